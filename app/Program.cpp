@@ -26,6 +26,12 @@ Program::Program(SettingsFile& settings, AudioComponentSet components, const QSt
     fm_list = std::make_unique<Tfm_list>(fm_main->State(), *fm_main->AudioFilepaly, fm_main->Skin1,
                                          fm_main.get());
     fm_set->SetDirectoryDialog(fm_dir.get());
+    fm_id3->SetJoinList([list = fm_list.get()]() -> std::optional<TagEditorItem> {
+        const int index = list->FirstSelectedIndex();
+        if (index < 0)
+            return std::nullopt;
+        return TagEditorItem{list->ItemCaption(index), list->ItemPath(index)};
+    });
     fm_main->SetWindows(
         {fm_sche.get(), fm_dev.get(), fm_id3.get(), fm_set.get(), fm_dir.get(), fm_list.get()});
 }

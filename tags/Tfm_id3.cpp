@@ -1,20 +1,27 @@
 #include "tags/Tfm_id3.h"
 
 #include "platform/audio/api/IAudioInformation2.h"
+#include "platform/core/AppError.h"
+#include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
+#include "tags/DigitFilter.h"
+#include "tags/StoredTags.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace varnelo {
 
+using namespace stored_tags;
+
 namespace {
-constexpr int kGenreCount = 148;
 
 QLineEdit* AddField(QFormLayout* form, const QString& label, const char* name) {
     auto* edit = new QLineEdit;
@@ -51,6 +58,12 @@ Tfm_id3::Tfm_id3(IAudioInformation2& AudioInformation21, SettingsFile& settings,
     infoTrack = AddField(tags, QStringLiteral("Track:"), "infoTrack");
     infoTrack->setText(QStringLiteral("0"));
     infoComment = AddField(tags, QStringLiteral("Comment:"), "infoComment");
+    for (QLineEdit* digits : {infoYear, infoTrack}) {
+        digits->installEventFilter(this);
+        // Every character arrives as a key press the digit filter sees.
+        digits->setAttribute(Qt::WA_InputMethodEnabled, false);
+        digits->setAcceptDrops(false);
+    }
 
     streamGroup = new QGroupBox;
     auto* stream = new QFormLayout(streamGroup);
@@ -73,6 +86,8 @@ Tfm_id3::Tfm_id3(IAudioInformation2& AudioInformation21, SettingsFile& settings,
     btnReset->setObjectName(QStringLiteral("btnReset"));
     Button2 = new QPushButton(QStringLiteral("Cancel"));
     Button2->setObjectName(QStringLiteral("Button2"));
+    connect(btnApply, &QPushButton::clicked, this, &Tfm_id3::btnApplyClick);
+    connect(btnReset, &QPushButton::clicked, this, &Tfm_id3::btnResetClick);
     connect(Button2, &QPushButton::clicked, this, &Tfm_id3::Button2Click);
 
     auto* columns = new QHBoxLayout;
@@ -93,6 +108,10 @@ Tfm_id3::Tfm_id3(IAudioInformation2& AudioInformation21, SettingsFile& settings,
 
 Tfm_id3::~Tfm_id3() = default;
 
+void Tfm_id3::SetJoinList(SelectedItemSource selectedItem) {
+    selectedItem_ = std::move(selectedItem);
+}
+
 // The genre list: position i holds genre i.
 void Tfm_id3::FormCreate() {
     for (int i = 0; i < kGenreCount; ++i)
@@ -100,9 +119,171 @@ void Tfm_id3::FormCreate() {
     infoGenre->setCurrentIndex(-1);
 }
 
-// "Cancel" and the close box: nothing is stored or written.
+void Tfm_id3::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A window restored from its minimised state keeps the user's edits.
+    if (event->spontaneous())
+        return;
+    try {
+        FormShow();
+    } catch (const std::exception& error) {
+        // Nothing to edit: the editor closes at once and says why.
+        const QString message = QString::fromStdString(error.what());
+        QMetaObject::invokeMethod(
+            this,
+            [this, message] {
+                reject();
+                ShowInfoBox(nullptr, message);
+            },
+            Qt::QueuedConnection);
+    }
+}
+
+void Tfm_id3::FormShow() {
+    const std::optional<TagEditorItem> item = selectedItem_ ? selectedItem_() : std::nullopt;
+    if (!item) {
+        ShowStoredTags();
+        return;
+    }
+    IAudioInformation2& info = AudioInformation21_;
+    shownPath_.clear();
+    info.ReadFromFile(item->path);
+    shownPath_ = item->path;
+    infoFileName->setText(item->caption);
+    infoTitle->setText(info.infoTitle());
+    infoArtist->setText(info.infoArtist());
+    infoAlbum->setText(info.infoAlbum());
+    SelectGenre(info.infoGenreIndex());
+    infoComment->setText(info.infoComments());
+    infoYear->setText(QString::number(info.infoYear()));
+    infoTrack->setText(QString::number(info.infoTrack()));
+    ShowStreamFields();
+    EditingStoredTags = false;
+}
+
+void Tfm_id3::ShowStoredTags() {
+    const auto text = [this](const QString& key, const QString& def = {}) {
+        return settings_.ReadString(kSection, key, def);
+    };
+    shownPath_.clear();
+    infoFileName->clear();
+    infoTrack->setText(text(kTrack, QStringLiteral("0")));
+    infoYear->setText(text(kYear, QStringLiteral("0")));
+    infoTitle->setText(text(kTitle));
+    infoArtist->setText(text(kArtist));
+    infoAlbum->setText(text(kAlbum));
+    SelectGenre(GenreIndex(text(kGenre), [this](int i) { return infoGenre->itemText(i); }));
+    infoComment->setText(text(kComment));
+    EditingStoredTags = true;
+}
+
+void Tfm_id3::ShowStreamFields() {
+    const IAudioInformation2& info = AudioInformation21_;
+    infoFrequency->setText(QString::number(info.infoFrequency()) + QStringLiteral(" Hz"));
+    infoBitrate->setText(QString::number(info.infoBitrate()) + QStringLiteral(" bps"));
+    infoDuration->setText(QString::number(info.infoDuration()) + QStringLiteral(" ms"));
+    infoChannels->setText(QString::number(info.infoChannels()));
+    infoSamples->setText(QString::number(info.infoSamples()));
+    infoSize->setText(QString::number(info.infoSize()));
+    infoBitsPerSample->setText(QString::number(info.infoBitsPerSample()));
+    infoFormatTag->setText(QString::number(info.infoFormatTag()));
+}
+
+// A genre index outside the list selects no genre.
+void Tfm_id3::SelectGenre(int index) {
+    infoGenre->setCurrentIndex(index >= 0 && index < kGenreCount ? index : -1);
+}
+
+void Tfm_id3::btnApplyClick() {
+    try {
+        if (EditingStoredTags ? StoreTags() : WriteTagsToShownFile())
+            accept();
+    } catch (const AppError& error) {
+        // A file or settings file that cannot be written: the editor stays
+        // open with every value typed, so the user loses nothing.
+        ShowInfoBox(this, error.message());
+    }
+}
+
+bool Tfm_id3::StoreTags() {
+    // The settings file gives back at most kMaxTextLength characters.
+    const std::pair<QLineEdit*, const char*> texts[] = {
+        {infoTitle, "title"}, {infoArtist, "artist"}, {infoAlbum, "album"},
+        {infoYear, "year"},   {infoTrack, "track"},   {infoComment, "comment"}};
+    for (const auto& [edit, name] : texts) {
+        if (edit->text().size() > kMaxTextLength) {
+            ShowInfoBox(this, QStringLiteral("The %1 is too long to be stored: stored tags hold "
+                                             "at most %2 characters.")
+                                  .arg(QLatin1String(name))
+                                  .arg(kMaxTextLength));
+            edit->setFocus();
+            return false;
+        }
+    }
+    const auto store = [this](const QString& key, const QLineEdit* edit) {
+        settings_.WriteString(kSection, key, Quoted(edit->text()));
+    };
+    store(kTrack, infoTrack);
+    store(kYear, infoYear);
+    store(kTitle, infoTitle);
+    store(kArtist, infoArtist);
+    store(kAlbum, infoAlbum);
+    settings_.WriteInteger(kSection, kGenre, infoGenre->currentIndex());
+    store(kComment, infoComment);
+    return true;
+}
+
+bool Tfm_id3::WriteTagsToShownFile() {
+    IAudioInformation2& info = AudioInformation21_;
+    info.setInfoTitle(infoTitle->text());
+    info.setInfoArtist(infoArtist->text());
+    info.setInfoAlbum(infoAlbum->text());
+    info.setInfoGenreIndex(infoGenre->currentIndex());
+    info.setInfoComments(infoComment->text());
+    if (!SetTagNumber(infoYear->text(), [&](int v) { info.setInfoYear(v); })) {
+        ShowInfoBox(this, QStringLiteral("Invalid Year Value"));
+        infoYear->setFocus();
+        return false;
+    }
+    if (!SetTagNumber(infoTrack->text(), [&](int v) { info.setInfoTrack(v); })) {
+        ShowInfoBox(this, QStringLiteral("Invalid Track Value"));
+        infoTrack->setFocus();
+        return false;
+    }
+    info.WriteToFile(shownPath_);
+    return true;
+}
+
+void Tfm_id3::btnResetClick() {
+    for (QLineEdit* edit : {infoTitle, infoArtist, infoAlbum, infoComment})
+        edit->clear();
+    SelectGenre(AudioInformation21_.infoGenreIndex());
+    infoYear->setText(QStringLiteral("0"));
+    infoTrack->setText(QStringLiteral("0"));
+    ShowStreamFields();
+}
+
 void Tfm_id3::Button2Click() {
     reject();
+}
+
+void Tfm_id3::infoYearKeyPress(QChar& Key) {
+    FilterDigitKey(Key);
+}
+
+void Tfm_id3::infoTrackKeyPress(QChar& Key) {
+    FilterDigitKey(Key);
+}
+
+bool Tfm_id3::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        if (watched == infoYear)
+            return ApplyKeyFilter(*infoYear, key, [this](QChar& c) { infoYearKeyPress(c); });
+        if (watched == infoTrack)
+            return ApplyKeyFilter(*infoTrack, key, [this](QChar& c) { infoTrackKeyPress(c); });
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace varnelo

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+#include <functional>
+#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -12,16 +15,29 @@ namespace varnelo {
 class IAudioInformation2;
 class SettingsFile;
 
-// The tag editor window (fm_id3, "ID3 info"): the seven tags of a file or of
-// the stored defaults, and the file's stream information. This change builds
-// the window and its controls; choosing the mode on show and the "OK" and
-// "Clear" operations land with the editor's logic later. GUI thread only.
+// What the tag editor reads of the join list's first selected item.
+struct TagEditorItem {
+    QString caption; // the file name shown
+    QString path;    // the file's full path
+};
+// The first selected item of the join list, or nothing when none is selected.
+using SelectedItemSource = std::function<std::optional<TagEditorItem>()>;
+
+// The tag editor window (fm_id3, "ID3 info"). Each show chooses its mode:
+// with a selected join list item it edits that file's tags and shows its
+// stream information (file mode); otherwise it edits the stored tags of
+// settings section "info" that every finished recording receives (stored
+// mode). GUI thread only.
 class Tfm_id3 : public QDialog {
     Q_OBJECT
 public:
     Tfm_id3(IAudioInformation2& AudioInformation21, SettingsFile& settings,
             QWidget* parent = nullptr);
     ~Tfm_id3() override;
+
+    // The join list is created after the editor; without one every show is
+    // in stored mode.
+    void SetJoinList(SelectedItemSource selectedItem);
 
     // Tags
     QLineEdit* infoFileName = nullptr;
@@ -47,13 +63,44 @@ public:
     QPushButton* btnReset = nullptr;
     QPushButton* Button2 = nullptr;
 
+    // True while the editor shows the stored tags; set by every show.
+    bool EditingStoredTags = false;
+
+    // "OK": stores or writes the tags and closes; on invalid input or a
+    // failed write it says why and stays open with everything typed.
+    void btnApplyClick();
+    // "Clear": empty texts, year and track "0", genre and stream fields
+    // from the tag component; nothing is stored or written.
+    void btnResetClick();
+    // "Cancel" (and the close box): closes; nothing is stored or written.
     void Button2Click();
+    // The digit filter of the year and track boxes (see FilterDigitKey).
+    void infoYearKeyPress(QChar& Key);
+    void infoTrackKeyPress(QChar& Key);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
+    // Chooses the mode and fills the fields; throws AppError when the
+    // selected file cannot be read.
+    void FormShow();
+    void ShowStoredTags();
+    void ShowStreamFields();
+    void SelectGenre(int index);
+    // Stored mode "OK"; false when a text is too long to be stored.
+    bool StoreTags();
+    // File mode "OK"; false when the year or track is refused.
+    bool WriteTagsToShownFile();
 
     IAudioInformation2& AudioInformation21_;
     SettingsFile& settings_;
+    SelectedItemSource selectedItem_;
+    // The file the editor shows in file mode: "OK" writes this file, even
+    // when the list's selection changed while the editor was open.
+    QString shownPath_;
 };
 
 } // namespace varnelo

@@ -1,0 +1,49 @@
+#include "tags/DigitFilter.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace varnelo {
+
+namespace {
+constexpr QChar kBackspace(8);
+}
+
+void FilterDigitKey(QChar& Key) {
+    if (Key < u'0' || Key > u'9')
+        Key = kBackspace;
+}
+
+QChar TypedCharacter(const QKeyEvent& event) {
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Delete:
+        return {};
+    default:
+        break;
+    }
+    if ((event.modifiers() & Qt::ControlModifier) && event.key() >= Qt::Key_A &&
+        event.key() <= Qt::Key_Z)
+        return QChar(event.key() - Qt::Key_A + 1);
+    const QString text = event.text();
+    return text.isEmpty() ? QChar() : text.front();
+}
+
+bool ApplyKeyFilter(QLineEdit& edit, const QKeyEvent& event,
+                    const std::function<void(QChar&)>& filter) {
+    const QChar typed = TypedCharacter(event);
+    if (typed.isNull())
+        return false;
+    QChar key = typed;
+    filter(key);
+    if (key != kBackspace || typed == kBackspace)
+        return false;
+    edit.backspace();
+    return true;
+}
+
+} // namespace varnelo

@@ -1,0 +1,56 @@
+#include "tags/StoredTags.h"
+
+#include "platform/core/AppError.h"
+
+namespace varnelo {
+
+namespace stored_tags {
+
+int GenreIndex(const QString& stored, const std::function<QString(int)>& genreName) {
+    const QString text = stored.trimmed();
+    if (text.isEmpty())
+        return -1;
+    bool isNumber = false;
+    const int index = text.toInt(&isNumber, 10);
+    if (isNumber)
+        return index >= 0 && index < kGenreCount ? index : -1;
+    for (int i = 0; i < kGenreCount; ++i) {
+        if (genreName(i).compare(text, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString Quoted(const QString& text) {
+    if (text.isEmpty())
+        return text;
+    const auto needsQuotes = [](QChar c) { return c.isSpace() || c == u'"' || c == u'\''; };
+    if (!needsQuotes(text.front()) && !needsQuotes(text.back()))
+        return text;
+    return u'"' + text + u'"';
+}
+
+} // namespace stored_tags
+
+bool ParseTagNumber(const QString& text, int& value) {
+    bool ok = false;
+    const int parsed = text.trimmed().toInt(&ok, 10);
+    if (!ok)
+        return false;
+    value = parsed;
+    return true;
+}
+
+bool SetTagNumber(const QString& text, const std::function<void(int)>& setter) {
+    int value = 0;
+    if (!ParseTagNumber(text, value))
+        return false;
+    try {
+        setter(value);
+    } catch (const AppError&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace varnelo

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+namespace varnelo {
+
+class IAudioInformation2;
+
+// The tag values kept in the settings file for future recordings, shared by
+// the tag editor (which stores and shows them) and WriteTagsToFile (which
+// writes them into a finished recording).
+namespace stored_tags {
+
+inline const QString kSection = QStringLiteral("info");
+inline const QString kTitle = QStringLiteral("title");
+inline const QString kArtist = QStringLiteral("arist");
+inline const QString kAlbum = QStringLiteral("album");
+inline const QString kGenre = QStringLiteral("genre");
+inline const QString kYear = QStringLiteral("year");
+inline const QString kTrack = QStringLiteral("Track");
+inline const QString kComment = QStringLiteral("comment");
+
+// The number of genres; positions 0..147 of the editor's list.
+constexpr int kGenreCount = 148;
+
+// The longest text the settings file gives back whole.
+constexpr int kMaxTextLength = 2047;
+
+// The genre a stored "genre" value names: the genre's index as the editor
+// stores it, or, written by hand, a genre's name in any case. -1 for no
+// genre (-1, an index outside 0..147, any other text). `genreName` gives the
+// name of genre i.
+int GenreIndex(const QString& stored, const std::function<QString(int)>& genreName);
+
+// A text in the form that the settings file gives back unchanged: the file
+// trims blanks around a value and removes one enclosing pair of quotes, so a
+// text that starts or ends with a blank or a quote is stored inside quotes.
+QString Quoted(const QString& text);
+
+} // namespace stored_tags
+
+// A whole decimal number within the 32-bit signed range, or nothing.
+bool ParseTagNumber(const QString& text, int& value);
+
+// Sets a numeric tag from its text through `setter`; false when the text is
+// no whole number or the component refuses the value (the component's
+// AppError is caught), true when it took the value.
+bool SetTagNumber(const QString& text, const std::function<void(int)>& setter);
+
+} // namespace varnelo

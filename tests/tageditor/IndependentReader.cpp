@@ -1,0 +1,83 @@
+#include "IndependentReader.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace varnelo::test {
+
+namespace {
+QByteArray Run(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        ADD_FAILURE() << program.toStdString() << " failed: "
+                      << process.readAllStandardError().toStdString();
+        return {};
+    }
+    return process.readAllStandardOutput();
+}
+
+void AddTags(QMap<QString, QString>& tags, const QJsonObject& object) {
+    const QJsonObject found = object.value(QStringLiteral("tags")).toObject();
+    for (auto it = found.begin(); it != found.end(); ++it)
+        tags.insert(it.key().toLower(), it.value().toString());
+}
+} // namespace
+
+QMap<QString, QString> ProbedTags(const QString& path) {
+    const QByteArray json =
+        Run(QStringLiteral("ffprobe"), {"-v", "error", "-of", "json", "-show_entries",
+                                        "format_tags:stream_tags", path});
+    const QJsonObject root = QJsonDocument::fromJson(json).object();
+    QMap<QString, QString> tags;
+    AddTags(tags, root.value(QStringLiteral("format")).toObject());
+    for (const QJsonValue stream : root.value(QStringLiteral("streams")).toArray())
+        AddTags(tags, stream.toObject());
+    return tags;
+}
+
+std::string Describe(const QMap<QString, QString>& tags) {
+    std::string text;
+    for (auto it = tags.begin(); it != tags.end(); ++it)
+        text += it.key().toStdString() + '=' + it.value().toStdString() + '\n';
+    return text;
+}
+
+QByteArray DecodedSound(const QString& path) {
+    return Run(QStringLiteral("ffmpeg"),
+               {"-v", "error", "-i", path, "-map", "0:a", "-f", "f32le", "-"});
+}
+
+QMap<QString, QString> Id3v1Fields(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 128 || !file.seek(file.size() - 128))
+        return {};
+    const QByteArray tag = file.read(128);
+    if (!tag.startsWith("TAG"))
+        return {};
+    const auto text = [&](int from, int size) {
+        const QByteArray field = tag.mid(from, size);
+        const qsizetype end = field.indexOf('\0');
+        return QString::fromLatin1(end < 0 ? field : field.left(end)).trimmed();
+    };
+    QMap<QString, QString> fields{{"title", text(3, 30)},
+                                  {"artist", text(33, 30)},
+                                  {"album", text(63, 30)},
+                                  {"year", text(93, 4)},
+                                  {"genre", QString::number(quint8(tag[127]))}};
+    // ID3v1.1: a zero byte before the last comment byte marks a track number.
+    if (tag[125] == '\0') {
+        fields.insert("comment", text(97, 28));
+        fields.insert("track", QString::number(quint8(tag[126])));
+    } else {
+        fields.insert("comment", text(97, 30));
+    }
+    return fields;
+}
+
+} // namespace varnelo::test

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/audio/tags/TAudioInformation2.h"
+#include "platform/shell/InfoBox.h"
+#include "settings/SettingsFile.h"
+#include "tags/Tfm_id3.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace varnelo::test {
+
+// The tag editor with the real tag component and a settings file of its own,
+// fed by a stand-in join list whose selection a test sets. Information boxes
+// are recorded in `messages` instead of being shown.
+class TagEditorRig : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A fixture file of tests/data copied into the test's folder under
+    // `name` (its own name when empty); the copy's path.
+    QString CopyFixture(const QString& fixture, const QString& name = {});
+    // The join list's first selected item; nothing selected without a path.
+    void Select(const QString& path);
+    void SelectNothing() { selected.reset(); }
+
+    // Shows the editor as the "tag" command does (but without its modal
+    // loop), with its queued work done.
+    void ShowEditor();
+    void ClickOk();
+    bool EditorOpen() const { return editor->isVisible(); }
+
+    QTemporaryDir dir;
+    QString settingsPath;
+    std::unique_ptr<SettingsFile> settings;
+    TAudioInformation2 component;
+    std::unique_ptr<Tfm_id3> editor;
+    std::optional<TagEditorItem> selected;
+    QStringList messages;
+
+private:
+    InfoBoxHandler previousBox_;
+};
+
+QByteArray FileBytes(const QString& path);
+
+} // namespace varnelo::test
