@@ -3,6 +3,7 @@
 // read or written; files changed behind the editor's back.
 #include "IndependentReader.h"
 #include "TagEditorRig.h"
+#include "tags/WriteTagsToFile.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QTest>
+#include <functional>
 
 namespace varnelo::test {
 namespace {
@@ -106,6 +109,260 @@ TEST_F(TagEditorRig, Mp3AlsoCarriesId3v1) {
     EXPECT_EQ(v1.value("year"), QStringLiteral("1987"));
     EXPECT_EQ(v1.value("track"), QStringLiteral("12"));
     EXPECT_EQ(v1.value("genre"), QStringLiteral("8"));
+}
+
+// Texts in every script, and texts that the settings file would otherwise
+// trim or unquote, through the stored tags, the settings file, a new show,
+// WriteTagsToFile and ffprobe, and through file mode.
+TEST_F(TagEditorRig, TextsInAnyScriptSurviveUnchanged) {
+    const Texts texts{QStringLiteral("Überraschung à la française — «Ça va?»"),
+                      QStringLiteral("Пётр Ильич Чайковский"),
+                      QStringLiteral("東京の夜 🎵🌃 서울"),
+                      QStringLiteral("  \"quoted\" and spaced  ")};
+
+    SelectNothing();
+    ShowEditor();
+    ASSERT_TRUE(editor->EditingStoredTags);
+    TypeTexts(*editor, texts);
+    editor->infoGenre->setCurrentIndex(24);
+    ClickOk();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+
+    // The settings file is UTF-8 text a person can read.
+    EXPECT_TRUE(QString::fromUtf8(FileBytes(settingsPath)).contains(texts.artist));
+    ShowEditor();
+    EXPECT_EQ(editor->infoTitle->text(), texts.title);
+    EXPECT_EQ(editor->infoArtist->text(), texts.artist);
+    EXPECT_EQ(editor->infoAlbum->text(), texts.album);
+    EXPECT_EQ(editor->infoComment->text(), texts.comment);
+    editor->Button2->click();
+
+    for (const char* fixture : {"tags_tone.ogg", "tags_tone.mp3"}) {
+        SCOPED_TRACE(fixture);
+        const QString path = CopyFixture(QString::fromLatin1(fixture));
+        TAudioInformation2 recorderSide;
+        WriteTagsToFile(recorderSide, *settings, nullptr, path);
+        const auto tags = ProbedTags(path);
+        SCOPED_TRACE(Describe(tags));
+        EXPECT_EQ(tags.value("title"), texts.title);
+        EXPECT_EQ(tags.value("artist"), texts.artist);
+        EXPECT_EQ(tags.value("album"), texts.album);
+        EXPECT_EQ(tags.value("comment"), texts.comment);
+        EXPECT_EQ(tags.value("genre"), editor->infoGenre->itemText(24));
+
+        // File mode shows them and writes them back unchanged.
+        Select(path);
+        ShowEditor();
+        EXPECT_EQ(editor->infoTitle->text(), texts.title);
+        EXPECT_EQ(editor->infoAlbum->text(), texts.album);
+        EXPECT_EQ(editor->infoComment->text(), texts.comment);
+        editor->infoArtist->setText(QStringLiteral("Ελληνικά ✓"));
+        ClickOk();
+        const auto again = ProbedTags(path);
+        EXPECT_EQ(again.value("artist"), QStringLiteral("Ελληνικά ✓"));
+        EXPECT_EQ(again.value("title"), texts.title);
+        EXPECT_EQ(again.value("comment"), texts.comment);
+    }
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+}
+
+// Stored texts longer than the settings file gives back are refused with a
+// message instead of being cut; the editor stays open with the text.
+TEST_F(TagEditorRig, StoredTextTooLongIsRefused) {
+    SelectNothing();
+    ShowEditor();
+    const QString longComment(2048, u'x');
+    editor->infoComment->setText(longComment);
+    editor->infoTitle->setText(QStringLiteral("kept"));
+    ClickOk();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("comment"))) << messages.first().toStdString();
+    EXPECT_TRUE(EditorOpen());
+    EXPECT_EQ(editor->focusWidget(), editor->infoComment);
+    EXPECT_EQ(editor->infoComment->text(), longComment);
+    EXPECT_FALSE(QFile::exists(settingsPath));
+
+    editor->infoComment->setText(longComment.left(2047));
+    ClickOk();
+    EXPECT_FALSE(EditorOpen());
+    EXPECT_EQ(SettingsFile(settingsPath).ReadString("info", "comment", {}), longComment.left(2047));
+}
+
+// A listed file that cannot be read: one message, and the editor does not
+// open on stale values.
+TEST_F(TagEditorRig, UnreadableFileOneMessageEditorCloses) {
+    struct Case {
+        const char* name;
+        std::function<QString()> make; // the listed path
+    };
+    const Case cases[] = {
+        {"DeletedAfterListing",
+         [this] {
+             const QString path = CopyFixture(QStringLiteral("tags_tone.ogg"));
+             QFile::remove(path);
+             return path;
+         }},
+        {"NotAnAudioFile",
+         [this] {
+             const QString path = dir.filePath(QStringLiteral("text.ogg"));
+             QFile file(path);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("not audio");
+             return path;
+         }},
+        {"FolderWhereAFileWas",
+         [this] {
+             const QString path = dir.filePath(QStringLiteral("folder.mp3"));
+             QDir().mkpath(path);
+             return path;
+         }},
+        {"RawFileWithoutTags",
+         [this] {
+             const QString path = dir.filePath(QStringLiteral("take.raw"));
+             QFile file(path);
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write(QByteArray(4096, '\0'));
+             return path;
+         }},
+    };
+    settings->WriteString("info", "title", "stored title");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        // The editor showed another file before: none of it may come back.
+        const QString good = CopyFixture(QStringLiteral("tags_tone.mp3"));
+        Select(good);
+        ShowEditor();
+        editor->Button2->click();
+
+        const QString path = c.make();
+        Select(path);
+        editor->open(); // as "tag" does: the modal loop
+        QTRY_VERIFY(!EditorOpen());
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().contains(path)) << messages.first().toStdString();
+        EXPECT_EQ(editor->result(), QDialog::Rejected);
+        EXPECT_EQ(SettingsFile(settingsPath).ReadString("info", "title", {}),
+                  QStringLiteral("stored title"));
+    }
+}
+
+// A file that cannot be written when "OK" is clicked: one message, the file
+// as it was, the editor open with everything typed; once the file can be
+// written, the same "OK" writes it.
+TEST_F(TagEditorRig, UnwritableFileOneMessageNothingLost) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> spoil, mend;
+    };
+    const Case cases[] = {
+        {"ReadOnlyFile",
+         [](const QString& p) { QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup); },
+         [](const QString& p) { QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner); }},
+        {"DeletedWhileShown",
+         [](const QString& p) { QFile::rename(p, p + ".away"); },
+         [](const QString& p) { QFile::rename(p + ".away", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        const QString path = CopyFixture(QStringLiteral("tags_tone.wav"));
+        const QByteArray before = FileBytes(path);
+        Select(path);
+        ShowEditor();
+        editor->infoTitle->setText(QStringLiteral("Über"));
+        editor->infoYear->setText(QStringLiteral("2020"));
+        c.spoil(path);
+        ClickOk();
+        ASSERT_EQ(messages.size(), 1);
+        EXPECT_TRUE(messages.first().contains(path)) << messages.first().toStdString();
+        EXPECT_TRUE(EditorOpen());
+        EXPECT_EQ(editor->infoTitle->text(), QStringLiteral("Über"));
+        EXPECT_EQ(editor->infoYear->text(), QStringLiteral("2020"));
+        c.mend(path);
+        EXPECT_EQ(FileBytes(path), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".varnelo"),
+                  QStringList());
+
+        ClickOk();
+        EXPECT_FALSE(EditorOpen());
+        EXPECT_EQ(messages.size(), 1);
+        EXPECT_EQ(ProbedTags(path).value("title"), QStringLiteral("Über"));
+    }
+}
+
+// The settings file cannot be written in stored mode: one message, the
+// editor open with the values.
+TEST_F(TagEditorRig, UnwritableSettingsFileOneMessageNothingLost) {
+    QFile blocker(dir.filePath(QStringLiteral("blocked")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where a folder must be
+    blocker.close();
+    SettingsFile unwritable(dir.filePath(QStringLiteral("blocked/Varn.ini")));
+    Tfm_id3 stored(component, unwritable);
+    stored.setModal(true);
+    stored.show();
+    ASSERT_TRUE(stored.EditingStoredTags);
+    stored.infoTitle->setText(QStringLiteral("Abend"));
+    stored.btnApply->click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Unable to write to Varn.ini")});
+    EXPECT_TRUE(stored.isVisible());
+    EXPECT_EQ(stored.infoTitle->text(), QStringLiteral("Abend"));
+}
+
+// Another program changes the file between the show and "OK": the file is
+// written from the values shown (the other program's title is replaced, the
+// values the user left alone are written as shown) on the file as it is now
+// (its new sound kept).
+TEST_F(TagEditorRig, FileChangedByAnotherProgramIsWrittenFromTheValuesShown) {
+    const QString path = CopyFixture(QStringLiteral("tags_tone.ogg"));
+    TAudioInformation2 first;
+    first.setInfoTitle(QStringLiteral("Shown title"));
+    first.setInfoArtist(QStringLiteral("Shown artist"));
+    first.setInfoYear(2010);
+    first.WriteToFile(path);
+    Select(path);
+    ShowEditor();
+    editor->infoAlbum->setText(QStringLiteral("Typed album"));
+
+    // ffmpeg makes a new file of another sound and tags, and moves it over.
+    const QString other = dir.filePath(QStringLiteral("other.ogg"));
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
+                            "sine=frequency=1000:sample_rate=22050:duration=2", "-c:a",
+                            "libvorbis", "-metadata", "title=Other title", "-metadata",
+                            "artist=Other artist", other});
+    ASSERT_TRUE(ffmpeg.waitForFinished(60000));
+    ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(other, path));
+    const QByteArray otherSound = DecodedSound(path);
+
+    ClickOk();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    const auto tags = ProbedTags(path);
+    SCOPED_TRACE(Describe(tags));
+    EXPECT_EQ(tags.value("title"), QStringLiteral("Shown title"));
+    EXPECT_EQ(tags.value("artist"), QStringLiteral("Shown artist"));
+    EXPECT_EQ(tags.value("album"), QStringLiteral("Typed album"));
+    EXPECT_EQ(tags.value("date"), QStringLiteral("2010"));
+    EXPECT_EQ(DecodedSound(path), otherSound);
+}
+
+// The join list's selection changes while the editor is open (a recording
+// ends and its file becomes the selected item): "OK" writes the file shown.
+TEST_F(TagEditorRig, OkWritesTheFileShownNotANewSelection) {
+    const QString shown = CopyFixture(QStringLiteral("tags_tone.mp3"));
+    const QString later = CopyFixture(QStringLiteral("tags_tone.ogg"));
+    const QByteArray laterBefore = FileBytes(later);
+    Select(shown);
+    ShowEditor();
+    editor->infoTitle->setText(QStringLiteral("Edited"));
+    Select(later);
+    component.ReadFromFile(later);
+    ClickOk();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_EQ(ProbedTags(shown).value("title"), QStringLiteral("Edited"));
+    EXPECT_EQ(FileBytes(later), laterBefore);
 }
 
 } // namespace
