@@ -52,6 +52,9 @@ Tfm_id3::Tfm_id3(IAudioInformation2& AudioInformation21, SettingsFile& settings,
     infoGenre = new QComboBox;
     infoGenre->setObjectName(QStringLiteral("infoGenre"));
     infoGenre->setEditable(false);
+    // A scrolling list of 148 names rather than one as tall as the screen.
+    infoGenre->setMaxVisibleItems(16);
+    infoGenre->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     tags->addRow(QStringLiteral("Genre:"), infoGenre);
     infoYear = AddField(tags, QStringLiteral("Year:"), "infoYear");
     infoYear->setText(QStringLiteral("0"));
@@ -126,6 +129,7 @@ void Tfm_id3::showEvent(QShowEvent* event) {
         return;
     try {
         FormShow();
+        infoTitle->setFocus();
     } catch (const std::exception& error) {
         // Nothing to edit: the editor closes at once and says why.
         const QString message = QString::fromStdString(error.what());
