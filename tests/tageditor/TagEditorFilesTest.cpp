@@ -6,6 +6,7 @@
 #include "tags/WriteTagsToFile.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <functional>
+#include <unistd.h>
 
 namespace varnelo::test {
 namespace {
@@ -363,6 +365,59 @@ TEST_F(TagEditorRig, OkWritesTheFileShownNotANewSelection) {
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
     EXPECT_EQ(ProbedTags(shown).value("title"), QStringLiteral("Edited"));
     EXPECT_EQ(FileBytes(later), laterBefore);
+}
+
+// A folder the user has no permission for: the file in it cannot be read
+// (one message, the editor does not open); a folder the user may read but
+// not write: the file cannot be written (one message, the file unchanged, the
+// editor open). Permissions do not bind root, so as root the test runs itself
+// again as the unprivileged user "nobody".
+TEST_F(TagEditorRig, FoldersWithoutPermissionForTheUser) {
+    if (geteuid() == 0) {
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TMPDIR", "/tmp");
+        child.setProcessEnvironment(env);
+        child.start("setpriv",
+                    {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                     QCoreApplication::applicationFilePath(),
+                     "--gtest_filter=TagEditorRig.FoldersWithoutPermissionForTheUser"});
+        ASSERT_TRUE(child.waitForFinished(120000));
+        const QString output = QString::fromUtf8(child.readAllStandardOutput());
+        EXPECT_EQ(child.exitCode(), 0) << output.toStdString()
+                                       << child.readAllStandardError().toStdString();
+        EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+        return;
+    }
+    const QString folder = dir.filePath(QStringLiteral("private"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/take.mp3");
+    ASSERT_TRUE(QFile::copy(CopyFixture(QStringLiteral("tags_tone.mp3")), path));
+    const QByteArray before = FileBytes(path);
+    const auto setFolder = [&](QFile::Permissions permissions) {
+        ASSERT_TRUE(QFile::setPermissions(folder, permissions));
+    };
+
+    setFolder({});
+    Select(path);
+    editor->open();
+    QTRY_VERIFY(!EditorOpen());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(path)) << messages.first().toStdString();
+
+    messages.clear();
+    setFolder(QFile::ReadOwner | QFile::ExeOwner);
+    ShowEditor();
+    ASSERT_TRUE(EditorOpen());
+    editor->infoTitle->setText(QStringLiteral("Not allowed"));
+    ClickOk();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("read-only")))
+        << messages.first().toStdString();
+    EXPECT_TRUE(EditorOpen());
+    EXPECT_EQ(editor->infoTitle->text(), QStringLiteral("Not allowed"));
+    EXPECT_EQ(FileBytes(path), before);
+    setFolder(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 } // namespace
