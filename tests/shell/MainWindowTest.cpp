@@ -1,6 +1,7 @@
 // The real program's windows on the simulated sound server: commands from
 // skin objects, dialog placement, dragging with the mouse, the error handler,
 // and closing the main window during a recording.
+#include "../support/ProgramRig.h"
 #include "app/Program.h"
 #include "app/Tfm_main.h"
 #include "joiner/Tfm_list.h"
@@ -29,45 +30,15 @@
 namespace varnelo::test {
 namespace {
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public ProgramRig {
 protected:
     void SetUp() override {
-        qputenv("VARNELO_SOUND_SERVER", "simulated");
-        ASSERT_TRUE(dir_.isValid());
-        settings_ = std::make_unique<SettingsFile>(dir_.filePath("Varn.ini"));
-        settings_->WriteString("output", "path", dir_.filePath("out"));
-        previousBox_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes_ << text; });
         previousOpener_ = SetDesktopOpener([this](const QUrl& url) { opened_ << url; });
-        program_ = std::make_unique<Program>(*settings_, AudioComponentSet::CreateDefault(),
-                                             QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
-        QSignalSpy ended(&Main(), &Tfm_main::ShowSequenceEnded);
-        Main().show();
-        ASSERT_TRUE(ended.wait(10000));
-        ASSERT_TRUE(ended.first().first().toBool()) << boxes_.join('\n').toStdString();
+        ProgramRig::SetUp();
     }
     void TearDown() override {
-        program_.reset();
+        ProgramRig::TearDown();
         SetDesktopOpener(previousOpener_);
-        SetInfoBoxHandler(previousBox_);
-    }
-
-    Tfm_main& Main() { return *program_->fm_main; }
-    EngineState& State() { return Main().State(); }
-
-    void Click(const char* name, QWidget* window = nullptr) {
-        ISkinObject* form = Main().Skin1.GetSkinObject(window ? window : &Main());
-        ISkinObject* object = form->FindObject(QLatin1String(name));
-        ASSERT_NE(object, nullptr) << name;
-        Main().Skin1Click(object);
-    }
-
-    // Records until the recorder has delivered `blocks` blocks.
-    void RecordBlocks(int blocks) {
-        QSignalSpy delivered(Main().AudioRecord1.get(), &IAudioRecord2::OnEndArrayRecord);
-        Click("vavudizu");
-        ASSERT_TRUE(State().RecordingActive) << boxes_.join('\n').toStdString();
-        while (delivered.size() < blocks)
-            ASSERT_TRUE(delivered.wait(5000));
     }
 
     // The skin's surface over the whole main window: the mouse arrives there
@@ -89,12 +60,7 @@ protected:
         reader->CloseFile();
     }
 
-    QTemporaryDir dir_;
-    std::unique_ptr<SettingsFile> settings_;
-    std::unique_ptr<Program> program_;
-    QStringList boxes_;
     QList<QUrl> opened_;
-    InfoBoxHandler previousBox_;
     DesktopOpener previousOpener_;
 };
 

@@ -15,8 +15,8 @@ QByteArray Run(const QString& program, const QStringList& args) {
     process.start(program, args);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
         process.exitCode() != 0) {
-        ADD_FAILURE() << program.toStdString() << " failed: "
-                      << process.readAllStandardError().toStdString();
+        ADD_FAILURE() << program.toStdString()
+                      << " failed: " << process.readAllStandardError().toStdString();
         return {};
     }
     return process.readAllStandardOutput();
@@ -31,8 +31,8 @@ void AddTags(QMap<QString, QString>& tags, const QJsonObject& object) {
 
 QMap<QString, QString> ProbedTags(const QString& path) {
     const QByteArray json =
-        Run(QStringLiteral("ffprobe"), {"-v", "error", "-of", "json", "-show_entries",
-                                        "format_tags:stream_tags", path});
+        Run(QStringLiteral("ffprobe"),
+            {"-v", "error", "-of", "json", "-show_entries", "format_tags:stream_tags", path});
     const QJsonObject root = QJsonDocument::fromJson(json).object();
     QMap<QString, QString> tags;
     AddTags(tags, root.value(QStringLiteral("format")).toObject());

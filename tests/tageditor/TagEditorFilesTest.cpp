@@ -118,8 +118,7 @@ TEST_F(TagEditorRig, Mp3AlsoCarriesId3v1) {
 // WriteTagsToFile and ffprobe, and through file mode.
 TEST_F(TagEditorRig, TextsInAnyScriptSurviveUnchanged) {
     const Texts texts{QStringLiteral("Überraschung à la française — «Ça va?»"),
-                      QStringLiteral("Пётр Ильич Чайковский"),
-                      QStringLiteral("東京の夜 🎵🌃 서울"),
+                      QStringLiteral("Пётр Ильич Чайковский"), QStringLiteral("東京の夜 🎵🌃 서울"),
                       QStringLiteral("  \"quoted\" and spaced  ")};
 
     SelectNothing();
@@ -178,7 +177,8 @@ TEST_F(TagEditorRig, StoredTextTooLongIsRefused) {
     editor->infoTitle->setText(QStringLiteral("kept"));
     ClickOk();
     ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("comment"))) << messages.first().toStdString();
+    EXPECT_TRUE(messages.first().contains(QStringLiteral("comment")))
+        << messages.first().toStdString();
     EXPECT_TRUE(EditorOpen());
     EXPECT_EQ(editor->focusWidget(), editor->infoComment);
     EXPECT_EQ(editor->infoComment->text(), longComment);
@@ -204,14 +204,7 @@ TEST_F(TagEditorRig, UnreadableFileOneMessageEditorCloses) {
              QFile::remove(path);
              return path;
          }},
-        {"NotAnAudioFile",
-         [this] {
-             const QString path = dir.filePath(QStringLiteral("text.ogg"));
-             QFile file(path);
-             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write("not audio");
-             return path;
-         }},
+        {"NotAnAudioFile", [this] { return WriteFile(QStringLiteral("text.ogg"), "not audio"); }},
         {"FolderWhereAFileWas",
          [this] {
              const QString path = dir.filePath(QStringLiteral("folder.mp3"));
@@ -219,13 +212,7 @@ TEST_F(TagEditorRig, UnreadableFileOneMessageEditorCloses) {
              return path;
          }},
         {"RawFileWithoutTags",
-         [this] {
-             const QString path = dir.filePath(QStringLiteral("take.raw"));
-             QFile file(path);
-             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-             file.write(QByteArray(4096, '\0'));
-             return path;
-         }},
+         [this] { return WriteFile(QStringLiteral("take.raw"), QByteArray(4096, '\0')); }},
     };
     settings->WriteString("info", "title", "stored title");
     for (const Case& c : cases) {
@@ -261,8 +248,7 @@ TEST_F(TagEditorRig, UnwritableFileOneMessageNothingLost) {
         {"ReadOnlyFile",
          [](const QString& p) { QFile::setPermissions(p, QFile::ReadOwner | QFile::ReadGroup); },
          [](const QString& p) { QFile::setPermissions(p, QFile::ReadOwner | QFile::WriteOwner); }},
-        {"DeletedWhileShown",
-         [](const QString& p) { QFile::rename(p, p + ".away"); },
+        {"DeletedWhileShown", [](const QString& p) { QFile::rename(p, p + ".away"); },
          [](const QString& p) { QFile::rename(p + ".away", p); }},
     };
     for (const Case& c : cases) {
@@ -329,10 +315,10 @@ TEST_F(TagEditorRig, FileChangedByAnotherProgramIsWrittenFromTheValuesShown) {
     // ffmpeg makes a new file of another sound and tags, and moves it over.
     const QString other = dir.filePath(QStringLiteral("other.ogg"));
     QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-                            "sine=frequency=1000:sample_rate=22050:duration=2", "-c:a",
-                            "libvorbis", "-metadata", "title=Other title", "-metadata",
-                            "artist=Other artist", other});
+    ffmpeg.start("ffmpeg",
+                 {"-v", "error", "-y", "-f", "lavfi", "-i",
+                  "sine=frequency=1000:sample_rate=22050:duration=2", "-c:a", "libvorbis",
+                  "-metadata", "title=Other title", "-metadata", "artist=Other artist", other});
     ASSERT_TRUE(ffmpeg.waitForFinished(60000));
     ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
     ASSERT_TRUE(QFile::remove(path));
@@ -378,14 +364,13 @@ TEST_F(TagEditorRig, FoldersWithoutPermissionForTheUser) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("TMPDIR", "/tmp");
         child.setProcessEnvironment(env);
-        child.start("setpriv",
-                    {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
-                     QCoreApplication::applicationFilePath(),
-                     "--gtest_filter=TagEditorRig.FoldersWithoutPermissionForTheUser"});
+        child.start("setpriv", {"--reuid=nobody", "--regid=nogroup", "--clear-groups", "--",
+                                QCoreApplication::applicationFilePath(),
+                                "--gtest_filter=TagEditorRig.FoldersWithoutPermissionForTheUser"});
         ASSERT_TRUE(child.waitForFinished(120000));
         const QString output = QString::fromUtf8(child.readAllStandardOutput());
-        EXPECT_EQ(child.exitCode(), 0) << output.toStdString()
-                                       << child.readAllStandardError().toStdString();
+        EXPECT_EQ(child.exitCode(), 0)
+            << output.toStdString() << child.readAllStandardError().toStdString();
         EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
         return;
     }

@@ -21,13 +21,11 @@ void TagEditorRig::TearDown() {
     SetInfoBoxHandler(previousBox_);
 }
 
-QString TagEditorRig::CopyFixture(const QString& fixture, const QString& name) {
-    const QString source = QStringLiteral(VARNELO_TEST_DATA "/") + fixture;
-    const QString target = dir.filePath(name.isEmpty() ? fixture : name);
-    QFile::remove(target);
-    EXPECT_TRUE(QFile::copy(source, target)) << source.toStdString();
-    QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
-    return target;
+QString TagEditorRig::WriteFile(const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    return path;
 }
 
 void TagEditorRig::Select(const QString& path) {
@@ -43,13 +41,6 @@ void TagEditorRig::ShowEditor() {
 void TagEditorRig::ClickOk() {
     editor->btnApply->click();
     QCoreApplication::processEvents();
-}
-
-QByteArray FileBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
 }
 
 } // namespace varnelo::test

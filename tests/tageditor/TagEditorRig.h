@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../tags/TagTestFiles.h"
 #include "platform/audio/tags/TAudioInformation2.h"
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
@@ -22,9 +23,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // A fixture file of tests/data copied into the test's folder under
-    // `name` (its own name when empty); the copy's path.
-    QString CopyFixture(const QString& fixture, const QString& name = {});
+    // A fixture file of tests/data copied into the test's folder; the copy's path.
+    QString CopyFixture(const QString& fixture) { return test::CopyFixture(dir, fixture); }
+    // A file of `bytes` in the test's folder; its path.
+    QString WriteFile(const QString& name, const QByteArray& bytes);
     // The join list's first selected item; nothing selected without a path.
     void Select(const QString& path);
     void SelectNothing() { selected.reset(); }
@@ -46,7 +48,5 @@ protected:
 private:
     InfoBoxHandler previousBox_;
 };
-
-QByteArray FileBytes(const QString& path);
 
 } // namespace varnelo::test

@@ -111,8 +111,7 @@ TEST_P(TagEditorCases, ShowActAndResult) {
         auto* widget = editor->findChild<QWidget*>(QLatin1String(name));
         ASSERT_NE(widget, nullptr) << name;
         const auto* combo = qobject_cast<QComboBox*>(widget);
-        const QString text =
-            combo ? combo->currentText() : static_cast<QLineEdit*>(widget)->text();
+        const QString text = combo ? combo->currentText() : static_cast<QLineEdit*>(widget)->text();
         const QString want = QString::fromUtf8(expected);
         if (want.startsWith(u'~'))
             EXPECT_TRUE(QRegularExpression("^" + want.mid(1) + "$").match(text).hasMatch())
@@ -139,8 +138,8 @@ TEST_P(TagEditorCases, ShowActAndResult) {
     }
 }
 
-const Pairs kStoredMorning{{"title", "Morning Show"}, {"arist", "Ann"},  {"album", "Radio"},
-                           {"genre", "17"},           {"year", "1999"},  {"Track", "3"},
+const Pairs kStoredMorning{{"title", "Morning Show"}, {"arist", "Ann"}, {"album", "Radio"},
+                           {"genre", "17"},           {"year", "1999"}, {"Track", "3"},
                            {"comment", "live"}};
 
 INSTANTIATE_TEST_SUITE_P(
@@ -151,17 +150,26 @@ INSTANTIATE_TEST_SUITE_P(
                  .mode = Mode::Stored,
                  .act = kNothing,
                  .open = true,
-                 .fields = {{"infoFileName", ""}, {"infoTitle", ""}, {"infoGenre", ""},
-                            {"infoYear", "0"}, {"infoTrack", "0"}, {"infoComment", ""}},
+                 .fields = {{"infoFileName", ""},
+                            {"infoTitle", ""},
+                            {"infoGenre", ""},
+                            {"infoYear", "0"},
+                            {"infoTrack", "0"},
+                            {"infoComment", ""}},
                  .stored = {{"title", nullptr}, {"year", nullptr}}},
         EdgeCase{.name = "StoredShowsTheSection",
                  .mode = Mode::Stored,
                  .preset = kStoredMorning,
                  .act = kNothing,
                  .open = true,
-                 .fields = {{"infoFileName", ""}, {"infoTitle", "Morning Show"},
-                            {"infoArtist", "Ann"}, {"infoAlbum", "Radio"}, {"infoGenre", "Rock"},
-                            {"infoYear", "1999"}, {"infoTrack", "3"}, {"infoComment", "live"}}},
+                 .fields = {{"infoFileName", ""},
+                            {"infoTitle", "Morning Show"},
+                            {"infoArtist", "Ann"},
+                            {"infoAlbum", "Radio"},
+                            {"infoGenre", "Rock"},
+                            {"infoYear", "1999"},
+                            {"infoTrack", "3"},
+                            {"infoComment", "live"}}},
         EdgeCase{.name = "StoredGenreByHandAsName",
                  .mode = Mode::Stored,
                  .preset = {{"genre", "jazz"}},
@@ -185,8 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
                          e.infoTrack->setText("abc"); // pasted: no filter
                          e.btnApply->click();
                      },
-                 .stored = {{"Track", "abc"}, {"year", ""}, {"title", "News"}, {"arist", "Ann"},
-                            {"album", "Radio"}, {"genre", "0"}, {"comment", "live"}}},
+                 .stored = {{"Track", "abc"},
+                            {"year", ""},
+                            {"title", "News"},
+                            {"arist", "Ann"},
+                            {"album", "Radio"},
+                            {"genre", "0"},
+                            {"comment", "live"}}},
         EdgeCase{.name = "StoredNoGenreStoresMinusOne",
                  .mode = Mode::Stored,
                  .preset = kStoredMorning,
@@ -226,9 +239,15 @@ INSTANTIATE_TEST_SUITE_P(
                  .act = [](Tfm_id3& e) { e.btnReset->click(); },
                  .open = true,
                  // The genre and stream fields come from the file read last.
-                 .fields = {{"infoFileName", ""}, {"infoTitle", ""}, {"infoArtist", ""},
-                            {"infoAlbum", ""}, {"infoComment", ""}, {"infoGenre", "Rock"},
-                            {"infoYear", "0"}, {"infoTrack", "0"}, {"infoFrequency", "44100 Hz"},
+                 .fields = {{"infoFileName", ""},
+                            {"infoTitle", ""},
+                            {"infoArtist", ""},
+                            {"infoAlbum", ""},
+                            {"infoComment", ""},
+                            {"infoGenre", "Rock"},
+                            {"infoYear", "0"},
+                            {"infoTrack", "0"},
+                            {"infoFrequency", "44100 Hz"},
                             {"infoChannels", "2"}},
                  .stored = {{"title", "Morning Show"}, {"year", "1999"}}},
         EdgeCase{.name = "StoredTyping19a5",
@@ -246,13 +265,21 @@ INSTANTIATE_TEST_SUITE_P(
                  .preset = kStoredMorning,
                  .act = kNothing,
                  .open = true,
-                 .fields = {{"infoFileName", "tags_tone.mp3"}, {"infoTitle", "Before"},
-                            {"infoArtist", "Someone"}, {"infoAlbum", ""}, {"infoGenre", "Rock"},
-                            {"infoYear", "2001"}, {"infoTrack", "4"},
-                            {"infoFrequency", "44100 Hz"}, {"infoBitrate", "~[1-9][0-9]*000 bps"},
-                            {"infoDuration", "~10[0-9][0-9] ms"}, {"infoChannels", "2"},
-                            {"infoSamples", "~4[0-9]{4}"}, {"infoSize", "~[1-9][0-9]+"},
-                            {"infoBitsPerSample", "0"}, {"infoFormatTag", "85"}}},
+                 .fields = {{"infoFileName", "tags_tone.mp3"},
+                            {"infoTitle", "Before"},
+                            {"infoArtist", "Someone"},
+                            {"infoAlbum", ""},
+                            {"infoGenre", "Rock"},
+                            {"infoYear", "2001"},
+                            {"infoTrack", "4"},
+                            {"infoFrequency", "44100 Hz"},
+                            {"infoBitrate", "~[1-9][0-9]*000 bps"},
+                            {"infoDuration", "~10[0-9][0-9] ms"},
+                            {"infoChannels", "2"},
+                            {"infoSamples", "~4[0-9]{4}"},
+                            {"infoSize", "~[1-9][0-9]+"},
+                            {"infoBitsPerSample", "0"},
+                            {"infoFormatTag", "85"}}},
         EdgeCase{.name = "FileOkWritesTheFields",
                  .mode = Mode::File,
                  .act =
@@ -264,8 +291,11 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                  .fileChanged = true,
                  .stored = {{"title", nullptr}},
-                 .probed = {{"title", "After"}, {"artist", "Someone"}, {"genre", "Jazz"},
-                            {"track", "42"}, {"date", "2001"}}},
+                 .probed = {{"title", "After"},
+                            {"artist", "Someone"},
+                            {"genre", "Jazz"},
+                            {"track", "42"},
+                            {"date", "2001"}}},
         EdgeCase{.name = "FileYearEmptied",
                  .mode = Mode::File,
                  .act =
@@ -328,8 +358,11 @@ INSTANTIATE_TEST_SUITE_P(
                  .mode = Mode::File,
                  .act = [](Tfm_id3& e) { e.btnReset->click(); },
                  .open = true,
-                 .fields = {{"infoFileName", "tags_tone.mp3"}, {"infoTitle", ""},
-                            {"infoGenre", "Rock"}, {"infoYear", "0"}, {"infoTrack", "0"},
+                 .fields = {{"infoFileName", "tags_tone.mp3"},
+                            {"infoTitle", ""},
+                            {"infoGenre", "Rock"},
+                            {"infoYear", "0"},
+                            {"infoTrack", "0"},
                             {"infoFrequency", "44100 Hz"}}},
         EdgeCase{.name = "FileTyping19a5InTrack",
                  .mode = Mode::File,
@@ -348,10 +381,10 @@ INSTANTIATE_TEST_SUITE_P(
                          e.infoYear->setFocus();
                          e.infoYear->end(false);
                          QTest::keyClick(e.infoYear, Qt::Key_V, Qt::ControlModifier); // 2001 -> 200
-                         QTest::keyClick(e.infoYear, Qt::Key_Space);                   // -> 20
-                         QTest::keyClick(e.infoYear, Qt::Key_Backspace);               // -> 2
+                         QTest::keyClick(e.infoYear, Qt::Key_Space);                  // -> 20
+                         QTest::keyClick(e.infoYear, Qt::Key_Backspace);              // -> 2
                          QTest::keyClick(e.infoYear, Qt::Key_Home);
-                         QTest::keyClick(e.infoYear, Qt::Key_Delete);                  // -> ""
+                         QTest::keyClick(e.infoYear, Qt::Key_Delete); // -> ""
                          Type(e.infoYear, "1984");
                      },
                  .open = true,

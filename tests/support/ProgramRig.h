@@ -1,0 +1,68 @@
+#pragma once
+
+// The real program's windows on the simulated sound server, with a settings
+// file and an output folder of their own. Information boxes are recorded in
+// boxes_ instead of being shown. Needs varnelo_app and the skin file.
+#include "app/Program.h"
+#include "app/Tfm_main.h"
+#include "platform/audio/factory/AudioComponents.h"
+#include "platform/shell/InfoBox.h"
+#include "settings/SettingsFile.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace varnelo::test {
+
+class ProgramRig : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("VARNELO_SOUND_SERVER", "simulated");
+        ASSERT_TRUE(dir_.isValid());
+        settings_ = std::make_unique<SettingsFile>(dir_.filePath("Varn.ini"));
+        settings_->WriteString("output", "path", dir_.filePath("out"));
+        settings_->WriteString("output", "dir", dir_.filePath("out"));
+        previousBox_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes_ << text; });
+        program_ = std::make_unique<Program>(*settings_, AudioComponentSet::CreateDefault(),
+                                             QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
+        QSignalSpy ended(&Main(), &Tfm_main::ShowSequenceEnded);
+        Main().show();
+        ASSERT_TRUE(ended.wait(10000));
+        ASSERT_TRUE(ended.first().first().toBool()) << boxes_.join('\n').toStdString();
+    }
+    void TearDown() override {
+        program_.reset();
+        SetInfoBoxHandler(previousBox_);
+    }
+
+    Tfm_main& Main() { return *program_->fm_main; }
+    EngineState& State() { return Main().State(); }
+
+    // A click on the skin object `name` of `window` (the main window by default).
+    void Click(const char* name, QWidget* window = nullptr) {
+        ISkinObject* form = Main().Skin1.GetSkinObject(window ? window : &Main());
+        ISkinObject* object = form->FindObject(QLatin1String(name));
+        ASSERT_NE(object, nullptr) << name;
+        Main().Skin1Click(object);
+    }
+
+    // Records until the recorder has delivered `blocks` blocks.
+    void RecordBlocks(int blocks) {
+        QSignalSpy delivered(Main().AudioRecord1.get(), &IAudioRecord2::OnEndArrayRecord);
+        Click("vavudizu");
+        ASSERT_TRUE(State().RecordingActive) << boxes_.join('\n').toStdString();
+        while (delivered.size() < blocks)
+            ASSERT_TRUE(delivered.wait(5000));
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<SettingsFile> settings_;
+    std::unique_ptr<Program> program_;
+    QStringList boxes_;
+    InfoBoxHandler previousBox_;
+};
+
+} // namespace varnelo::test
