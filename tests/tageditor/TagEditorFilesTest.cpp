@@ -23,6 +23,21 @@ struct Texts {
     QString title, artist, album, comment;
 };
 
+// ffprobe's view of the four texts.
+void ExpectProbedTexts(const QMap<QString, QString>& tags, const Texts& t) {
+    EXPECT_EQ(tags.value("title"), t.title);
+    EXPECT_EQ(tags.value("artist"), t.artist);
+    EXPECT_EQ(tags.value("album"), t.album);
+    EXPECT_EQ(tags.value("comment"), t.comment);
+}
+
+void ExpectShownTexts(const Tfm_id3& e, const Texts& t) {
+    EXPECT_EQ(e.infoTitle->text(), t.title);
+    EXPECT_EQ(e.infoArtist->text(), t.artist);
+    EXPECT_EQ(e.infoAlbum->text(), t.album);
+    EXPECT_EQ(e.infoComment->text(), t.comment);
+}
+
 void TypeTexts(Tfm_id3& e, const Texts& t) {
     e.infoTitle->setText(t.title);
     e.infoArtist->setText(t.artist);
@@ -65,20 +80,14 @@ TEST_P(EditorRoundTrip, WrittenTagsReadByAnotherProgramSoundUnchanged) {
 
     const auto tags = ProbedTags(path);
     SCOPED_TRACE(Describe(tags));
-    EXPECT_EQ(tags.value("title"), texts.title);
-    EXPECT_EQ(tags.value("artist"), texts.artist);
-    EXPECT_EQ(tags.value("album"), texts.album);
-    EXPECT_EQ(tags.value("comment"), texts.comment);
+    ExpectProbedTexts(tags, texts);
     EXPECT_EQ(tags.value("genre"), QStringLiteral("Jazz"));
     EXPECT_EQ(tags.value(c.yearKey), QStringLiteral("1987"));
     EXPECT_EQ(tags.value(c.trackKey).section(u'/', 0, 0), QStringLiteral("12"));
     EXPECT_EQ(DecodedSound(path), soundBefore);
 
     ShowEditor();
-    EXPECT_EQ(editor->infoTitle->text(), texts.title);
-    EXPECT_EQ(editor->infoArtist->text(), texts.artist);
-    EXPECT_EQ(editor->infoAlbum->text(), texts.album);
-    EXPECT_EQ(editor->infoComment->text(), texts.comment);
+    ExpectShownTexts(*editor, texts);
     EXPECT_EQ(editor->infoGenre->currentIndex(), 8);
     EXPECT_EQ(editor->infoYear->text(), QStringLiteral("1987"));
     EXPECT_EQ(editor->infoTrack->text(), QStringLiteral("12"));
@@ -132,10 +141,7 @@ TEST_F(TagEditorRig, TextsInAnyScriptSurviveUnchanged) {
     // The settings file is UTF-8 text a person can read.
     EXPECT_TRUE(QString::fromUtf8(FileBytes(settingsPath)).contains(texts.artist));
     ShowEditor();
-    EXPECT_EQ(editor->infoTitle->text(), texts.title);
-    EXPECT_EQ(editor->infoArtist->text(), texts.artist);
-    EXPECT_EQ(editor->infoAlbum->text(), texts.album);
-    EXPECT_EQ(editor->infoComment->text(), texts.comment);
+    ExpectShownTexts(*editor, texts);
     editor->Button2->click();
 
     for (const char* fixture : {"tags_tone.ogg", "tags_tone.mp3"}) {
@@ -145,18 +151,13 @@ TEST_F(TagEditorRig, TextsInAnyScriptSurviveUnchanged) {
         WriteTagsToFile(recorderSide, *settings, nullptr, path);
         const auto tags = ProbedTags(path);
         SCOPED_TRACE(Describe(tags));
-        EXPECT_EQ(tags.value("title"), texts.title);
-        EXPECT_EQ(tags.value("artist"), texts.artist);
-        EXPECT_EQ(tags.value("album"), texts.album);
-        EXPECT_EQ(tags.value("comment"), texts.comment);
+        ExpectProbedTexts(tags, texts);
         EXPECT_EQ(tags.value("genre"), editor->infoGenre->itemText(24));
 
         // File mode shows them and writes them back unchanged.
         Select(path);
         ShowEditor();
-        EXPECT_EQ(editor->infoTitle->text(), texts.title);
-        EXPECT_EQ(editor->infoAlbum->text(), texts.album);
-        EXPECT_EQ(editor->infoComment->text(), texts.comment);
+        ExpectShownTexts(*editor, texts);
         editor->infoArtist->setText(QStringLiteral("Ελληνικά ✓"));
         ClickOk();
         const auto again = ProbedTags(path);
