@@ -150,6 +150,8 @@ void Tfm_id3::FormShow() {
         return;
     }
     IAudioInformation2& info = AudioInformation21_;
+    // Until the file is read, "OK" has nothing to store or write.
+    EditingStoredTags = false;
     shownPath_.clear();
     info.ReadFromFile(item->path);
     shownPath_ = item->path;
@@ -162,7 +164,6 @@ void Tfm_id3::FormShow() {
     infoYear->setText(QString::number(info.infoYear()));
     infoTrack->setText(QString::number(info.infoTrack()));
     ShowStreamFields();
-    EditingStoredTags = false;
 }
 
 void Tfm_id3::ShowStoredTags() {

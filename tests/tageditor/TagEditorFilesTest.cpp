@@ -406,5 +406,29 @@ TEST_F(TagEditorRig, FoldersWithoutPermissionForTheUser) {
     setFolder(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+// "OK" without edits leaves every text of the file as it was, also texts the
+// one-line fields hold unusually (a comment of two lines, blanks around).
+TEST_F(TagEditorRig, OkWithoutEditsKeepsTheTexts) {
+    const QString path = CopyFixture(QStringLiteral("tags_tone.ogg"));
+    const Texts texts{QStringLiteral(" padded "), QStringLiteral("tab\there"),
+                      QStringLiteral("\"in quotes\""), QStringLiteral("first line\nsecond line")};
+    TAudioInformation2 writer;
+    writer.setInfoTitle(texts.title);
+    writer.setInfoArtist(texts.artist);
+    writer.setInfoAlbum(texts.album);
+    writer.setInfoComments(texts.comment);
+    writer.WriteToFile(path);
+    Select(path);
+    ShowEditor();
+    ClickOk();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    TAudioInformation2 reader;
+    reader.ReadFromFile(path);
+    EXPECT_EQ(reader.infoTitle(), texts.title);
+    EXPECT_EQ(reader.infoArtist(), texts.artist);
+    EXPECT_EQ(reader.infoAlbum(), texts.album);
+    EXPECT_EQ(reader.infoComments(), texts.comment);
+}
+
 } // namespace
 } // namespace varnelo::test
