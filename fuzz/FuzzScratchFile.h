@@ -14,6 +14,8 @@ namespace varnelo::fuzz {
 class ScratchFile {
 public:
     explicit ScratchFile(const QString& name) { SetName(name); }
+    ScratchFile(const ScratchFile&) = delete;
+    ScratchFile& operator=(const ScratchFile&) = delete;
 
     void SetName(const QString& name) { path_ = dir_.filePath(name); }
     QString Path() const { return path_; }
@@ -26,7 +28,14 @@ public:
     }
 
 private:
-    QTemporaryDir dir_;
+    // In memory where the system offers it: inputs are written many times a second.
+    static QString Base() {
+        return QDir(QStringLiteral("/dev/shm")).exists()
+                   ? QStringLiteral("/dev/shm/varnelo-fuzz-XXXXXX")
+                   : QDir::tempPath() + QStringLiteral("/varnelo-fuzz-XXXXXX");
+    }
+
+    QTemporaryDir dir_{Base()};
     QString path_;
 };
 
