@@ -86,6 +86,23 @@ const QStringList& PressMarkingNames() {
 }
 } // namespace
 
+const std::vector<RequiredSkinForm>& RequiredSkinObjects() {
+    // The window objects "min" and "bar" may be left out (the window is then
+    // not minimised or dragged by its skin); so may the optional labels.
+    static const std::vector<RequiredSkinForm> forms{
+        {QStringLiteral("ve3zod"),
+         {QStringLiteral("vavudizu"), QStringLiteral("pause"), QStringLiteral("stop"),
+          QStringLiteral("add"), QStringLiteral("play"), QStringLiteral("list"),
+          QStringLiteral("schedule"), QStringLiteral("scource"), QStringLiteral("set"),
+          QStringLiteral("tag"), QStringLiteral("help"), QStringLiteral("close"),
+          QStringLiteral("s_time"), QStringLiteral("play_bar"), QStringLiteral("s_filename"),
+          QStringLiteral("s_mono"), QStringLiteral("s_sizeson")}},
+        {QStringLiteral("listwin"),
+         {QStringLiteral("list_add"), QStringLiteral("del"), QStringLiteral("up"),
+          QStringLiteral("down"), QStringLiteral("join"), QStringLiteral("stopj")}}};
+    return forms;
+}
+
 void DispatchSkinClick(const QString& name, EngineState& state, SkinCommandTargets& targets) {
     for (const CommandEntry& entry : kCommands) {
         if (name == QLatin1String(entry.name)) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <vector>
 
 namespace varnelo {
 
@@ -32,6 +34,14 @@ public:
     virtual void ShowTagEditor() = 0;
     virtual void OpenHelp() = 0;
 };
+
+// The objects a skin form must hold for the program's commands and display
+// to work; a skin lacking one is refused rather than run with dead parts.
+struct RequiredSkinForm {
+    QString form;
+    QStringList objects;
+};
+const std::vector<RequiredSkinForm>& RequiredSkinObjects();
 
 // A click on the skin object `name` (exact, case-sensitive; names of both
 // skin forms). Names that are no command do nothing.

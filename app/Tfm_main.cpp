@@ -170,6 +170,7 @@ void Tfm_main::FormShow() {
     AudioVisualization21->SetLineCount(17);
     // 11.
     Skin1.LoadSkin(skinPath_);
+    RequireSkinObjects();
     Skin1.ApplySkin(this);
     Skin1.ApplySkinForm(this, QStringLiteral("ve3zod"));
     BindSkinObjects();
@@ -183,6 +184,19 @@ void Tfm_main::FormShow() {
     // 14. Its own show applies "listwin", docks it under this window and
     //     sets ListWindowShown.
     windows_.fm_list->show();
+}
+
+void Tfm_main::RequireSkinObjects() {
+    QStringList lacks;
+    for (const RequiredSkinForm& required : RequiredSkinObjects()) {
+        const QStringList missing = Skin1.MissingObjects(required.form, required.objects);
+        if (!missing.isEmpty())
+            lacks << QStringLiteral("\"%1\" on the form \"%2\"")
+                         .arg(missing.join(QStringLiteral("\", \"")), required.form);
+    }
+    if (!lacks.isEmpty())
+        throw AppError(QStringLiteral("The skin file %1 lacks objects the program needs: %2")
+                           .arg(skinPath_, lacks.join(QStringLiteral("; "))));
 }
 
 void Tfm_main::BindSkinObjects() {

@@ -65,6 +65,8 @@ public:
     // propagates.
     void FormShow();
     void BindSkinObjects();
+    // Refuses a skin lacking an object of RequiredSkinObjects(), naming them all.
+    void RequireSkinObjects();
 
     // The application-wide error handler: shows the message, then stops a
     // running recording and a running playback.

@@ -16,7 +16,8 @@ using namespace varnelo;
 namespace {
 // VARNELO_STARTUP_PROBE (tests and benchmarks): "print" writes "ready" (or
 // "stopped" when an error stopped the show sequence) to standard output once
-// the show sequence ends; "exit" also quits then. Information boxes are
+// the show sequence ends; "exit" also quits then (a stopped one ends the
+// program in any case). Information boxes are
 // written as "info: <text>" lines instead of being shown.
 void InstallStartupProbe(Tfm_main& fm_main) {
     const QByteArray probe = qgetenv("VARNELO_STARTUP_PROBE");
@@ -30,7 +31,7 @@ void InstallStartupProbe(Tfm_main& fm_main) {
     QObject::connect(&fm_main, &Tfm_main::ShowSequenceEnded, qApp, [exitWhenDone](bool completed) {
         std::printf("%s\n", completed ? "ready" : "stopped");
         std::fflush(stdout);
-        if (exitWhenDone)
+        if (exitWhenDone && completed)
             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     });
 }
@@ -52,6 +53,13 @@ int main(int argc, char** argv) {
     QObject::connect(&fm_main, &Tfm_main::MainFormClosed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     InstallStartupProbe(fm_main);
+    // A show sequence stopped by an error (a skin that cannot be loaded or
+    // lacks objects) leaves a window without its skin and no list: once its
+    // message is closed, the program ends with a failure status.
+    QObject::connect(&fm_main, &Tfm_main::ShowSequenceEnded, &app, [](bool completed) {
+        if (!completed)
+            QCoreApplication::exit(1);
+    });
 
     fm_main.show();
     const int status = app.exec();

@@ -4,6 +4,7 @@
 #include "joiner/DurationText.h"
 #include "joiner/JoinListView.h"
 #include "platform/audio/api/IAudioFile2.h"
+#include "platform/core/AppError.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/skin/TSkin.h"
 
@@ -51,6 +52,22 @@ void SetupListView(QTreeWidget* lv) {
     lv->setColumnWidth(Tfm_list::ColTime, 91);
     lv->setColumnHidden(Tfm_list::ColLength, true);
     lv->setColumnHidden(Tfm_list::ColPath, true);
+}
+
+// "Read <path> error!!" and, on a second line, why: the cause the reader gave
+// (cut off, not an audio file, no permission, not a regular file).
+QString ReadErrorMessage(const QString& path, const std::exception& error) {
+    const auto* appError = dynamic_cast<const AppError*>(&error);
+    QString reason = appError && !appError->reason().isEmpty()
+                         ? appError->reason()
+                         : QString::fromLocal8Bit(error.what());
+    const QString first = QStringLiteral("Read ") + path + QStringLiteral(" error!!");
+    if (reason.isEmpty())
+        return first;
+    reason[0] = reason[0].toUpper();
+    if (!reason.endsWith(u'.'))
+        reason += u'.';
+    return first + u'\n' + reason;
 }
 
 } // namespace
@@ -186,8 +203,8 @@ void Tfm_list::AddFiles() {
         const QString path = state_.CurrentFileName;
         try {
             ReadFileIntoList(path);
-        } catch (const std::exception&) {
-            ShowInfoBox(this, QStringLiteral("Read ") + path + QStringLiteral(" error!!"));
+        } catch (const std::exception& error) {
+            ShowInfoBox(this, ReadErrorMessage(path, error));
             return;
         }
         SelectOnly(Count() - 1);
@@ -207,8 +224,8 @@ void Tfm_list::AddFiles() {
     for (const QString& path : *chosen) {
         try {
             ReadFileIntoList(path);
-        } catch (const std::exception&) {
-            ShowInfoBox(this, QStringLiteral("Read ") + path + QStringLiteral(" error!!"));
+        } catch (const std::exception& error) {
+            ShowInfoBox(this, ReadErrorMessage(path, error));
             continue;
         }
         SelectOnly(first);

@@ -9,6 +9,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick
     ffmpeg vorbis-tools sox fonts-dejavu-core xdg-utils
+    clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -60,10 +60,7 @@ void TSkin::ApplySkin(QWidget* window) {
         window->show(); // changing the flags hides a shown window
 }
 
-void TSkin::ApplySkinForm(QWidget* window, const QString& formName) {
-    if (!window)
-        throw AppError(
-            QStringLiteral("The skin form \"%1\" cannot be applied: no window").arg(formName));
+SkinForm& TSkin::LoadedForm(const QString& formName) const {
     if (!impl_->document)
         throw AppError(QStringLiteral("The skin form \"%1\" cannot be applied: no skin is loaded")
                            .arg(formName));
@@ -71,6 +68,23 @@ void TSkin::ApplySkinForm(QWidget* window, const QString& formName) {
     if (!form)
         throw AppError(
             QStringLiteral("The skin file %1 has no form \"%2\"").arg(impl_->path, formName));
+    return *form;
+}
+
+QStringList TSkin::MissingObjects(const QString& formName, const QStringList& names) const {
+    SkinItem& window = LoadedForm(formName).window();
+    QStringList missing;
+    for (const QString& name : names)
+        if (!window.FindObject(name))
+            missing << name;
+    return missing;
+}
+
+void TSkin::ApplySkinForm(QWidget* window, const QString& formName) {
+    if (!window)
+        throw AppError(
+            QStringLiteral("The skin form \"%1\" cannot be applied: no window").arg(formName));
+    SkinForm* form = &LoadedForm(formName);
     SkinSurface* surface = impl_->surfaceOf(window);
     if (!surface) {
         surface = new SkinSurface(*this, window);

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -13,6 +14,7 @@ class QWidget;
 namespace varnelo {
 
 class SkinDocument;
+class SkinForm;
 
 // The skin control. One instance serves every skinned window. Failures
 // (missing or broken skin file, unknown form) throw AppError with a message
@@ -34,6 +36,9 @@ public:
     void LoadSkin(const QString& path);
     void ApplySkin(QWidget* window);
     void ApplySkinForm(QWidget* window, const QString& formName);
+    // Which of `names` the loaded skin's form `formName` lacks, in the order
+    // given. Throws AppError when no skin is loaded or it has no such form.
+    QStringList MissingObjects(const QString& formName, const QStringList& names) const;
     // The object standing for the whole skinned window (named after the form).
     ISkinObject* GetSkinObject(QWidget* window);
 
@@ -54,6 +59,7 @@ signals:
 
 private:
     friend class SkinSurface;
+    SkinForm& LoadedForm(const QString& formName) const;
     // Called by the window's surface for each move of a title bar drag.
     void DragWindow(QWidget* window, QPoint delta, bool first);
 

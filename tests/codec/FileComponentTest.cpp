@@ -395,9 +395,8 @@ TEST(FileComponent, BadInputsNameTheFileAndTheReason) {
         QString path;
         const char* reason;
     };
-    for (const Case& c :
-         {Case{missing, "No such file or directory"}, Case{empty, "the file is empty"},
-          Case{text, "Invalid data found when processing input"}}) {
+    for (const Case& c : {Case{missing, "there is no such file"}, Case{empty, "the file is empty"},
+                          Case{text, "it is not an audio file"}}) {
         TAudioFile2 reader;
         EXPECT_EQ(messageOf([&] { reader.OpenFile(c.path); }),
                   ("Cannot read " + c.path + ": " + c.reason).toStdString());

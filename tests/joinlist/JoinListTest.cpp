@@ -202,9 +202,11 @@ TEST_F(JoinListTest, UnreadableAndDeletedFilesAreReportedAndTheRestAdded) {
     ASSERT_TRUE(QFile::remove(deleted));
 
     Add({garbage, Wav("b.wav", 2000), deleted, Wav("c.wav", 3000)});
-    EXPECT_EQ(messages,
-              (QStringList{QStringLiteral("Read ") + garbage + QStringLiteral(" error!!"),
-                           QStringLiteral("Read ") + deleted + QStringLiteral(" error!!")}));
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Read ") + garbage +
+                                         QStringLiteral(" error!!\nIt is not an audio file."),
+                                     QStringLiteral("Read ") + deleted +
+                                         QStringLiteral(" error!!\nThere is no such file.")}))
+        << messages.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(Names(), QStringLiteral("abc"));
     // F was 1: the first file failed, so the first item added sits there.
     EXPECT_EQ(Selected(), Selection{1});
@@ -248,7 +250,8 @@ TEST_F(JoinListTest, UnreadableRecordingIsReportedAndNothingAdded) {
     state.CurrentFileName = dir.filePath("missing.ogg");
     list->AddFiles();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Read ") + dir.filePath("missing.ogg") +
-                                    QStringLiteral(" error!!")});
+                                    QStringLiteral(" error!!\nThere is no such file.")})
+        << messages.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(list->Count(), 1);
     EXPECT_EQ(Selected(), Selection{0});
 }

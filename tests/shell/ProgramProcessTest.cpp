@@ -1,6 +1,6 @@
 // The real executable on the offscreen platform and the simulated sound
 // server: it comes up, a second start leaves at once, and a missing skin
-// stops the show sequence with a message.
+// stops the program with a message.
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -82,7 +82,7 @@ TEST_F(ProgramProcess, ASecondStartLeavesAtOnceWhileTheFirstRuns) {
     EXPECT_EQ(third.exitCode(), 0);
 }
 
-TEST_F(ProgramProcess, AMissingSkinStopsTheShowSequenceWithItsMessage) {
+TEST_F(ProgramProcess, AMissingSkinStopsTheProgramWithItsMessage) {
     // The executable alone, without du3vor.dll beside it.
     QTemporaryDir bin;
     ASSERT_TRUE(bin.isValid());
@@ -95,8 +95,10 @@ TEST_F(ProgramProcess, AMissingSkinStopsTheShowSequenceWithItsMessage) {
     EXPECT_TRUE(out.contains(QDir(bin.path()).filePath("du3vor.dll").toUtf8()))
         << out.toStdString();
     EXPECT_TRUE(out.endsWith("stopped\n")) << out.toStdString();
+    // No half program is left running: it ends, with a failure status.
     ASSERT_TRUE(program.waitForFinished(20000));
-    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
 }
 
 } // namespace

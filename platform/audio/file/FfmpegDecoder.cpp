@@ -1,5 +1,6 @@
 #include "platform/audio/file/FfmpegDecoder.h"
 
+#include "platform/audio/file/FileCheck.h"
 #include "platform/core/AppError.h"
 
 extern "C" {
@@ -7,6 +8,7 @@ extern "C" {
 #include <libavformat/avformat.h>
 #include <libavutil/intreadwrite.h>
 #include <libavutil/opt.h>
+#include <libavutil/time.h>
 #include <libswresample/swresample.h>
 }
 
@@ -23,6 +25,25 @@ QString avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
     av_strerror(code, text, sizeof text);
     return QString::fromUtf8(text);
+}
+
+// The reason shown for a file FFmpeg cannot open.
+QString OpenFailure(int code) {
+    if (code == AVERROR_INVALIDDATA)
+        return QStringLiteral("it is not an audio file");
+    if (code == AVERROR(EACCES) || code == AVERROR(EPERM))
+        return QStringLiteral("you have no permission to read it");
+    if (code == AVERROR_EXIT)
+        return QStringLiteral("reading it takes too long (a slow or hung drive?)");
+    return avError(code);
+}
+
+// How long opening a file and reading its stream headers may take: past it,
+// the open gives up instead of holding the program.
+constexpr int64_t kOpenTimeLimitUs = 10'000'000;
+
+int OpenTimedOut(void* deadline) {
+    return av_gettime_relative() > *static_cast<int64_t*>(deadline) ? 1 : 0;
 }
 
 // A WAV file whose data chunk claims more bytes than the file holds was cut off.
@@ -166,15 +187,29 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path) {
     const QFileInfo info(path);
     if (info.exists() && info.isFile() && info.size() == 0)
         fail(QStringLiteral("the file is empty"));
-    const QByteArray name = path.toLocal8Bit();
-    int rc = avformat_open_input(&format_, name.constData(), nullptr, nullptr);
+    // Only the local file itself: a name like "pipe:0" or "concat:..." must
+    // not reach another of FFmpeg's protocols, nor a playlist format open
+    // further files.
+    const QByteArray name = "file:" + path.toLocal8Bit();
+    format_ = avformat_alloc_context();
+    if (!format_)
+        fail(QStringLiteral("out of memory"));
+    openDeadline_ = av_gettime_relative() + kOpenTimeLimitUs;
+    format_->interrupt_callback.callback = &OpenTimedOut;
+    format_->interrupt_callback.opaque = &openDeadline_;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int rc = avformat_open_input(&format_, name.constData(), nullptr, &options);
+    av_dict_free(&options);
     if (rc < 0) {
-        format_ = nullptr;
-        fail(avError(rc));
+        format_ = nullptr; // freed by the failed open
+        fail(OpenFailure(rc));
     }
     try {
         if ((rc = avformat_find_stream_info(format_, nullptr)) < 0)
-            fail(avError(rc));
+            fail(OpenFailure(rc));
+        // Later reads (playback, a join) run on their own pace.
+        format_->interrupt_callback.callback = nullptr;
         stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         for (unsigned i = 0; stream_ < 0 && i < format_->nb_streams; ++i)
             if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
@@ -246,7 +281,7 @@ void FfmpegDecoder::release() {
 }
 
 void FfmpegDecoder::fail(const QString& reason) const {
-    throw AppError(QStringLiteral("Cannot read %1: %2").arg(path_, reason));
+    FailToRead(path_, reason);
 }
 
 void FfmpegDecoder::openCodec() {

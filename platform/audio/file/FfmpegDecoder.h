@@ -40,6 +40,7 @@ private:
     void rewind(int64_t targetFrame);
 
     QString path_;
+    int64_t openDeadline_ = 0; // monotonic microseconds; the open gives up after it
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     AVPacket* packet_ = nullptr;

@@ -1,6 +1,6 @@
 #include "platform/audio/file/RawPcmDecoder.h"
 
-#include "platform/core/AppError.h"
+#include "platform/audio/file/FileCheck.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +9,7 @@ namespace varnelo {
 
 RawPcmDecoder::RawPcmDecoder(const QString& path) : file_(path) {
     if (!file_.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Cannot open %1: %2").arg(path, file_.errorString()));
+        FailToRead(path, file_.errorString());
     length_ = file_.size() / BytesPerFrame;
 }
 
@@ -26,8 +26,7 @@ SampleArray RawPcmDecoder::Read(int frames) {
     buffer_.resize(static_cast<size_t>(n * BytesPerFrame));
     const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data()), qint64(buffer_.size()));
     if (got != qint64(buffer_.size()))
-        throw AppError(
-            QStringLiteral("Cannot read %1: %2").arg(file_.fileName(), file_.errorString()));
+        FailToRead(file_.fileName(), file_.errorString());
     out.samples.resize(static_cast<size_t>(n * Channels()));
     for (size_t i = 0; i < out.samples.size(); ++i) {
         int16_t s;

@@ -2,6 +2,7 @@
 
 #include "platform/audio/file/AudioDecoder.h"
 #include "platform/audio/file/FfmpegDecoder.h"
+#include "platform/audio/file/FileCheck.h"
 #include "platform/audio/file/OggVorbisEncoder.h"
 #include "platform/audio/file/RawPcmDecoder.h"
 #include "platform/audio/file/RawPcmEncoder.h"
@@ -14,6 +15,7 @@
 namespace varnelo {
 
 std::unique_ptr<AudioDecoder> AudioDecoder::Open(const QString& path) {
+    RequireReadableRegularFile(path);
     if (QFileInfo(path).suffix().compare(QLatin1String("raw"), Qt::CaseInsensitive) == 0)
         return std::make_unique<RawPcmDecoder>(path);
     return std::make_unique<FfmpegDecoder>(path);

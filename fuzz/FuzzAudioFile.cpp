@@ -1,0 +1,60 @@
+// The file component's reading side: any bytes as a WAV, RAW, MP3 or OGG
+// file (the first byte picks the name's extension). A refused file throws
+// AppError; a file that opens delivers exactly Length() frames.
+#include "FuzzScratchFile.h"
+#include "platform/audio/file/TAudioFile2.h"
+#include "platform/core/AppError.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+using varnelo::AppError;
+using varnelo::TAudioFile2;
+
+namespace {
+
+// Reads from `from` up to the end (or `blocks` arrays) and checks each
+// array's size against what is left.
+void ReadChecked(TAudioFile2& reader, int64_t from, int blocks) {
+    constexpr int kBlock = 4100;
+    const int64_t length = reader.Length();
+    const int channels = reader.Channels();
+    int64_t position = from;
+    for (int i = 0; i < blocks; ++i) {
+        const varnelo::SampleArray array = reader.ReadArray(kBlock);
+        const int64_t expected = std::min<int64_t>(kBlock, length - position);
+        if (int64_t(array.samples.size()) != expected * channels)
+            std::abort(); // more or fewer frames than the length promises
+        if (expected == 0)
+            return;
+        position += expected;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
+    if (size < 1)
+        return 0;
+    static const char* const kExtensions[] = {"wav", "raw", "mp3", "ogg"};
+    static varnelo::fuzz::ScratchFile scratch(QStringLiteral("input.wav"));
+    scratch.SetName(QStringLiteral("input.%1").arg(QLatin1String(kExtensions[bytes[0] % 4])));
+    scratch.Write(QByteArray(reinterpret_cast<const char*>(bytes + 1), qsizetype(size - 1)));
+
+    TAudioFile2 reader;
+    try {
+        reader.OpenFile(scratch.Path(), 0, 1);
+        if (reader.Length() < 0 || reader.Duration() < 0 || reader.FileChannels() <= 0 ||
+            reader.FileSampleRate() <= 0)
+            std::abort(); // an open file must describe itself
+        (void)reader.Bitrate();
+        ReadChecked(reader, 0, 64);
+        const int64_t middle = reader.Length() / 2;
+        reader.Seek(middle, 3);
+        ReadChecked(reader, middle, 4);
+        reader.CloseFile();
+    } catch (const AppError&) {
+        // refused or damaged: reported, nothing more to check
+    }
+    return 0;
+}

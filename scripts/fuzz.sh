@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang into $1 (default build-fuzz/) and runs
+# each for a bounded time: VARNELO_FUZZ_SECONDS (default 60) apiece.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build-fuzz}
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNELO_FUZZ=ON \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+    -DVARNELO_FUZZ_SECONDS="${VARNELO_FUZZ_SECONDS:-60}"
+cmake --build "$dir"
+# The targets run side by side: the time bound holds for the whole step.
+(cd "$dir" && LSAN_OPTIONS=suppressions=$PWD/../tests/support/lsan.supp \
+    ctest --output-on-failure -L reliability -j3)

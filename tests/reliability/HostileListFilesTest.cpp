@@ -1,0 +1,258 @@
+// Files the join list cannot read: anything that is not a regular file is
+// refused without blocking the program, and every refusal says why.
+#include "TestAudioFiles.h"
+#include "audio/EngineState.h"
+#include "joiner/Tfm_list.h"
+#include "platform/audio/file/TAudioFile2.h"
+#include "platform/shell/InfoBox.h"
+#include "platform/skin/TSkin.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <functional>
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <memory>
+#include <mutex>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <thread>
+#include <unistd.h>
+
+namespace varnelo {
+namespace {
+
+class HostileListFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        previousBox =
+            SetInfoBoxHandler([this](QWidget*, const QString& text) { messages << text; });
+        skin.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
+        list = std::make_unique<Tfm_list>(state, reader, skin, &main);
+        list->SetFileChooser([this]() -> std::optional<QStringList> { return chosen; });
+    }
+    void TearDown() override {
+        list.reset();
+        SetInfoBoxHandler(previousBox);
+    }
+
+    // Adds `bad` and a good WAV after it in one dialog selection: the bad one
+    // is reported with `reason` on the line after "Read <path> error!!" and
+    // only the good one is listed.
+    void ExpectRefusedWith(const QString& bad, const QString& reason) {
+        const QString good = dir.filePath("good.wav");
+        testing::MakeWav(good, 48000, 1, 48000);
+        chosen = QStringList{bad, good};
+        list->AddFiles();
+        const QString expected =
+            QStringLiteral("Read ") + bad + QStringLiteral(" error!!\n") + reason;
+        EXPECT_EQ(messages, QStringList{expected})
+            << "shown: " << messages.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_EQ(list->Count(), 1);
+        EXPECT_EQ(list->ItemPath(0), good);
+        EXPECT_FALSE(reader.IsOpen());
+    }
+
+    QTemporaryDir dir;
+    InfoBoxHandler previousBox;
+    QStringList messages;
+    EngineState state;
+    TAudioFile2 reader;
+    TSkin skin;
+    QWidget main;
+    std::unique_ptr<Tfm_list> list;
+    std::optional<QStringList> chosen;
+};
+
+// Should the reader block on a named pipe, a writer comes after 20 s to free
+// it, and the test fails instead of hanging.
+class PipeWatchdog {
+public:
+    explicit PipeWatchdog(const QString& fifo) : fifo_(fifo.toLocal8Bit()) {
+        thread_ = std::thread([this] {
+            std::unique_lock lock(mutex_);
+            if (wake_.wait_for(lock, std::chrono::seconds(20), [this] { return done_; }))
+                return;
+            blocked_ = true;
+            const int fd = ::open(fifo_.constData(), O_WRONLY | O_NONBLOCK);
+            if (fd >= 0)
+                ::close(fd);
+        });
+    }
+    // Called once the add returned; true when it had to be freed.
+    bool Finish() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+        return blocked_;
+    }
+    ~PipeWatchdog() {
+        if (thread_.joinable())
+            Finish();
+    }
+
+private:
+    QByteArray fifo_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    bool blocked_ = false;
+    std::thread thread_;
+};
+
+const QString kNotRegular =
+    QStringLiteral("It is not a regular file (a folder, a named pipe or a device).");
+
+struct NonRegularCase {
+    const char* name;
+    // Makes the file in `dir`, or names one of the system; returns its path.
+    std::function<QString(const QTemporaryDir& dir)> make;
+};
+
+void PrintTo(const NonRegularCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+QString MakeFifo(const QTemporaryDir& dir, const char* name) {
+    const QString path = dir.filePath(QLatin1String(name));
+    EXPECT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
+    return path;
+}
+
+class NonRegularFiles : public HostileListFiles,
+                        public ::testing::WithParamInterface<NonRegularCase> {};
+
+TEST_P(NonRegularFiles, AreRefusedWithoutBlocking) {
+    const QString path = GetParam().make(dir);
+    PipeWatchdog watchdog(path);
+    ExpectRefusedWith(path, kNotRegular);
+    EXPECT_FALSE(watchdog.Finish()) << "the add blocked on " << path.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, NonRegularFiles,
+    ::testing::Values(
+        NonRegularCase{"NamedPipe", [](const QTemporaryDir& d) { return MakeFifo(d, "song.wav"); }},
+        NonRegularCase{"NamedPipeAsRaw",
+                       [](const QTemporaryDir& d) { return MakeFifo(d, "song.raw"); }},
+        NonRegularCase{"LinkToNamedPipe",
+                       [](const QTemporaryDir& d) {
+                           const QString link = d.filePath("link.ogg");
+                           EXPECT_TRUE(QFile::link(MakeFifo(d, "pipe"), link));
+                           return link;
+                       }},
+        NonRegularCase{"Directory",
+                       [](const QTemporaryDir& d) {
+                           const QString path = d.filePath("folder.wav");
+                           EXPECT_TRUE(QDir().mkdir(path));
+                           return path;
+                       }},
+        NonRegularCase{"EndlessDevice",
+                       [](const QTemporaryDir&) { return QStringLiteral("/dev/zero"); }},
+        NonRegularCase{"EmptyDevice",
+                       [](const QTemporaryDir&) { return QStringLiteral("/dev/null"); }},
+        NonRegularCase{"RandomDevice",
+                       [](const QTemporaryDir&) { return QStringLiteral("/dev/urandom"); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Root reads every file whatever its mode; this thread gives up that power
+// while it lives, so a file without read permission is refused as for a user.
+class WithoutReadOverride {
+public:
+    WithoutReadOverride() {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        header_.pid = 0; // this thread
+        syscall(SYS_capget, &header_, saved_);
+        __user_cap_data_struct reduced[2];
+        std::copy(std::begin(saved_), std::end(saved_), reduced);
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &header_, reduced);
+    }
+    ~WithoutReadOverride() { syscall(SYS_capset, &header_, saved_); }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
+};
+
+struct ReasonCase {
+    const char* name;
+    const char* file;
+    std::function<void(const QString& path)> make;
+    const char* reason;
+};
+
+void PrintTo(const ReasonCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReadErrorReasons : public HostileListFiles,
+                         public ::testing::WithParamInterface<ReasonCase> {};
+
+TEST_P(ReadErrorReasons, FollowTheListsMessage) {
+    const ReasonCase& c = GetParam();
+    const QString path = dir.filePath(QLatin1String(c.file));
+    c.make(path);
+    WithoutReadOverride asUser;
+    ExpectRefusedWith(path, QLatin1String(c.reason));
+}
+
+void Truncate(const QString& path, double share) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(qint64(file.size() * share)));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, ReadErrorReasons,
+    ::testing::Values(
+        ReasonCase{"CutOffWav", "cut.wav",
+                   [](const QString& p) {
+                       testing::MakeWav(p, 44100, 2, 441000);
+                       Truncate(p, 0.5);
+                   },
+                   "The file is cut off or damaged."},
+        ReasonCase{"NotAnAudioFile", "noise.wav", [](const QString& p) { testing::MakeGarbage(p); },
+                   "It is not an audio file."},
+        ReasonCase{"TextTakenForLyrics", "notes.ogg",
+                   [](const QString& p) {
+                       QFile f(p);
+                       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                       f.write("[rd]\nrd=0\nThese are notes, not sound.\n");
+                   },
+                   "It holds no audio this program can decode."},
+        ReasonCase{"EmptyFile", "empty.mp3",
+                   [](const QString& p) {
+                       QFile f(p);
+                       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                   },
+                   "The file is empty."},
+        ReasonCase{"NoPermission", "locked.wav",
+                   [](const QString& p) {
+                       testing::MakeWav(p, 48000, 1, 4800);
+                       ASSERT_TRUE(QFile::setPermissions(p, QFileDevice::WriteOwner));
+                   },
+                   "You have no permission to read it."},
+        ReasonCase{"NoPermissionRaw", "locked.raw",
+                   [](const QString& p) {
+                       QFile f(p);
+                       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                       f.write(QByteArray(4096, '\0'));
+                       f.close();
+                       ASSERT_TRUE(QFile::setPermissions(p, QFileDevice::WriteOwner));
+                   },
+                   "You have no permission to read it."},
+        ReasonCase{"Deleted", "gone.wav", [](const QString&) {}, "There is no such file."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace varnelo
