@@ -9,6 +9,8 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick
     ffmpeg vorbis-tools sox fonts-dejavu-core xdg-utils
+    desktop-file-utils appstream man-db dpkg-dev file
+    dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 missing=()
 for p in "${packages[@]}"; do
