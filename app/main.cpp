@@ -32,11 +32,18 @@ void InstallStartupProbe(Tfm_main& fm_main, Tfm_list& fm_list) {
         std::printf("info: %s\n", qPrintable(text));
         std::fflush(stdout);
     });
+    // An item gets its texts after it has been inserted.
     QObject::connect(fm_list.lv->model(), &QAbstractItemModel::rowsInserted, qApp,
                      [&fm_list](const QModelIndex&, int first, int last) {
-                         for (int row = first; row <= last; ++row)
-                             std::printf("listed: %s\n", qPrintable(fm_list.ItemPath(row)));
-                         std::fflush(stdout);
+                         QMetaObject::invokeMethod(
+                             qApp,
+                             [&fm_list, first, last] {
+                                 for (int row = first; row <= last; ++row)
+                                     std::printf("listed: %s\n",
+                                                 qPrintable(fm_list.ItemPath(row)));
+                                 std::fflush(stdout);
+                             },
+                             Qt::QueuedConnection);
                      });
     const bool exitWhenDone = probe == "exit";
     QObject::connect(&fm_main, &Tfm_main::ShowSequenceEnded, qApp, [exitWhenDone](bool completed) {

@@ -148,7 +148,7 @@ class InstalledFileValid : public Installed, public ::testing::WithParamInterfac
 
 TEST_P(InstalledFileValid, PassesItsValidator) {
     const ValidatorCase& c = GetParam();
-    const QString file = At(QString(QLatin1String(c.file)).arg(kAppId));
+    const QString file = At(QString(QLatin1String(c.file)).replace("%1", kAppId));
     ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
     const ToolRun run = RunTool(QLatin1String(c.tool), c.arguments + QStringList{file});
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
@@ -261,7 +261,9 @@ TEST_F(Package, HoldsTheInstalledFilesUnderUsr) {
     for (const QString& line : list.output.split('\n', Qt::SkipEmptyParts)) {
         EXPECT_TRUE(line.contains(" ./usr/") || line.endsWith(" ./")) << line.toStdString();
         EXPECT_TRUE(line.contains("root/root")) << line.toStdString();
-        EXPECT_NE(line.at(8), QLatin1Char('w')) << line.toStdString();
+        if (!line.startsWith('l')) { // a link's own mode says nothing
+            EXPECT_NE(line.at(8), QLatin1Char('w')) << line.toStdString();
+        }
     }
 }
 

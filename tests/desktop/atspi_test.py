@@ -12,6 +12,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import warnings
 
 TIMEOUT = 30.0
 
@@ -130,14 +131,16 @@ def run(program, env):
 
         record = wait_for("the record button", lambda: find(
             root, Atspi.Role.PUSH_BUTTON, lambda name: name == "Record"))
-        actions = record.get_action_iface()
-        if actions is None or actions.get_n_actions() < 1:
+        if record.get_n_actions() < 1:
             fail("the record button offers no action")
-        names = [actions.get_action_name(i) for i in range(actions.get_n_actions())]
+        # Debian 12's AT-SPI has no other call for an action's name yet.
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore", DeprecationWarning)
+            names = [record.get_action_name(i) for i in range(record.get_n_actions())]
         press = next((i for i, n in enumerate(names) if n.lower() == "press"), None)
         if press is None:
             fail("the record button has no press action: %r" % names)
-        bindings = actions.get_key_binding(press)
+        bindings = record.get_key_binding(press)
         if "Ctrl+R" not in bindings:
             fail("the record button's key binding is %r" % bindings)
         buttons = []
@@ -151,22 +154,23 @@ def run(program, env):
             if name not in buttons:
                 fail("no button named %r among %r" % (name, buttons))
 
-        actions.do_action(press)
-        time_label = wait_for("the time label to count", lambda: find(
+        record.do_action(press)
+        time_label = wait_for("the time label", lambda: find(
             root, Atspi.Role.LABEL, lambda name: re.fullmatch(r"Time: \d\d:\d\d:\d\d", name)))
-        text = time_label.get_name()
-        print("time label: " + text)
+        print("time label: " + time_label.get_name())
+        # The label's text follows the recording as it goes on.
+        wait_for("the time label to count", lambda: re.fullmatch(
+            r"Time: 00:00:0[1-9]", time_label.get_name() or ""))
+        print("time label: " + time_label.get_name())
 
         bar = find(root, Atspi.Role.SLIDER, lambda name: name == "Playback position")
         if bar is None:
             fail("no play bar slider")
-        value = bar.get_value_iface()
-        if value is None or value.get_maximum_value() != 980:
+        if bar.get_maximum_value() != 980:
             fail("the play bar's scale is not 0..980")
 
         stop = find(root, Atspi.Role.PUSH_BUTTON, lambda name: name == "Stop")
-        stop_actions = stop.get_action_iface()
-        stop_actions.do_action(0)
+        stop.do_action(0)
         # The finished recording goes into the join list.
         line = read_line(app.stdout, "varnelo")
         if not line.startswith("listed: ") or not line.endswith(".OGG"):
