@@ -84,7 +84,8 @@ bool FileIntake::eventFilter(QObject* watched, QEvent* event) {
         drop->acceptProposedAction();
         // After the drop has ended: the source's drag must not wait on the
         // message boxes that reading the files may show.
-        QMetaObject::invokeMethod(this, [this, paths] { Add(paths); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, paths] { Add(paths); }, Qt::QueuedConnection);
         return true;
     }
     default:

@@ -39,8 +39,7 @@ void InstallStartupProbe(Tfm_main& fm_main, Tfm_list& fm_list) {
                              qApp,
                              [&fm_list, first, last] {
                                  for (int row = first; row <= last; ++row)
-                                     std::printf("listed: %s\n",
-                                                 qPrintable(fm_list.ItemPath(row)));
+                                     std::printf("listed: %s\n", qPrintable(fm_list.ItemPath(row)));
                                  std::fflush(stdout);
                              },
                              Qt::QueuedConnection);

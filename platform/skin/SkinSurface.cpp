@@ -77,8 +77,7 @@ void SkinSurface::refreshShortcuts() {
 }
 
 QString SkinSurface::shortcutTextOf(const SkinItem& item) const {
-    return skin_ ? skin_->ShortcutOf(item.GetName()).toString(QKeySequence::NativeText)
-                 : QString();
+    return skin_ ? skin_->ShortcutOf(item.GetName()).toString(QKeySequence::NativeText) : QString();
 }
 
 QString SkinSurface::toolTipOf(const SkinItem& item) const {

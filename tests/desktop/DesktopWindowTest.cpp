@@ -116,7 +116,8 @@ TEST_P(DropOnWindow, AddsTheReadableFilesAndNamesTheOthers) {
 
     QTRY_COMPARE_WITH_TIMEOUT(List().Count(), 3, 10000);
     EXPECT_EQ(ListedPaths(), QStringList({before, good1, good2}));
-    EXPECT_EQ(boxes_, QStringList({"Read " + garbage + " error!!", "Read " + missing + " error!!"}));
+    EXPECT_EQ(boxes_,
+              QStringList({"Read " + garbage + " error!!", "Read " + missing + " error!!"}));
     // As Add selects: the first of the new items, and only it.
     EXPECT_EQ(List().FirstSelectedIndex(), 1);
     EXPECT_FALSE(List().lv->topLevelItem(2)->isSelected());
@@ -157,13 +158,12 @@ TEST_P(DropRefused, WhileAddingIsForbiddenNothingIsReadAndTheUserIsTold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Busy, DropRefused,
-    ::testing::Values(
-        RefusalCase{"Recording", [](EngineState& s) { s.RecordingActive = true; },
-                    "Please stop recording first."},
-        RefusalCase{"Playing", [](EngineState& s) { s.PlaybackActive = true; },
-                    "Please stop playing first."},
-        RefusalCase{"Joining", [](EngineState& s) { s.JoinActive = true; },
-                    "Please wait until the join has finished."}),
+    ::testing::Values(RefusalCase{"Recording", [](EngineState& s) { s.RecordingActive = true; },
+                                  "Please stop recording first."},
+                      RefusalCase{"Playing", [](EngineState& s) { s.PlaybackActive = true; },
+                                  "Please stop playing first."},
+                      RefusalCase{"Joining", [](EngineState& s) { s.JoinActive = true; },
+                                  "Please wait until the join has finished."}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopWindows, FilesGivenBeforeTheShowSequenceWaitForIt) {
@@ -285,10 +285,11 @@ TEST_F(DesktopWindows, ShortcutsRecordPauseStopAndPlayFromEitherWindow) {
 
 TEST_F(DesktopWindows, TooltipsNameTheShortcuts) {
     SkinSurface* surface = SurfaceOf(Main());
-    const std::pair<const char*, const char*> expected[] = {
-        {"vavudizu", "Record (Ctrl+R)"}, {"pause", "Pause (Ctrl+P)"},
-        {"stop", "Stop (Ctrl+S)"},       {"play", "Play (Ctrl+L)"},
-        {"add", "Add files to the list"}};
+    const std::pair<const char*, const char*> expected[] = {{"vavudizu", "Record (Ctrl+R)"},
+                                                            {"pause", "Pause (Ctrl+P)"},
+                                                            {"stop", "Stop (Ctrl+S)"},
+                                                            {"play", "Play (Ctrl+L)"},
+                                                            {"add", "Add files to the list"}};
     for (const auto& [name, tip] : expected) {
         SkinItem* item = surface->form()->find(QLatin1String(name));
         ASSERT_NE(item, nullptr) << name;

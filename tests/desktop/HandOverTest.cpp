@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Version", {"--version"}, {}, false, true, ""},
         LineCase{"DashDashEndsOptions", {"--", "--help", "-"}, {"--help", "-"}, false, false, ""},
         LineCase{"LoneDashIsAFile", {"-"}, {"-"}, false, false, ""},
-        LineCase{"UnknownOption", {"--loud", "a.ogg", "--quiet"}, {"a.ogg"}, false, false,
-                 "--loud"}),
+        LineCase{
+            "UnknownOption", {"--loud", "a.ogg", "--quiet"}, {"a.ogg"}, false, false, "--loud"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -92,8 +92,7 @@ protected:
     static void SetUpTestSuite() {
         prefix_ = new QTemporaryDir;
         ASSERT_TRUE(prefix_->isValid());
-        const ToolRun run =
-            RunTool("cmake", {"--install", kBuildDir, "--prefix", prefix_->path()});
+        const ToolRun run = RunTool("cmake", {"--install", kBuildDir, "--prefix", prefix_->path()});
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     }
     static void TearDownTestSuite() {
@@ -126,14 +125,16 @@ TEST_F(Installed, LaysTheProgramOutWithItsSkinAndGuideBesideIt) {
     EXPECT_EQ(QFile::symLinkTarget(At("bin/varnelo")),
               QFileInfo(At("lib/varnelo/varnelo")).canonicalFilePath());
     // Nothing of the build (tests, libraries, preview tools) comes along.
-    EXPECT_EQ(QDir(At("lib/varnelo")).entryList(QDir::Files), QStringList({"du3vor.dll", "varnelo"}));
+    EXPECT_EQ(QDir(At("lib/varnelo")).entryList(QDir::Files),
+              QStringList({"du3vor.dll", "varnelo"}));
 }
 
 TEST_F(Installed, StartsThroughTheLauncherAndFindsItsSkin) {
     QProcess program;
     Start(program, At("bin/varnelo"), "exit");
     ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.readAllStandardOutput(), "ready\n") << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.readAllStandardOutput(), "ready\n")
+        << program.readAllStandardError().toStdString();
     EXPECT_EQ(program.exitCode(), 0);
 }
 
@@ -177,8 +178,8 @@ TEST_F(Installed, DesktopEntryOpensTheJoinListsAudioTypes) {
     EXPECT_TRUE(text.contains("\nExec=varnelo %F\n"));
     EXPECT_TRUE(text.contains("\nIcon=" + kAppId + "\n"));
     EXPECT_TRUE(text.contains("\nStartupWMClass=varnelo\n"));
-    for (const char* type : {"audio/mpeg;", "audio/x-wav;", "audio/x-ms-wma;", "audio/ogg;",
-                             "audio/x-vorbis+ogg;"})
+    for (const char* type :
+         {"audio/mpeg;", "audio/x-wav;", "audio/x-ms-wma;", "audio/ogg;", "audio/x-vorbis+ogg;"})
         EXPECT_TRUE(text.contains(QLatin1String(type))) << type;
 }
 
@@ -201,9 +202,10 @@ protected:
     static void SetUpTestSuite() {
         out_ = new QTemporaryDir;
         ASSERT_TRUE(out_->isValid());
-        const ToolRun run = RunTool("cpack", {"-G", "DEB", "--config", kBuildDir + "/CPackConfig.cmake",
-                                          "-B", out_->path()},
-                                300000);
+        const ToolRun run =
+            RunTool("cpack",
+                    {"-G", "DEB", "--config", kBuildDir + "/CPackConfig.cmake", "-B", out_->path()},
+                    300000);
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
         const QStringList debs = QDir(out_->path()).entryList({"varnelo_*.deb"}, QDir::Files);
         ASSERT_EQ(debs.size(), 1) << run.output.toStdString();
@@ -236,10 +238,10 @@ TEST_F(Package, IsNamedAndDescribedAsDebianExpects) {
 
 TEST_F(Package, DependsOnWhatTheProgramLinksAndLoads) {
     const QString depends = Field("Depends");
-    for (const char* package : {"libqt6widgets6", "libqt6svg6", "libqt6network6", "libpulse0",
-                                "libavformat", "libavcodec", "libswresample", "libvorbisenc2",
-                                "libogg0", "libtag1v5", "zlib1g", "qt6-qpa-plugins",
-                                "fonts-dejavu-core"})
+    for (const char* package :
+         {"libqt6widgets6", "libqt6svg6", "libqt6network6", "libpulse0", "libavformat",
+          "libavcodec", "libswresample", "libvorbisenc2", "libogg0", "libtag1v5", "zlib1g",
+          "qt6-qpa-plugins", "fonts-dejavu-core"})
         EXPECT_TRUE(depends.contains(QLatin1String(package)))
             << package << " missing from: " << depends.toStdString();
     EXPECT_TRUE(Field("Recommends").contains("pulseaudio | pipewire-pulse"));
@@ -284,7 +286,8 @@ TEST_F(Package, UnpackedItStartsAndFindsItsSkin) {
     program.setProcessEnvironment(env);
     program.start(root.path() + "/usr/bin/varnelo", QStringList{});
     ASSERT_TRUE(program.waitForFinished(30000));
-    EXPECT_EQ(program.readAllStandardOutput(), "ready\n") << program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.readAllStandardOutput(), "ready\n")
+        << program.readAllStandardError().toStdString();
 }
 
 // --- files on the command line ---
@@ -315,7 +318,8 @@ TEST_F(CommandLineFiles, TheFirstStartListsItsFilesOnceItIsUp) {
     const QString bad = Garbage("broken.ogg");
     QProcess first;
     Start(first, program_, "print", {good, bad});
-    const QStringList lines = ReadUntil(first, {"ready", "listed: " + good, "info: Read " + bad + " error!!"});
+    const QStringList lines =
+        ReadUntil(first, {"ready", "listed: " + good, "info: Read " + bad + " error!!"});
     EXPECT_TRUE(lines.contains("listed: " + good)) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("info: Read " + bad + " error!!")) << lines.join('\n').toStdString();
     first.kill();
@@ -337,7 +341,8 @@ TEST_F(CommandLineFiles, ALaterStartHandsItsFilesToTheRunningOneAndLeaves) {
     EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
     EXPECT_TRUE(later.readAllStandardOutput().isEmpty()); // no window, no show sequence
 
-    const QStringList lines = ReadUntil(first, {"listed: " + good, "info: Read " + bad + " error!!"});
+    const QStringList lines =
+        ReadUntil(first, {"listed: " + good, "info: Read " + bad + " error!!"});
     EXPECT_TRUE(lines.contains("listed: " + good)) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("info: Read " + bad + " error!!")) << lines.join('\n').toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
