@@ -149,7 +149,7 @@ void SkinSurface::paintEvent(QPaintEvent*) {
 }
 
 void SkinSurface::paintFocusMark(QPainter& painter) const {
-    if (!focusItem_ || !hasFocus())
+    if (!focusItem_ || !hasFocus() || !showFocusMark_)
         return;
     // Two rings, dark outside and bright inside, so the mark shows on any
     // part of the skin.
@@ -197,6 +197,8 @@ void SkinSurface::setFocusItem(SkinItem* item) {
 
 void SkinSurface::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
+    if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason)
+        showFocusMark_ = true;
     const std::vector<SkinItem*> items = focusableItems();
     if (items.empty())
         return;
@@ -216,6 +218,7 @@ void SkinSurface::focusOutEvent(QFocusEvent* event) {
 }
 
 bool SkinSurface::focusNextPrevChild(bool next) {
+    showFocusMark_ = true;
     const std::vector<SkinItem*> items = focusableItems();
     const auto at = std::find(items.begin(), items.end(), focusItem_);
     if (at != items.end()) {
@@ -238,6 +241,10 @@ bool SkinSurface::focusNextPrevChild(bool next) {
 }
 
 void SkinSurface::keyPressEvent(QKeyEvent* event) {
+    if (!showFocusMark_ && focusItem_) {
+        showFocusMark_ = true;
+        update(focusItem_->bounds());
+    }
     SkinItem* item = focusItem_;
     if (!item || !item->enabled() || event->modifiers() & ~Qt::KeypadModifier) {
         QWidget::keyPressEvent(event);
@@ -351,6 +358,9 @@ void SkinSurface::dragWindow(QMouseEvent* event) {
 
 void SkinSurface::mousePressEvent(QMouseEvent* event) {
     const QPointer<SkinSurface> alive(this);
+    if (showFocusMark_ && focusItem_)
+        update(focusItem_->bounds());
+    showFocusMark_ = false;
     SkinItem* item = itemAt(event->position());
     pressed_ = item;
     pressedButton_ = event->button();

@@ -92,6 +92,8 @@ private:
     bool movingWindow_ = false;
     bool movedWindow_ = false;
     QPoint moveAnchor_;
+    // The focus mark shows once the keyboard is used, not after a click.
+    bool showFocusMark_ = false;
     std::vector<SkinItem*> accessibleItems_;
     std::vector<QAccessible::Id> accessibleIds_; // 0: not made yet
     std::vector<QShortcut*> shortcuts_;

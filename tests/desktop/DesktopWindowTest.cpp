@@ -208,23 +208,33 @@ TEST_F(DesktopWindows, TabWalksEveryButtonOfTheMainWindowAndRoundAgain) {
     EXPECT_EQ(surface->focusItem()->GetName(), buttons.last());
 }
 
-TEST_F(DesktopWindows, TheFocusMarkIsDrawnOverTheFocusedButton) {
+TEST_F(DesktopWindows, TheFocusMarkIsDrawnOverTheFocusedButtonOnceTheKeyboardIsUsed) {
     Activate(Main());
     SkinSurface* surface = SurfaceOf(Main());
+    // Coming to the front gives the surface the focus but shows no mark.
+    const QImage activated = surface->grab().toImage();
     surface->clearFocus();
-    const QImage before = surface->grab().toImage();
+    const QImage unfocused = surface->grab().toImage();
+    EXPECT_EQ(activated, unfocused);
+
     QTest::keyClick(&Main(), Qt::Key_Tab);
     ASSERT_NE(surface->focusItem(), nullptr);
-    const QImage after = surface->grab().toImage();
+    const QImage marked = surface->grab().toImage();
     const QRect bounds = surface->focusItem()->bounds();
     int changedInside = 0;
     int changedOutside = 0;
-    for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x)
-            if (before.pixel(x, y) != after.pixel(x, y))
+    for (int y = 0; y < marked.height(); ++y)
+        for (int x = 0; x < marked.width(); ++x)
+            if (unfocused.pixel(x, y) != marked.pixel(x, y))
                 ++(bounds.contains(x, y) ? changedInside : changedOutside);
     EXPECT_GT(changedInside, bounds.width()); // a ring, not a dot
     EXPECT_EQ(changedOutside, 0);
+
+    // A mouse click puts the mark away again.
+    SkinItem* label = surface->form()->find("s_filename");
+    ASSERT_NE(label, nullptr);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, label->bounds().center());
+    EXPECT_EQ(surface->grab().toImage(), unfocused);
 }
 
 TEST_F(DesktopWindows, SpaceAndEnterWorkTheFocusedButton) {
