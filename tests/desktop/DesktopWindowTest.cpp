@@ -55,9 +55,9 @@ protected:
         return window.findChild<SkinSurface*>(QString(), Qt::FindDirectChildrenOnly);
     }
 
-    QString Wav(const char* name) {
+    QString Wav(const char* name, int seconds = 1) {
         const QString path = dir_.filePath(QLatin1String(name));
-        testing::MakeWav(path, 44100, 2, 44100);
+        testing::MakeWav(path, 44100, 2, int64_t(44100) * seconds);
         return path;
     }
 
@@ -290,6 +290,30 @@ TEST_F(DesktopWindows, ShortcutsRecordPauseStopAndPlayFromEitherWindow) {
     QTest::keyClick(&Main(), Qt::Key_L, Qt::ControlModifier);
     EXPECT_TRUE(State().PlaybackActive) << boxes_.join('\n').toStdString();
     QTest::keyClick(&Main(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(State().PlaybackActive);
+}
+
+TEST_F(DesktopWindows, ThePlayBarTakesArrowKeysWhilePlaying) {
+    List().AddPaths({Wav("long.wav", 60)});
+    Activate(Main());
+    QTest::keyClick(&Main(), Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(State().PlaybackActive) << boxes_.join('\n').toStdString();
+    SkinSurface* surface = SurfaceOf(Main());
+    SkinItem* bar = surface->form()->find("play_bar");
+    ASSERT_TRUE(bar->enabled());
+    // Tab reaches the play bar now that it is active.
+    surface->clearFocus();
+    for (int i = 0; i < 20 && surface->focusItem() != bar; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Main(),
+                        Qt::Key_Tab);
+    ASSERT_EQ(surface->focusItem(), bar);
+    QTest::keyClick(surface, Qt::Key_Home);
+    EXPECT_EQ(bar->GetPosition(), 0);
+    EXPECT_TRUE(State().PlayBarTracking); // the seek let go of the bar
+    QTest::keyClick(surface, Qt::Key_Right);
+    EXPECT_EQ(bar->GetPosition(), 980 / 50);
+    // The end of the bar ends the playback, as a release there does.
+    QTest::keyClick(surface, Qt::Key_End);
     EXPECT_FALSE(State().PlaybackActive);
 }
 
