@@ -1,5 +1,6 @@
 #include "app/Program.h"
 
+#include "app/FileIntake.h"
 #include "app/Tfm_main.h"
 #include "joiner/Tfm_list.h"
 #include "schedule/Tfm_sche.h"
@@ -34,10 +35,16 @@ Program::Program(SettingsFile& settings, AudioComponentSet components, const QSt
     });
     fm_main->SetWindows(
         {fm_sche.get(), fm_dev.get(), fm_id3.get(), fm_set.get(), fm_dir.get(), fm_list.get()});
+    fileIntake = std::make_unique<FileIntake>(fm_main->State(), *fm_list);
+    fileIntake->AcceptDropsOn(fm_main.get());
+    fileIntake->AcceptDropsOn(fm_list.get());
+    QObject::connect(fm_main.get(), &Tfm_main::ShowSequenceEnded, fileIntake.get(),
+                     &FileIntake::Ready);
 }
 
 Program::~Program() {
     // In reverse order: later windows hold references into earlier ones.
+    fileIntake.reset();
     fm_list.reset();
     fm_dir.reset();
     fm_set.reset();

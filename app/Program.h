@@ -7,6 +7,7 @@
 
 namespace varnelo {
 
+class FileIntake;
 class SettingsFile;
 class Tfm_dev;
 class Tfm_dir;
@@ -37,6 +38,9 @@ public:
     std::unique_ptr<Tfm_set> fm_set;
     std::unique_ptr<Tfm_dir> fm_dir;
     std::unique_ptr<Tfm_list> fm_list;
+    // Files from the command line, a later start or a drop on either
+    // skinned window, added once the show sequence has ended.
+    std::unique_ptr<FileIntake> fileIntake;
 };
 
 } // namespace varnelo

@@ -32,6 +32,14 @@ namespace {
 // Several times a second, so the schedule hook never skips a second.
 constexpr int kHeartbeatMs = 200;
 
+// Listed in the user's guide and the manual page as well.
+const std::pair<const char*, QKeyCombination> kTransportShortcuts[] = {
+    {"vavudizu", Qt::CTRL | Qt::Key_R},
+    {"pause", Qt::CTRL | Qt::Key_P},
+    {"stop", Qt::CTRL | Qt::Key_S},
+    {"play", Qt::CTRL | Qt::Key_L},
+};
+
 QString MessageOf(const std::exception& error) {
     if (const auto* app = dynamic_cast<const AppError*>(&error))
         return app->message();
@@ -62,6 +70,9 @@ Tfm_main::Tfm_main(SettingsFile& settings, AudioComponentSet components, const Q
     connect(&Skin1, &TSkin::Click, this, &Tfm_main::Skin1Click);
     connect(&Skin1, &TSkin::MouseDown, this, &Tfm_main::Skin1MouseDown);
     connect(&Skin1, &TSkin::MouseUp, this, &Tfm_main::Skin1MouseUp);
+    // The commands a recorder is used with most, from the keyboard.
+    for (const auto& [object, keys] : kTransportShortcuts)
+        Skin1.SetShortcut(QLatin1String(object), QKeySequence(keys));
 
     // ApplicationEvents1: every event of the application passes the message
     // hook, and so does a heartbeat, so a quiet second is never skipped.

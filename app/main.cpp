@@ -1,14 +1,19 @@
 // The program's entry: one instance per user, every window created once, the
 // main window shown; the program ends when the main window closes.
+#include "app/CommandLine.h"
+#include "app/FileIntake.h"
 #include "app/Program.h"
 #include "app/Tfm_main.h"
 #include "app/VarneloApplication.h"
+#include "joiner/Tfm_list.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/SingleInstance.h"
 #include "settings/DialogStyle.h"
 #include "settings/SettingsFile.h"
 
+#include <QAbstractItemModel>
 #include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 
 using namespace varnelo;
@@ -17,9 +22,10 @@ namespace {
 // VARNELO_STARTUP_PROBE (tests and benchmarks): "print" writes "ready" (or
 // "stopped" when an error stopped the show sequence) to standard output once
 // the show sequence ends; "exit" also quits then (a stopped one ends the
-// program in any case). Information boxes are
-// written as "info: <text>" lines instead of being shown.
-void InstallStartupProbe(Tfm_main& fm_main) {
+// program in any case). Information boxes are written as "info: <text>"
+// lines instead of being shown, and each file the join list takes as a
+// "listed: <path>" line.
+void InstallStartupProbe(Tfm_main& fm_main, Tfm_list& fm_list) {
     const QByteArray probe = qgetenv("VARNELO_STARTUP_PROBE");
     if (probe.isEmpty())
         return;
@@ -27,6 +33,18 @@ void InstallStartupProbe(Tfm_main& fm_main) {
         std::printf("info: %s\n", qPrintable(text));
         std::fflush(stdout);
     });
+    // An item gets its texts after it has been inserted.
+    QObject::connect(fm_list.lv->model(), &QAbstractItemModel::rowsInserted, qApp,
+                     [&fm_list](const QModelIndex&, int first, int last) {
+                         QMetaObject::invokeMethod(
+                             qApp,
+                             [&fm_list, first, last] {
+                                 for (int row = first; row <= last; ++row)
+                                     std::printf("listed: %s\n", qPrintable(fm_list.ItemPath(row)));
+                                 std::fflush(stdout);
+                             },
+                             Qt::QueuedConnection);
+                     });
     const bool exitWhenDone = probe == "exit";
     QObject::connect(&fm_main, &Tfm_main::ShowSequenceEnded, qApp, [exitWhenDone](bool completed) {
         std::printf("%s\n", completed ? "ready" : "stopped");
@@ -37,13 +55,39 @@ void InstallStartupProbe(Tfm_main& fm_main) {
 }
 } // namespace
 
+// How long a later start waits for the running instance to take its files
+// (it may itself be starting up).
+constexpr int kHandOverMs = 20000;
+
+QStringList RawArguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
 int main(int argc, char** argv) {
-    // A second start while the first runs leaves at once, silently.
-    SingleInstanceGuard instance(QLatin1String(VarneloApplication::kTitle));
-    if (!instance.TryAcquire())
+    const CommandLine asked = CommandLine::Parse(RawArguments(argc, argv));
+    if (asked.help || asked.version) {
+        std::printf("%s", asked.help ? qPrintable(CommandLine::Usage()) : "Varnelo 1.02\n");
         return 0;
+    }
+
+    // A second start while the first runs hands its files to the first and
+    // leaves; without files it leaves at once, silently.
+    SingleInstanceGuard instance(QLatin1String(VarneloApplication::kTitle));
+    if (!instance.TryAcquire()) {
+        if (asked.files.isEmpty())
+            return 0;
+        QCoreApplication handOver(argc, argv);
+        if (instance.HandOver(asked.files, kHandOverMs))
+            return 0;
+        std::fprintf(stderr, "varnelo: the running Varnelo did not take the files\n");
+        return 1;
+    }
 
     VarneloApplication app(argc, argv);
+    // The desktop groups the windows under the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.example.varnelo"));
     SetInfoBoxStyleSheet(DialogStyleSheet());
     SettingsFile settings(SettingsFile::DefaultPath());
     Program program(settings, AudioComponentSet::CreateDefault(), Program::DefaultSkinPath());
@@ -52,7 +96,7 @@ int main(int argc, char** argv) {
         [&fm_main](const QString& message) { fm_main.ApplicationEvents1Exception(message); });
     QObject::connect(&fm_main, &Tfm_main::MainFormClosed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    InstallStartupProbe(fm_main);
+    InstallStartupProbe(fm_main, *program.fm_list);
     // A show sequence stopped by an error (a skin that cannot be loaded or
     // lacks objects) leaves a window without its skin and no list: once its
     // message is closed, the program ends with a failure status.
@@ -60,6 +104,25 @@ int main(int argc, char** argv) {
         if (!completed)
             QCoreApplication::exit(1);
     });
+
+    // Qt has taken its own options out of the arguments by now.
+    const CommandLine line = CommandLine::Parse(app.arguments().mid(1));
+    if (!line.unknownOption.isEmpty())
+        std::fprintf(stderr, "varnelo: unknown option %s (ignored)\n",
+                     qPrintable(line.unknownOption));
+    program.fileIntake->Add(line.files);
+    QObject::connect(&instance, &SingleInstanceGuard::PathsReceived, &fm_main,
+                     [&program](const QStringList& paths) {
+                         program.fm_main->raise();
+                         program.fm_main->activateWindow();
+                         program.fileIntake->Add(paths);
+                     });
+    try {
+        instance.Listen();
+    } catch (const std::exception& error) {
+        // The program works on; only files of later starts cannot come in.
+        std::fprintf(stderr, "varnelo: %s\n", error.what());
+    }
 
     fm_main.show();
     const int status = app.exec();

@@ -210,18 +210,23 @@ void Tfm_list::AddFiles() {
         SelectOnly(Count() - 1);
         return;
     }
-    if (state_.RecordingActive || state_.PlaybackActive)
+    if (!CanAddFiles())
         return;
+    if (const std::optional<QStringList> chosen = RunOpenDialog())
+        AddPaths(*chosen);
+}
+
+bool Tfm_list::CanAddFiles() const {
     // A running join reads its files through the same reader; measuring a new
     // file would take it away from the join.
-    if (state_.JoinActive)
-        return;
+    return !state_.RecordingActive && !state_.PlaybackActive && !state_.JoinActive;
+}
 
-    const std::optional<QStringList> chosen = RunOpenDialog();
-    if (!chosen)
+void Tfm_list::AddPaths(const QStringList& paths) {
+    if (!CanAddFiles())
         return;
     const int first = Count();
-    for (const QString& path : *chosen) {
+    for (const QString& path : paths) {
         try {
             ReadFileIntoList(path);
         } catch (const std::exception& error) {

@@ -38,6 +38,12 @@ public:
 
     // Operations of the skin commands.
     void AddFiles();
+    // Adds the given files as AddFiles adds the dialog's choice (files handed
+    // over on the command line or dropped on a window); refused as the
+    // dialog is: while a recording, playback or join runs.
+    void AddPaths(const QStringList& paths);
+    // Whether adding files from outside is allowed now.
+    bool CanAddFiles() const;
     void RemoveSelected();
     void MoveSelectedUp();
     void MoveSelectedDown();

@@ -10,6 +10,8 @@ packages=(
     pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick
     ffmpeg vorbis-tools sox fonts-dejavu-core xdg-utils
     clang-14 libclang-rt-14-dev
+    desktop-file-utils appstream man-db dpkg-dev file
+    dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
+class QLocalServer;
+class QLocalSocket;
 class QLockFile;
 
 namespace varnelo {
@@ -10,10 +14,13 @@ namespace varnelo {
 // The per-user single-instance guard: a lock file named after the key in the
 // user's runtime directory ($XDG_RUNTIME_DIR). The first process to take it
 // holds it until it ends; a lock left by a process that died is taken over.
-class SingleInstanceGuard {
+// The holder also listens on a local socket beside the lock, through which a
+// later start hands over the files it was given. GUI thread only.
+class SingleInstanceGuard : public QObject {
+    Q_OBJECT
 public:
     explicit SingleInstanceGuard(const QString& key);
-    ~SingleInstanceGuard();
+    ~SingleInstanceGuard() override;
     SingleInstanceGuard(const SingleInstanceGuard&) = delete;
     SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
 
@@ -21,10 +28,28 @@ public:
     // false when another running process holds it.
     bool TryAcquire();
     QString LockPath() const { return path_; }
+    QString SocketPath() const { return socketPath_; }
+
+    // The holder: starts taking file lists from later starts (needs the
+    // application object). Throws AppError when the socket cannot be opened.
+    void Listen();
+
+    // Not the holder: hands `paths` to the running instance, waiting up to
+    // `timeoutMs` for it to listen (it may be starting up). Returns whether
+    // the running instance took them.
+    bool HandOver(const QStringList& paths, int timeoutMs);
+
+signals:
+    // A later start handed over these paths (absolute, in its order).
+    void PathsReceived(const QStringList& paths);
 
 private:
+    void Receive(QLocalSocket* socket);
+
     QString path_;
+    QString socketPath_;
     std::unique_ptr<QLockFile> lock_;
+    QLocalServer* server_ = nullptr;
 };
 
 } // namespace varnelo

@@ -1,5 +1,7 @@
 #include "platform/skin/SkinItem.h"
 
+#include "platform/skin/SkinSurface.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
@@ -76,6 +78,7 @@ void SkinItem::SetPosition(int position) {
 
 void SkinItem::changed() {
     form_.update(kind_ == SkinKind::Window ? QRect(QPoint(0, 0), form_.size()) : bounds_);
+    form_.itemChanged(*this);
 }
 
 void SkinItem::setLook(SkinState state, std::unique_ptr<SkinLook> look) {
@@ -221,6 +224,12 @@ void SkinForm::update(const QRect& area) {
     for (const auto& s : surfaces_)
         if (s)
             s->update(area);
+}
+
+void SkinForm::itemChanged(SkinItem& item) {
+    for (const auto& s : surfaces_)
+        if (auto* surface = qobject_cast<SkinSurface*>(s.data()))
+            surface->itemChanged(item);
 }
 
 void SkinForm::paintFace(QPainter& painter) {

@@ -71,6 +71,8 @@ public:
     void Redraw() override;
     void SetText(const QString& text) override;
     int GetPosition() const override { return position_; }
+    int minimum() const { return minimum_; }
+    int maximum() const { return maximum_; }
     void SetPosition(int position) override;
 
     SkinKind kind() const { return kind_; }
@@ -139,6 +141,8 @@ public:
     void attach(QWidget* surface);
     void detach(QWidget* surface);
     void update(const QRect& area);
+    // An object's text, position or state changed (screen readers hear of it).
+    void itemChanged(SkinItem& item);
     void paintFace(QPainter& painter);
 
 private:

@@ -4,6 +4,7 @@
 #include "platform/skin/SkinDocument.h"
 #include "platform/skin/SkinSurface.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 #include <utility>
@@ -16,6 +17,7 @@ struct TSkin::Impl {
     QString path;
     std::vector<QPointer<SkinSurface>> surfaces;
     std::vector<std::pair<QPointer<QWidget>, WindowDragHandler>> dragHandlers;
+    QHash<QString, QKeySequence> shortcuts;
 
     SkinSurface* surfaceOf(QWidget* window) const {
         for (const auto& s : surfaces)
@@ -113,6 +115,20 @@ void TSkin::SetWindowDragHandler(QWidget* window, WindowDragHandler handler) {
     std::erase_if(handlers, [window](const auto& h) { return !h.first || h.first == window; });
     if (window && handler)
         handlers.emplace_back(window, std::move(handler));
+}
+
+void TSkin::SetShortcut(const QString& objectName, const QKeySequence& keys) {
+    if (keys.isEmpty())
+        impl_->shortcuts.remove(objectName);
+    else
+        impl_->shortcuts.insert(objectName, keys);
+    for (const auto& s : impl_->surfaces)
+        if (s)
+            s->refreshShortcuts();
+}
+
+QKeySequence TSkin::ShortcutOf(const QString& objectName) const {
+    return impl_->shortcuts.value(objectName);
 }
 
 void TSkin::DragWindow(QWidget* window, QPoint delta, bool first) {

@@ -2,6 +2,7 @@
 
 #include "platform/skin/SkinObjects.h"
 
+#include <QKeySequence>
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -51,6 +52,12 @@ public:
     // docks can apply its own rule); any other one the skin moves by delta.
     using WindowDragHandler = std::function<void(QPoint delta, bool first)>;
     void SetWindowDragHandler(QWidget* window, WindowDragHandler handler);
+
+    // A key that clicks the button `objectName` on whichever skinned window
+    // it sits, from anywhere in the program; shown in the button's tooltip.
+    // An empty sequence removes it.
+    void SetShortcut(const QString& objectName, const QKeySequence& keys);
+    QKeySequence ShortcutOf(const QString& objectName) const;
 
 signals:
     void Click(varnelo::ISkinObject* source);

@@ -1,0 +1,96 @@
+#include "app/FileIntake.h"
+
+#include "audio/EngineState.h"
+#include "joiner/Tfm_list.h"
+#include "platform/shell/InfoBox.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QWidget>
+
+namespace varnelo {
+
+namespace {
+// Why the list takes no files now; empty when it does.
+QString RefusalOf(const EngineState& state) {
+    if (state.RecordingActive)
+        return QStringLiteral("Please stop recording first.");
+    if (state.PlaybackActive)
+        return QStringLiteral("Please stop playing first.");
+    if (state.JoinActive)
+        return QStringLiteral("Please wait until the join has finished.");
+    return {};
+}
+} // namespace
+
+FileIntake::FileIntake(EngineState& state, Tfm_list& fm_list, QObject* parent)
+    : QObject(parent), state_(state), fm_list_(fm_list) {}
+
+void FileIntake::AcceptDropsOn(QWidget* window) {
+    window->setAcceptDrops(true);
+    window->installEventFilter(this);
+}
+
+void FileIntake::Add(const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    if (!ready_) {
+        waiting_ += paths;
+        return;
+    }
+    if (const QString refusal = RefusalOf(state_); !refusal.isEmpty()) {
+        ShowInfoBox(&fm_list_, refusal);
+        return;
+    }
+    fm_list_.AddPaths(paths);
+}
+
+void FileIntake::Ready() {
+    ready_ = true;
+    Add(std::exchange(waiting_, {}));
+}
+
+QStringList FileIntake::LocalFiles(const QMimeData* data) {
+    QStringList paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    return paths;
+}
+
+bool FileIntake::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        // A drag that cannot be added now shows the "no" pointer.
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (ready_ && RefusalOf(state_).isEmpty() && !LocalFiles(drag->mimeData()).isEmpty())
+            drag->acceptProposedAction();
+        else
+            drag->ignore();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const QStringList paths = LocalFiles(drop->mimeData());
+        if (paths.isEmpty()) {
+            drop->ignore();
+            return true;
+        }
+        drop->acceptProposedAction();
+        // After the drop has ended: the source's drag must not wait on the
+        // message boxes that reading the files may show.
+        QMetaObject::invokeMethod(
+            this, [this, paths] { Add(paths); }, Qt::QueuedConnection);
+        return true;
+    }
+    default:
+        return QObject::eventFilter(watched, event);
+    }
+}
+
+} // namespace varnelo

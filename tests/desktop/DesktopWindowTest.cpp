@@ -1,0 +1,426 @@
+// The real program's skinned windows on the simulated sound server, worked
+// the ways a desktop offers besides the mouse: files dropped on a window, the
+// keyboard (Tab, Space, Enter, shortcuts), and a screen reader's view of the
+// skin through Qt's accessibility interfaces.
+#include "TestAudioFiles.h"
+#include "app/FileIntake.h"
+#include "app/Program.h"
+#include "app/Tfm_main.h"
+#include "joiner/Tfm_list.h"
+#include "platform/shell/InfoBox.h"
+#include "platform/skin/SkinItem.h"
+#include "platform/skin/SkinSurface.h"
+#include "settings/SettingsFile.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+#include <QUrl>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace varnelo::test {
+namespace {
+
+class DesktopWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("VARNELO_SOUND_SERVER", "simulated");
+        ASSERT_TRUE(dir_.isValid());
+        settings_ = std::make_unique<SettingsFile>(dir_.filePath("Varn.ini"));
+        settings_->WriteString("output", "path", dir_.filePath("out"));
+        previousBox_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes_ << text; });
+        program_ = std::make_unique<Program>(*settings_, AudioComponentSet::CreateDefault(),
+                                             QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
+        QSignalSpy ended(&Main(), &Tfm_main::ShowSequenceEnded);
+        Main().show();
+        ASSERT_TRUE(ended.wait(10000));
+        ASSERT_TRUE(ended.first().first().toBool()) << boxes_.join('\n').toStdString();
+    }
+    void TearDown() override {
+        program_.reset();
+        SetInfoBoxHandler(previousBox_);
+    }
+
+    Tfm_main& Main() { return *program_->fm_main; }
+    Tfm_list& List() { return *program_->fm_list; }
+    EngineState& State() { return Main().State(); }
+
+    static SkinSurface* SurfaceOf(QWidget& window) {
+        return window.findChild<SkinSurface*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    QString Wav(const char* name, int seconds = 1) {
+        const QString path = dir_.filePath(QLatin1String(name));
+        testing::MakeWav(path, 44100, 2, int64_t(44100) * seconds);
+        return path;
+    }
+
+    // Drags `urls` over `window` and drops them; returns whether the window
+    // offered to take them.
+    bool Drop(QWidget& window, const QList<QUrl>& urls) {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at(window.width() / 2, 8);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &drop);
+        return enter.isAccepted();
+    }
+
+    QStringList ListedPaths() {
+        QStringList paths;
+        for (int i = 0; i < List().Count(); ++i)
+            paths << List().ItemPath(i);
+        return paths;
+    }
+
+    void Activate(QWidget& window) {
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
+    QTemporaryDir dir_;
+    std::unique_ptr<SettingsFile> settings_;
+    std::unique_ptr<Program> program_;
+    QStringList boxes_;
+    InfoBoxHandler previousBox_;
+};
+
+// --- dropping files ---
+
+class DropOnWindow : public DesktopWindows, public ::testing::WithParamInterface<bool> {
+protected:
+    QWidget& Target() { return GetParam() ? static_cast<QWidget&>(List()) : Main(); }
+};
+
+TEST_P(DropOnWindow, AddsTheReadableFilesAndNamesTheOthers) {
+    const QString before = Wav("before.wav");
+    List().AddPaths({before});
+    const QString good1 = Wav("good one.wav");
+    const QString good2 = Wav("good-two.wav");
+    const QString garbage = dir_.filePath("notes.wav");
+    testing::MakeGarbage(garbage);
+    const QString missing = dir_.filePath("gone.ogg");
+
+    EXPECT_TRUE(Drop(Target(), {QUrl::fromLocalFile(good1), QUrl::fromLocalFile(garbage),
+                                QUrl("https://www.varnelo.example.com/remote.ogg"),
+                                QUrl::fromLocalFile(missing), QUrl::fromLocalFile(good2)}));
+
+    QTRY_COMPARE_WITH_TIMEOUT(List().Count(), 3, 10000);
+    EXPECT_EQ(ListedPaths(), QStringList({before, good1, good2}));
+    EXPECT_EQ(boxes_,
+              QStringList({"Read " + garbage + " error!!", "Read " + missing + " error!!"}));
+    // As Add selects: the first of the new items, and only it.
+    EXPECT_EQ(List().FirstSelectedIndex(), 1);
+    EXPECT_FALSE(List().lv->topLevelItem(2)->isSelected());
+    EXPECT_EQ(List().lv->topLevelItem(1)->text(Tfm_list::ColTime), "00:00:01");
+}
+
+TEST_P(DropOnWindow, IgnoresDragsWithoutLocalFiles) {
+    EXPECT_FALSE(Drop(Target(), {QUrl("https://www.varnelo.example.com/remote.ogg")}));
+    QTest::qWait(0);
+    EXPECT_EQ(List().Count(), 0);
+    EXPECT_TRUE(boxes_.isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothSkinnedWindows, DropOnWindow, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "List" : "Main"; });
+
+struct RefusalCase {
+    const char* name;
+    std::function<void(EngineState&)> busy;
+    const char* message;
+};
+
+class DropRefused : public DesktopWindows, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(DropRefused, WhileAddingIsForbiddenNothingIsReadAndTheUserIsTold) {
+    const QString good = Wav("good.wav");
+    GetParam().busy(State());
+    // The drag is refused at once; a drop that comes anyway is answered.
+    EXPECT_FALSE(Drop(List(), {QUrl::fromLocalFile(good)}));
+    QTRY_COMPARE_WITH_TIMEOUT(boxes_.size(), 1, 5000);
+    EXPECT_EQ(boxes_.first(), GetParam().message);
+    EXPECT_EQ(List().Count(), 0);
+    // The same refusal for files from the command line or a later start.
+    program_->fileIntake->Add({good});
+    EXPECT_EQ(boxes_, QStringList({GetParam().message, GetParam().message}));
+    EXPECT_EQ(List().Count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Busy, DropRefused,
+    ::testing::Values(RefusalCase{"Recording", [](EngineState& s) { s.RecordingActive = true; },
+                                  "Please stop recording first."},
+                      RefusalCase{"Playing", [](EngineState& s) { s.PlaybackActive = true; },
+                                  "Please stop playing first."},
+                      RefusalCase{"Joining", [](EngineState& s) { s.JoinActive = true; },
+                                  "Please wait until the join has finished."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DesktopWindows, FilesGivenBeforeTheShowSequenceWaitForIt) {
+    // A fresh program whose main window has not been shown yet.
+    program_.reset();
+    program_ = std::make_unique<Program>(*settings_, AudioComponentSet::CreateDefault(),
+                                         QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
+    const QString good = Wav("early.wav");
+    program_->fileIntake->Add({good});
+    EXPECT_EQ(List().Count(), 0);
+    QSignalSpy ended(&Main(), &Tfm_main::ShowSequenceEnded);
+    Main().show();
+    ASSERT_TRUE(ended.wait(10000));
+    EXPECT_EQ(ListedPaths(), QStringList({good}));
+}
+
+// --- the keyboard ---
+
+TEST_F(DesktopWindows, TabWalksEveryButtonOfTheMainWindowAndRoundAgain) {
+    Activate(Main());
+    SkinSurface* surface = SurfaceOf(Main());
+    ASSERT_NE(surface, nullptr);
+    QStringList buttons;
+    for (const auto& item : surface->form()->items())
+        if (item->kind() == SkinKind::Button)
+            buttons << item->GetName();
+    ASSERT_GE(buttons.size(), 13);
+
+    surface->clearFocus();
+    QStringList walked;
+    for (int i = 0; i <= buttons.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Main(),
+                        Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), surface);
+        walked << surface->focusItem()->GetName();
+    }
+    // The play bar is inactive while nothing plays, so Tab passes it by.
+    EXPECT_EQ(walked, buttons + QStringList{buttons.first()});
+
+    // Back from the first button goes round to the last.
+    QTest::keyClick(surface, Qt::Key_Backtab);
+    EXPECT_EQ(surface->focusItem()->GetName(), buttons.last());
+}
+
+TEST_F(DesktopWindows, TheFocusMarkIsDrawnOverTheFocusedButtonOnceTheKeyboardIsUsed) {
+    Activate(Main());
+    SkinSurface* surface = SurfaceOf(Main());
+    // Coming to the front gives the surface the focus but shows no mark.
+    const QImage activated = surface->grab().toImage();
+    surface->clearFocus();
+    const QImage unfocused = surface->grab().toImage();
+    EXPECT_EQ(activated, unfocused);
+
+    QTest::keyClick(&Main(), Qt::Key_Tab);
+    ASSERT_NE(surface->focusItem(), nullptr);
+    const QImage marked = surface->grab().toImage();
+    const QRect bounds = surface->focusItem()->bounds();
+    int changedInside = 0;
+    int changedOutside = 0;
+    for (int y = 0; y < marked.height(); ++y)
+        for (int x = 0; x < marked.width(); ++x)
+            if (unfocused.pixel(x, y) != marked.pixel(x, y))
+                ++(bounds.contains(x, y) ? changedInside : changedOutside);
+    EXPECT_GT(changedInside, bounds.width()); // a ring, not a dot
+    EXPECT_EQ(changedOutside, 0);
+
+    // A mouse click puts the mark away again.
+    SkinItem* label = surface->form()->find("s_filename");
+    ASSERT_NE(label, nullptr);
+    QTest::mouseClick(surface, Qt::LeftButton, {}, label->bounds().center());
+    EXPECT_EQ(surface->grab().toImage(), unfocused);
+}
+
+TEST_F(DesktopWindows, SpaceAndEnterWorkTheFocusedButton) {
+    Activate(Main());
+    SkinSurface* surface = SurfaceOf(Main());
+    QTest::keyClick(&Main(), Qt::Key_Tab);
+    while (surface->focusItem()->GetName() != "list")
+        QTest::keyClick(surface, Qt::Key_Tab);
+    ASSERT_TRUE(State().ListWindowShown);
+    QTest::keyClick(surface, Qt::Key_Space);
+    EXPECT_FALSE(State().ListWindowShown);
+    EXPECT_FALSE(List().isVisible());
+    QTest::keyClick(surface, Qt::Key_Return);
+    EXPECT_TRUE(State().ListWindowShown);
+    EXPECT_TRUE(List().isVisible());
+    // A keyboard click is no mouse press: it arms no drag and marks nothing.
+    EXPECT_FALSE(State().SkinControlPressed);
+}
+
+TEST_F(DesktopWindows, TabOnTheListWindowReachesItsButtonsAndTheList) {
+    Activate(List());
+    SkinSurface* surface = SurfaceOf(List());
+    QStringList buttons;
+    for (const auto& item : surface->form()->items())
+        if (item->kind() == SkinKind::Button)
+            buttons << item->GetName();
+    QSet<QString> reached;
+    bool listReached = false;
+    for (int i = 0; i < 2 * (buttons.size() + 1); ++i) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &List(),
+                        Qt::Key_Tab);
+        if (QApplication::focusWidget() == List().lv)
+            listReached = true;
+        else if (QApplication::focusWidget() == surface)
+            reached << surface->focusItem()->GetName();
+    }
+    EXPECT_TRUE(listReached);
+    EXPECT_EQ(reached, QSet<QString>(buttons.begin(), buttons.end()));
+}
+
+TEST_F(DesktopWindows, ShortcutsRecordPauseStopAndPlayFromEitherWindow) {
+    Activate(List());
+    QTest::keyClick(&List(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(State().RecordingActive) << boxes_.join('\n').toStdString();
+    QTest::keyClick(&List(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_FALSE(State().RecordingNotPaused);
+    Activate(Main());
+    QTest::keyClick(&Main(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(State().RecordingNotPaused);
+    QTest::keyClick(&Main(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(State().RecordingActive);
+    ASSERT_EQ(List().Count(), 1); // the finished recording
+    QTest::keyClick(&Main(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(State().PlaybackActive) << boxes_.join('\n').toStdString();
+    QTest::keyClick(&Main(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(State().PlaybackActive);
+}
+
+TEST_F(DesktopWindows, ThePlayBarTakesArrowKeysWhilePlaying) {
+    List().AddPaths({Wav("long.wav", 60)});
+    Activate(Main());
+    QTest::keyClick(&Main(), Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(State().PlaybackActive) << boxes_.join('\n').toStdString();
+    SkinSurface* surface = SurfaceOf(Main());
+    SkinItem* bar = surface->form()->find("play_bar");
+    ASSERT_TRUE(bar->enabled());
+    // Tab reaches the play bar now that it is active.
+    surface->clearFocus();
+    for (int i = 0; i < 20 && surface->focusItem() != bar; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Main(),
+                        Qt::Key_Tab);
+    ASSERT_EQ(surface->focusItem(), bar);
+    QTest::keyClick(surface, Qt::Key_Home);
+    EXPECT_EQ(bar->GetPosition(), 0);
+    EXPECT_TRUE(State().PlayBarTracking); // the seek let go of the bar
+    QTest::keyClick(surface, Qt::Key_Right);
+    EXPECT_EQ(bar->GetPosition(), 980 / 50);
+    // The end of the bar ends the playback, as a release there does.
+    QTest::keyClick(surface, Qt::Key_End);
+    EXPECT_FALSE(State().PlaybackActive);
+}
+
+TEST_F(DesktopWindows, TooltipsNameTheShortcuts) {
+    SkinSurface* surface = SurfaceOf(Main());
+    const std::pair<const char*, const char*> expected[] = {{"vavudizu", "Record (Ctrl+R)"},
+                                                            {"pause", "Pause (Ctrl+P)"},
+                                                            {"stop", "Stop (Ctrl+S)"},
+                                                            {"play", "Play (Ctrl+L)"},
+                                                            {"add", "Add files to the list"}};
+    for (const auto& [name, tip] : expected) {
+        SkinItem* item = surface->form()->find(QLatin1String(name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_EQ(surface->toolTipOf(*item), tip) << name;
+    }
+}
+
+// --- what screen readers see ---
+
+QAccessibleInterface* FindAccessible(QAccessibleInterface* root, QAccessible::Role role,
+                                     const std::function<bool(const QString&)>& nameMatches) {
+    if (!root)
+        return nullptr;
+    if (root->role() == role && nameMatches(root->text(QAccessible::Name)))
+        return root;
+    for (int i = 0; i < root->childCount(); ++i)
+        if (QAccessibleInterface* found = FindAccessible(root->child(i), role, nameMatches))
+            return found;
+    return nullptr;
+}
+
+TEST_F(DesktopWindows, ScreenReadersPressTheRecordButtonAndReadTheTime) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&Main());
+    ASSERT_NE(window, nullptr);
+    auto named = [](const char* name) {
+        return [name](const QString& text) { return text == QLatin1String(name); };
+    };
+    QAccessibleInterface* record = FindAccessible(window, QAccessible::PushButton, named("Record"));
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->text(QAccessible::Accelerator), "Ctrl+R");
+    EXPECT_TRUE(record->state().focusable);
+    EXPECT_EQ(record->parent()->object(), SurfaceOf(Main()));
+    const QRect bounds = SurfaceOf(Main())->form()->find("vavudizu")->bounds();
+    EXPECT_EQ(record->rect().size(), bounds.size());
+    QAccessibleActionInterface* action = record->actionInterface();
+    ASSERT_NE(action, nullptr);
+    ASSERT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+
+    action->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY_WITH_TIMEOUT(State().RecordingActive, 5000);
+    auto startsWithTime = [](const QString& text) { return text.startsWith("Time: "); };
+    QAccessibleInterface* time = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (time = FindAccessible(window, QAccessible::StaticText, startsWithTime)) != nullptr, 5000);
+    EXPECT_EQ(time->text(QAccessible::Name).size(), QString("Time: 00:00:00").size());
+    EXPECT_TRUE(time->state().readOnly);
+
+    // The play bar is a slider on the 0..980 scale, inactive while recording.
+    QAccessibleInterface* bar =
+        FindAccessible(window, QAccessible::Slider, named("Playback position"));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(bar->valueInterface(), nullptr);
+    EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 980);
+    EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 0);
+    EXPECT_TRUE(bar->state().disabled);
+
+    QAccessibleInterface* stop = FindAccessible(window, QAccessible::PushButton, named("Stop"));
+    ASSERT_NE(stop, nullptr);
+    stop->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_VERIFY_WITH_TIMEOUT(!State().RecordingActive, 5000);
+    // The display is cleared at the end of a recording.
+    EXPECT_EQ(FindAccessible(window, QAccessible::StaticText, startsWithTime), nullptr);
+}
+
+TEST_F(DesktopWindows, EveryButtonOfBothWindowsIsANamedPushButton) {
+    for (QWidget* window : {static_cast<QWidget*>(&Main()), static_cast<QWidget*>(&List())}) {
+        SkinSurface* surface = SurfaceOf(*window);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(surface);
+        ASSERT_NE(face, nullptr);
+        int buttons = 0;
+        for (int i = 0; i < face->childCount(); ++i) {
+            QAccessibleInterface* child = face->child(i);
+            ASSERT_NE(child, nullptr);
+            EXPECT_EQ(face->indexOfChild(child), i);
+            if (child->role() != QAccessible::PushButton)
+                continue;
+            ++buttons;
+            EXPECT_FALSE(child->text(QAccessible::Name).isEmpty()) << i;
+            EXPECT_NE(child->actionInterface(), nullptr);
+            // Hit-testing by screen position finds the same object.
+            const QPoint centre = child->rect().center();
+            EXPECT_EQ(face->childAt(centre.x(), centre.y()), child);
+        }
+        EXPECT_GE(buttons, window == &Main() ? 13 : 7);
+    }
+}
+
+TEST_F(DesktopWindows, ReloadingTheSkinRetiresTheOldObjectsInterfaces) {
+    SkinSurface* surface = SurfaceOf(Main());
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(surface);
+    const QAccessible::Id old = QAccessible::uniqueId(face->child(0));
+    Main().Skin1.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
+    EXPECT_EQ(QAccessible::accessibleInterface(old), nullptr);
+    QAccessibleInterface* fresh = face->child(0);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_TRUE(fresh->isValid());
+}
+
+} // namespace
+} // namespace varnelo::test
