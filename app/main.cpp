@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
 
     VarneloApplication app(argc, argv);
     SetInfoBoxStyleSheet(DialogStyleSheet());
+    SetInfoBoxTitle(QLatin1String(VarneloApplication::kTitle));
     SettingsFile settings(SettingsFile::DefaultPath());
     Program program(settings, AudioComponentSet::CreateDefault(), Program::DefaultSkinPath());
     Tfm_main& fm_main = *program.fm_main;
