@@ -111,9 +111,14 @@ void PulseAudioRecord::SetLineVolume(int volume) {
     const Line* l = currentLine();
     if (!l || !server_)
         return;
-    pa_cvolume v = liveSource(*l).volume;
+    const pa_cvolume now = liveSource(*l).volume;
+    LineVolumeScale& kept = volumeScales_[l->source];
+    if (!pa_cvolume_equal(&now, &kept.lastSet))
+        kept.balance = now;
+    pa_cvolume v = kept.balance;
     pa_cvolume_scale(&v, pa_volume_t(std::clamp<int64_t>(volume, 0, PA_VOLUME_MAX)));
     server_->SetSourceVolume(l->source, v);
+    kept.lastSet = v;
 }
 
 void PulseAudioRecord::SetRecordFormat(int sampleRate, int channels) {
