@@ -14,11 +14,17 @@
 #include "settings/Tfm_set.h"
 #include "tags/Tfm_id3.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,6 +44,10 @@ protected:
         settings_->WriteString("output", "path", dir_.filePath("out"));
         previousBox_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes_ << text; });
         previousOpener_ = SetDesktopOpener([this](const QUrl& url) { opened_ << url; });
+        Start();
+    }
+    // The program's start: every window, then the show sequence to its end.
+    void Start() {
         program_ = std::make_unique<Program>(*settings_, AudioComponentSet::CreateDefault(),
                                              QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
         QSignalSpy ended(&Main(), &Tfm_main::ShowSequenceEnded);
@@ -346,6 +356,47 @@ TEST_F(MainWindow, ClosingDuringARecordingFinishesTheFile) {
     // The finished recording went into the join list, as a stop does.
     ASSERT_EQ(program_->fm_list->Count(), 1);
     EXPECT_EQ(program_->fm_list->ItemPath(0), path);
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Settings made in the dialog before a restart name and shape the first
+// recording after it, made without opening the dialog, and stay stored.
+TEST_F(MainWindow, SettingsMadeBeforeARestartShapeTheFirstRecordingAfterIt) {
+    Tfm_set& s = *program_->fm_set;
+    s.show();
+    s.ed_dir->setText(dir_.filePath("mine"));
+    s.out_name->setText("Mine");
+    s.rb_cust->click();
+    s.cb_ogg_channel->setCurrentIndex(0); // Mono
+    s.cb_ogg_fre->setCurrentIndex(5);     // 22050 Hz
+    s.cb_ogg_quality->click();            // bitrate mode
+    s.cb_ogg_minbit->setCurrentIndex(3);  // 32 kbps
+    s.cb_ogg_maxbit->setCurrentIndex(7);  // 64 kbps
+    s.set_bt_okClick();
+    ASSERT_FALSE(s.isVisible()) << boxes_.join('\n').toStdString();
+    const QByteArray stored = FileBytes(settings_->path());
+
+    program_.reset();
+    Start();
+    RecordBlocks(3);
+    Click("stop");
+    EXPECT_FALSE(State().RecordingActive);
+    const QString path = dir_.filePath("mine/Mine.OGG");
+    EXPECT_EQ(State().CurrentFileName, path);
+    ExpectReadableRecording(path);
+    QProcess ogginfo;
+    ogginfo.start("ogginfo", {path});
+    ASSERT_TRUE(ogginfo.waitForFinished(30000));
+    const QString info = QString::fromUtf8(ogginfo.readAllStandardOutput());
+    for (const char* line : {"Channels: 1", "Rate: 22050", "Upper bitrate: 64.000000 kb/s",
+                             "Lower bitrate: 32.000000 kb/s"})
+        EXPECT_TRUE(info.contains(QLatin1String(line))) << line << "\n" << info.toStdString();
+    EXPECT_EQ(FileBytes(settings_->path()), stored);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
 TEST_F(MainWindow, ClosingEndsARunningJoin) {
