@@ -17,10 +17,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -356,6 +359,53 @@ TEST_F(MainWindow, ClosingDuringARecordingFinishesTheFile) {
     // The finished recording went into the join list, as a stop does.
     ASSERT_EQ(program_->fm_list->Count(), 1);
     EXPECT_EQ(program_->fm_list->ItemPath(0), path);
+}
+
+// The names of the files a file dialog lists in its folder, once listed.
+QStringList ListedFiles(QFileDialog& dialog, int expected) {
+    auto* view = dialog.findChild<QListView*>("listView");
+    QStringList names;
+    if (!view)
+        return names;
+    const QDeadlineTimer deadline(10000);
+    do {
+        QTest::qWait(20);
+        names.clear();
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row)
+            names << view->model()->index(row, 0, root).data().toString();
+        names.sort();
+    } while (names.size() != expected && !deadline.hasExpired());
+    return names;
+}
+
+// The open dialog names its file types as the user knows them and lists only
+// the files of the chosen type.
+TEST_F(MainWindow, OpenDialogNamesItsFileTypesAndListsOnlyTheirFiles) {
+    QFileDialog& dialog = *program_->fm_list->OpenDialog1;
+    auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    QStringList names;
+    for (int i = 0; i < types->count(); ++i)
+        names << types->itemText(i);
+    EXPECT_EQ(names, QStringList({"All Supported Files", "MP3 Files(*.mp3)", "WAV Files(*.wav)",
+                                  "WMA Files(*.wma)", "OGG Files(*.ogg)", "RAW Files(*.raw)"}));
+
+    QTemporaryDir folder;
+    for (const char* name : {"a.mp3", "b.wav", "c.wma", "d.ogg", "e.raw", "f.txt"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    dialog.setDirectory(folder.path());
+    dialog.show();
+    EXPECT_EQ(ListedFiles(dialog, 4), QStringList({"a.mp3", "b.wav", "c.wma", "d.ogg"}));
+    types->setCurrentIndex(1);
+    types->activated(1); // as the user's pick
+    EXPECT_EQ(ListedFiles(dialog, 1), QStringList({"a.mp3"}));
+    types->setCurrentIndex(5);
+    types->activated(5);
+    EXPECT_EQ(ListedFiles(dialog, 1), QStringList({"e.raw"}));
+    dialog.hide();
 }
 
 QByteArray FileBytes(const QString& path) {
