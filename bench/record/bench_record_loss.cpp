@@ -87,8 +87,8 @@ RunLoss RunOnce(const QString& outDir) {
 
     RunLoss loss;
     int64_t previous = -1;
-    for (const QString& name : {"ZEV.raw", "ZEV-2.raw", "ZEV-3.raw", "ZEV-4.raw"}) {
-        QFile file(outDir + "/" + name);
+    for (const char* name : {"ZEV.raw", "ZEV-2.raw", "ZEV-3.raw", "ZEV-4.raw"}) {
+        QFile file(outDir + "/" + QLatin1String(name));
         if (!file.open(QIODevice::ReadOnly))
             break;
         const std::vector<int64_t> counts = DecodeCounts(file.readAll());

@@ -14,6 +14,7 @@
 #include "platform/audio/visual/TAudioVisualizationEx2.h"
 #include "settings/SettingsFile.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -86,6 +87,10 @@ protected:
     }
     AudioEngine& engine() { return *engine_; }
     QString Out(const QString& name) const { return dir.filePath("out/" + name); }
+    void TearDown() override {
+        if (!suspendModule.isEmpty())
+            Pactl({"unload-module", suspendModule});
+    }
 
     // The user looks at the window (or listens) for a while.
     static void Pass(int ms) { QTest::qWait(ms); }
@@ -107,11 +112,14 @@ protected:
     std::unique_ptr<IAudioFile2> reader = CreateAudioFile();
     TAudioVisualizationEx2 visual;
     std::unique_ptr<AudioEngine> engine_; // after the components it uses
+    QString suspendModule;
 };
 
 struct StartCase {
     const char* label;
     bool playerFirst; // the player ran (its source idle) before the program started
+    SignalPlayer::Buffer buffer;
+    bool suspendOnIdle; // the server suspends idle sinks: the sink sleeps until the player starts
 };
 
 void PrintTo(const StartCase& c, std::ostream* os) {
@@ -125,16 +133,30 @@ class FirstRecording : public RecordingFidelity, public ::testing::WithParamInte
 // after it. The first recording must still begin within 100 ms of its click,
 // and never later than a parec started at the same moment.
 TEST_P(FirstRecording, BeginsAtItsClickAndEndsAtItsStop) {
+    const StartCase& c = GetParam();
+    if (c.suspendOnIdle) {
+        suspendModule = Pactl({"load-module", "module-suspend-on-idle", "timeout=1"});
+        ASSERT_FALSE(suspendModule.isEmpty());
+    }
     std::unique_ptr<SignalPlayer> signal;
-    if (GetParam().playerFirst) {
+    const auto play = [&] {
         signal = std::make_unique<SignalPlayer>(SignalPlayer::Signal::Counting, "varnelo_null",
-                                                SignalPlayer::Buffer::Large);
+                                                c.buffer);
+    };
+    if (c.playerFirst) {
+        play();
         Pass(3000);
     }
     ASSERT_NO_FATAL_FAILURE(StartProgram());
+    if (c.suspendOnIdle) {
+        // The program waits with its line chosen while the sink goes to sleep.
+        QDeadlineTimer deadline(15000);
+        while (!Pactl({"list", "sinks", "short"}).contains("SUSPENDED") && !deadline.hasExpired())
+            Pass(50);
+        ASSERT_TRUE(Pactl({"list", "sinks", "short"}).contains("SUSPENDED"));
+    }
     if (!signal)
-        signal = std::make_unique<SignalPlayer>(SignalPlayer::Signal::Counting, "varnelo_null",
-                                                SignalPlayer::Buffer::Large);
+        play();
     Pass(3000);
 
     const int64_t playedAtClick = signal->PlayedFrame();
@@ -158,12 +180,14 @@ TEST_P(FirstRecording, BeginsAtItsClickAndEndsAtItsStop) {
     EXPECT_LT(stopLoss, 10 * kMs) << "ends " << stopLoss / kMs << " ms before the stop";
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, FirstRecording,
-                         ::testing::Values(StartCase{"PlayerStartsAfterTheProgram", false},
-                                           StartCase{"SourceIdleBeforeTheProgram", true}),
-                         [](const ::testing::TestParamInfo<StartCase>& info) {
-                             return info.param.label;
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstRecording,
+    ::testing::Values(
+        StartCase{"PlayerStartsAfterTheProgram", false, SignalPlayer::Buffer::Large, false},
+        StartCase{"SourceIdleBeforeTheProgram", true, SignalPlayer::Buffer::Large, false},
+        StartCase{"SinkAsleepUntilThePlayerStarts", false, SignalPlayer::Buffer::Large, true},
+        StartCase{"LowLatencyPlayer", true, SignalPlayer::Buffer::Short, false}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.label; });
 
 // Length limit 3 s with a new file at the limit, 8.5 s recorded: the parts
 // hold exactly 3 s each and joined they are the captured signal, without a

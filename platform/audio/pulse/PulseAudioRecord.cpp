@@ -146,13 +146,16 @@ void PulseAudioRecord::SetRecordFormat(int sampleRate, int channels) {
     channels_ = std::clamp(channels, 1, 2);
     blocks_.Reset(rate_, channels_);
     lostWhilePaused_.clear();
+    started_ = false;
     sinceStart_ = 0;
     {
         std::lock_guard guard(mutex_);
         captured_.clear();
     }
-    if (server_ && !streamFits())
-        connectStream(); // a refusal is reported by StartRecord
+    // A stream that does not fit is never uncorked; a refusal is reported by
+    // StartRecord, which tries once more.
+    if (server_ && !streamFits() && !connectStream())
+        closeStream();
 }
 
 QByteArray PulseAudioRecord::currentSource() const {
@@ -209,6 +212,8 @@ bool PulseAudioRecord::connectStream() {
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_disconnect(stream);
         pa_stream_unref(stream);
+        std::lock_guard guard(mutex_);
+        failure_.clear(); // told through the status, not as a lost stream
         return false;
     }
     if (stream_)
@@ -245,6 +250,7 @@ void PulseAudioRecord::StartRecord() {
         cork(false);
     }
     capturing_ = true;
+    started_ = true;
     timer_.start();
 }
 
@@ -411,7 +417,9 @@ void PulseAudioRecord::deliver() {
 
 void PulseAudioRecord::fail(const QString& message) {
     const bool wasCapturing = capturing_;
-    const bool paused = !capturing_ && stream_;
+    // A stream only waiting for the next recording goes quietly; the next
+    // recording connects anew.
+    const bool paused = !capturing_ && stream_ && started_;
     closeStream();
     if (wasCapturing)
         emit OnError(message);

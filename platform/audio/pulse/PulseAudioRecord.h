@@ -94,6 +94,7 @@ private:
     int streamChannels_ = 0;
     uint64_t readBytes_ = 0; // of stream_, counted on the server's thread under the loop lock
     bool capturing_ = false;
+    bool started_ = false; // the stream has run since the last SetRecordFormat
     QTimer arm_;
     int status_ = 0;
     QString statusText_;
