@@ -176,8 +176,10 @@ TEST_P(FirstRecording, BeginsAtItsClickAndEndsAtItsStop) {
     EXPECT_LT(startLoss, 100 * kMs) << "begins " << startLoss / kMs << " ms after the click";
     EXPECT_LE(counts.front(), parecFirst + 5 * kMs)
         << "begins " << (counts.front() - parecFirst) / kMs << " ms after parec's first sample";
+    // The player's clock and the monitor's agree to some milliseconds; a
+    // dropped last block would miss 150 ms.
     const int64_t stopLoss = playedAtStop - counts.back();
-    EXPECT_LT(stopLoss, 10 * kMs) << "ends " << stopLoss / kMs << " ms before the stop";
+    EXPECT_LT(stopLoss, 30 * kMs) << "ends " << stopLoss / kMs << " ms before the stop";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -217,7 +219,7 @@ TEST_F(RecordingFidelity, RollOverJoinsThePartsSampleBySample) {
     ASSERT_GT(counts.size(), size_t(6 * kRate));
     EXPECT_EQ(FirstBreak(counts), -1) << "the parts do not join";
     EXPECT_LT(counts.front() - playedAtClick, 100 * kMs);
-    EXPECT_LT(playedAtStop - counts.back(), 10 * kMs);
+    EXPECT_LT(playedAtStop - counts.back(), 30 * kMs);
 }
 
 // An OGG file decoded by ffmpeg in another process: its first channel.
