@@ -318,12 +318,13 @@ void AudioEngine::ApplyLengthLimit(int64_t seconds) {
     if (!limit || seconds < limit->seconds)
         return;
     // Stopping and going on in a new file is a roll-over: the recording goes on.
-    if (limit->newFile && limit->seconds > 0)
+    if (limit->newFile && limit->seconds > 0) {
         RollOver();
-    else if (limit->stop || limit->newFile)
+    } else if (limit->stop || limit->newFile) {
         // A limit of 0 would cut every new part at its first timer event, an
         // endless stream of empty files: the recording ends instead.
         StopRecording();
+    }
 }
 
 void AudioEngine::RollOver() {
