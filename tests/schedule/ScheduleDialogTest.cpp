@@ -65,7 +65,9 @@ TEST_F(ScheduleDialogTest, FirstShowWithoutStoredKeys) {
     EXPECT_EQ(Enabled(Pickers(d)), "000000");
     EXPECT_FALSE(On(d.date_time));
     EXPECT_EQ(d.date_time->date(), before.date());
-    for (QTimeEdit* p : Pickers(d) << d.dtpTime)
+    QList<QTimeEdit*> all = Pickers(d);
+    all << d.dtpTime;
+    for (QTimeEdit* p : all)
         EXPECT_LE(std::abs(p->time().secsTo(before.time())), 2) << p->time().toString().toStdString();
     EXPECT_FALSE(d.CB_SHOWD->isChecked());
     EXPECT_FALSE(On(d.dtpTime));
@@ -83,6 +85,10 @@ struct ShowCase {
     int expectSelected; // option button selected after (0..2, -1 none)
     QString expectPickers;
 };
+
+void PrintTo(const ShowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ScheduleShowTest : public ScheduleDialogTest, public ::testing::WithParamInterface<ShowCase> {};
 

@@ -28,6 +28,10 @@ struct DayCase {
     QStringList expected;        // actions over kDay-1 00:00 .. kDay+1 23:59:59
 };
 
+void PrintTo(const DayCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ScheduleDayTest : public TriggerRig, public ::testing::WithParamInterface<DayCase> {};
 
 TEST_P(ScheduleDayTest, EveryActionOnceInItsSecond) {
