@@ -170,6 +170,11 @@ std::vector<Sample> MeasureBegins(Program& program, Condition condition, int beg
         }
         if (arrivedMs >= 0)
             samples.push_back({startedMs - beginMs, arrivedMs - beginMs});
+        else
+            std::printf("  %s: begin %s: no block within 4 s (recording %s, started %lld ms)\n",
+                        Name(condition), qPrintable(begin.time().toString()),
+                        state.RecordingActive ? "running" : "not running",
+                        static_cast<long long>(startedMs < 0 ? -1 : startedMs - beginMs));
         // The end second passes before the next begin is set.
         RunUntil([&] { return !state.RecordingActive; }, 3000);
     }
