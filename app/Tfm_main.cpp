@@ -83,8 +83,8 @@ void Tfm_main::SetWindows(const ProgramWindows& windows) {
                                             display_, *windows_.fm_list, *this, this);
     powerOff_ = std::make_unique<LogindPowerOff>();
     shutdown_ = std::make_unique<ComputerShutdown>(*this, *powerOff_);
-    trigger_ = std::make_unique<ScheduleTrigger>(*windows_.fm_sche, settings_, state_, *this,
-                                                 *shutdown_);
+    trigger_ =
+        std::make_unique<ScheduleTrigger>(*windows_.fm_sche, settings_, state_, *this, *shutdown_);
     connect(windows_.fm_list, &Tfm_list::FormMouseDown, this, &Tfm_main::ListFormMouseDown);
     connect(windows_.fm_list, &Tfm_list::FormMouseMove, this, &Tfm_main::ListFormMouseMove);
     connect(windows_.fm_list, &Tfm_list::FormMouseUp, this, &Tfm_main::ListFormMouseUp);
