@@ -6,11 +6,11 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDateTime>
-#include <QShowEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QTimeEdit>
 #include <array>
 

@@ -265,9 +265,8 @@ int main(int argc, char** argv) {
         if (args[i] == "--idle-seconds")
             idleSeconds = args[i + 1].toInt();
     }
-    SetInfoBoxHandler([](QWidget*, const QString& text) {
-        std::printf("info: %s\n", qPrintable(text));
-    });
+    SetInfoBoxHandler(
+        [](QWidget*, const QString& text) { std::printf("info: %s\n", qPrintable(text)); });
 
     // First, with nothing else in the process (the simulated server ticks
     // once it exists).
@@ -278,8 +277,7 @@ int main(int argc, char** argv) {
     settings.WriteString("output", "path", out.path());
     settings.WriteString("output", "dir", out.path());
     {
-        Program program(settings, AudioComponentSet::CreateDefault(),
-                        Program::DefaultSkinPath());
+        Program program(settings, AudioComponentSet::CreateDefault(), Program::DefaultSkinPath());
         bool ready = false;
         QObject::connect(program.fm_main.get(), &Tfm_main::ShowSequenceEnded,
                          [&](bool completed) { ready = completed; });

@@ -41,16 +41,16 @@ void LogindPowerOff::PowerOff(Done done) {
         QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PowerOff"));
     call << false;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [done = std::move(done)](QDBusPendingCallWatcher* answered) {
-                         const QDBusPendingReply<> reply = *answered;
-                         answered->deleteLater();
-                         if (reply.isError())
-                             done(QStringLiteral("%1: %2").arg(reply.error().name(),
-                                                               reply.error().message()));
-                         else
-                             done(QString());
-                     });
+    QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, watcher,
+        [done = std::move(done)](QDBusPendingCallWatcher* answered) {
+            const QDBusPendingReply<> reply = *answered;
+            answered->deleteLater();
+            if (reply.isError())
+                done(QStringLiteral("%1: %2").arg(reply.error().name(), reply.error().message()));
+            else
+                done(QString());
+        });
 }
 
 void SyncToDisk() {

@@ -68,7 +68,8 @@ TEST_F(ScheduleDialogTest, FirstShowWithoutStoredKeys) {
     QList<QTimeEdit*> all = Pickers(d);
     all << d.dtpTime;
     for (QTimeEdit* p : all)
-        EXPECT_LE(std::abs(p->time().secsTo(before.time())), 2) << p->time().toString().toStdString();
+        EXPECT_LE(std::abs(p->time().secsTo(before.time())), 2)
+            << p->time().toString().toStdString();
     EXPECT_FALSE(d.CB_SHOWD->isChecked());
     EXPECT_FALSE(On(d.dtpTime));
     EXPECT_FALSE(QFile::exists(settings.path())) << "showing writes nothing";
@@ -90,7 +91,8 @@ void PrintTo(const ShowCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ScheduleShowTest : public ScheduleDialogTest, public ::testing::WithParamInterface<ShowCase> {};
+class ScheduleShowTest : public ScheduleDialogTest,
+                         public ::testing::WithParamInterface<ShowCase> {};
 
 TEST_P(ScheduleShowTest, LoadsTheStoredCopyAndTheStoredEnabledFlagsOverride) {
     const ShowCase& c = GetParam();
@@ -113,18 +115,18 @@ TEST_P(ScheduleShowTest, LoadsTheStoredCopyAndTheStoredEnabledFlagsOverride) {
     EXPECT_EQ(Enabled(Pickers(d)), c.expectPickers);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ScheduleShowTest,
-    ::testing::Values(
-        // Stored format 5 selects nothing; the mode clicked before stays.
-        ShowCase{"Format5KeepsMode", 5, false, "101010", 2, 2, 2, "101010"},
-        ShowCase{"Format5WithNoneSelected", 5, false, "", -1, 0, -1, "000000"},
-        // Window 1 checked, but its stored begin flag false: begin disabled.
-        ShowCase{"CheckedWindowBeginFlagFalse", 1, true, "000100", 0, 1, 1, "000100"},
-        ShowCase{"EveryDayFromStore", 1, true, "100100", 0, 1, 1, "100100"},
-        ShowCase{"SpecialDayFromStore", 2, false, "000000", 1, 2, 2, "000000"},
-        ShowCase{"NoFlagsStoredDisablesAll", 1, true, "", 0, 1, 1, "000000"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ScheduleShowTest,
+                         ::testing::Values(
+                             // Stored format 5 selects nothing; the mode clicked before stays.
+                             ShowCase{"Format5KeepsMode", 5, false, "101010", 2, 2, 2, "101010"},
+                             ShowCase{"Format5WithNoneSelected", 5, false, "", -1, 0, -1, "000000"},
+                             // Window 1 checked, but its stored begin flag false: begin disabled.
+                             ShowCase{"CheckedWindowBeginFlagFalse", 1, true, "000100", 0, 1, 1,
+                                      "000100"},
+                             ShowCase{"EveryDayFromStore", 1, true, "100100", 0, 1, 1, "100100"},
+                             ShowCase{"SpecialDayFromStore", 2, false, "000000", 1, 2, 2, "000000"},
+                             ShowCase{"NoFlagsStoredDisablesAll", 1, true, "", 0, 1, 1, "000000"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ScheduleDialogTest, ClickRulesFromTheUserAndFromCode) {
     Tfm_sche& d = Create();
@@ -194,8 +196,8 @@ TEST_F(ScheduleDialogTest, OkStoresEveryKeyWithoutValidating) {
     d.sche_bt_ok->click();
     EXPECT_EQ(settings.ReadInteger(kAutorec, "format", -1), 0);
     EXPECT_EQ(settings.ReadBool(kAutorec, "cb2", false), true);
-    for (const char* key : {"begintime1c", "begintime2c", "begintime3c", "endtime1c", "endtime2c",
-                            "endtime3c"})
+    for (const char* key :
+         {"begintime1c", "begintime2c", "begintime3c", "endtime1c", "endtime2c", "endtime3c"})
         EXPECT_FALSE(settings.ReadBool(kAutorec, key, true)) << key;
 }
 

@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
                 // The first day's 00:30 finds nothing running.
                 On(kDay.addDays(-1), {"08:00:00 start", "09:00:00 stop", "09:00:00 start",
                                       "10:00:00 stop", "23:30:00 start"}) +
-                    On(kDay, {"00:30:00 stop", "08:00:00 start", "09:00:00 stop",
-                              "09:00:00 start", "10:00:00 stop", "23:30:00 start"}) +
+                    On(kDay, {"00:30:00 stop", "08:00:00 start", "09:00:00 stop", "09:00:00 start",
+                              "10:00:00 stop", "23:30:00 start"}) +
                     On(kDay.addDays(1), {"00:30:00 stop", "08:00:00 start", "09:00:00 stop",
                                          "09:00:00 start", "10:00:00 stop", "23:30:00 start"})},
         DayCase{"Overlapping",
@@ -83,19 +83,28 @@ INSTANTIATE_TEST_SUITE_P(
                 {{T(8, 0), T(9, 0)}, {T(8, 0), T(8, 30)}},
                 kDay,
                 Daily({"08:00:00 start", "08:00:00 stop", "08:00:00 start", "08:30:00 stop"})},
-        DayCase{"BeginEqualToEnd", 1, {{T(8, 0), T(8, 0)}}, kDay,
+        DayCase{"BeginEqualToEnd",
+                1,
+                {{T(8, 0), T(8, 0)}},
+                kDay,
                 Daily({"08:00:00 start", "08:00:00 stop"})},
         DayCase{"EndMeetsAnEarlierWindowsBegin",
                 1,
                 {{T(9, 0), T(10, 0)}, {T(8, 0), T(9, 0)}},
                 kDay,
                 Daily({"08:00:00 start", "09:00:00 stop", "09:00:00 start", "09:00:00 stop"})},
-        DayCase{"SpecialDayOnly", 2, {{T(8, 0), T(9, 0)}}, kDay,
+        DayCase{"SpecialDayOnly",
+                2,
+                {{T(8, 0), T(9, 0)}},
+                kDay,
                 On(kDay, {"08:00:00 start", "09:00:00 stop"})},
         DayCase{"SpecialDayPassed", 2, {{T(8, 0), T(9, 0)}}, kDay.addDays(-5), {}},
         DayCase{"SpecialDayAhead", 2, {{T(8, 0), T(9, 0)}}, kDay.addDays(5), {}},
         // A window ending before it begins ends on the next day.
-        DayCase{"SpecialDayAcrossMidnight", 2, {{T(23, 0), T(1, 0)}}, kDay,
+        DayCase{"SpecialDayAcrossMidnight",
+                2,
+                {{T(23, 0), T(1, 0)}},
+                kDay,
                 On(kDay, {"23:00:00 start"}) + On(kDay.addDays(1), {"01:00:00 stop"})},
         DayCase{"Disabled", 0, {{T(8, 0), T(9, 0)}}, kDay, {}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -154,9 +163,9 @@ TEST_F(TriggerRig, BeginReplacesARunningRecordingAndStopsPlayback) {
     // A paused recording that the schedule ends is listed.
     state.RecordingNotPaused = false;
     RunUntil(At(kDay, T(11, 30)));
-    EXPECT_EQ(log.entries, On(kDay, {"07:30:00 start", "08:00:00 stop", "08:00:00 start",
-                                     "09:00:00 stop", "10:00:00 stop playback", "10:00:00 start",
-                                     "11:00:00 stop listed"}));
+    EXPECT_EQ(log.entries,
+              On(kDay, {"07:30:00 start", "08:00:00 stop", "08:00:00 start", "09:00:00 stop",
+                        "10:00:00 stop playback", "10:00:00 start", "11:00:00 stop listed"}));
 }
 
 TEST_F(TriggerRig, JoinRunningAtBeginAndEndStartsAndStopsNothing) {
@@ -240,7 +249,8 @@ TEST_F(TriggerRig, ActsWhileAModalBoxRunsItsOwnLoop) {
 // The local time is that of a zone with summer time, for one test.
 class ZoneGuard {
 public:
-    explicit ZoneGuard(const char* zone) : previous_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+    explicit ZoneGuard(const char* zone)
+        : previous_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
         qputenv("TZ", zone);
         tzset();
     }

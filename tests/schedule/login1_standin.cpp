@@ -21,7 +21,8 @@ public slots:
         std::printf("PowerOff interactive=%s\n", interactive ? "true" : "false");
         std::fflush(stdout);
         if (refuse_)
-            sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Power-off refused by the stand-in"));
+            sendErrorReply(QDBusError::AccessDenied,
+                           QStringLiteral("Power-off refused by the stand-in"));
     }
 
 private:
