@@ -91,7 +91,7 @@ struct Sample {
     qint64 arrivalMs; // begin second's start to the first 200 ms block's arrival
 };
 
-void Report(Condition c, std::vector<Sample> samples, int expected) {
+void Report(Condition c, std::vector<Sample> samples, int expected, int started) {
     auto stats = [&](auto field) {
         std::vector<qint64> v;
         for (const Sample& s : samples)
@@ -103,13 +103,14 @@ void Report(Condition c, std::vector<Sample> samples, int expected) {
     };
     const auto [cmin, cmed, cmax] = stats(&Sample::startMs);
     const auto [amin, amed, amax] = stats(&Sample::arrivalMs);
-    std::printf("%-15s begins acted on %zu/%d | recording started: median %lld ms, min %lld, "
+    std::printf("%-15s begins acted on %d/%d, block seen %zu | recording started: median %lld ms, "
+                "min %lld, "
                 "worst %lld | first block arrived: median %lld ms, worst %lld\n",
-                Name(c), samples.size(), expected, (long long)cmed, (long long)cmin,
+                Name(c), started, expected, samples.size(), (long long)cmed, (long long)cmin,
                 (long long)cmax, (long long)amed, (long long)amax);
 }
 
-std::vector<Sample> MeasureBegins(Program& program, Condition condition, int begins) {
+std::vector<Sample> MeasureBegins(Program& program, Condition condition, int begins, int& started) {
     Tfm_main& main = *program.fm_main;
     Tfm_sche& sche = *program.fm_sche;
     EngineState& state = main.State();
@@ -168,6 +169,8 @@ std::vector<Sample> MeasureBegins(Program& program, Condition condition, int beg
         } else {
             RunUntil([&] { return arrivedMs >= 0; }, 4000);
         }
+        if (startedMs >= 0)
+            ++started;
         if (arrivedMs >= 0)
             samples.push_back({startedMs - beginMs, arrivedMs - beginMs});
         else
@@ -288,8 +291,11 @@ int main(int argc, char** argv) {
         }
         std::printf("%d scheduled begins per condition, simulated sound server, 200 ms blocks\n",
                     begins);
-        for (Condition c : {Condition::Idle, Condition::Dragging, Condition::ModalBox})
-            Report(c, MeasureBegins(program, c, begins), begins);
+        for (Condition c : {Condition::Idle, Condition::Dragging, Condition::ModalBox}) {
+            int started = 0;
+            std::vector<Sample> samples = MeasureBegins(program, c, begins, started);
+            Report(c, std::move(samples), begins, started);
+        }
     }
     return 0;
 }

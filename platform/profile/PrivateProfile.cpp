@@ -120,7 +120,12 @@ void PrivateProfile::Write(const QString& section, const QString& key, const QSt
     const QString entry = key + u'=' + oneLine(value);
     if (where.keyLine >= 0) {
         const QString& old = lines[where.keyLine];
-        lines[where.keyLine] = old.left(old.indexOf(u'=') + 1) + oneLine(value);
+        const QString replaced = old.left(old.indexOf(u'=') + 1) + oneLine(value);
+        // The file already holds exactly this line: nothing to write. Saving
+        // a whole dialog of unchanged values then costs no disk flushes.
+        if (replaced == old)
+            return;
+        lines[where.keyLine] = replaced;
     } else if (where.sectionLine >= 0) {
         lines.insert(where.lastLine + 1, entry);
     } else {
