@@ -11,11 +11,13 @@
 #include "schedule/ScheduleTrigger.h"
 #include "schedule/Tfm_sche.h"
 #include "settings/SettingsFile.h"
+#include "settings/Tfm_set.h"
 
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -220,6 +222,27 @@ TEST_F(ScheduledRecording, PowerOffFinishesTheRecordingFirstAndWaitsForARunningJ
     EXPECT_FALSE(ran);
     EXPECT_FALSE(State().JoinActive);
     QTRY_VERIFY(ran);
+}
+
+TEST_F(ScheduledRecording, AsTheSettingsDialogsSchedulePaneItWorksTheSame) {
+    settings.WriteInteger("autorec", "format", 2);
+    StartProgram();
+    Sche().RadioButton1->click(); // a live edit, not stored
+    Tfm_set& fm_set = *program->fm_set;
+    fm_set.show();
+    fm_set.ShowPane(2);
+    EXPECT_TRUE(Sche().isVisible());
+    EXPECT_FALSE(Sche().isModal());
+    EXPECT_EQ(Sche().pos(), fm_set.pos());
+    EXPECT_EQ(Sche().ScheduleMode, 2) << "shown: the stored copy reloaded";
+    Sche().RadioButton2->click();
+    fm_set.set_bt_okClick();
+    EXPECT_EQ(settings.ReadInteger("autorec", "format", -1), 2)
+        << "the settings dialog's OK does not store the schedule";
+    Sche().sche_bt_ok->click();
+    EXPECT_FALSE(Sche().isVisible());
+    EXPECT_EQ(settings.ReadInteger("autorec", "format", -1), 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
 } // namespace
