@@ -8,6 +8,9 @@
 #include "platform/core/AppError.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
+#include "platform/shell/PowerOff.h"
+#include "schedule/ComputerShutdown.h"
+#include "schedule/ScheduleTrigger.h"
 #include "schedule/Tfm_sche.h"
 #include "settings/SettingsFile.h"
 #include "settings/Tfm_dev.h"
@@ -25,13 +28,11 @@
 #include <QSlider>
 #include <QTreeWidget>
 #include <cstdint>
+#include <utility>
 
 namespace varnelo {
 
 namespace {
-// Several times a second, so the schedule hook never skips a second.
-constexpr int kHeartbeatMs = 200;
-
 // Listed in the user's guide and the manual page as well.
 const std::pair<const char*, QKeyCombination> kTransportShortcuts[] = {
     {"vavudizu", Qt::CTRL | Qt::Key_R},
@@ -75,11 +76,9 @@ Tfm_main::Tfm_main(SettingsFile& settings, AudioComponentSet components, const Q
         Skin1.SetShortcut(QLatin1String(object), QKeySequence(keys));
 
     // ApplicationEvents1: every event of the application passes the message
-    // hook, and so does a heartbeat, so a quiet second is never skipped.
+    // hook; the schedule trigger adds a heartbeat, so a quiet second is never
+    // skipped.
     qApp->installEventFilter(this);
-    heartbeat_.setInterval(kHeartbeatMs);
-    connect(&heartbeat_, &QTimer::timeout, this, &Tfm_main::ApplicationEvents1Message);
-    heartbeat_.start();
 
     FormCreate();
 }
@@ -93,6 +92,10 @@ void Tfm_main::SetWindows(const ProgramWindows& windows) {
     engine_ = std::make_unique<AudioEngine>(state_, settings_, *AudioRecord1, *AudioFileWrite,
                                             *AudioFilepaly, *AudioPlayer21, *AudioVisualization21,
                                             display_, *windows_.fm_list, *this, this);
+    powerOff_ = std::make_unique<LogindPowerOff>();
+    shutdown_ = std::make_unique<ComputerShutdown>(*this, *powerOff_);
+    trigger_ =
+        std::make_unique<ScheduleTrigger>(*windows_.fm_sche, settings_, state_, *this, *shutdown_);
     connect(windows_.fm_list, &Tfm_list::FormMouseDown, this, &Tfm_main::ListFormMouseDown);
     connect(windows_.fm_list, &Tfm_list::FormMouseMove, this, &Tfm_main::ListFormMouseMove);
     connect(windows_.fm_list, &Tfm_list::FormMouseUp, this, &Tfm_main::ListFormMouseUp);
@@ -130,6 +133,8 @@ void Tfm_main::RunShowSequence() {
     try {
         FormShow();
         completed = true;
+        // The schedule acts once the windows it drives are ready.
+        trigger_->Start();
     } catch (const std::exception& error) {
         ApplicationEvents1Exception(MessageOf(error));
     }
@@ -283,7 +288,8 @@ void Tfm_main::ApplicationEvents1Exception(const QString& message) {
 }
 
 void Tfm_main::ApplicationEvents1Message() {
-    // The schedule trigger (begin, end and shutdown times) runs here.
+    if (trigger_)
+        trigger_->Check();
 }
 
 bool Tfm_main::eventFilter(QObject* watched, QEvent* event) {
@@ -453,6 +459,36 @@ void Tfm_main::WriteTagsToFile(const QString& path) {
     varnelo::WriteTagsToFile(*AudioInformation21, settings_, this, path);
 }
 
+// --- IScheduleHost ---
+
+void Tfm_main::FinishForPowerOff(std::function<void()> then) {
+    afterJoin_ = [this, then = std::move(then)] {
+        // No box: nobody may be there to close it before the power goes.
+        try {
+            engine_->FinishAtClose();
+        } catch (const std::exception& error) {
+            WriteProgramLog(QStringLiteral("finishing before the power-off: ") + MessageOf(error));
+        }
+        then();
+    };
+    if (!state_.JoinActive) {
+        RunAfterJoin();
+        return;
+    }
+    // The join stops at its next check and closes its output file once its
+    // loop, further up this call stack, regains control; the rest waits for
+    // JoinFiles to return. A join started elsewhere is waited for by one
+    // turn of the event loop.
+    state_.JoinActive = false;
+    if (joinCalls_ == 0)
+        QTimer::singleShot(0, this, &Tfm_main::RunAfterJoin);
+}
+
+void Tfm_main::RunAfterJoin() {
+    if (auto run = std::exchange(afterJoin_, {}))
+        run();
+}
+
 // --- commands ---
 
 void Tfm_main::AddFiles() {
@@ -468,6 +504,15 @@ void Tfm_main::MoveSelectedDown() {
     windows_.fm_list->MoveSelectedDown();
 }
 void Tfm_main::JoinFiles() {
+    // A power-off asked for during the join goes on once the join has ended.
+    ++joinCalls_;
+    struct Leave {
+        Tfm_main& main;
+        ~Leave() {
+            if (--main.joinCalls_ == 0)
+                QTimer::singleShot(0, &main, &Tfm_main::RunAfterJoin);
+        }
+    } leave{*this};
     windows_.fm_list->JoinFiles();
 }
 

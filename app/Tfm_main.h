@@ -6,10 +6,12 @@
 #include "audio/EngineHost.h"
 #include "audio/EngineState.h"
 #include "platform/skin/TSkin.h"
+#include "schedule/ScheduleHost.h"
 
 #include <QPoint>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class QDialog;
@@ -17,6 +19,9 @@ class QDialog;
 namespace varnelo {
 
 class AudioEngine;
+class ComputerShutdown;
+class IPowerOff;
+class ScheduleTrigger;
 class SettingsFile;
 class TAudioVisualizationEx2;
 class Tfm_dev;
@@ -41,7 +46,10 @@ struct ProgramWindows {
 // clicks into commands, drags and docks itself and the join list window, and
 // handles every error that escapes a handler. Closing it finishes what runs
 // and ends the program. GUI thread only.
-class Tfm_main : public QWidget, public IEngineHost, public SkinCommandTargets {
+class Tfm_main : public QWidget,
+                 public IEngineHost,
+                 public SkinCommandTargets,
+                 public IScheduleHost {
     Q_OBJECT
 public:
     static constexpr int kLeft = 326;
@@ -72,7 +80,7 @@ public:
     // running recording and a running playback.
     void ApplicationEvents1Exception(const QString& message);
     // The application-wide message hook: runs for every event taken from the
-    // queue and on a heartbeat timer.
+    // queue and, through the schedule trigger's heartbeat, at every second.
     void ApplicationEvents1Message();
 
     // Skin events.
@@ -104,6 +112,9 @@ public:
     void AddFilesToJoinList() override;
     void WriteTagsToFile(const QString& path) override;
 
+    // IScheduleHost
+    void FinishForPowerOff(std::function<void()> then) override;
+
     // Commands of the skin (SkinCommandTargets).
     void AddFiles() override;
     void RemoveSelected() override;
@@ -122,6 +133,8 @@ public:
     EngineState& State() { return state_; }
     DisplayObjects& Display() { return display_; }
     bool ShowSequenceRan() const { return showSequenceRan_; }
+    // Runs once the show sequence has completed.
+    ScheduleTrigger& Schedule() { return *trigger_; }
 
     // Components of the main window.
     TSkin Skin1;
@@ -166,7 +179,14 @@ private:
     DisplayObjects display_;
     ProgramWindows windows_;
     std::unique_ptr<AudioEngine> engine_;
-    QTimer heartbeat_;
+    std::unique_ptr<IPowerOff> powerOff_;
+    std::unique_ptr<ComputerShutdown> shutdown_;
+    std::unique_ptr<ScheduleTrigger> trigger_;
+    // JoinFiles calls under way, and what waits for the join to have
+    // closed its output file (a power-off).
+    int joinCalls_ = 0;
+    std::function<void()> afterJoin_;
+    void RunAfterJoin();
     bool showSequenceRan_ = false;
     QPoint MainDragAnchor;
     QPoint ListDragAnchor;

@@ -7,7 +7,7 @@ packages=(
     libpulse-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
     libvorbis-dev libogg-dev libtag1-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    pulseaudio pulseaudio-utils xvfb xauth x11-utils xdotool imagemagick
+    pulseaudio pulseaudio-utils dbus-daemon xvfb xauth x11-utils xdotool imagemagick
     ffmpeg vorbis-tools sox fonts-dejavu-core xdg-utils
     clang-14 libclang-rt-14-dev
     desktop-file-utils appstream man-db dpkg-dev file

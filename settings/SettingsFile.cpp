@@ -49,24 +49,30 @@ std::optional<int> parseInteger(QStringView text) {
     return static_cast<int>(value);
 }
 
-// The locale's long time format without the time zone, which a time of day
-// does not have.
 QString timeFormat() {
+    return SettingsFile::LongTimeFormat();
+}
+
+QString dateFormat() {
+    return SettingsFile::ShortDateFormat();
+}
+
+} // namespace
+
+// Without the time zone, which a time of day does not have.
+QString SettingsFile::LongTimeFormat() {
     QString format = QLocale::system().timeFormat(QLocale::LongFormat);
     format.remove(QLatin1Char('t'));
     return format.trimmed();
 }
 
-// The locale's short date format, with four-digit years so that a stored
-// date never moves to another century.
-QString dateFormat() {
+// With four-digit years so that a stored date never moves to another century.
+QString SettingsFile::ShortDateFormat() {
     QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     return format;
 }
-
-} // namespace
 
 SettingsFile::SettingsFile(const QString& path) : profile_(new PrivateProfile(path)) {}
 

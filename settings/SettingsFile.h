@@ -31,6 +31,10 @@ public:
     void WriteInteger(const QString& section, const QString& key, int value);
     bool ReadBool(const QString& section, const QString& key, bool def) const;
     void WriteBool(const QString& section, const QString& key, bool value);
+    // The locale's long time and short date formats, as times and dates are
+    // stored and shown.
+    static QString LongTimeFormat();
+    static QString ShortDateFormat();
     // Times and dates use the locale's long time and short date formats.
     QTime ReadTime(const QString& section, const QString& key, const QTime& def) const;
     void WriteTime(const QString& section, const QString& key, const QTime& value);

@@ -157,7 +157,12 @@ void PrivateProfile::Write(const QString& section, const QString& key, const QSt
     };
     if (where.keyLine >= 0) {
         QByteArray& old = lines[size_t(where.keyLine)].text;
-        old = old.left(old.indexOf('=') + 1) + oneLine(value);
+        const QByteArray replaced = old.left(old.indexOf('=') + 1) + oneLine(value);
+        // The file already holds exactly this line: nothing to write. Saving
+        // a whole dialog of unchanged values then costs no disk flushes.
+        if (replaced == old)
+            return;
+        old = replaced;
     } else if (where.sectionLine >= 0) {
         insert(size_t(where.lastLine) + 1, key.toUtf8() + '=' + oneLine(value));
     } else {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
+#include <sys/stat.h>
 
 using namespace varnelo;
 
@@ -186,6 +187,28 @@ TEST_F(SettingsFileTest, SeesChangesMadeOnDiskAtTheNextRead) {
     EXPECT_EQ(settings.ReadInteger("ogg", "quality", 0), 222);
     QFile::remove(path);
     EXPECT_EQ(settings.ReadInteger("ogg", "quality", 9), 9);
+}
+
+// A dialog's OK stores every control; values that did not change must not
+// cost a rewrite (and a flush to disk) each.
+TEST_F(SettingsFileTest, AValueWrittenAsItIsStoredLeavesTheFileAlone) {
+    SettingsFile settings(path);
+    settings.WriteInteger("ogg", "quality", 300);
+    auto inode = [&] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto first = inode();
+    ASSERT_NE(first, 0u);
+    settings.WriteInteger("ogg", "quality", 300);
+    EXPECT_EQ(inode(), first) << "rewritten although unchanged";
+    settings.WriteInteger("ogg", "quality", 301);
+    EXPECT_NE(inode(), first);
+    EXPECT_EQ(settings.ReadInteger("ogg", "quality", 0), 301);
+    // Changed on disk by someone else: the write puts the value back.
+    writeRaw("[ogg]\nquality=7\n");
+    settings.WriteInteger("ogg", "quality", 301);
+    EXPECT_EQ(settings.ReadInteger("ogg", "quality", 0), 301);
 }
 
 TEST_F(SettingsFileTest, RefusedWriteThrowsAndLeavesTheFileUnchanged) {

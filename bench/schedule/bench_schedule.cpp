@@ -1,0 +1,301 @@
+// The schedule's timing in the real program on the simulated sound server.
+//
+// 1. Delay from the start of a scheduled begin second (wall clock) to the
+//    recording's first captured block, over N scheduled begins in each of
+//    three conditions: the program idle; a window being dragged (mouse moves
+//    flooding the GUI thread, the main window following them); a modal box
+//    open over the begin second. It prints when the recording started (the
+//    recorder capturing the first block) and when that block, 200 ms of
+//    sound, reached the program.
+// 2. The trigger's CPU cost with the program idle: a trigger with three
+//    windows and a shutdown time, none matching, on its heartbeat for a
+//    while, against the same wait without it; scaled to one hour.
+//
+// usage: QT_QPA_PLATFORM=offscreen bench_schedule [--begins N] [--idle-seconds S]
+
+#include "app/Program.h"
+#include "app/Tfm_main.h"
+#include "platform/audio/api/IAudioRecord2.h"
+#include "platform/shell/InfoBox.h"
+#include "platform/shell/PowerOff.h"
+#include "schedule/ComputerShutdown.h"
+#include "schedule/ScheduleHost.h"
+#include "schedule/ScheduleTrigger.h"
+#include "schedule/Tfm_sche.h"
+#include "settings/SettingsFile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <sys/resource.h>
+#include <vector>
+
+using namespace varnelo;
+
+namespace {
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs the event loop until `done` (looked at every 5 ms) or `ms` have passed.
+bool RunUntil(const std::function<bool()>& done, int ms) {
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// Runs the event loop for `ms` with nothing else to wake it.
+void Idle(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+enum class Condition { Idle, Dragging, ModalBox };
+const char* Name(Condition c) {
+    switch (c) {
+    case Condition::Idle:
+        return "idle";
+    case Condition::Dragging:
+        return "window dragged";
+    case Condition::ModalBox:
+        return "modal box open";
+    }
+    return "";
+}
+
+struct Sample {
+    qint64 startMs;   // begin second's start to the recording's start (capture begins)
+    qint64 arrivalMs; // begin second's start to the first 200 ms block's arrival
+};
+
+void Report(Condition c, std::vector<Sample> samples, int expected, int started) {
+    auto stats = [&](auto field) {
+        std::vector<qint64> v;
+        for (const Sample& s : samples)
+            v.push_back(s.*field);
+        std::sort(v.begin(), v.end());
+        if (v.empty())
+            return std::tuple<qint64, qint64, qint64>{-1, -1, -1};
+        return std::tuple<qint64, qint64, qint64>{v.front(), v[v.size() / 2], v.back()};
+    };
+    const auto [cmin, cmed, cmax] = stats(&Sample::startMs);
+    const auto [amin, amed, amax] = stats(&Sample::arrivalMs);
+    std::printf("%-15s begins acted on %d/%d, block seen %zu | recording started: median %lld ms, "
+                "min %lld, "
+                "worst %lld | first block arrived: median %lld ms, worst %lld\n",
+                Name(c), started, expected, samples.size(), (long long)cmed, (long long)cmin,
+                (long long)cmax, (long long)amed, (long long)amax);
+}
+
+std::vector<Sample> MeasureBegins(Program& program, Condition condition, int begins, int& started) {
+    Tfm_main& main = *program.fm_main;
+    Tfm_sche& sche = *program.fm_sche;
+    EngineState& state = main.State();
+    std::vector<Sample> samples;
+    qint64 beginMs = 0;
+    qint64 arrivedMs = -1;
+    qint64 startedMs = -1;
+    // The start runs inside one event handler (the heartbeat's or a
+    // message's); the next event taken sees it done.
+    struct Watch : QObject {
+        EngineState& state;
+        qint64& started;
+        Watch(EngineState& s, qint64& t) : state(s), started(t) {}
+        bool eventFilter(QObject*, QEvent*) override {
+            if (started < 0 && state.RecordingActive)
+                started = QDateTime::currentMSecsSinceEpoch();
+            return false;
+        }
+    } watch(state, startedMs);
+    qApp->installEventFilter(&watch);
+    QMetaObject::Connection blockArrived =
+        QObject::connect(main.AudioRecord1.get(), &IAudioRecord2::OnEndArrayRecord, [&] {
+            if (arrivedMs < 0 && state.RecordingActive)
+                arrivedMs = QDateTime::currentMSecsSinceEpoch();
+        });
+
+    QWidget* surface = main.childAt(5, 5);
+    QTimer drag;
+    int step = 0;
+    QObject::connect(&drag, &QTimer::timeout, [&] {
+        // Back and forth by a few pixels, as fast as the loop takes it.
+        QTest::mouseMove(surface, QPoint(60 + (step++ % 2) * 4, 8));
+    });
+    if (condition == Condition::Dragging) {
+        QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(60, 8));
+        drag.start(1);
+    }
+
+    sche.RadioButton2->setChecked(true);
+    sche.cb_rec1->setChecked(true);
+    for (int i = 0; i < begins; ++i) {
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime begin =
+            QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch() + 2); // the next second but one
+        beginMs = begin.toMSecsSinceEpoch();
+        sche.Begintime1->setTime(begin.time());
+        sche.endtime1->setTime(begin.time().addSecs(1));
+        arrivedMs = startedMs = -1;
+        if (condition == Condition::ModalBox) {
+            QDialog box;
+            QTimer::singleShot(0, &box, [&] {
+                RunUntil([&] { return arrivedMs >= 0; }, 4000);
+                box.accept();
+            });
+            box.exec();
+        } else {
+            RunUntil([&] { return arrivedMs >= 0; }, 4000);
+        }
+        if (startedMs >= 0)
+            ++started;
+        if (arrivedMs >= 0)
+            samples.push_back({startedMs - beginMs, arrivedMs - beginMs});
+        else
+            std::printf("  %s: begin %s: no block within 4 s (recording %s, started %lld ms)\n",
+                        Name(condition), qPrintable(begin.time().toString()),
+                        state.RecordingActive ? "running" : "not running",
+                        static_cast<long long>(startedMs < 0 ? -1 : startedMs - beginMs));
+        // The end second passes before the next begin is set.
+        RunUntil([&] { return !state.RecordingActive; }, 3000);
+    }
+    if (condition == Condition::Dragging) {
+        drag.stop();
+        QTest::mouseRelease(surface, Qt::LeftButton, {}, QPoint(60, 8));
+    }
+    QObject::disconnect(blockArrived);
+    qApp->removeEventFilter(&watch);
+    return samples;
+}
+
+class NoHost : public IScheduleHost {
+public:
+    void StartRecording() override {}
+    void StopRecording() override {}
+    void StopPlayback() override {}
+    void FinishForPowerOff(std::function<void()>) override {}
+};
+
+class NoPowerOff : public IPowerOff {
+public:
+    void PowerOff(Done) override {}
+};
+
+void MeasureIdleCost(int seconds) {
+    QTemporaryDir dir;
+    SettingsFile settings(dir.filePath("Varn.ini"));
+    settings.WriteBool("timeclose", "bclose", true);
+    Tfm_sche fm_sche(settings);
+    const QTime far = QTime::currentTime().addSecs(6 * 3600);
+    fm_sche.RadioButton2->setChecked(true);
+    for (int n = 0; n < 3; ++n) {
+        fm_sche.WindowBox(n)->setChecked(true);
+        fm_sche.BeginPicker(n)->setTime(far);
+        fm_sche.EndPicker(n)->setTime(far.addSecs(60));
+    }
+    fm_sche.dtpTime->setTime(far.addSecs(120));
+    EngineState state;
+    NoHost host;
+    NoPowerOff powerOff;
+    ComputerShutdown shutdown(host, powerOff);
+
+    const int ms = seconds * 1000;
+    double before = CpuSeconds();
+    Idle(ms);
+    const double baseline = CpuSeconds() - before;
+
+    ScheduleTrigger trigger(fm_sche, settings, state, host, shutdown);
+    trigger.SetClock([&] { return QDateTime::currentMSecsSinceEpoch(); });
+    before = CpuSeconds();
+    trigger.Start();
+    Idle(ms);
+    const double withTrigger = CpuSeconds() - before;
+    const double perHour = (withTrigger - baseline) * 3600.0 / seconds;
+    std::printf("idle trigger cost: %.3f s CPU over %d s (idle loop alone %.3f s) -> %.2f s CPU "
+                "per hour (%.4f %% of one core)\n",
+                withTrigger, seconds, baseline, perHour, perHour / 36.0);
+
+    // The same hour evaluated on a clock moved by hand: the cost of the
+    // evaluations alone, without the wake-ups.
+    qint64 fake = QDateTime::currentMSecsSinceEpoch();
+    trigger.SetClock([&] { return fake; });
+    trigger.Check();
+    before = CpuSeconds();
+    for (int s = 0; s < 3600; ++s) {
+        fake += 1000;
+        trigger.Check();
+    }
+    std::printf("3600 seconds evaluated back to back: %.3f s CPU (%.1f us per second)\n",
+                CpuSeconds() - before, (CpuSeconds() - before) * 1e6 / 3600);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("VARNELO_SOUND_SERVER", "simulated");
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/varnelo-no-system-bus");
+    QApplication app(argc, argv);
+    int begins = 20;
+    int idleSeconds = 30;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--begins")
+            begins = args[i + 1].toInt();
+        if (args[i] == "--idle-seconds")
+            idleSeconds = args[i + 1].toInt();
+    }
+    SetInfoBoxHandler(
+        [](QWidget*, const QString& text) { std::printf("info: %s\n", qPrintable(text)); });
+
+    // First, with nothing else in the process (the simulated server ticks
+    // once it exists).
+    MeasureIdleCost(idleSeconds);
+
+    QTemporaryDir out;
+    SettingsFile settings(config.filePath("varnelo/Varn.ini"));
+    settings.WriteString("output", "path", out.path());
+    settings.WriteString("output", "dir", out.path());
+    {
+        Program program(settings, AudioComponentSet::CreateDefault(), Program::DefaultSkinPath());
+        bool ready = false;
+        QObject::connect(program.fm_main.get(), &Tfm_main::ShowSequenceEnded,
+                         [&](bool completed) { ready = completed; });
+        program.fm_main->show();
+        if (!RunUntil([&] { return ready; }, 10000)) {
+            std::fprintf(stderr, "the program did not start\n");
+            return 1;
+        }
+        std::printf("%d scheduled begins per condition, simulated sound server, 200 ms blocks\n",
+                    begins);
+        for (Condition c : {Condition::Idle, Condition::Dragging, Condition::ModalBox}) {
+            int started = 0;
+            std::vector<Sample> samples = MeasureBegins(program, c, begins, started);
+            Report(c, std::move(samples), begins, started);
+        }
+    }
+    return 0;
+}

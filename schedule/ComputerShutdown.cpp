@@ -1,0 +1,28 @@
+#include "schedule/ComputerShutdown.h"
+
+#include "platform/shell/PowerOff.h"
+#include "schedule/ScheduleHost.h"
+
+namespace varnelo {
+
+ComputerShutdown::ComputerShutdown(IScheduleHost& host, IPowerOff& powerOff)
+    : host_(host), powerOff_(powerOff) {}
+
+bool ComputerShutdown::ShutDownComputer() {
+    const QString family = GetWindowsFamily();
+    if (family.isEmpty()) {
+        WriteProgramLog(QStringLiteral("automatic power-off: not available on this system"));
+        return false;
+    }
+    host_.FinishForPowerOff([this] {
+        SyncToDisk();
+        WriteProgramLog(QStringLiteral("automatic power-off: asking the system to power off"));
+        powerOff_.PowerOff([](const QString& failure) {
+            if (!failure.isEmpty())
+                WriteProgramLog(QStringLiteral("automatic power-off refused: %1").arg(failure));
+        });
+    });
+    return true;
+}
+
+} // namespace varnelo

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <functional>
+
+namespace varnelo {
+
+// What the schedule does to the rest of the program. Implemented by the main
+// window. GUI thread only.
+class IScheduleHost {
+public:
+    virtual ~IScheduleHost() = default;
+    virtual void StartRecording() = 0;
+    virtual void StopRecording() = 0;
+    virtual void StopPlayback() = 0;
+    // Before a power-off: ends a running join with a finished output file,
+    // finishes a running recording (closed, listed and tagged) and stops a
+    // playback, then runs `then`: at once, or once the join has closed its
+    // file. An error on the way is the host's to report; `then` runs anyway.
+    virtual void FinishForPowerOff(std::function<void()> then) = 0;
+};
+
+} // namespace varnelo

@@ -1,0 +1,158 @@
+// The power-off against a private D-Bus daemon with a stand-in logind that
+// records the call or refuses it; never the real system bus.
+#include "PrivateSystemBus.h"
+#include "TriggerRig.h"
+#include "app/Program.h"
+#include "app/Tfm_main.h"
+#include "joiner/Tfm_list.h"
+#include "platform/shell/InfoBox.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <optional>
+
+namespace varnelo::testing {
+namespace {
+
+class PowerOffTest : public PrivateSystemBus {
+protected:
+    // Sends one request and waits for its answer.
+    std::optional<QString> Request() {
+        std::optional<QString> answer;
+        LogindPowerOff().PowerOff([&](const QString& failure) { answer = failure; });
+        if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10000))
+            ADD_FAILURE() << "no answer";
+        return answer;
+    }
+};
+
+TEST_F(PowerOffTest, AcceptedRequestIsNotInteractive) {
+    ASSERT_TRUE(OnPrivateBus());
+    StartLogind("accept");
+    EXPECT_EQ(Request(), QString());
+    QTRY_COMPARE(Calls(), QStringList{"PowerOff interactive=false"});
+}
+
+TEST_F(PowerOffTest, RefusalsAndFailuresCarryTheirReason) {
+    ASSERT_TRUE(OnPrivateBus());
+    // No logind on the bus.
+    const auto noService = Request();
+    ASSERT_TRUE(noService.has_value());
+    EXPECT_TRUE(noService->startsWith("org.freedesktop.DBus.Error.ServiceUnknown"))
+        << noService->toStdString();
+    // A logind that refuses.
+    StartLogind("refuse");
+    const auto refused = Request();
+    ASSERT_TRUE(refused.has_value());
+    EXPECT_TRUE(refused->startsWith("org.freedesktop.DBus.Error.AccessDenied: Power-off refused"))
+        << refused->toStdString();
+    EXPECT_EQ(Calls().size(), 1);
+    // A bus that is not there.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + dir.filePath("gone")).toUtf8());
+    const auto unreachable = Request();
+    ASSERT_TRUE(unreachable.has_value());
+    EXPECT_TRUE(unreachable->contains("cannot be reached")) << unreachable->toStdString();
+}
+
+// The trigger with the real power-off: asked once in its second, a refusal
+// goes to the log with its reason.
+class TriggerPowerOffTest : public PowerOffTest {
+protected:
+    void RunShutdownSecond(const char* logindMode) {
+        ASSERT_TRUE(OnPrivateBus());
+        StartLogind(logindMode);
+        QTemporaryDir config;
+        SettingsFile settings(config.filePath("Varn.ini"));
+        settings.WriteBool("timeclose", "bclose", true);
+        Tfm_sche fm_sche(settings);
+        fm_sche.dtpTime->setTime(QTime(21, 0, 0));
+        EngineState state;
+        ActionLog log;
+        FakeScheduleHost host(state, log);
+        LogindPowerOff logind;
+        ComputerShutdown shutdown(host, logind);
+        ScheduleTrigger trigger(fm_sche, settings, state, host, shutdown);
+        trigger.SetClock([&] { return log.nowMs; });
+        const QDate day(2026, 6, 1);
+        log.nowMs = QDateTime(day, QTime(20, 59, 58)).toMSecsSinceEpoch();
+        trigger.Start();
+        ::testing::internal::CaptureStderr();
+        for (int step = 0; step < 16; ++step) { // four seconds, four messages each
+            log.nowMs += 250;
+            trigger.Check();
+        }
+        QTRY_COMPARE(Calls().size(), 1);
+        // Any answer has arrived once a second request has been answered.
+        std::optional<QString> later;
+        LogindPowerOff().PowerOff([&](const QString& f) { later = f; });
+        QTRY_VERIFY(later.has_value());
+        stderrText = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        EXPECT_EQ(Calls().size(), 2);
+        EXPECT_EQ(log.entries.filter("finish").size(), 1);
+    }
+    QString stderrText;
+};
+
+TEST_F(TriggerPowerOffTest, AskedOnceInItsSecond) {
+    RunShutdownSecond("accept");
+    EXPECT_FALSE(stderrText.contains("refused")) << stderrText.toStdString();
+}
+
+TEST_F(TriggerPowerOffTest, ARefusalIsLoggedWithItsReason) {
+    RunShutdownSecond("refuse");
+    EXPECT_TRUE(stderrText.contains("varnelo: automatic power-off refused: "
+                                    "org.freedesktop.DBus.Error.AccessDenied: Power-off refused"))
+        << stderrText.toStdString();
+}
+
+// The real program: a recording that runs at the shutdown time is finished
+// (closed, listed) before the request goes out.
+TEST_F(PowerOffTest, TheProgramFinishesItsRecordingBeforeAsking) {
+    ASSERT_TRUE(OnPrivateBus());
+    StartLogind("accept");
+    qputenv("VARNELO_SOUND_SERVER", "simulated");
+    QTemporaryDir config;
+    SettingsFile settings(config.filePath("Varn.ini"));
+    settings.WriteString("output", "path", config.filePath("out"));
+    settings.WriteBool("timeclose", "bclose", true);
+    settings.WriteTime("Time", "Time", QTime(22, 0, 0));
+    QStringList boxes;
+    const InfoBoxHandler previous =
+        SetInfoBoxHandler([&](QWidget*, const QString& text) { boxes << text; });
+    {
+        Program program(settings, AudioComponentSet::CreateDefault(),
+                        QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
+        Tfm_main& main = *program.fm_main;
+        QSignalSpy ended(&main, &Tfm_main::ShowSequenceEnded);
+        main.show();
+        ASSERT_TRUE(ended.wait(10000));
+        qint64 fake = QDateTime(QDate(2026, 6, 2), QTime(21, 59, 59)).toMSecsSinceEpoch();
+        main.Schedule().SetClock([&] { return fake; });
+        main.ApplicationEvents1Message();
+        main.StartRecording();
+        QSignalSpy blocks(main.AudioRecord1.get(), &IAudioRecord2::OnEndArrayRecord);
+        while (blocks.size() < 3)
+            ASSERT_TRUE(blocks.wait(5000));
+        for (int step = 0; step < 8; ++step) {
+            fake += 250;
+            main.ApplicationEvents1Message();
+        }
+        QTRY_COMPARE(Calls(), QStringList{"PowerOff interactive=false"});
+        EXPECT_FALSE(main.State().RecordingActive);
+        ASSERT_EQ(program.fm_list->lv->topLevelItemCount(), 1);
+        const QString path = program.fm_list->lv->topLevelItem(0)->text(3);
+        QProcess probe;
+        probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of",
+                                "default=noprint_wrappers=1:nokey=1", path});
+        ASSERT_TRUE(probe.waitForFinished(30000));
+        EXPECT_EQ(probe.exitCode(), 0);
+        EXPECT_GE(probe.readAllStandardOutput().trimmed().toDouble(), 0.5);
+    }
+    SetInfoBoxHandler(previous);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+} // namespace
+} // namespace varnelo::testing

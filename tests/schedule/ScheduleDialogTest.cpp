@@ -1,0 +1,287 @@
+// The schedule dialog: its click rules (by the user and from code), the show
+// loading the stored copy, "Ok", "default", "Cancel" and the close box, edits
+// that stay live after "Cancel", and the loading at creation.
+#include "schedule/Tfm_sche.h"
+#include "settings/SettingsFile.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDateTime>
+#include <QFile>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace varnelo::testing {
+namespace {
+
+const QString kAutorec = QStringLiteral("autorec");
+
+class ScheduleDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+
+    // A new dialog, as at start-up, on what the settings file holds now.
+    Tfm_sche& Create() {
+        dialog = std::make_unique<Tfm_sche>(settings);
+        return *dialog;
+    }
+    QByteArray Bytes() const {
+        QFile file(settings.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static QList<QTimeEdit*> Pickers(const Tfm_sche& d) {
+        return {d.Begintime1, d.begintime2, d.begintime3, d.endtime1, d.endtime2, d.endtime3};
+    }
+    // The explicit enabled state of each control (its own, not its parent's).
+    static bool On(const QWidget* w) { return w->isEnabledTo(w->parentWidget()); }
+    static QString Enabled(const QList<QTimeEdit*>& pickers) {
+        QString bits;
+        for (const QTimeEdit* p : pickers)
+            bits += On(p) ? u'1' : u'0';
+        return bits;
+    }
+
+    QTemporaryDir dir;
+    SettingsFile settings{dir.filePath("Varn.ini")};
+    std::unique_ptr<Tfm_sche> dialog;
+};
+
+TEST_F(ScheduleDialogTest, FirstShowWithoutStoredKeys) {
+    Tfm_sche& d = Create();
+    const QDateTime before = QDateTime::currentDateTime();
+    d.show();
+    EXPECT_EQ(d.windowTitle(), "Schedule Settings");
+    EXPECT_TRUE(d.RadioButton1->isChecked());
+    EXPECT_EQ(d.ScheduleMode, 0);
+    for (QCheckBox* box : {d.cb_rec1, d.cb_rec2, d.cb_rec3}) {
+        EXPECT_FALSE(box->isChecked());
+        EXPECT_FALSE(On(box));
+    }
+    EXPECT_EQ(Enabled(Pickers(d)), "000000");
+    EXPECT_FALSE(On(d.date_time));
+    EXPECT_EQ(d.date_time->date(), before.date());
+    QList<QTimeEdit*> all = Pickers(d);
+    all << d.dtpTime;
+    for (QTimeEdit* p : all)
+        EXPECT_LE(std::abs(p->time().secsTo(before.time())), 2)
+            << p->time().toString().toStdString();
+    EXPECT_FALSE(d.CB_SHOWD->isChecked());
+    EXPECT_FALSE(On(d.dtpTime));
+    EXPECT_FALSE(QFile::exists(settings.path())) << "showing writes nothing";
+}
+
+// Stored values against what the show makes of them.
+struct ShowCase {
+    const char* name;
+    int storedFormat; // -1: not stored
+    bool cb1;
+    QString flags;      // begintime1c..endtime3c as stored, "" none stored
+    int modeBefore;     // the mode selected before the show (0..2, -1 none)
+    int expectMode;     // ScheduleMode after
+    int expectSelected; // option button selected after (0..2, -1 none)
+    QString expectPickers;
+};
+
+void PrintTo(const ShowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ScheduleShowTest : public ScheduleDialogTest,
+                         public ::testing::WithParamInterface<ShowCase> {};
+
+TEST_P(ScheduleShowTest, LoadsTheStoredCopyAndTheStoredEnabledFlagsOverride) {
+    const ShowCase& c = GetParam();
+    if (c.storedFormat >= 0)
+        settings.WriteInteger(kAutorec, "format", c.storedFormat);
+    settings.WriteBool(kAutorec, "cb1", c.cb1);
+    const char* const keys[] = {"begintime1c", "begintime2c", "begintime3c",
+                                "endtime1c",   "endtime2c",   "endtime3c"};
+    for (int i = 0; i < c.flags.size(); ++i)
+        settings.WriteBool(kAutorec, keys[i], c.flags[i] == u'1');
+    Tfm_sche& d = Create();
+    QRadioButton* buttons[] = {d.RadioButton1, d.RadioButton2, d.RadioButton3};
+    if (c.modeBefore >= 0)
+        buttons[c.modeBefore]->click();
+    d.show();
+    EXPECT_EQ(d.ScheduleMode, c.expectMode);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(buttons[i]->isChecked(), i == c.expectSelected) << i;
+    EXPECT_EQ(d.cb_rec1->isChecked(), c.cb1);
+    EXPECT_EQ(Enabled(Pickers(d)), c.expectPickers);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScheduleShowTest,
+                         ::testing::Values(
+                             // Stored format 5 selects nothing; the mode clicked before stays.
+                             ShowCase{"Format5KeepsMode", 5, false, "101010", 2, 2, 2, "101010"},
+                             ShowCase{"Format5WithNoneSelected", 5, false, "", -1, 0, -1, "000000"},
+                             // Window 1 checked, but its stored begin flag false: begin disabled.
+                             ShowCase{"CheckedWindowBeginFlagFalse", 1, true, "000100", 0, 1, 1,
+                                      "000100"},
+                             ShowCase{"EveryDayFromStore", 1, true, "100100", 0, 1, 1, "100100"},
+                             ShowCase{"SpecialDayFromStore", 2, false, "000000", 1, 2, 2, "000000"},
+                             ShowCase{"NoFlagsStoredDisablesAll", 1, true, "", 0, 1, 1, "000000"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScheduleDialogTest, ClickRulesFromTheUserAndFromCode) {
+    Tfm_sche& d = Create();
+    d.show();
+    // Checked windows stay checked when the schedule is disabled.
+    d.RadioButton2->click();
+    d.cb_rec2->click();
+    EXPECT_EQ(Enabled(Pickers(d)), "010010");
+    d.RadioButton1->click();
+    EXPECT_EQ(d.ScheduleMode, 0);
+    EXPECT_TRUE(d.cb_rec2->isChecked());
+    EXPECT_EQ(Enabled(Pickers(d)), "000000");
+    EXPECT_FALSE(On(d.cb_rec1));
+    EXPECT_FALSE(On(d.date_time));
+    // Every Day enables the boxes and exactly the pickers of checked windows.
+    d.RadioButton2->click();
+    EXPECT_EQ(d.ScheduleMode, 1);
+    EXPECT_TRUE(On(d.cb_rec1) && On(d.cb_rec2) && On(d.cb_rec3));
+    EXPECT_EQ(Enabled(Pickers(d)), "010010");
+    EXPECT_FALSE(On(d.date_time));
+    // From code: a change of state runs the handler.
+    d.cb_rec3->setChecked(true);
+    EXPECT_EQ(Enabled(Pickers(d)), "011011");
+    d.RadioButton3->setChecked(true);
+    EXPECT_EQ(d.ScheduleMode, 2);
+    EXPECT_TRUE(On(d.date_time));
+    // Selecting the selected button runs nothing: a picker enabled by hand stays.
+    d.Begintime1->setEnabled(true);
+    d.RadioButton3->setChecked(true);
+    EXPECT_EQ(Enabled(Pickers(d)), "111011");
+    // The check boxes re-evaluate all three windows, enabled or not.
+    d.cb_rec2->setChecked(false);
+    EXPECT_EQ(Enabled(Pickers(d)), "001001");
+    d.CB_SHOWD->setChecked(true);
+    EXPECT_TRUE(On(d.dtpTime));
+    d.CB_SHOWD->click();
+    EXPECT_FALSE(On(d.dtpTime));
+}
+
+TEST_F(ScheduleDialogTest, OkStoresEveryKeyWithoutValidating) {
+    Tfm_sche& d = Create();
+    d.show();
+    d.RadioButton3->click();
+    d.cb_rec2->click();
+    d.begintime2->setTime(QTime(8, 15, 30));
+    d.endtime2->setTime(QTime(8, 15, 30)); // begin equal to end: stored as it is
+    d.date_time->setDate(QDate(2027, 2, 3));
+    d.CB_SHOWD->click();
+    d.dtpTime->setTime(QTime(23, 15, 0));
+    d.sche_bt_ok->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(settings.ReadInteger(kAutorec, "format", -1), 2);
+    EXPECT_EQ(settings.ReadBool(kAutorec, "cb1", true), false);
+    EXPECT_EQ(settings.ReadBool(kAutorec, "cb2", false), true);
+    EXPECT_EQ(settings.ReadTime(kAutorec, "begintime2", {}), QTime(8, 15, 30));
+    EXPECT_EQ(settings.ReadTime(kAutorec, "endtime2", {}), QTime(8, 15, 30));
+    EXPECT_EQ(settings.ReadBool(kAutorec, "begintime2c", false), true);
+    EXPECT_EQ(settings.ReadBool(kAutorec, "endtime1c", true), false);
+    EXPECT_EQ(settings.ReadDate(kAutorec, "date", {}), QDate(2027, 2, 3));
+    EXPECT_EQ(settings.ReadBool("timeclose", "bclose", false), true);
+    EXPECT_EQ(settings.ReadTime("Time", "Time", {}), QTime(23, 15, 0));
+
+    // Disabled schedule: the six enabled flags are stored false, the checked
+    // states as they are.
+    d.show();
+    d.RadioButton1->click();
+    d.sche_bt_ok->click();
+    EXPECT_EQ(settings.ReadInteger(kAutorec, "format", -1), 0);
+    EXPECT_EQ(settings.ReadBool(kAutorec, "cb2", false), true);
+    for (const char* key :
+         {"begintime1c", "begintime2c", "begintime3c", "endtime1c", "endtime2c", "endtime3c"})
+        EXPECT_FALSE(settings.ReadBool(kAutorec, key, true)) << key;
+}
+
+TEST_F(ScheduleDialogTest, DefaultStoresTheShutdownOffAtOnceAndCancelStoresNothing) {
+    settings.WriteBool("timeclose", "bclose", true);
+    settings.WriteInteger(kAutorec, "format", 1);
+    settings.WriteTime("Time", "Time", QTime(22, 0, 0));
+    Tfm_sche& d = Create();
+    d.show();
+    ASSERT_TRUE(d.CB_SHOWD->isChecked());
+    d.Button2->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(d.CB_SHOWD->isChecked());
+    EXPECT_FALSE(On(d.dtpTime));
+    EXPECT_FALSE(settings.ReadBool("timeclose", "bclose", true));
+    const QByteArray afterDefault = Bytes();
+    d.RadioButton1->click();
+    d.Button3->click();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(Bytes(), afterDefault) << "Cancel writes nothing";
+    EXPECT_EQ(settings.ReadInteger(kAutorec, "format", -1), 1);
+    EXPECT_EQ(settings.ReadTime("Time", "Time", {}), QTime(22, 0, 0));
+}
+
+TEST_F(ScheduleDialogTest, EditsStayLiveAfterCancelOrTheCloseBoxUntilTheNextShow) {
+    settings.WriteInteger(kAutorec, "format", 1);
+    settings.WriteBool(kAutorec, "cb1", true);
+    Tfm_sche& d = Create();
+    d.show();
+    d.RadioButton1->click();
+    d.Begintime1->setTime(QTime(6, 0, 0));
+    d.Button3->click();
+    EXPECT_EQ(d.ScheduleMode, 0);
+    EXPECT_EQ(d.Begintime1->time(), QTime(6, 0, 0));
+    d.show();
+    d.RadioButton3->click();
+    d.close();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.ScheduleMode, 2);
+    EXPECT_EQ(settings.ReadInteger(kAutorec, "format", -1), 1);
+    // The next show reloads the stored copy.
+    d.show();
+    EXPECT_EQ(d.ScheduleMode, 1);
+    EXPECT_TRUE(d.RadioButton2->isChecked());
+}
+
+TEST_F(ScheduleDialogTest, CreationLoadsTheStoredScheduleAsTheShowWould) {
+    settings.WriteInteger(kAutorec, "format", 2);
+    settings.WriteBool(kAutorec, "cb3", true);
+    settings.WriteTime(kAutorec, "begintime3", QTime(7, 30, 0));
+    settings.WriteTime(kAutorec, "endtime3", QTime(1, 0, 0));
+    settings.WriteBool(kAutorec, "begintime3c", true);
+    settings.WriteBool(kAutorec, "endtime3c", true);
+    settings.WriteDate(kAutorec, "date", QDate(2026, 12, 24));
+    settings.WriteBool("timeclose", "bclose", true);
+    settings.WriteTime("Time", "Time", QTime(23, 45, 0));
+    Tfm_sche& d = Create();
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(d.ScheduleMode, 2);
+    EXPECT_TRUE(d.RadioButton3->isChecked());
+    EXPECT_TRUE(d.cb_rec3->isChecked());
+    EXPECT_EQ(d.begintime3->time(), QTime(7, 30, 0));
+    EXPECT_EQ(d.endtime3->time(), QTime(1, 0, 0));
+    EXPECT_EQ(Enabled(Pickers(d)), "001001");
+    EXPECT_EQ(d.date_time->date(), QDate(2026, 12, 24));
+    EXPECT_TRUE(d.CB_SHOWD->isChecked());
+    EXPECT_EQ(d.dtpTime->time(), QTime(23, 45, 0));
+    EXPECT_TRUE(d.TimeIsSet(d.dtpTime));
+    EXPECT_TRUE(d.TimeIsSet(d.begintime3));
+    // Times not stored are not set until the dialog is shown or edited.
+    EXPECT_FALSE(d.TimeIsSet(d.Begintime1));
+    d.Begintime1->setTime(QTime(5, 0, 0));
+    EXPECT_TRUE(d.TimeIsSet(d.Begintime1));
+    EXPECT_FALSE(d.TimeIsSet(d.begintime2));
+    d.show();
+    EXPECT_TRUE(d.TimeIsSet(d.begintime2));
+}
+
+TEST_F(ScheduleDialogTest, StoredShutdownSwitchWithoutStoredTimeIsNotSetAtCreation) {
+    settings.WriteBool("timeclose", "bclose", true);
+    Tfm_sche& d = Create();
+    EXPECT_TRUE(d.CB_SHOWD->isChecked());
+    EXPECT_FALSE(d.TimeIsSet(d.dtpTime));
+}
+
+} // namespace
+} // namespace varnelo::testing

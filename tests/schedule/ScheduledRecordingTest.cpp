@@ -1,0 +1,249 @@
+// The schedule in the real program on the simulated sound server: scheduled
+// begins and ends of real recordings (files read back by ffprobe), the stored
+// schedule acting after a start without the dialog, the real heartbeat with
+// the program idle, and what a power-off finishes first.
+#include "app/Program.h"
+#include "app/Tfm_main.h"
+#include "joiner/Tfm_list.h"
+#include "platform/audio/factory/AudioComponents.h"
+#include "platform/shell/InfoBox.h"
+#include "platform/skin/SkinItem.h"
+#include "schedule/ScheduleTrigger.h"
+#include "schedule/Tfm_sche.h"
+#include "settings/SettingsFile.h"
+#include "settings/Tfm_set.h"
+
+#include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+namespace varnelo::testing {
+namespace {
+
+class ScheduledRecording : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("VARNELO_SOUND_SERVER", "simulated");
+        ASSERT_TRUE(dir.isValid());
+        // The recording start stores the settings dialog, which took "path".
+        settings.WriteString("output", "path", OutDir());
+        settings.WriteString("output", "dir", OutDir());
+        previousBox_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes << text; });
+    }
+    void TearDown() override {
+        program.reset();
+        SetInfoBoxHandler(previousBox_);
+    }
+    void StartProgram() {
+        program = std::make_unique<Program>(settings, AudioComponentSet::CreateDefault(),
+                                            QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
+        QSignalSpy ended(&Main(), &Tfm_main::ShowSequenceEnded);
+        Main().show();
+        ASSERT_TRUE(ended.wait(10000));
+        ASSERT_TRUE(ended.first().first().toBool()) << boxes.join('\n').toStdString();
+    }
+    // From now on the schedule sees `fakeMs` as the time; the message hook runs at once.
+    void UseFakeClock(qint64 ms) {
+        fakeMs = ms;
+        Main().Schedule().SetClock([this] { return fakeMs; });
+        Main().ApplicationEvents1Message();
+    }
+    void MoveClockTo(qint64 ms) {
+        fakeMs = ms;
+        Main().ApplicationEvents1Message();
+    }
+    Tfm_main& Main() { return *program->fm_main; }
+    Tfm_sche& Sche() { return *program->fm_sche; }
+    EngineState& State() { return Main().State(); }
+    QString OutDir() const { return dir.filePath("out"); }
+    QStringList OutFiles() const { return QDir(OutDir()).entryList(QDir::Files, QDir::Name); }
+    int Listed() { return program->fm_list->lv->topLevelItemCount(); }
+    QString Shown(BoundObject& bound) {
+        auto* item = dynamic_cast<SkinItem*>(bound.label);
+        return item ? item->text() : QString();
+    }
+    void WaitForBlocks(int blocks) {
+        QSignalSpy delivered(Main().AudioRecord1.get(), &IAudioRecord2::OnEndArrayRecord);
+        while (delivered.size() < blocks)
+            ASSERT_TRUE(delivered.wait(5000));
+    }
+    // The file's length in seconds as ffprobe reads it.
+    static double ProbedSeconds(const QString& path) {
+        QProcess probe;
+        probe.start(QStandardPaths::findExecutable("ffprobe"),
+                    {"-v", "error", "-show_entries", "format=duration:stream=codec_name", "-of",
+                     "default=noprint_wrappers=1", path});
+        if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+            return -1;
+        const QString out = QString::fromUtf8(probe.readAllStandardOutput());
+        if (!out.contains("codec_name=vorbis"))
+            return -1;
+        const auto m = QRegularExpression(R"(duration=([0-9.]+))").match(out);
+        return m.hasMatch() ? m.captured(1).toDouble() : -1;
+    }
+
+    QTemporaryDir dir;
+    SettingsFile settings{dir.filePath("Varn.ini")};
+    std::unique_ptr<Program> program;
+    QStringList boxes;
+    qint64 fakeMs = 0;
+
+private:
+    InfoBoxHandler previousBox_;
+};
+
+const QDate kDay(2026, 5, 4);
+qint64 At(QTime time) {
+    return QDateTime(kDay, time).toMSecsSinceEpoch();
+}
+
+TEST_F(ScheduledRecording, BeginsAndEndsARealRecordingThatIsNeitherListedNorTagged) {
+    StartProgram();
+    UseFakeClock(At(QTime(9, 59, 58)));
+    Sche().RadioButton2->click();
+    Sche().cb_rec1->setChecked(true);
+    Sche().Begintime1->setTime(QTime(10, 0, 0));
+    Sche().endtime1->setTime(QTime(10, 0, 5));
+    MoveClockTo(At(QTime(10, 0, 0)) + 10);
+    ASSERT_TRUE(State().RecordingActive) << boxes.join('\n').toStdString();
+    ASSERT_EQ(OutFiles().size(), 1);
+    // Its time and size show without any press on the window.
+    WaitForBlocks(6);
+    QTRY_VERIFY(Shown(Main().Display().s_sizeson).startsWith("File Size: "));
+    QTRY_VERIFY(Shown(Main().Display().s_time).startsWith("Time: "));
+    MoveClockTo(At(QTime(10, 0, 5)) + 900);
+    EXPECT_FALSE(State().RecordingActive);
+    EXPECT_EQ(Listed(), 0);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    const double seconds = ProbedSeconds(QDir(OutDir()).filePath(OutFiles().first()));
+    EXPECT_GE(seconds, 1.1) << "six blocks of 200 ms and more were captured";
+}
+
+TEST_F(ScheduledRecording, ABeginReplacesARecordingStartedByHandAndStopsPlayback) {
+    StartProgram();
+    UseFakeClock(At(QTime(7, 30, 0)));
+    Main().StartRecording();
+    ASSERT_TRUE(State().RecordingActive);
+    WaitForBlocks(2);
+    Main().StopRecording(); // listed: the one file playback can use
+    ASSERT_EQ(Listed(), 1);
+    Main().StartPlayback();
+    ASSERT_TRUE(State().PlaybackActive) << boxes.join('\n').toStdString();
+    Sche().RadioButton2->click();
+    Sche().cb_rec2->setChecked(true);
+    Sche().begintime2->setTime(QTime(8, 0, 0));
+    Sche().endtime2->setTime(QTime(9, 0, 0));
+    MoveClockTo(At(QTime(8, 0, 0)));
+    EXPECT_FALSE(State().PlaybackActive);
+    EXPECT_TRUE(State().RecordingActive);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+TEST_F(ScheduledRecording, StoredScheduleActsAfterAStartWithoutTheDialog) {
+    settings.WriteInteger("autorec", "format", 1);
+    settings.WriteBool("autorec", "cb2", true);
+    settings.WriteTime("autorec", "begintime2", QTime(12, 0, 2));
+    settings.WriteTime("autorec", "endtime2", QTime(12, 0, 4));
+    // The switch is on but no time is stored: no power-off at start-up.
+    settings.WriteBool("timeclose", "bclose", true);
+    StartProgram();
+    EXPECT_FALSE(Sche().isVisible());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    UseFakeClock(At(QTime(12, 0, 0)));
+    MoveClockTo(At(QTime(12, 0, 2)));
+    EXPECT_TRUE(State().RecordingActive);
+    WaitForBlocks(1);
+    MoveClockTo(At(QTime(12, 0, 4)));
+    EXPECT_FALSE(State().RecordingActive);
+    EXPECT_EQ(OutFiles().size(), 1);
+    // The real clock's seconds around the start: nothing asked a power-off.
+    ::testing::internal::CaptureStderr();
+    Main().Schedule().SetClock([] { return QDateTime::currentMSecsSinceEpoch(); });
+    MoveClockTo(now);
+    Main().Schedule().Check();
+    const std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(written.find("power-off"), std::string::npos) << written;
+}
+
+TEST_F(ScheduledRecording, TheHeartbeatBeginsAndEndsOnTheWallClockWithTheProgramIdle) {
+    StartProgram();
+    const QDateTime now = QDateTime::currentDateTime();
+    Sche().RadioButton2->click();
+    Sche().cb_rec3->setChecked(true);
+    const QTime begin = now.time().addSecs(2);
+    Sche().begintime3->setTime(begin);
+    Sche().endtime3->setTime(now.time().addSecs(4));
+    // Notes the moment the recording begins, to the millisecond.
+    QDateTime begun;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (State().RecordingActive && begun.isNull())
+            begun = QDateTime::currentDateTime();
+    });
+    watch.start(1);
+    QTRY_VERIFY_WITH_TIMEOUT(!begun.isNull(), 5000);
+    EXPECT_EQ(begun.time().second(), begin.second()) << "acted in its own second";
+    QTRY_VERIFY_WITH_TIMEOUT(!State().RecordingActive, 5000);
+    ASSERT_EQ(OutFiles().size(), 1);
+    EXPECT_GE(ProbedSeconds(QDir(OutDir()).filePath(OutFiles().first())), 1.5);
+}
+
+TEST_F(ScheduledRecording, PowerOffFinishesTheRecordingFirstAndWaitsForARunningJoin) {
+    StartProgram();
+    Main().StartRecording();
+    WaitForBlocks(2);
+    bool ran = false;
+    bool recordingFinished = false;
+    Main().FinishForPowerOff([&] {
+        ran = true;
+        recordingFinished = !State().RecordingActive;
+    });
+    EXPECT_TRUE(ran && recordingFinished);
+    EXPECT_EQ(Listed(), 1) << "finished as a stop finishes it: listed";
+    EXPECT_GT(ProbedSeconds(program->fm_list->lv->topLevelItem(0)->text(3)), 0.3);
+
+    // A join that was not started through the main window's command: its
+    // end is awaited one turn of the event loop, with the join flag cleared.
+    State().JoinActive = true;
+    ran = false;
+    Main().FinishForPowerOff([&] { ran = true; });
+    EXPECT_FALSE(ran);
+    EXPECT_FALSE(State().JoinActive);
+    QTRY_VERIFY(ran);
+}
+
+TEST_F(ScheduledRecording, AsTheSettingsDialogsSchedulePaneItWorksTheSame) {
+    settings.WriteInteger("autorec", "format", 2);
+    StartProgram();
+    Sche().RadioButton1->click(); // a live edit, not stored
+    Tfm_set& fm_set = *program->fm_set;
+    fm_set.show();
+    fm_set.ShowPane(2);
+    EXPECT_TRUE(Sche().isVisible());
+    EXPECT_FALSE(Sche().isModal());
+    EXPECT_EQ(Sche().pos(), fm_set.pos());
+    EXPECT_EQ(Sche().ScheduleMode, 2) << "shown: the stored copy reloaded";
+    Sche().RadioButton2->click();
+    fm_set.set_bt_okClick();
+    EXPECT_EQ(settings.ReadInteger("autorec", "format", -1), 2)
+        << "the settings dialog's OK does not store the schedule";
+    Sche().sche_bt_ok->click();
+    EXPECT_FALSE(Sche().isVisible());
+    EXPECT_EQ(settings.ReadInteger("autorec", "format", -1), 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+}
+
+} // namespace
+} // namespace varnelo::testing
