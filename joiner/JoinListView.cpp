@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 
 namespace varnelo {
 
@@ -46,6 +47,10 @@ QAbstractScrollArea::corner { background: #a9acb0; }
 
 // Grid lines: a shade darker than the silver rows.
 const QColor kGridColor(0xa4, 0xa8, 0xad);
+// A join's progress: the display's cyan on a dark track.
+const QColor kProgressColor(0x1a, 0xa9, 0xd6);
+const QColor kProgressTrack(0x5d, 0x63, 0x6b);
+constexpr int kProgressHeight = 4;
 
 } // namespace
 
@@ -87,6 +92,18 @@ void JoinListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option
         const int right =
             header()->sectionViewportPosition(column) + header()->sectionSize(column) - 1;
         painter->drawLine(right, row.top(), right, row.bottom());
+        const QVariant progress = index.siblingAtColumn(column).data(ProgressRole);
+        if (progress.isValid()) {
+            const int left = header()->sectionViewportPosition(column) + 2;
+            const QRect track(left, row.bottom() - kProgressHeight, right - left - 2,
+                              kProgressHeight);
+            painter->fillRect(track, kProgressTrack);
+            painter->fillRect(QRect(track.topLeft(), QSize(track.width() *
+                                                               std::clamp(progress.toInt(), 0, 100) /
+                                                               100,
+                                                           track.height())),
+                              kProgressColor);
+        }
     }
     painter->restore();
 }
