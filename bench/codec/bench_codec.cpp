@@ -1,5 +1,6 @@
 // Decode + encode throughput of the file component against ffmpeg and oggenc.
 #include "platform/audio/file/TAudioFile2.h"
+#include "../support/BenchTools.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -8,10 +9,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
-#include <sys/time.h>
 
 using namespace varnelo;
+using namespace varnelo::bench;
 
 namespace {
 
@@ -22,35 +22,6 @@ struct Input {
     int channels;
     int seconds;
 };
-
-double cpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-bool run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(program, args);
-    return p.waitForFinished(-1) && p.exitCode() == 0;
-}
-
-struct Timing {
-    double wall = 0;
-    double cpu = 0;
-};
-
-// Wall and CPU time of child processes started by `body`.
-template <typename F> Timing timeChildren(F body) {
-    const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
-    QElapsedTimer t;
-    t.start();
-    body();
-    return {double(t.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_CHILDREN) - cpu0};
-}
 
 } // namespace
 
@@ -81,7 +52,7 @@ int main(int argc, char** argv) {
                 .arg(in.seconds),
             "-ac",
             QString::number(in.channels)};
-        if (!run("ffmpeg", args + in.codec + QStringList{path})) {
+        if (!Run("ffmpeg", args + in.codec + QStringList{path})) {
             out << "ffmpeg could not make " << path << "\n";
             return 1;
         }
@@ -90,7 +61,7 @@ int main(int argc, char** argv) {
 
     // Ours: decode each input and encode it into one OGG.
     const QString ours = dir.filePath("ours.ogg");
-    const double cpu0 = cpuSeconds(RUSAGE_SELF);
+    const double cpu0 = CpuSeconds(RUSAGE_SELF);
     QElapsedTimer t;
     t.start();
     {
@@ -110,7 +81,7 @@ int main(int argc, char** argv) {
         }
         writer.CloseFile();
     }
-    const Timing mine{double(t.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_SELF) - cpu0};
+    const Timing mine{double(t.nsecsElapsed()) / 1e9, CpuSeconds(RUSAGE_SELF) - cpu0};
 
     // ffmpeg concatenating the same inputs into one OGG.
     QStringList concat{"-v", "error", "-y"};
@@ -129,7 +100,7 @@ int main(int argc, char** argv) {
            << "libvorbis"
            << "-q:a"
            << "3" << dir.filePath("ffmpeg.ogg");
-    const Timing ffmpeg = timeChildren([&] { run("ffmpeg", concat); });
+    const Timing ffmpeg = TimeChildren([&] { Run("ffmpeg", concat); });
 
     // oggenc on one WAV holding the same audio.
     const QString wav = dir.filePath("all.wav");
@@ -140,9 +111,9 @@ int main(int argc, char** argv) {
           << "[out]"
           << "-c:a"
           << "pcm_s16le" << wav;
-    run("ffmpeg", toWav);
-    const Timing oggenc = timeChildren([&] {
-        run("oggenc", {"-Q", "-q", "3", "-o", dir.filePath("oggenc.ogg"), wav});
+    Run("ffmpeg", toWav);
+    const Timing oggenc = TimeChildren([&] {
+        Run("oggenc", {"-Q", "-q", "3", "-o", dir.filePath("oggenc.ogg"), wav});
     });
 
     out << QStringLiteral("varnelo  wall %1 s  cpu %2 s\n")

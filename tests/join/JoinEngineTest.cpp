@@ -198,7 +198,7 @@ void PrintTo(const RefusalCase& c, std::ostream* os) {
 class JoinRefusals : public JoinRig, public ::testing::WithParamInterface<RefusalCase> {
 public:
     std::optional<QString>& Answer() { return answer; }
-    std::function<void()> duringDialog;
+    std::function<void()>& DuringDialog() { return duringDialog; }
 };
 
 const RefusalCase kRefusals[] = {
@@ -223,12 +223,12 @@ const RefusalCase kRefusals[] = {
      "", 1},
     {"a playback started while the save dialog was open",
      [](JoinRig& rig, EngineState& s, StandInList&) {
-         static_cast<JoinRefusals&>(rig).duringDialog = [&s] { s.PlaybackActive = true; };
+         static_cast<JoinRefusals&>(rig).DuringDialog() = [&s] { s.PlaybackActive = true; };
      },
      "Please stop playing first.", 1},
     {"a recording started while the save dialog was open",
      [](JoinRig& rig, EngineState& s, StandInList&) {
-         static_cast<JoinRefusals&>(rig).duringDialog = [&s] { s.RecordingActive = true; };
+         static_cast<JoinRefusals&>(rig).DuringDialog() = [&s] { s.RecordingActive = true; };
      },
      "Please stop recording first.", 1},
 };
@@ -238,19 +238,7 @@ TEST_P(JoinRefusals, ShowTheirTextAndWriteNothing) {
     list.Add(Source(kWav16));
     c.arrange(*this, state, list);
     const bool joinWasActive = state.JoinActive;
-    JoinEngine refusing(state, settings, AudioFileWrite, AudioFilepaly, list, makeReader,
-                        [this](const QString&) {
-                            ++dialogs;
-                            if (duringDialog)
-                                duringDialog();
-                            return answer;
-                        },
-                        nullptr);
-    try {
-        refusing.JoinFiles();
-    } catch (const AppError& error) {
-        errors << error.message();
-    }
+    Join();
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(boxes, *c.box ? QStringList{c.box} : QStringList{});
     EXPECT_EQ(dialogs, c.dialogs);
@@ -399,19 +387,9 @@ TEST_P(JoinSourceFaults, EndTheJoinWithOneMessageAndAValidOutput) {
     list.Add(Source(kWav16), "00:00:01");
     list.Add(victim, "00:00:00");
     list.Add(Source(kOgg), "00:00:01");
-    const auto chooser = answer;
     // The file changes after it was listed, while the join starts.
-    JoinEngine harmed(state, settings, AudioFileWrite, AudioFilepaly, list, makeReader,
-                      [&](const QString&) {
-                          GetParam().harm(victim);
-                          return chooser;
-                      },
-                      nullptr);
-    try {
-        harmed.JoinFiles();
-    } catch (const AppError& error) {
-        errors << error.message();
-    }
+    duringDialog = [&] { GetParam().harm(victim); };
+    Join();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(victim)) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(GetParam().reason)) << errors[0].toStdString();

@@ -136,8 +136,9 @@ protected:
     QStringList boxes;
     QStringList errors;
     QList<QUrl> opened;
-    // The save dialog's answer and what it was shown.
+    // The save dialog's answer, what runs while it is open, and what it was shown.
     std::optional<QString> answer = dir.filePath("joined.ogg");
+    std::function<void()> duringDialog;
     int dialogs = 0;
     QString dialogDir;
     std::function<std::unique_ptr<IAudioFile2>()> makeReader = [] {
@@ -152,6 +153,8 @@ protected:
                       [this](const QString& initialDir) {
                           ++dialogs;
                           dialogDir = initialDir;
+                          if (duringDialog)
+                              duringDialog();
                           return answer;
                       },
                       nullptr};
