@@ -54,7 +54,7 @@ public:
     // The file the last join wrote (empty before the first).
     QString OutputPath() const { return output_; }
     // Encoded in one piece between two event checks: this share of a second.
-    static constexpr int kSlicesPerSecond = 4;
+    static constexpr int kSlicesPerSecond = 10;
 
 private:
     bool RecordingRuns() const;

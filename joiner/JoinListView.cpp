@@ -47,10 +47,8 @@ QAbstractScrollArea::corner { background: #a9acb0; }
 
 // Grid lines: a shade darker than the silver rows.
 const QColor kGridColor(0xa4, 0xa8, 0xad);
-// A join's progress: the display's cyan on a dark track.
-const QColor kProgressColor(0x1a, 0xa9, 0xd6);
-const QColor kProgressTrack(0x5d, 0x63, 0x6b);
-constexpr int kProgressHeight = 4;
+// A join's progress: the selection's cyan, half transparent.
+const QColor kProgressWash(0x1a, 0xa9, 0xd6, 0x80);
 
 } // namespace
 
@@ -94,15 +92,11 @@ void JoinListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option
         painter->drawLine(right, row.top(), right, row.bottom());
         const QVariant progress = index.siblingAtColumn(column).data(ProgressRole);
         if (progress.isValid()) {
-            const int left = header()->sectionViewportPosition(column) + 2;
-            const QRect track(left, row.bottom() - kProgressHeight, right - left - 2,
-                              kProgressHeight);
-            painter->fillRect(track, kProgressTrack);
-            painter->fillRect(QRect(track.topLeft(), QSize(track.width() *
-                                                               std::clamp(progress.toInt(), 0, 100) /
-                                                               100,
-                                                           track.height())),
-                              kProgressColor);
+            // The done part of the cell is washed in the display's cyan,
+            // over the text so that it stays readable.
+            const int left = header()->sectionViewportPosition(column);
+            const int done = (right - left) * std::clamp(progress.toInt(), 0, 100) / 100;
+            painter->fillRect(QRect(left, row.top(), done, row.height() - 1), kProgressWash);
         }
     }
     painter->restore();

@@ -30,6 +30,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace varnelo;
 using namespace varnelo::bench;
@@ -107,8 +108,16 @@ private:
     qint64 last_ = 0, longest_ = 0;
 };
 
+// CPU seconds of the calling thread.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 struct JoinRun {
     Timing timing;
+    double guiCpu = 0; // of that, the GUI thread (encoding, events, painting)
     bool ok = false;
     double stallMs = 0;
     long baseKb = 0, peakKb = 0;
@@ -145,11 +154,12 @@ JoinRun JoinThroughTheList(Tfm_list& list, const QStringList& paths, const QStri
     StallWatch watch;
     // The time from the save dialog's answer to the end of the join.
     QElapsedTimer wall;
-    double cpu0 = 0;
+    double cpu0 = 0, gui0 = 0;
     QObject::connect(list.SaveDialog1, &QDialog::accepted, &answer, [&] {
         answer.stop();
         wall.start();
         cpu0 = CpuSeconds(RUSAGE_SELF);
+        gui0 = ThreadCpuSeconds();
         watch.Begin();
     });
     JoinRun run;
@@ -158,6 +168,7 @@ JoinRun JoinThroughTheList(Tfm_list& list, const QStringList& paths, const QStri
     list.JoinFiles();
     run.stallMs = watch.End();
     run.timing = {double(wall.nsecsElapsed()) / 1e9, CpuSeconds(RUSAGE_SELF) - cpu0};
+    run.guiCpu = ThreadCpuSeconds() - gui0;
     run.ok = list.Count() == paths.size() && QFile::exists(output);
     run.peakKb = StatusKb("VmHWM:");
     return run;
@@ -282,10 +293,12 @@ int main(int argc, char** argv) {
                    .arg(mine.timing.wall / t.wall, 0, 'f', 2)
                    .arg(mine.timing.cpu / t.cpu, 0, 'f', 2);
     };
-    out << QStringLiteral("%1 wall %2 s  cpu %3 s\n")
+    out << QStringLiteral("%1 wall %2 s  cpu %3 s  (GUI thread %4 s, decoding thread %5 s)\n")
                .arg(QString("varnelo join (4 files)").leftJustified(22))
                .arg(mine.timing.wall, 6, 'f', 2)
-               .arg(mine.timing.cpu, 6, 'f', 2);
+               .arg(mine.timing.cpu, 6, 'f', 2)
+               .arg(mine.guiCpu, 0, 'f', 2)
+               .arg(mine.timing.cpu - mine.guiCpu, 0, 'f', 2);
     line("oggenc -q 3 (one WAV)", oggenc);
     line("ffmpeg concat", ffmpeg);
     line("sox -C 3 (one WAV)", sox);
