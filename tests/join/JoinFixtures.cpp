@@ -62,9 +62,10 @@ bool RunTool(const QString& program, const QStringList& args, QByteArray& out) {
 }
 
 int32_t Le32(const QByteArray& bytes, qsizetype at) {
-    int32_t v = 0;
-    std::memcpy(&v, bytes.constData() + at, 4);
-    return v;
+    uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = v << 8 | uchar(bytes.at(at + i));
+    return int32_t(v);
 }
 } // namespace
 
@@ -94,7 +95,8 @@ bool Probe(const QString& path, ProbedFile& out) {
     out.mono.channels = 1;
     out.mono.sampleRate = out.rate;
     out.mono.samples.resize(size_t(pcm.size()) / 4);
-    std::memcpy(out.mono.samples.data(), pcm.constData(), out.mono.samples.size() * 4);
+    if (!out.mono.samples.empty())
+        std::memcpy(out.mono.samples.data(), pcm.constData(), out.mono.samples.size() * 4);
     out.seconds = double(out.mono.samples.size()) / out.rate;
 
     QFile file(path);
