@@ -63,9 +63,9 @@ EncoderSetup ReadEncoderSetup(const SettingsFile& settings, int format, bool cus
 
     int channel = 0;
     ReadOggKeys(settings, true, setup, channel);
-    setup.bitrate = TableValue(
-        NominalBitrateTable, settings.ReadInteger(QStringLiteral("ogg"), QStringLiteral("bitrate"), 4),
-        4);
+    setup.bitrate =
+        TableValue(NominalBitrateTable,
+                   settings.ReadInteger(QStringLiteral("ogg"), QStringLiteral("bitrate"), 4), 4);
     if (setup.qualityMode) {
         setup.infoText = InfoText(channel, setup.quality, u'Q', setup.frequency);
     } else {

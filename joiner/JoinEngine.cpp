@@ -148,7 +148,8 @@ void JoinEngine::JoinItems() {
         AudioFilepaly.CloseFile();
     source_ = std::make_unique<JoinSourceReader>(paths, makeReader_, [this] {
         // Decoding thread: only wakes the GUI thread's wait for events.
-        QMetaObject::invokeMethod(this, [] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [] {}, Qt::QueuedConnection);
     });
     source_->Start();
 

@@ -114,8 +114,8 @@ void JoinSourceReader::DecodeSource(int item, IAudioFile2& reader) {
     opened.sampleRate = reader.SampleRate();
     opened.channels = reader.Channels();
     if (opened.sampleRate <= 0 || opened.channels <= 0)
-        throw AppError(QStringLiteral("Cannot read %1: it has no channels or no sample rate")
-                           .arg(path));
+        throw AppError(
+            QStringLiteral("Cannot read %1: it has no channels or no sample rate").arg(path));
     const int64_t length = opened.length;
     int64_t request = int64_t(opened.channels) * opened.sampleRate * 4;
     if (!Push(std::move(opened)))

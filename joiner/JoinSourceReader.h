@@ -23,10 +23,10 @@ struct JoinSourceEvent {
     enum class Kind { Opened, Block, Ended, Failed };
     Kind kind = Kind::Ended;
     int item = 0;
-    int64_t length = 0; // Opened: sample positions
-    int sampleRate = 0; // Opened
-    int channels = 0;   // Opened
-    SampleArray block;  // Block
+    int64_t length = 0;   // Opened: sample positions
+    int sampleRate = 0;   // Opened
+    int channels = 0;     // Opened
+    SampleArray block;    // Block
     int64_t position = 0; // Block: sample positions read so far, this block included
     QString error;        // Failed
 };

@@ -1,6 +1,6 @@
 // Decode + encode throughput of the file component against ffmpeg and oggenc.
-#include "platform/audio/file/TAudioFile2.h"
 #include "../support/BenchTools.h"
+#include "platform/audio/file/TAudioFile2.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,36 +9,18 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-
 using namespace varnelo;
 using namespace varnelo::bench;
-
-namespace {
-
-struct Input {
-    const char* name;
-    QStringList codec;
-    int rate;
-    int channels;
-    int seconds;
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir dir;
-    const Input inputs[] = {
-        {"a.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 44100, 2, 90},
-        {"b.wav", {"-c:a", "pcm_s16le"}, 48000, 2, 90},
-        {"c.wma", {"-c:a", "wmav2", "-b:a", "128k"}, 22050, 1, 90},
-        {"d.ogg", {"-c:a", "libvorbis", "-q:a", "4"}, 32000, 1, 90},
-    };
+    const auto& inputs = kMixedInputs;
     QStringList paths;
     out << "generating " << std::size(inputs) << " inputs (6 minutes)...\n";
     out.flush();
-    for (const Input& in : inputs) {
+    for (const MixedInput& in : inputs) {
         const QString path = dir.filePath(in.name);
         QStringList args{
             "-v",
@@ -49,7 +31,7 @@ int main(int argc, char** argv) {
             "-i",
             QStringLiteral("sine=frequency=440:beep_factor=3:sample_rate=%1:duration=%2")
                 .arg(in.rate)
-                .arg(in.seconds),
+                .arg(kMixedInputSeconds),
             "-ac",
             QString::number(in.channels)};
         if (!Run("ffmpeg", args + in.codec + QStringList{path})) {

@@ -22,9 +22,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
@@ -37,24 +38,10 @@ using namespace varnelo::bench;
 
 namespace {
 
-struct Input {
-    const char* name;
-    QStringList codec;
-    int rate;
-    int channels;
-};
-
-// The inputs of bench_codec: 90 s each.
-const Input kInputs[] = {
-    {"a.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 44100, 2},
-    {"b.wav", {"-c:a", "pcm_s16le"}, 48000, 2},
-    {"c.wma", {"-c:a", "wmav2", "-b:a", "128k"}, 22050, 1},
-    {"d.ogg", {"-c:a", "libvorbis", "-q:a", "4"}, 32000, 1},
-};
 constexpr int kPieces = 12; // the many-files run cuts each input into this many
 
 // A beeping sine of the input's format, `seconds` long.
-bool MakeSine(const QString& path, const Input& in, double seconds) {
+bool MakeSine(const QString& path, const MixedInput& in, double seconds) {
     return QFile::exists(path) ||
            Run("ffmpeg", QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
                                      QStringLiteral("sine=frequency=440:beep_factor=3:"
@@ -130,8 +117,7 @@ JoinRun JoinThroughTheList(Tfm_list& list, const QStringList& paths, const QStri
     list.SetFileChooser([&] { return std::optional<QStringList>(paths); });
     list.AddFiles();
     QTimer answer;
-    answer.setInterval(2);
-    bool answered = false;
+    answer.setInterval(50);
     QObject::connect(&answer, &QTimer::timeout, [&] {
         // A question the dialog asks on its own is shown and answered yes.
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
@@ -139,12 +125,20 @@ JoinRun JoinThroughTheList(Tfm_list& list, const QStringList& paths, const QStri
             box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
             return;
         }
-        if (answered || !list.SaveDialog1->isVisible())
+        // Typed into the name box, as a user does (selectFile leaves a box
+        // that has the focus alone).
+        auto* name = list.SaveDialog1->findChild<QLineEdit*>("fileNameEdit");
+        if (!name || QApplication::activeModalWidget() != list.SaveDialog1)
             return;
-        answered = true;
-        list.SaveDialog1->selectFile(output);
+        name->setText(output);
         // Queued, so that this timer answers what the dialog may ask next.
-        QMetaObject::invokeMethod(list.SaveDialog1, "accept", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            list.SaveDialog1,
+            [dialog = list.SaveDialog1] {
+                if (dialog->isVisible()) // not once it has taken a name
+                    static_cast<QDialog*>(dialog)->accept();
+            },
+            Qt::QueuedConnection);
     });
     answer.start();
     // A steady source of GUI events, as a user's mouse would be.
@@ -185,7 +179,7 @@ int main(int argc, char** argv) {
 
     QTemporaryDir temp;
     QString dir = temp.path();
-    int kSeconds = 90; // of each input
+    int kSeconds = kMixedInputSeconds; // of each input
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--keep")
@@ -200,7 +194,7 @@ int main(int argc, char** argv) {
     out << "generating inputs (6 minutes)...\n";
     out.flush();
     QStringList paths, pieces;
-    for (const Input& in : kInputs) {
+    for (const MixedInput& in : kMixedInputs) {
         const QString path = QDir(dir).filePath(in.name);
         if (!MakeSine(path, in, kSeconds)) {
             out << "ffmpeg could not make " << path << "\n";
@@ -227,9 +221,8 @@ int main(int argc, char** argv) {
     settings.WriteInteger("ogg", "quality", 300);
     settings.WriteInteger("ogg", "frequency", 8);
     settings.WriteInteger("ogg", "channel", 1);
-    SetInfoBoxHandler([](QWidget*, const QString& text) {
-        std::fprintf(stderr, "box: %s\n", qPrintable(text));
-    });
+    SetInfoBoxHandler(
+        [](QWidget*, const QString& text) { std::fprintf(stderr, "box: %s\n", qPrintable(text)); });
     SetDesktopOpener([](const QUrl&) {});
     Program program(settings, AudioComponentSet::CreateDefault(), Program::DefaultSkinPath());
     bool shown = false;
@@ -260,7 +253,8 @@ int main(int argc, char** argv) {
     QStringList concat{"-v", "error", "-y"};
     for (int i = 0; i < paths.size(); ++i) {
         concat << "-i" << paths[i];
-        filter += QStringLiteral("[%1:a]aresample=44100,aformat=channel_layouts=stereo[a%1];").arg(i);
+        filter +=
+            QStringLiteral("[%1:a]aresample=44100,aformat=channel_layouts=stereo[a%1];").arg(i);
     }
     for (int i = 0; i < paths.size(); ++i)
         filter += QStringLiteral("[a%1]").arg(i);
@@ -270,8 +264,9 @@ int main(int argc, char** argv) {
                                       << "[out]"
                                       << "-c:a"
                                       << "pcm_s16le" << wav);
-    const Timing oggenc = TimeChildren(
-        [&] { return Run("oggenc", {"-Q", "-q", "3", "-o", dir + "/oggenc.ogg", wav}); });
+    const Timing oggenc = TimeChildren([&] {
+        return Run("oggenc", {"-Q", "-q", "3", "-o", dir + "/oggenc.ogg", wav});
+    });
     const Timing ffmpeg = TimeChildren([&] {
         return Run("ffmpeg", QStringList{concat} << "-filter_complex" << filter << "-map"
                                                  << "[out]"
@@ -281,8 +276,7 @@ int main(int argc, char** argv) {
                                                  << "3" << dir + "/ffmpeg.ogg");
     });
     // sox reads neither WMA nor (here) every MP3: it encodes the one WAV.
-    const Timing sox =
-        TimeChildren([&] { return Run("sox", {wav, "-C", "3", dir + "/sox.ogg"}); });
+    const Timing sox = TimeChildren([&] { return Run("sox", {wav, "-C", "3", dir + "/sox.ogg"}); });
 
     const auto line = [&](const char* name, const Timing& t) {
         out << QStringLiteral("%1 wall %2 s  cpu %3 s  varnelo/%4: wall %5  cpu %6\n")
@@ -320,10 +314,9 @@ int main(int argc, char** argv) {
     const bool stallMet = std::max(mine.stallMs, many.stallMs) < 50;
     const bool memoryMet =
         many.peakKb - many.baseKb <= (mine.peakKb - mine.baseKb) + 4096; // within 4 MB
-    out << "goals: cpu <= 1.02 x oggenc " << (cpuMet ? "met" : "NOT met")
-        << "; wall <= oggenc " << (wallMet ? "met" : "NOT met") << "; stall < 50 ms "
-        << (stallMet ? "met" : "NOT met") << "; flat memory " << (memoryMet ? "met" : "NOT met")
-        << "\n";
+    out << "goals: cpu <= 1.02 x oggenc " << (cpuMet ? "met" : "NOT met") << "; wall <= oggenc "
+        << (wallMet ? "met" : "NOT met") << "; stall < 50 ms " << (stallMet ? "met" : "NOT met")
+        << "; flat memory " << (memoryMet ? "met" : "NOT met") << "\n";
     out.flush();
     return cpuMet && wallMet && stallMet && memoryMet ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-// Timing helpers shared by the benchmarks: CPU time of this process or of its
-// finished children, and running a tool to its end.
+// What the benchmarks share: CPU time of this process or of its finished
+// children, running a tool to its end, the mixed inputs.
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -28,6 +28,22 @@ inline bool Run(const QString& program, const QStringList& args) {
     p.start(program, args);
     return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
+
+// The six minutes of mixed inputs that the codec and join benchmarks share:
+// 90 s each, made by ffmpeg from a beeping sine.
+struct MixedInput {
+    const char* name;
+    QStringList codec; // ffmpeg's encoder arguments
+    int rate;
+    int channels;
+};
+inline constexpr int kMixedInputSeconds = 90;
+inline const MixedInput kMixedInputs[] = {
+    {"a.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 44100, 2},
+    {"b.wav", {"-c:a", "pcm_s16le"}, 48000, 2},
+    {"c.wma", {"-c:a", "wmav2", "-b:a", "128k"}, 22050, 1},
+    {"d.ogg", {"-c:a", "libvorbis", "-q:a", "4"}, 32000, 1},
+};
 
 struct Timing {
     double wall = 0;

@@ -55,7 +55,13 @@ const JoinCase kJoinCases[] = {
      128000,
      128000,
      128000},
-    {"a source of no length between two", {&kWav16, kEmpty, &kOgg}, {}, 44100, 2, 128000, 128000,
+    {"a source of no length between two",
+     {&kWav16, kEmpty, &kOgg},
+     {},
+     44100,
+     2,
+     128000,
+     128000,
      128000},
     {"quality mode at its own rate and channels",
      {&kOgg, &kWav8, &kMp3},
@@ -486,9 +492,12 @@ TEST_F(JoinRig, MakesTheOutputDirectoryAndStartsTheDialogThere) {
 
 TEST(JoinOutputPath, ReplacesOrAppendsTheExtension) {
     const std::pair<const char*, const char*> cases[] = {
-        {"/m/a.OGG", "/m/a.ogg"},       {"/m/a.mp3", "/m/a.ogg"},
-        {"/m/a", "/m/a.ogg"},           {"/m/a.b.wav", "/m/a.b.ogg"},
-        {"/m/.hidden", "/m/.hidden.ogg"}, {"/m/dir.x/a", "/m/dir.x/a.ogg"},
+        {"/m/a.OGG", "/m/a.ogg"},
+        {"/m/a.mp3", "/m/a.ogg"},
+        {"/m/a", "/m/a.ogg"},
+        {"/m/a.b.wav", "/m/a.b.ogg"},
+        {"/m/.hidden", "/m/.hidden.ogg"},
+        {"/m/dir.x/a", "/m/dir.x/a.ogg"},
     };
     for (const auto& [chosen, written] : cases)
         EXPECT_EQ(JoinOutputPath(chosen), written) << chosen;

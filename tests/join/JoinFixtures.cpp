@@ -89,8 +89,8 @@ bool Probe(const QString& path, ProbedFile& out) {
             out.channels = kv[1].toInt();
     }
     QByteArray pcm;
-    if (out.rate <= 0 || !RunTool("ffmpeg", {"-v", "error", "-i", path, "-ac", "1", "-f", "f32le", "-"},
-                                  pcm))
+    if (out.rate <= 0 ||
+        !RunTool("ffmpeg", {"-v", "error", "-i", path, "-ac", "1", "-f", "f32le", "-"}, pcm))
         return false;
     out.mono.channels = 1;
     out.mono.sampleRate = out.rate;

@@ -40,7 +40,7 @@ public:
     };
     std::vector<Item> items;
     QString header = QStringLiteral("Time:");
-    QStringList headers;                          // every caption set
+    QStringList headers;                           // every caption set
     std::vector<std::pair<int, QString>> statuses; // every status text set
     std::vector<int> readsAfterEnd;                // items read beyond the list
     // Runs after each status text and progress the engine shows.

@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -74,13 +75,21 @@ protected:
     // between the GUI's events while the join runs until it returns true.
     void Join(const QString& name, std::function<bool()> during) {
         QTimer answer;
-        answer.setInterval(5);
+        answer.setInterval(50);
         QObject::connect(&answer, &QTimer::timeout, [&] {
-            if (!List().SaveDialog1->isVisible())
+            // Typed into the name box, as a user does (selectFile leaves a box
+            // that has the focus alone).
+            auto* box = List().SaveDialog1->findChild<QLineEdit*>("fileNameEdit");
+            if (!List().SaveDialog1->isVisible() || !box)
                 return;
-            answer.stop();
-            List().SaveDialog1->selectFile(name);
-            static_cast<QDialog*>(List().SaveDialog1)->accept(); // the dialog's own Save
+            box->setText(name);
+            QMetaObject::invokeMethod(
+                List().SaveDialog1,
+                [dialog = List().SaveDialog1] {
+                    if (dialog->isVisible()) // not once it has taken a name
+                        static_cast<QDialog*>(dialog)->accept();
+                },
+                Qt::QueuedConnection);
         });
         answer.start();
         QTimer act;
@@ -111,8 +120,10 @@ TEST_F(JoinWindow, ListShowsTheJoinAndRefusesChangesWhileItRuns) {
         headersSeen << Header();
         for (int i = 0; i < List().Count(); ++i) {
             statusesSeen << Status(i);
-            progressSeen |= List().lv->topLevelItem(i)->data(Tfm_list::ColTime,
-                                                             JoinListView::ProgressRole).isValid();
+            progressSeen |= List()
+                                .lv->topLevelItem(i)
+                                ->data(Tfm_list::ColTime, JoinListView::ProgressRole)
+                                .isValid();
         }
         if (Status(1) != "Converting")
             return false;
@@ -131,8 +142,10 @@ TEST_F(JoinWindow, ListShowsTheJoinAndRefusesChangesWhileItRuns) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Status(i), durations[i]);
         EXPECT_EQ(List().ItemPath(i), paths[i]);
-        EXPECT_FALSE(
-            List().lv->topLevelItem(i)->data(Tfm_list::ColTime, JoinListView::ProgressRole).isValid());
+        EXPECT_FALSE(List()
+                         .lv->topLevelItem(i)
+                         ->data(Tfm_list::ColTime, JoinListView::ProgressRole)
+                         .isValid());
     }
     EXPECT_FALSE(State().JoinActive);
     ASSERT_EQ(opened.size(), 1);
