@@ -298,9 +298,15 @@ bool Tfm_main::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Tfm_main::closeEvent(QCloseEvent* event) {
-    // Nothing being written is left unfinished: a running join stops at its
-    // next check, a recording is stopped (its file closed, listed and
+    // Nothing being written is left unfinished: a running join ends with its
+    // file finished, a recording is stopped (its file closed, listed and
     // tagged), a playback is stopped.
+    try {
+        if (windows_.fm_list)
+            windows_.fm_list->FinishJoinAtClose();
+    } catch (const std::exception& error) {
+        ApplicationEvents1Exception(MessageOf(error));
+    }
     state_.JoinActive = false;
     try {
         if (engine_)

@@ -25,6 +25,23 @@ QString InfoText(int channel, int value, QChar unit, int frequency) {
         .arg(unit)
         .arg(frequency);
 }
+// The [ogg] keys that the recording and the join read alike; "bitrate" and
+// the default of "enable quality" are each reader's own.
+void ReadOggKeys(const SettingsFile& settings, bool qualityByDefault, EncoderSetup& setup,
+                 int& channel) {
+    const QString ogg = QStringLiteral("ogg");
+    channel = ChannelPosition(settings, ogg, QStringLiteral("channel"));
+    setup.channels = channel + 1;
+    setup.frequency =
+        TableValue(FrequencyTable, settings.ReadInteger(ogg, QStringLiteral("frequency"), 8), 8);
+    setup.minimum =
+        TableValue(BitrateTable, settings.ReadInteger(ogg, QStringLiteral("min bitrate"), 11), 11);
+    setup.maximum =
+        TableValue(BitrateTable, settings.ReadInteger(ogg, QStringLiteral("max bitrate"), 11), 11);
+    setup.qualityMode = settings.ReadBool(ogg, QStringLiteral("enable quality"), qualityByDefault);
+    if (setup.qualityMode)
+        setup.quality = settings.ReadInteger(ogg, QStringLiteral("quality"), 300);
+}
 } // namespace
 
 EncoderSetup ReadEncoderSetup(const SettingsFile& settings, int format, bool customNaming) {
@@ -44,26 +61,42 @@ EncoderSetup ReadEncoderSetup(const SettingsFile& settings, int format, bool cus
         return setup;
     }
 
-    const QString ogg = QStringLiteral("ogg");
-    const int channel = ChannelPosition(settings, ogg, QStringLiteral("channel"));
-    setup.channels = channel + 1;
-    setup.frequency =
-        TableValue(FrequencyTable, settings.ReadInteger(ogg, QStringLiteral("frequency"), 8), 8);
+    int channel = 0;
+    ReadOggKeys(settings, true, setup, channel);
     setup.bitrate =
-        TableValue(NominalBitrateTable, settings.ReadInteger(ogg, QStringLiteral("bitrate"), 4), 4);
-    setup.minimum =
-        TableValue(BitrateTable, settings.ReadInteger(ogg, QStringLiteral("min bitrate"), 11), 11);
-    setup.maximum =
-        TableValue(BitrateTable, settings.ReadInteger(ogg, QStringLiteral("max bitrate"), 11), 11);
-    setup.qualityMode = settings.ReadBool(ogg, QStringLiteral("enable quality"), true);
+        TableValue(NominalBitrateTable,
+                   settings.ReadInteger(QStringLiteral("ogg"), QStringLiteral("bitrate"), 4), 4);
     if (setup.qualityMode) {
-        setup.quality = settings.ReadInteger(ogg, QStringLiteral("quality"), 300);
         setup.infoText = InfoText(channel, setup.quality, u'Q', setup.frequency);
     } else {
         setup.quality = 0;
         setup.checkBitrate = customNaming ? setup.minimum : setup.bitrate;
         setup.infoText = InfoText(channel, setup.minimum, u'K', setup.frequency);
     }
+    return setup;
+}
+
+EncoderSetup ReadJoinEncoderSetup(const SettingsFile& settings) {
+    const QString ogg = QStringLiteral("ogg");
+    EncoderSetup setup;
+    setup.format = OutputFormatOgg;
+    int channel = 0;
+    ReadOggKeys(settings, false, setup, channel);
+    setup.bitrate =
+        TableValue(BitrateTable, settings.ReadInteger(ogg, QStringLiteral("bitrate"), 11), 11);
+    setup.checkBitrate = setup.bitrate;
+    if (setup.qualityMode) {
+        setup.infoText = InfoText(channel, setup.quality, u'Q', setup.frequency);
+        return setup;
+    }
+    setup.quality = -1;
+    if (!settings.ReadBool(ogg, QStringLiteral("enable vbr"), false)) {
+        // The fixed mode: both bounds at 128 kbps, with its own refusal text.
+        setup.minimum = 128;
+        setup.maximum = 128;
+        setup.refusal = QStringLiteral("This OGG Format not supported.");
+    }
+    setup.infoText = InfoText(channel, setup.bitrate, u'K', setup.frequency);
     return setup;
 }
 
@@ -78,7 +111,7 @@ bool ApplyEncoderSetup(const EncoderSetup& setup, IAudioFile2& writer) {
         return false;
     // The writer reads a quality of 0 or less as bitrate mode; a stored quality
     // of 0 in quality mode stays in quality mode at the lowest step.
-    const int quality = setup.qualityMode ? std::clamp(setup.quality, 1, 1000) : 0;
+    const int quality = setup.qualityMode ? std::clamp(setup.quality, 1, 1000) : setup.quality;
     writer.SetOggParams(setup.frequency, setup.channels, setup.bitrate, setup.minimum,
                         setup.maximum, quality);
     return true;

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 
 namespace varnelo {
 
@@ -46,6 +47,8 @@ QAbstractScrollArea::corner { background: #a9acb0; }
 
 // Grid lines: a shade darker than the silver rows.
 const QColor kGridColor(0xa4, 0xa8, 0xad);
+// A join's progress: the selection's cyan, half transparent.
+const QColor kProgressWash(0x1a, 0xa9, 0xd6, 0x80);
 
 } // namespace
 
@@ -87,6 +90,14 @@ void JoinListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option
         const int right =
             header()->sectionViewportPosition(column) + header()->sectionSize(column) - 1;
         painter->drawLine(right, row.top(), right, row.bottom());
+        const QVariant progress = index.siblingAtColumn(column).data(ProgressRole);
+        if (progress.isValid()) {
+            // The done part of the cell is washed in the display's cyan,
+            // over the text so that it stays readable.
+            const int left = header()->sectionViewportPosition(column);
+            const int done = (right - left) * std::clamp(progress.toInt(), 0, 100) / 100;
+            painter->fillRect(QRect(left, row.top(), done, row.height() - 1), kProgressWash);
+        }
     }
     painter->restore();
 }

@@ -6,10 +6,15 @@ namespace varnelo {
 
 // The join list's view. A QTreeWidget only reports clicks on items; the list
 // also reacts to clicks on its empty space, so every completed left click is
-// reported, after the view has updated its selection. GUI thread only.
+// reported, after the view has updated its selection. A cell may carry a
+// progress bar (ProgressRole). GUI thread only.
 class JoinListView : public QTreeWidget {
     Q_OBJECT
 public:
+    // An item's join progress (0..100) in a column: drawn as a bar along the
+    // bottom of that cell; no value, no bar.
+    static constexpr int ProgressRole = Qt::UserRole + 1;
+
     explicit JoinListView(QWidget* parent = nullptr);
 
 signals:

@@ -172,7 +172,8 @@ void Tfm_list::ReadFileIntoList(const QString& path) {
     auto* item = new QTreeWidgetItem(lv);
     item->setText(ColName, QFileInfo(path).fileName());
     item->setText(ColTime, DurationText(duration));
-    item->setText(ColLength, QString::number(length));
+    // Kept as a number; its text is the number's.
+    item->setData(ColLength, Qt::DisplayRole, QVariant::fromValue<qint64>(length));
     item->setText(ColPath, path);
 }
 
@@ -270,9 +271,9 @@ void Tfm_list::MoveSelected(int step) {
     QTreeWidgetItem* a = lv->topLevelItem(i);
     QTreeWidgetItem* b = lv->topLevelItem(j);
     for (int column = ColName; column <= ColPath; ++column) {
-        const QString text = a->text(column);
-        a->setText(column, b->text(column));
-        b->setText(column, text);
+        const QVariant value = a->data(column, Qt::DisplayRole);
+        a->setData(column, Qt::DisplayRole, b->data(column, Qt::DisplayRole));
+        b->setData(column, Qt::DisplayRole, value);
     }
     a->setSelected(false);
     b->setSelected(true);
@@ -280,9 +281,29 @@ void Tfm_list::MoveSelected(int step) {
     lv->setFocus();
 }
 
+void Tfm_list::SetJoinParts(SettingsFile& settings, IAudioFile2& AudioFileWrite,
+                            JoinEngine::ReaderFactory makeReader) {
+    join_ = std::make_unique<JoinEngine>(
+        state_, settings, AudioFileWrite, AudioFilepaly_, *this, std::move(makeReader),
+        [this](const QString& initialDir) { return RunSaveDialog(initialDir); }, this);
+}
+
+std::optional<QString> Tfm_list::RunSaveDialog(const QString& initialDir) {
+    SaveDialog1->setDirectory(initialDir);
+    SaveDialog1->selectFile(QString());
+    if (SaveDialog1->exec() != QDialog::Accepted || SaveDialog1->selectedFiles().isEmpty())
+        return std::nullopt;
+    return SaveDialog1->selectedFiles().constFirst();
+}
+
 void Tfm_list::JoinFiles() {
-    // The join engine (decode every item in list order into one new OGG
-    // file) lands with a later change; until then "join" does nothing.
+    if (join_)
+        join_->JoinFiles();
+}
+
+void Tfm_list::FinishJoinAtClose() {
+    if (join_)
+        join_->FinishAtClose();
 }
 
 void Tfm_list::btn_stopClick() {
@@ -335,7 +356,27 @@ QString Tfm_list::ItemCaption(int index) const {
 
 int64_t Tfm_list::ItemLength(int index) const {
     const QTreeWidgetItem* item = lv->topLevelItem(index);
-    return item ? item->text(ColLength).toLongLong() : 0;
+    return item ? item->data(ColLength, Qt::DisplayRole).toLongLong() : 0;
+}
+
+QString Tfm_list::ItemStatus(int index) const {
+    const QTreeWidgetItem* item = lv->topLevelItem(index);
+    return item ? item->text(ColTime) : QString();
+}
+
+void Tfm_list::SetItemStatus(int index, const QString& text) {
+    if (QTreeWidgetItem* item = lv->topLevelItem(index))
+        item->setText(ColTime, text);
+}
+
+void Tfm_list::SetItemProgress(int index, int percent) {
+    if (QTreeWidgetItem* item = lv->topLevelItem(index))
+        item->setData(ColTime, JoinListView::ProgressRole,
+                      percent < 0 ? QVariant() : QVariant(percent));
+}
+
+void Tfm_list::SetStatusHeader(const QString& caption) {
+    lv->headerItem()->setText(ColTime, caption);
 }
 
 } // namespace varnelo

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "audio/Playlist.h"
+#include "joiner/JoinEngine.h"
+#include "joiner/JoinList.h"
 
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QFileDialog;
@@ -17,6 +20,7 @@ namespace varnelo {
 
 struct EngineState;
 class IAudioFile2;
+class SettingsFile;
 class TSkin;
 class JoinListView;
 
@@ -26,7 +30,7 @@ class JoinListView;
 // columns: the file name, the duration text, the file's Length (hidden) and
 // its full path (hidden). The list lives only as long as the process.
 // GUI thread only.
-class Tfm_list : public QWidget, public IPlaylist {
+class Tfm_list : public QWidget, public IPlaylist, public IJoinList {
     Q_OBJECT
 public:
     // Columns of an item.
@@ -47,7 +51,8 @@ public:
     void RemoveSelected();
     void MoveSelectedUp();
     void MoveSelectedDown();
-    // The join engine lands with a later change; until then a join does nothing.
+    // Joins every listed file into one OGG file (JoinEngine); does nothing
+    // until SetJoinParts has wired the engine.
     void JoinFiles();
     void lvClick();
 
@@ -59,11 +64,23 @@ public:
     void btn_joinClick() { JoinFiles(); }
     void btn_stopClick();
 
-    // IPlaylist
+    // Wires the join engine: the settings, the writing component that the
+    // recording shares, and a maker of reading components for the join's
+    // decoding thread.
+    void SetJoinParts(SettingsFile& settings, IAudioFile2& AudioFileWrite,
+                      JoinEngine::ReaderFactory makeReader);
+    // The program is closing: a running join ends with its output finished.
+    void FinishJoinAtClose();
+
+    // IPlaylist, IJoinList
     int Count() const override;
     int FirstSelectedIndex() const override;
     void SelectItem(int index) override;
     QString ItemPath(int index) const override;
+    QString ItemStatus(int index) const override;
+    void SetItemStatus(int index, const QString& text) override;
+    void SetItemProgress(int index, int percent) override;
+    void SetStatusHeader(const QString& caption) override;
 
     // What the tag editor and the join engine read of an item.
     QString ItemCaption(int index) const;
@@ -101,6 +118,7 @@ private:
     void SelectOnly(int index);
     void MoveSelected(int step);
     std::optional<QStringList> RunOpenDialog();
+    std::optional<QString> RunSaveDialog(const QString& initialDir);
 
     EngineState& state_;
     IAudioFile2& AudioFilepaly_;
@@ -108,6 +126,7 @@ private:
     QWidget* fm_main_;
     JoinListView* view_;
     FileChooser chooser_;
+    std::unique_ptr<JoinEngine> join_;
 };
 
 } // namespace varnelo

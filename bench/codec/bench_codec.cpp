@@ -1,4 +1,5 @@
 // Decode + encode throughput of the file component against ffmpeg and oggenc.
+#include "../support/BenchTools.h"
 #include "platform/audio/file/TAudioFile2.h"
 
 #include <QCoreApplication>
@@ -8,66 +9,18 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <sys/resource.h>
-#include <sys/time.h>
-
 using namespace varnelo;
-
-namespace {
-
-struct Input {
-    const char* name;
-    QStringList codec;
-    int rate;
-    int channels;
-    int seconds;
-};
-
-double cpuSeconds(int who) {
-    rusage usage{};
-    getrusage(who, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-bool run(const QString& program, const QStringList& args) {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(program, args);
-    return p.waitForFinished(-1) && p.exitCode() == 0;
-}
-
-struct Timing {
-    double wall = 0;
-    double cpu = 0;
-};
-
-// Wall and CPU time of child processes started by `body`.
-template <typename F> Timing timeChildren(F body) {
-    const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
-    QElapsedTimer t;
-    t.start();
-    body();
-    return {double(t.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_CHILDREN) - cpu0};
-}
-
-} // namespace
+using namespace varnelo::bench;
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTemporaryDir dir;
-    const Input inputs[] = {
-        {"a.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 44100, 2, 90},
-        {"b.wav", {"-c:a", "pcm_s16le"}, 48000, 2, 90},
-        {"c.wma", {"-c:a", "wmav2", "-b:a", "128k"}, 22050, 1, 90},
-        {"d.ogg", {"-c:a", "libvorbis", "-q:a", "4"}, 32000, 1, 90},
-    };
+    const auto& inputs = kMixedInputs;
     QStringList paths;
     out << "generating " << std::size(inputs) << " inputs (6 minutes)...\n";
     out.flush();
-    for (const Input& in : inputs) {
+    for (const MixedInput& in : inputs) {
         const QString path = dir.filePath(in.name);
         QStringList args{
             "-v",
@@ -78,10 +31,10 @@ int main(int argc, char** argv) {
             "-i",
             QStringLiteral("sine=frequency=440:beep_factor=3:sample_rate=%1:duration=%2")
                 .arg(in.rate)
-                .arg(in.seconds),
+                .arg(kMixedInputSeconds),
             "-ac",
             QString::number(in.channels)};
-        if (!run("ffmpeg", args + in.codec + QStringList{path})) {
+        if (!Run("ffmpeg", args + in.codec + QStringList{path})) {
             out << "ffmpeg could not make " << path << "\n";
             return 1;
         }
@@ -90,7 +43,7 @@ int main(int argc, char** argv) {
 
     // Ours: decode each input and encode it into one OGG.
     const QString ours = dir.filePath("ours.ogg");
-    const double cpu0 = cpuSeconds(RUSAGE_SELF);
+    const double cpu0 = CpuSeconds(RUSAGE_SELF);
     QElapsedTimer t;
     t.start();
     {
@@ -110,7 +63,7 @@ int main(int argc, char** argv) {
         }
         writer.CloseFile();
     }
-    const Timing mine{double(t.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_SELF) - cpu0};
+    const Timing mine{double(t.nsecsElapsed()) / 1e9, CpuSeconds(RUSAGE_SELF) - cpu0};
 
     // ffmpeg concatenating the same inputs into one OGG.
     QStringList concat{"-v", "error", "-y"};
@@ -129,7 +82,7 @@ int main(int argc, char** argv) {
            << "libvorbis"
            << "-q:a"
            << "3" << dir.filePath("ffmpeg.ogg");
-    const Timing ffmpeg = timeChildren([&] { run("ffmpeg", concat); });
+    const Timing ffmpeg = TimeChildren([&] { Run("ffmpeg", concat); });
 
     // oggenc on one WAV holding the same audio.
     const QString wav = dir.filePath("all.wav");
@@ -140,9 +93,9 @@ int main(int argc, char** argv) {
           << "[out]"
           << "-c:a"
           << "pcm_s16le" << wav;
-    run("ffmpeg", toWav);
-    const Timing oggenc = timeChildren([&] {
-        run("oggenc", {"-Q", "-q", "3", "-o", dir.filePath("oggenc.ogg"), wav});
+    Run("ffmpeg", toWav);
+    const Timing oggenc = TimeChildren([&] {
+        Run("oggenc", {"-Q", "-q", "3", "-o", dir.filePath("oggenc.ogg"), wav});
     });
 
     out << QStringLiteral("varnelo  wall %1 s  cpu %2 s\n")

@@ -1,0 +1,322 @@
+// Joins the six minutes of mixed MP3/WAV/WMA/OGG of bench_codec through the
+// program's own "join" path (the list window's JoinFiles, its save dialog
+// answered here, on the offscreen platform), and times it beside `oggenc -q 3`
+// on one WAV of the same audio, `ffmpeg` concatenating the inputs and `sox`
+// on that WAV. Prints wall and CPU time and the ratios, the longest gap
+// between two GUI events the program processed during the join, and the peak
+// memory of the join of the 4 files beside a join of the same audio in 48.
+//
+// usage: bench_join [--keep DIR] [--seconds N (of each input, 90)]
+// Needs ffmpeg, oggenc and sox on PATH.
+
+#include "../support/BenchTools.h"
+#include "app/Program.h"
+#include "app/Tfm_main.h"
+#include "joiner/Tfm_list.h"
+#include "platform/shell/DesktopShell.h"
+#include "platform/shell/InfoBox.h"
+#include "settings/SettingsFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+using namespace varnelo;
+using namespace varnelo::bench;
+
+namespace {
+
+constexpr int kPieces = 12; // the many-files run cuts each input into this many
+
+// A beeping sine of the input's format, `seconds` long.
+bool MakeSine(const QString& path, const MixedInput& in, double seconds) {
+    return QFile::exists(path) ||
+           Run("ffmpeg", QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
+                                     QStringLiteral("sine=frequency=440:beep_factor=3:"
+                                                    "sample_rate=%1:duration=%2")
+                                         .arg(in.rate)
+                                         .arg(seconds),
+                                     "-ac", QString::number(in.channels)} +
+                             in.codec + QStringList{path});
+}
+
+// Resident memory of this process: now, and the peak since the last reset.
+long StatusKb(const char* key) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+void ResetPeak() {
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Records the longest time between two events the application processed.
+class StallWatch : public QObject {
+public:
+    void Begin() {
+        clock_.start();
+        last_ = 0;
+        longest_ = 0;
+        qApp->installEventFilter(this);
+    }
+    double End() {
+        qApp->removeEventFilter(this);
+        return double(longest_) / 1e6;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+        return false;
+    }
+
+private:
+    QElapsedTimer clock_;
+    qint64 last_ = 0, longest_ = 0;
+};
+
+// CPU seconds of the calling thread.
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+struct JoinRun {
+    Timing timing;
+    double guiCpu = 0; // of that, the GUI thread (encoding, events, painting)
+    bool ok = false;
+    double stallMs = 0;
+    long baseKb = 0, peakKb = 0;
+};
+
+// The user's join: the list holds `paths`, "join" is given, the save dialog
+// is answered with `output`.
+JoinRun JoinThroughTheList(Tfm_list& list, const QStringList& paths, const QString& output) {
+    list.lv->clear();
+    list.SetFileChooser([&] { return std::optional<QStringList>(paths); });
+    list.AddFiles();
+    QTimer answer;
+    answer.setInterval(50);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        // A question the dialog asks on its own is shown and answered yes.
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            std::fprintf(stderr, "save dialog asks: %s\n", qPrintable(box->text()));
+            box->button(QMessageBox::Yes) ? box->button(QMessageBox::Yes)->click() : box->accept();
+            return;
+        }
+        // Typed into the name box, as a user does (selectFile leaves a box
+        // that has the focus alone).
+        auto* name = list.SaveDialog1->findChild<QLineEdit*>("fileNameEdit");
+        if (!name || QApplication::activeModalWidget() != list.SaveDialog1)
+            return;
+        name->setText(output);
+        // Queued, so that this timer answers what the dialog may ask next.
+        QMetaObject::invokeMethod(
+            list.SaveDialog1,
+            [dialog = list.SaveDialog1] {
+                if (dialog->isVisible()) // not once it has taken a name
+                    static_cast<QDialog*>(dialog)->accept();
+            },
+            Qt::QueuedConnection);
+    });
+    answer.start();
+    // A steady source of GUI events, as a user's mouse would be.
+    QTimer heartbeat;
+    heartbeat.setInterval(5);
+    heartbeat.start();
+    StallWatch watch;
+    // The time from the save dialog's answer to the end of the join.
+    QElapsedTimer wall;
+    double cpu0 = 0, gui0 = 0;
+    QObject::connect(list.SaveDialog1, &QDialog::accepted, &answer, [&] {
+        answer.stop();
+        wall.start();
+        cpu0 = CpuSeconds(RUSAGE_SELF);
+        gui0 = ThreadCpuSeconds();
+        watch.Begin();
+    });
+    JoinRun run;
+    run.baseKb = StatusKb("VmRSS:");
+    ResetPeak();
+    list.JoinFiles();
+    run.stallMs = watch.End();
+    run.timing = {double(wall.nsecsElapsed()) / 1e9, CpuSeconds(RUSAGE_SELF) - cpu0};
+    run.guiCpu = ThreadCpuSeconds() - gui0;
+    run.ok = list.Count() == paths.size() && QFile::exists(output);
+    run.peakKb = StatusKb("VmHWM:");
+    return run;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VARNELO_SOUND_SERVER", "simulated");
+    QApplication app(argc, argv);
+    QTextStream out(stdout);
+
+    QTemporaryDir temp;
+    QString dir = temp.path();
+    int kSeconds = kMixedInputSeconds; // of each input
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); ++i) {
+        if (args[i] == "--keep")
+            dir = args[i + 1];
+        else if (args[i] == "--seconds")
+            kSeconds = args[i + 1].toInt();
+    }
+    QDir().mkpath(dir + "/pieces");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir + "/config"));
+
+    // --- the inputs, and the same audio cut into many files ---
+    out << "generating inputs (6 minutes)...\n";
+    out.flush();
+    QStringList paths, pieces;
+    for (const MixedInput& in : kMixedInputs) {
+        const QString path = QDir(dir).filePath(in.name);
+        if (!MakeSine(path, in, kSeconds)) {
+            out << "ffmpeg could not make " << path << "\n";
+            return 2;
+        }
+        paths << path;
+        const QString suffix = QFileInfo(path).suffix();
+        for (int k = 0; k < kPieces; ++k) {
+            const QString piece = QDir(dir).filePath(QStringLiteral("pieces/%1-%2.%3")
+                                                         .arg(in.name[0])
+                                                         .arg(k, 2, 10, QChar('0'))
+                                                         .arg(suffix));
+            if (!MakeSine(piece, in, double(kSeconds) / kPieces))
+                return 2;
+            pieces << piece;
+        }
+    }
+
+    // --- the program, its windows shown on the offscreen platform ---
+    SettingsFile settings(SettingsFile::DefaultPath());
+    // Like oggenc -q 3: quality mode at 300, 44100 Hz stereo.
+    settings.WriteString("output", "dir", dir + "/out");
+    settings.WriteBool("ogg", "enable quality", true);
+    settings.WriteInteger("ogg", "quality", 300);
+    settings.WriteInteger("ogg", "frequency", 8);
+    settings.WriteInteger("ogg", "channel", 1);
+    SetInfoBoxHandler(
+        [](QWidget*, const QString& text) { std::fprintf(stderr, "box: %s\n", qPrintable(text)); });
+    SetDesktopOpener([](const QUrl&) {});
+    Program program(settings, AudioComponentSet::CreateDefault(), Program::DefaultSkinPath());
+    bool shown = false;
+    QObject::connect(program.fm_main.get(), &Tfm_main::ShowSequenceEnded,
+                     [&](bool completed) { shown = completed; });
+    program.fm_main->show();
+    QElapsedTimer wait;
+    wait.start();
+    while (!shown && wait.elapsed() < 10000)
+        app.processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (!shown) {
+        out << "the program's windows did not come up\n";
+        return 2;
+    }
+    Tfm_list& list = *program.fm_list;
+
+    out << "joining...\n";
+    out.flush();
+    const JoinRun mine = JoinThroughTheList(list, paths, dir + "/out/joined.ogg");
+    const JoinRun many = JoinThroughTheList(list, pieces, dir + "/out/joined-many.ogg");
+    if (!mine.ok || !many.ok) {
+        out << "a join did not finish\n";
+        return 2;
+    }
+
+    // --- the others ---
+    QString filter;
+    QStringList concat{"-v", "error", "-y"};
+    for (int i = 0; i < paths.size(); ++i) {
+        concat << "-i" << paths[i];
+        filter +=
+            QStringLiteral("[%1:a]aresample=44100,aformat=channel_layouts=stereo[a%1];").arg(i);
+    }
+    for (int i = 0; i < paths.size(); ++i)
+        filter += QStringLiteral("[a%1]").arg(i);
+    filter += QStringLiteral("concat=n=%1:v=0:a=1[out]").arg(paths.size());
+    const QString wav = dir + "/all.wav";
+    Run("ffmpeg", QStringList{concat} << "-filter_complex" << filter << "-map"
+                                      << "[out]"
+                                      << "-c:a"
+                                      << "pcm_s16le" << wav);
+    const Timing oggenc = TimeChildren([&] {
+        return Run("oggenc", {"-Q", "-q", "3", "-o", dir + "/oggenc.ogg", wav});
+    });
+    const Timing ffmpeg = TimeChildren([&] {
+        return Run("ffmpeg", QStringList{concat} << "-filter_complex" << filter << "-map"
+                                                 << "[out]"
+                                                 << "-c:a"
+                                                 << "libvorbis"
+                                                 << "-q:a"
+                                                 << "3" << dir + "/ffmpeg.ogg");
+    });
+    // sox reads neither WMA nor (here) every MP3: it encodes the one WAV.
+    const Timing sox = TimeChildren([&] { return Run("sox", {wav, "-C", "3", dir + "/sox.ogg"}); });
+
+    const auto line = [&](const char* name, const Timing& t) {
+        out << QStringLiteral("%1 wall %2 s  cpu %3 s  varnelo/%4: wall %5  cpu %6\n")
+                   .arg(QString(name).leftJustified(22))
+                   .arg(t.wall, 6, 'f', 2)
+                   .arg(t.cpu, 6, 'f', 2)
+                   .arg(name)
+                   .arg(mine.timing.wall / t.wall, 0, 'f', 2)
+                   .arg(mine.timing.cpu / t.cpu, 0, 'f', 2);
+    };
+    out << QStringLiteral("%1 wall %2 s  cpu %3 s  (GUI thread %4 s, decoding thread %5 s)\n")
+               .arg(QString("varnelo join (4 files)").leftJustified(22))
+               .arg(mine.timing.wall, 6, 'f', 2)
+               .arg(mine.timing.cpu, 6, 'f', 2)
+               .arg(mine.guiCpu, 0, 'f', 2)
+               .arg(mine.timing.cpu - mine.guiCpu, 0, 'f', 2);
+    line("oggenc -q 3 (one WAV)", oggenc);
+    line("ffmpeg concat", ffmpeg);
+    line("sox -C 3 (one WAV)", sox);
+    out << QStringLiteral("longest GUI stall during the join: %1 ms (4 files), %2 ms (%3 files)\n")
+               .arg(mine.stallMs, 0, 'f', 1)
+               .arg(many.stallMs, 0, 'f', 1)
+               .arg(pieces.size());
+    out << QStringLiteral("resident before/peak: %1/%2 KB (4 files), %3/%4 KB (%5 files); "
+                          "%6 files took %7 s\n")
+               .arg(mine.baseKb)
+               .arg(mine.peakKb)
+               .arg(many.baseKb)
+               .arg(many.peakKb)
+               .arg(pieces.size())
+               .arg(pieces.size())
+               .arg(many.timing.wall, 0, 'f', 2);
+    const bool cpuMet = mine.timing.cpu <= 1.02 * oggenc.cpu;
+    const bool wallMet = mine.timing.wall <= oggenc.wall;
+    const bool stallMet = std::max(mine.stallMs, many.stallMs) < 50;
+    const bool memoryMet =
+        many.peakKb - many.baseKb <= (mine.peakKb - mine.baseKb) + 4096; // within 4 MB
+    out << "goals: cpu <= 1.02 x oggenc " << (cpuMet ? "met" : "NOT met") << "; wall <= oggenc "
+        << (wallMet ? "met" : "NOT met") << "; stall < 50 ms " << (stallMet ? "met" : "NOT met")
+        << "; flat memory " << (memoryMet ? "met" : "NOT met") << "\n";
+    out.flush();
+    return cpuMet && wallMet && stallMet && memoryMet ? 0 : 1;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// What the benchmarks share: CPU time of this process or of its finished
+// children, running a tool to its end, the mixed inputs.
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+
+#include <sys/resource.h>
+#include <sys/time.h>
+
+namespace varnelo::bench {
+
+// User + system CPU seconds of RUSAGE_SELF or RUSAGE_CHILDREN.
+inline double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Runs a tool to its end, its output discarded, its errors shown; true when it succeeded.
+inline bool Run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(program, args);
+    return p.waitForFinished(-1) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// The six minutes of mixed inputs that the codec and join benchmarks share:
+// 90 s each, made by ffmpeg from a beeping sine.
+struct MixedInput {
+    const char* name;
+    QStringList codec; // ffmpeg's encoder arguments
+    int rate;
+    int channels;
+};
+inline constexpr int kMixedInputSeconds = 90;
+inline const MixedInput kMixedInputs[] = {
+    {"a.mp3", {"-c:a", "libmp3lame", "-b:a", "192k"}, 44100, 2},
+    {"b.wav", {"-c:a", "pcm_s16le"}, 48000, 2},
+    {"c.wma", {"-c:a", "wmav2", "-b:a", "128k"}, 22050, 1},
+    {"d.ogg", {"-c:a", "libvorbis", "-q:a", "4"}, 32000, 1},
+};
+
+struct Timing {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// Wall time of `body` and the CPU time of the child processes it ran.
+template <typename F> Timing TimeChildren(F body) {
+    const double cpu0 = CpuSeconds(RUSAGE_CHILDREN);
+    QElapsedTimer t;
+    t.start();
+    body();
+    return {double(t.nsecsElapsed()) / 1e9, CpuSeconds(RUSAGE_CHILDREN) - cpu0};
+}
+
+} // namespace varnelo::bench

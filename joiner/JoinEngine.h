@@ -1,0 +1,95 @@
+#pragma once
+
+#include "joiner/JoinSourceReader.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+namespace varnelo {
+
+struct EngineState;
+class IAudioFile2;
+class IJoinList;
+class SettingsFile;
+
+// The join: every file of the join list, in list order, decoded and encoded
+// into one new OGG file named in a save dialog; the folder of the new file is
+// opened in the desktop's file manager when it is done.
+//
+// JoinFiles runs the whole join inside the command that started it and lets
+// the GUI process its events all along, so the windows stay live and "stopj"
+// (JoinActive cleared) ends the join at once. The sources are decoded ahead on
+// a thread of their own (JoinSourceReader); encoding, every list and state
+// change and the writer stay on the GUI thread: the writer is the one the
+// recording uses. The encoder works through each block in slices, the GUI's
+// events processed between them.
+//
+// An error in the middle of a join ends it before the error leaves for the
+// application's handler: both files are closed (the output is a valid OGG of
+// what was written), JoinActive is cleared, the list's texts and header are
+// restored. GUI thread only.
+class JoinEngine : public QObject {
+    Q_OBJECT
+public:
+    using ReaderFactory = JoinSourceReader::ReaderFactory;
+    // The save dialog: the file name chosen, starting in `initialDir`, or
+    // nothing when the user cancels.
+    using OutputChooser = std::function<std::optional<QString>(const QString& initialDir)>;
+
+    JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile2& AudioFileWrite,
+               IAudioFile2& AudioFilepaly, IJoinList& list, ReaderFactory makeReader,
+               OutputChooser chooseOutput, QWidget* boxParent, QObject* parent = nullptr);
+    ~JoinEngine() override;
+
+    void JoinFiles();
+    // Ends a running join at once with a finished output file, without
+    // opening its folder: the program is closing.
+    void FinishAtClose();
+
+    // The file the last join wrote (empty before the first).
+    QString OutputPath() const { return output_; }
+    // Encoded in one piece between two event checks: this share of a second.
+    static constexpr int kSlicesPerSecond = 10;
+
+private:
+    bool RecordingRuns() const;
+    // The loop over the items; returns early when the join was stopped or ended.
+    void JoinItems();
+    void JoinItem(int item);
+    // Encodes one block in slices; false when the join stopped meanwhile.
+    bool WriteBlock(const JoinSourceEvent& block, int64_t length);
+    void ShowProgress(int64_t position, int64_t length);
+    // The next decoded event, the GUI's events processed while waiting;
+    // nothing once the join was stopped or ended.
+    std::optional<JoinSourceEvent> NextEvent();
+    bool Running() const;
+    void ProcessEvents();
+    void RestoreItem();
+    // Closes the files and brings the list and state back; the first error
+    // met on the way is returned, the steps after it still run.
+    std::exception_ptr EndJoin(bool openFolder);
+
+    EngineState& state_;
+    SettingsFile& settings_;
+    IAudioFile2& AudioFileWrite;
+    IAudioFile2& AudioFilepaly;
+    IJoinList& list_;
+    ReaderFactory makeReader_;
+    OutputChooser chooseOutput_;
+    QWidget* boxParent_;
+
+    std::unique_ptr<JoinSourceReader> source_;
+    QString output_;
+    bool starting_ = false; // between the command and the end of the save dialog
+    bool running_ = false;  // from the output's creation to the end of the join
+    int item_ = -1;         // the item showing "Converting"
+    QString savedStatus_;   // its own text
+    int shownPercent_ = -1;
+};
+
+} // namespace varnelo

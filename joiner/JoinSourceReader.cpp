@@ -1,0 +1,146 @@
+#include "joiner/JoinSourceReader.h"
+
+#include "platform/audio/api/IAudioFile2.h"
+#include "platform/core/AppError.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace varnelo {
+
+JoinSourceReader::JoinSourceReader(QStringList paths, ReaderFactory makeReader,
+                                   std::function<void()> wake)
+    : paths_(std::move(paths)), makeReader_(std::move(makeReader)), wake_(std::move(wake)) {}
+
+JoinSourceReader::~JoinSourceReader() {
+    Stop();
+}
+
+// GUI thread.
+void JoinSourceReader::Start() {
+    thread_ = std::thread([this] { Run(); });
+}
+
+// GUI thread.
+std::optional<JoinSourceEvent> JoinSourceReader::TryTake() {
+    std::lock_guard lock(mutex_);
+    if (events_.empty())
+        return std::nullopt;
+    JoinSourceEvent event = std::move(events_.front());
+    events_.pop_front();
+    if (event.kind == JoinSourceEvent::Kind::Block) {
+        --queuedBlocks_;
+        space_.notify_one();
+    }
+    return event;
+}
+
+// GUI thread.
+void JoinSourceReader::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        events_.clear();
+        queuedBlocks_ = 0;
+    }
+    space_.notify_all();
+    if (thread_.joinable())
+        thread_.join();
+}
+
+// Decoding thread: waits while the queue is full; false once decoding stops.
+bool JoinSourceReader::Push(JoinSourceEvent event) {
+    {
+        std::unique_lock lock(mutex_);
+        const bool block = event.kind == JoinSourceEvent::Kind::Block;
+        space_.wait(lock, [&] { return stopping_ || !block || queuedBlocks_ < kQueuedBlocks; });
+        if (stopping_)
+            return false;
+        if (block)
+            ++queuedBlocks_;
+        events_.push_back(std::move(event));
+    }
+    wake_();
+    return true;
+}
+
+// Decoding thread.
+void JoinSourceReader::Run() {
+    try {
+        const std::unique_ptr<IAudioFile2> reader = makeReader_();
+        for (int item = 0; item < paths_.size(); ++item) {
+            DecodeSource(item, *reader);
+            {
+                std::lock_guard lock(mutex_);
+                if (stopping_)
+                    return;
+            }
+        }
+    } catch (const std::exception& error) {
+        JoinSourceEvent failed;
+        failed.kind = JoinSourceEvent::Kind::Failed;
+        failed.error = QString::fromStdString(error.what());
+        Push(std::move(failed));
+    }
+}
+
+// Decoding thread: one source from its opening to its end mark.
+void JoinSourceReader::DecodeSource(int item, IAudioFile2& reader) {
+    const QString& path = paths_[item];
+    if (reader.IsOpen())
+        reader.CloseFile();
+    reader.OpenFile(path, 0, 1);
+    struct CloseAtEnd {
+        IAudioFile2& reader;
+        ~CloseAtEnd() {
+            try {
+                if (reader.IsOpen())
+                    reader.CloseFile();
+            } catch (const std::exception&) {
+                // A reader's close has nothing to finish; its error changes nothing.
+            }
+        }
+    } closeAtEnd{reader};
+
+    // Positions advance by elements / channels: a file that claims no
+    // channels cannot be read at all.
+    const int fileChannels = reader.FileChannels();
+    if (fileChannels <= 0)
+        throw AppError(QStringLiteral("Cannot read %1: it has no channels").arg(path));
+    JoinSourceEvent opened;
+    opened.kind = JoinSourceEvent::Kind::Opened;
+    opened.item = item;
+    opened.length = reader.Length();
+    opened.sampleRate = reader.SampleRate();
+    opened.channels = reader.Channels();
+    if (opened.sampleRate <= 0 || opened.channels <= 0)
+        throw AppError(
+            QStringLiteral("Cannot read %1: it has no channels or no sample rate").arg(path));
+    const int64_t length = opened.length;
+    int64_t request = int64_t(opened.channels) * opened.sampleRate * 4;
+    if (!Push(std::move(opened)))
+        return;
+
+    int64_t position = 0;
+    while (position < length) {
+        // The last request is cut to what is left, and stays cut.
+        request = std::min(request, length - position);
+        JoinSourceEvent block;
+        block.kind = JoinSourceEvent::Kind::Block;
+        block.item = item;
+        block.block = reader.ReadArray(int(request));
+        const int64_t frames = (int64_t(block.block.UpperBound()) + 1) / fileChannels;
+        if (frames == 0)
+            break;
+        position += frames;
+        block.position = position;
+        if (!Push(std::move(block)))
+            return;
+    }
+    JoinSourceEvent ended;
+    ended.kind = JoinSourceEvent::Kind::Ended;
+    ended.item = item;
+    Push(std::move(ended));
+}
+
+} // namespace varnelo

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "platform/audio/api/SampleArray.h"
+
+#include <QString>
+#include <QStringList>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace varnelo {
+
+class IAudioFile2;
+
+// One step of the decoded sources, in order: a source opened (its length and
+// the format of its arrays), its blocks, its end; or a failure that ends all.
+struct JoinSourceEvent {
+    enum class Kind { Opened, Block, Ended, Failed };
+    Kind kind = Kind::Ended;
+    int item = 0;
+    int64_t length = 0;   // Opened: sample positions
+    int sampleRate = 0;   // Opened
+    int channels = 0;     // Opened
+    SampleArray block;    // Block
+    int64_t position = 0; // Block: sample positions read so far, this block included
+    QString error;        // Failed
+};
+
+// Decodes the join's sources on a thread of its own, ahead of the encoder on
+// the GUI thread, which takes the events in order. Each source is read in
+// requests of channels x sample rate x 4 sample positions, the last one cut
+// to what is left. At most kQueuedBlocks blocks wait to be taken, so memory
+// stays flat however many and however long the files are. The decoding
+// thread owns its own reading component, made by `makeReader` on that thread.
+class JoinSourceReader {
+public:
+    static constexpr int kQueuedBlocks = 2;
+    using ReaderFactory = std::function<std::unique_ptr<IAudioFile2>()>;
+
+    // `wake` runs on the decoding thread after each new event; it must only
+    // post to the GUI thread.
+    JoinSourceReader(QStringList paths, ReaderFactory makeReader, std::function<void()> wake);
+    // Stops the decoding thread.
+    ~JoinSourceReader();
+    JoinSourceReader(const JoinSourceReader&) = delete;
+    JoinSourceReader& operator=(const JoinSourceReader&) = delete;
+
+    // GUI thread: starts decoding.
+    void Start();
+    // GUI thread: the next event, or nothing when none is ready yet.
+    std::optional<JoinSourceEvent> TryTake();
+    // GUI thread: ends decoding and returns once the decoding thread has
+    // closed its file and ended.
+    void Stop();
+
+private:
+    // Decoding thread.
+    void Run();
+    void DecodeSource(int item, IAudioFile2& reader);
+    bool Push(JoinSourceEvent event);
+
+    const QStringList paths_;
+    ReaderFactory makeReader_;
+    std::function<void()> wake_;
+
+    std::mutex mutex_;
+    std::condition_variable space_; // a block was taken, or decoding stops
+    std::deque<JoinSourceEvent> events_;
+    int queuedBlocks_ = 0;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace varnelo

@@ -1,0 +1,167 @@
+#pragma once
+
+// The join engine on the real file components, with a stand-in join list, a
+// save dialog that answers at once and recorders for the information boxes,
+// the folder opener and the errors that reach the application's handler.
+
+#include "JoinFixtures.h"
+#include "audio/EngineState.h"
+#include "joiner/JoinEngine.h"
+#include "joiner/JoinList.h"
+#include "platform/audio/file/TAudioFile2.h"
+#include "platform/core/AppError.h"
+#include "platform/shell/DesktopShell.h"
+#include "platform/shell/InfoBox.h"
+#include "settings/SettingsFile.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
+
+namespace varnelo::testing {
+
+// A join list of paths and duration texts that records what the engine shows.
+class StandInList : public IJoinList {
+public:
+    struct Item {
+        QString path;
+        QString status; // the duration text while idle
+        int progress = -1;
+    };
+    std::vector<Item> items;
+    QString header = QStringLiteral("Time:");
+    QStringList headers;                           // every caption set
+    std::vector<std::pair<int, QString>> statuses; // every status text set
+    std::vector<int> readsAfterEnd;                // items read beyond the list
+    // Runs after each status text and progress the engine shows.
+    std::function<void(int item, const QString& text)> onStatus;
+    std::function<void(int item, int percent)> onProgress;
+
+    void Add(const QString& path, const QString& duration = QStringLiteral("00:00:01")) {
+        items.push_back({path, duration});
+    }
+    int Count() const override { return int(items.size()); }
+    QString ItemPath(int index) const override { return At(index).path; }
+    QString ItemStatus(int index) const override { return At(index).status; }
+    void SetItemStatus(int index, const QString& text) override {
+        Item& item = const_cast<Item&>(At(index));
+        item.status = text;
+        statuses.emplace_back(index, text);
+        if (onStatus)
+            onStatus(index, text);
+    }
+    void SetItemProgress(int index, int percent) override {
+        const_cast<Item&>(At(index)).progress = percent;
+        if (onProgress)
+            onProgress(index, percent);
+    }
+    void SetStatusHeader(const QString& caption) override {
+        header = caption;
+        headers << caption;
+    }
+    // Items that ever showed "Converting".
+    std::vector<int> Converted() const {
+        std::vector<int> shown;
+        for (const auto& [item, text] : statuses)
+            if (text == "Converting")
+                shown.push_back(item);
+        return shown;
+    }
+
+private:
+    const Item& At(int index) const {
+        if (index < 0 || index >= Count()) {
+            const_cast<StandInList*>(this)->readsAfterEnd.push_back(index);
+            static const Item none;
+            return none;
+        }
+        return items[size_t(index)];
+    }
+};
+
+class JoinRig : public ::testing::Test {
+protected:
+    // The tones are made once for every test of the binary.
+    static QString SourceDir() {
+        static QTemporaryDir sources;
+        return sources.path();
+    }
+    static QString Source(const Tone& tone) {
+        const QString path = MakeTone(SourceDir(), tone);
+        EXPECT_FALSE(path.isEmpty()) << "ffmpeg could not make " << tone.file;
+        return path;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        settings.WriteString("output", "dir", dir.filePath("out"));
+        previousBox = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes << text; });
+        previousOpener = SetDesktopOpener([this](const QUrl& url) { opened << url; });
+    }
+    void TearDown() override {
+        SetInfoBoxHandler(previousBox);
+        SetDesktopOpener(previousOpener);
+    }
+
+    // Runs the join the way a command handler runs under the application's
+    // error handler: an error that leaves it is shown once.
+    void Join() {
+        try {
+            engine.JoinFiles();
+        } catch (const AppError& error) {
+            errors << error.message();
+        }
+    }
+    QString Output() const { return dir.filePath("joined.ogg"); }
+    bool EndedCleanly() const {
+        return !state.JoinActive && !AudioFileWrite.IsOpen() && !AudioFilepaly.IsOpen();
+    }
+
+    QTemporaryDir dir;
+    SettingsFile settings{dir.filePath("Varn.ini")};
+    EngineState state;
+    TAudioFile2 AudioFileWrite;
+    TAudioFile2 AudioFilepaly;
+    StandInList list;
+    QStringList boxes;
+    QStringList errors;
+    QList<QUrl> opened;
+    // The save dialog's answer, what runs while it is open, and what it was shown.
+    std::optional<QString> answer = dir.filePath("joined.ogg");
+    std::function<void()> duringDialog;
+    int dialogs = 0;
+    QString dialogDir;
+    std::function<std::unique_ptr<IAudioFile2>()> makeReader = [] {
+        return std::make_unique<TAudioFile2>();
+    };
+    JoinEngine engine{state,
+                      settings,
+                      AudioFileWrite,
+                      AudioFilepaly,
+                      list,
+                      [this] { return makeReader(); },
+                      [this](const QString& initialDir) {
+                          ++dialogs;
+                          dialogDir = initialDir;
+                          if (duringDialog)
+                              duringDialog();
+                          return answer;
+                      },
+                      nullptr};
+
+private:
+    InfoBoxHandler previousBox;
+    DesktopOpener previousOpener;
+};
+
+} // namespace varnelo::testing

@@ -1,0 +1,238 @@
+// The join as the user runs it: the program's windows on the simulated sound
+// server, files added through the join list, the real save dialog answered,
+// commands given while the join runs.
+
+#include "JoinFixtures.h"
+#include "app/Program.h"
+#include "app/Tfm_main.h"
+#include "audio/EngineState.h"
+#include "joiner/JoinListView.h"
+#include "joiner/Tfm_list.h"
+#include "platform/audio/factory/AudioComponents.h"
+#include "platform/shell/DesktopShell.h"
+#include "platform/shell/InfoBox.h"
+#include "settings/SettingsFile.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QUrl>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace varnelo::testing {
+namespace {
+
+const Tone kFirst{"w500_44k_stereo.wav", 500, 44100, 2, 1.5, Wav16()};
+const Tone kSecond{"w900_22k_mono.mp3", 900, 22050, 1, 2.0, Mp3()};
+const Tone kThird{"w1300_32k_mono.ogg", 1300, 32000, 1, 1.5, Ogg()};
+
+class JoinWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qputenv("VARNELO_SOUND_SERVER", "simulated");
+        ASSERT_TRUE(dir.isValid());
+        settings = std::make_unique<SettingsFile>(dir.filePath("Varn.ini"));
+        settings->WriteString("output", "dir", dir.filePath("out"));
+        previousBox = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes << text; });
+        previousOpener = SetDesktopOpener([this](const QUrl& url) { opened << url; });
+        program = std::make_unique<Program>(*settings, AudioComponentSet::CreateDefault(),
+                                            QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
+        QSignalSpy ended(&Main(), &Tfm_main::ShowSequenceEnded);
+        Main().show();
+        ASSERT_TRUE(ended.wait(10000));
+        ASSERT_TRUE(ended.first().first().toBool()) << boxes.join('\n').toStdString();
+
+        for (const Tone* tone : {&kFirst, &kSecond, &kThird}) {
+            paths << MakeTone(dir.path(), *tone);
+            ASSERT_FALSE(paths.last().isEmpty());
+        }
+        List().SetFileChooser([this] { return std::optional<QStringList>(paths); });
+        List().AddFiles();
+        ASSERT_EQ(List().Count(), 3);
+        for (int i = 0; i < 3; ++i)
+            durations << List().lv->topLevelItem(i)->text(Tfm_list::ColTime);
+    }
+    void TearDown() override {
+        program.reset();
+        SetDesktopOpener(previousOpener);
+        SetInfoBoxHandler(previousBox);
+    }
+
+    Tfm_main& Main() { return *program->fm_main; }
+    Tfm_list& List() { return *program->fm_list; }
+    EngineState& State() { return Main().State(); }
+    QString Header() { return List().lv->headerItem()->text(Tfm_list::ColTime); }
+    QString Status(int item) { return List().lv->topLevelItem(item)->text(Tfm_list::ColTime); }
+    QString Output() const { return dir.filePath("out/joined.ogg"); }
+
+    // Answers the save dialog with `name` once it shows, and runs `during`
+    // between the GUI's events while the join runs until it returns true.
+    void Join(const QString& name, std::function<bool()> during) {
+        QTimer answer;
+        answer.setInterval(50);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            // Typed into the name box, as a user does (selectFile leaves a box
+            // that has the focus alone).
+            auto* box = List().SaveDialog1->findChild<QLineEdit*>("fileNameEdit");
+            if (!List().SaveDialog1->isVisible() || !box)
+                return;
+            box->setText(name);
+            QMetaObject::invokeMethod(
+                List().SaveDialog1,
+                [dialog = List().SaveDialog1] {
+                    if (dialog->isVisible()) // not once it has taken a name
+                        static_cast<QDialog*>(dialog)->accept();
+                },
+                Qt::QueuedConnection);
+        });
+        answer.start();
+        QTimer act;
+        act.setInterval(0);
+        QObject::connect(&act, &QTimer::timeout, [&] {
+            if (State().JoinActive && during && during())
+                act.stop();
+        });
+        act.start();
+        List().JoinFiles();
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<SettingsFile> settings;
+    std::unique_ptr<Program> program;
+    QStringList paths;
+    QStringList durations;
+    QStringList boxes;
+    QList<QUrl> opened;
+    InfoBoxHandler previousBox;
+    DesktopOpener previousOpener;
+};
+
+TEST_F(JoinWindow, ListShowsTheJoinAndRefusesChangesWhileItRuns) {
+    QStringList headersSeen, statusesSeen;
+    bool progressSeen = false;
+    Join(Output(), [&] {
+        headersSeen << Header();
+        for (int i = 0; i < List().Count(); ++i) {
+            statusesSeen << Status(i);
+            progressSeen |= List()
+                                .lv->topLevelItem(i)
+                                ->data(Tfm_list::ColTime, JoinListView::ProgressRole)
+                                .isValid();
+        }
+        if (Status(1) != "Converting")
+            return false;
+        // Removing and adding are refused: the join reads the items it listed.
+        List().lv->selectAll();
+        List().RemoveSelected();
+        List().AddFiles();
+        return true;
+    });
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(headersSeen.contains("Status"));
+    EXPECT_TRUE(statusesSeen.contains("Converting"));
+    EXPECT_TRUE(progressSeen);
+    ASSERT_EQ(List().Count(), 3);
+    EXPECT_EQ(Header(), "Time");
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Status(i), durations[i]);
+        EXPECT_EQ(List().ItemPath(i), paths[i]);
+        EXPECT_FALSE(List()
+                         .lv->topLevelItem(i)
+                         ->data(Tfm_list::ColTime, JoinListView::ProgressRole)
+                         .isValid());
+    }
+    EXPECT_FALSE(State().JoinActive);
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(opened[0].toLocalFile(), dir.filePath("out"));
+    ProbedFile joined;
+    ASSERT_TRUE(Probe(Output(), joined));
+    double total = 0;
+    std::vector<Segment> segments;
+    int i = 0;
+    for (const Tone* tone : {&kFirst, &kSecond, &kThird}) {
+        segments.push_back({tone->hz, DecodedSeconds(paths[i++], *tone)});
+        total += segments.back().seconds;
+    }
+    EXPECT_NEAR(joined.seconds, total, 0.030);
+    EXPECT_EQ(CheckSegments(joined, segments), "");
+}
+
+TEST_F(JoinWindow, TheListsStopEndsTheJoinWithAFinishedFile) {
+    Join(dir.filePath("out/stopped"), [&] {
+        if (Status(1) != "Converting")
+            return false;
+        List().btn_stopClick();
+        return true;
+    });
+    EXPECT_FALSE(State().JoinActive);
+    EXPECT_EQ(Header(), "Time");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Status(i), durations[i]);
+    EXPECT_EQ(opened.size(), 1);
+    ProbedFile joined;
+    ASSERT_TRUE(Probe(dir.filePath("out/stopped.ogg"), joined));
+    // The first file whole, then what of the second was written before the stop.
+    const double first = DecodedSeconds(paths[0], kFirst);
+    EXPECT_GT(joined.seconds, first - 0.030);
+    EXPECT_LT(joined.seconds, first + kSecond.seconds);
+    EXPECT_EQ(CheckSegments(joined, {{kFirst.hz, first}}), "");
+}
+
+TEST_F(JoinWindow, ClosingTheMainWindowDuringAJoinFinishesTheFile) {
+    QSignalSpy closed(&Main(), &Tfm_main::MainFormClosed);
+    Join(Output(), [&] {
+        if (Status(1) != "Converting")
+            return false;
+        Main().close();
+        return true;
+    });
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_FALSE(State().JoinActive);
+    EXPECT_EQ(Header(), "Time");
+    EXPECT_EQ(Status(1), durations[1]);
+    EXPECT_TRUE(opened.isEmpty());
+    ProbedFile joined;
+    ASSERT_TRUE(Probe(Output(), joined));
+    EXPECT_EQ(joined.codec, "vorbis");
+    const double first = DecodedSeconds(paths[0], kFirst);
+    EXPECT_GT(joined.seconds, first - 0.030);
+    EXPECT_EQ(CheckSegments(joined, {{kFirst.hz, first}}), "");
+}
+
+TEST_F(JoinWindow, IsRefusedWhileARecordingOrAPlaybackRuns) {
+    QSignalSpy blocks(Main().AudioRecord1.get(), &IAudioRecord2::OnEndArrayRecord);
+    Main().StartRecording();
+    ASSERT_TRUE(State().RecordingActive) << boxes.join('\n').toStdString();
+    ASSERT_TRUE(blocks.wait(5000));
+    const QString recording = State().CurrentFileName;
+    List().JoinFiles();
+    EXPECT_EQ(boxes, QStringList{"Please stop recording first."});
+    EXPECT_FALSE(List().SaveDialog1->isVisible());
+    // The recording goes on into its own file, untouched by the join.
+    EXPECT_TRUE(State().RecordingActive);
+    ASSERT_TRUE(blocks.wait(5000));
+    Main().StopRecording();
+    ProbedFile recorded;
+    ASSERT_TRUE(Probe(recording, recorded));
+    EXPECT_GT(recorded.seconds, 0.3);
+
+    boxes.clear();
+    List().lv->clearSelection();
+    List().SelectItem(0);
+    Main().StartPlayback();
+    ASSERT_TRUE(State().PlaybackActive);
+    List().JoinFiles();
+    EXPECT_EQ(boxes, QStringList{"Please stop playing first."});
+    EXPECT_FALSE(State().JoinActive);
+    Main().StopPlayback();
+    EXPECT_FALSE(QFile::exists(Output()));
+}
+
+} // namespace
+} // namespace varnelo::testing
