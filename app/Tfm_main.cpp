@@ -468,31 +468,20 @@ void Tfm_main::WriteTagsToFile(const QString& path) {
 // --- IScheduleHost ---
 
 void Tfm_main::FinishForPowerOff(std::function<void()> then) {
-    afterJoin_ = [this, then = std::move(then)] {
-        // No box: nobody may be there to close it before the power goes.
+    // No box: nobody may be there to close it before the power goes. A join
+    // running further up the call stack finds itself ended and returns.
+    const auto finish = [this](const char* what, auto&& action) {
         try {
-            engine_->FinishAtClose();
+            action();
         } catch (const std::exception& error) {
-            WriteProgramLog(QStringLiteral("finishing before the power-off: ") + MessageOf(error));
+            WriteProgramLog(QStringLiteral("finishing %1 before the power-off: %2")
+                                .arg(QLatin1String(what), MessageOf(error)));
         }
-        then();
     };
-    if (!state_.JoinActive) {
-        RunAfterJoin();
-        return;
-    }
-    // The join stops at its next check and closes its output file once its
-    // loop, further up this call stack, regains control; the rest waits for
-    // JoinFiles to return. A join started elsewhere is waited for by one
-    // turn of the event loop.
+    finish("the join", [this] { windows_.fm_list->FinishJoinAtClose(); });
     state_.JoinActive = false;
-    if (joinCalls_ == 0)
-        QTimer::singleShot(0, this, &Tfm_main::RunAfterJoin);
-}
-
-void Tfm_main::RunAfterJoin() {
-    if (auto run = std::exchange(afterJoin_, {}))
-        run();
+    finish("the recording", [this] { engine_->FinishAtClose(); });
+    then();
 }
 
 // --- commands ---
@@ -510,15 +499,6 @@ void Tfm_main::MoveSelectedDown() {
     windows_.fm_list->MoveSelectedDown();
 }
 void Tfm_main::JoinFiles() {
-    // A power-off asked for during the join goes on once the join has ended.
-    ++joinCalls_;
-    struct Leave {
-        Tfm_main& main;
-        ~Leave() {
-            if (--main.joinCalls_ == 0)
-                QTimer::singleShot(0, &main, &Tfm_main::RunAfterJoin);
-        }
-    } leave{*this};
     windows_.fm_list->JoinFiles();
 }
 

@@ -182,11 +182,6 @@ private:
     std::unique_ptr<IPowerOff> powerOff_;
     std::unique_ptr<ComputerShutdown> shutdown_;
     std::unique_ptr<ScheduleTrigger> trigger_;
-    // JoinFiles calls under way, and what waits for the join to have
-    // closed its output file (a power-off).
-    int joinCalls_ = 0;
-    std::function<void()> afterJoin_;
-    void RunAfterJoin();
     bool showSequenceRan_ = false;
     QPoint MainDragAnchor;
     QPoint ListDragAnchor;

@@ -14,8 +14,8 @@ public:
     virtual void StopPlayback() = 0;
     // Before a power-off: ends a running join with a finished output file,
     // finishes a running recording (closed, listed and tagged) and stops a
-    // playback, then runs `then`: at once, or once the join has closed its
-    // file. An error on the way is the host's to report; `then` runs anyway.
+    // playback, then runs `then`. An error on the way is the host's to
+    // report; `then` runs anyway.
     virtual void FinishForPowerOff(std::function<void()> then) = 0;
 };
 

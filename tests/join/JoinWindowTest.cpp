@@ -205,6 +205,31 @@ TEST_F(JoinWindow, ClosingTheMainWindowDuringAJoinFinishesTheFile) {
     EXPECT_EQ(CheckSegments(joined, {{kFirst.hz, first}}), "");
 }
 
+TEST_F(JoinWindow, APowerOffDuringAJoinAsksOnlyOnceTheFileIsFinished) {
+    bool asked = false;
+    bool finishedBeforeAsking = false;
+    Join(Output(), [&] {
+        if (Status(1) != "Converting")
+            return false;
+        Main().FinishForPowerOff([&] {
+            asked = true;
+            ProbedFile joined;
+            finishedBeforeAsking = !State().JoinActive && Header() == "Time" &&
+                                   Probe(Output(), joined) && joined.codec == "vorbis";
+        });
+        return true;
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(finishedBeforeAsking);
+    EXPECT_EQ(Status(1), durations[1]);
+    EXPECT_TRUE(opened.isEmpty());
+    ProbedFile joined;
+    ASSERT_TRUE(Probe(Output(), joined));
+    const double first = DecodedSeconds(paths[0], kFirst);
+    EXPECT_GT(joined.seconds, first - 0.030);
+    EXPECT_EQ(CheckSegments(joined, {{kFirst.hz, first}}), "");
+}
+
 TEST_F(JoinWindow, IsRefusedWhileARecordingOrAPlaybackRuns) {
     QSignalSpy blocks(Main().AudioRecord1.get(), &IAudioRecord2::OnEndArrayRecord);
     Main().StartRecording();

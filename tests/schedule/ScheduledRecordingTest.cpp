@@ -200,7 +200,7 @@ TEST_F(ScheduledRecording, TheHeartbeatBeginsAndEndsOnTheWallClockWithTheProgram
     EXPECT_GE(ProbedSeconds(QDir(OutDir()).filePath(OutFiles().first())), 1.5);
 }
 
-TEST_F(ScheduledRecording, PowerOffFinishesTheRecordingFirstAndWaitsForARunningJoin) {
+TEST_F(ScheduledRecording, PowerOffFinishesTheRecordingFirst) {
     StartProgram();
     Main().StartRecording();
     WaitForBlocks(2);
@@ -213,15 +213,6 @@ TEST_F(ScheduledRecording, PowerOffFinishesTheRecordingFirstAndWaitsForARunningJ
     EXPECT_TRUE(ran && recordingFinished);
     EXPECT_EQ(Listed(), 1) << "finished as a stop finishes it: listed";
     EXPECT_GT(ProbedSeconds(program->fm_list->lv->topLevelItem(0)->text(3)), 0.3);
-
-    // A join that was not started through the main window's command: its
-    // end is awaited one turn of the event loop, with the join flag cleared.
-    State().JoinActive = true;
-    ran = false;
-    Main().FinishForPowerOff([&] { ran = true; });
-    EXPECT_FALSE(ran);
-    EXPECT_FALSE(State().JoinActive);
-    QTRY_VERIFY(ran);
 }
 
 TEST_F(ScheduledRecording, AsTheSettingsDialogsSchedulePaneItWorksTheSame) {
