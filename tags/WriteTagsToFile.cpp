@@ -4,12 +4,18 @@
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
 
+#include <QFileInfo>
+
 namespace varnelo {
 
 using namespace stored_tags;
 
 void WriteTagsToFile(IAudioInformation2& info, const SettingsFile& settings, QWidget* parent,
                      const QString& path) {
+    // A headerless RAW recording has no place for tags: it is left as it is,
+    // instead of ending every RAW recording with an error.
+    if (QFileInfo(path).suffix().compare(QLatin1String("raw"), Qt::CaseInsensitive) == 0)
+        return;
     const auto text = [&](const QString& key) { return settings.ReadString(kSection, key, {}); };
     info.setInfoTitle(text(kTitle));
     info.setInfoAlbum(text(kAlbum));

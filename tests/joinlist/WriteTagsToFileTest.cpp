@@ -152,6 +152,24 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidNumberCase{"BothBadYearFirst", "", "", "Invalid Year Value"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(WriteTagsToFileTest, AHeaderlessRawRecordingIsLeftAsItIs) {
+    Store("title", "Not Written");
+    Store("year", ""); // would be refused with a box for a file that takes tags
+    const QByteArray samples(4000, '\x11');
+    for (const char* name : {"take.raw", "TAKE.RAW"}) {
+        const QString raw = dir.filePath(QLatin1String(name));
+        QFile file(raw);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(samples);
+        file.close();
+        TAudioInformation2 component;
+        EXPECT_NO_THROW(WriteTagsToFile(component, settings, nullptr, raw)) << name;
+        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), samples) << name;
+    }
+}
+
 TEST_F(WriteTagsToFileTest, MissingFileIsAnErrorForTheCaller) {
     TAudioInformation2 component;
     EXPECT_THROW(WriteTagsToFile(component, settings, nullptr, dir.filePath("gone.ogg")), AppError);
