@@ -102,6 +102,7 @@ Tfm_list::Tfm_list(EngineState& state, IAudioFile2& AudioFilepaly, TSkin& Skin1,
     SaveDialog1->setOption(QFileDialog::DontUseNativeDialog);
     SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
     SaveDialog1->setNameFilter(QStringLiteral("OGG Files(*.ogg) (*.OGG *.ogg)"));
+    SaveDialog1->setOption(QFileDialog::HideNameFilterDetails);
 }
 
 Tfm_list::~Tfm_list() = default;

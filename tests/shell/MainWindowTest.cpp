@@ -370,6 +370,13 @@ TEST_F(MainWindow, OpenDialogNamesItsFileTypesAndListsOnlyTheirFiles) {
     dialog.hide();
 }
 
+TEST_F(MainWindow, SaveDialogOfTheJoinNamesItsFileTypeAsTheOpenDialogDoes) {
+    auto* types = program_->fm_list->SaveDialog1->findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->count(), 1);
+    EXPECT_EQ(types->itemText(0), "OGG Files(*.ogg)");
+}
+
 QByteArray FileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
