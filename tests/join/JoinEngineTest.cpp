@@ -378,7 +378,7 @@ void PrintTo(const SourceFault& c, std::ostream* os) {
 class JoinSourceFaults : public JoinRig, public ::testing::WithParamInterface<SourceFault> {};
 
 const SourceFault kSourceFaults[] = {
-    {"deleted", [](const QString& path) { QFile::remove(path); }, "No such file"},
+    {"deleted", [](const QString& path) { QFile::remove(path); }, "no such file"},
     {"cut off",
      [](const QString& path) {
          QFile file(path);
