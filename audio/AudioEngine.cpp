@@ -184,6 +184,16 @@ void AudioEngine::StartRecording() {
     AudioFileWrite.SetInputFormat(sampleRate, channels);
     AudioFileWrite.CreateNewFile(state_.CurrentFileName, 0);
 
+    // A roll-over keeps the capture running, so the parts join sample by
+    // sample; only a new capture format restarts it.
+    const bool captureGoesOn = rollingOver_ && recorderRunning_ && sampleRate == captureRate_ &&
+                               channels == captureChannels_;
+    if (!captureGoesOn) {
+        if (recorderRunning_)
+            StopRecorder(); // not recording now: what it hands on is not taken
+        parts_.Reset();
+    }
+
     state_.SampleTotal = 0;
     state_.RecordingActive = true;
     state_.RecordingNotPaused = true;
@@ -192,7 +202,17 @@ void AudioEngine::StartRecording() {
                             QStringLiteral("File Name: ") +
                                 ShownName(state_.CurrentFileName, names.mainName));
 
+    if (captureGoesOn) {
+        // The new part begins with the sample after the last part's cut.
+        state_.SampleBase -= parts_.PartFrames();
+        for (const SampleArray& block : parts_.BeginNextPart())
+            AudioFileWrite.WriteArray(block);
+        state_.SampleTotal = parts_.CapturedFrames();
+        return;
+    }
     AudioRecord1.SetRecordFormat(sampleRate, channels);
+    captureRate_ = sampleRate;
+    captureChannels_ = channels;
     state_.BlockSamples = static_cast<int>(AudioRecord1.MsToSamples(200));
     AudioRecord1.SetBlockSize(state_.BlockSamples);
     StartRecorder();
@@ -209,8 +229,11 @@ void AudioEngine::StopRecording() {
     if (state_.JoinActive)
         return;
     std::exception_ptr firstError;
-    state_.SampleBase = 0;
-    Guarded(firstError, [this] { StopRecorder(); });
+    if (!rollingOver_) {
+        // The recorder hands on what it captured up to now before it stops.
+        state_.SampleBase = 0;
+        Guarded(firstError, [this] { StopRecorder(); });
+    }
     bool closed = true;
     Guarded(firstError, [&] {
         closed = false;
@@ -244,8 +267,10 @@ void AudioEngine::ResetDisplay() {
 
 void AudioEngine::PauseResumeRecording() {
     if (state_.RecordingNotPaused) {
-        state_.SampleBase = state_.SampleTotal;
+        // Counted once the recorder handed on every sample up to the pause.
         StopRecorder();
+        state_.SampleBase = parts_.CapturedFrames();
+        state_.SampleTotal = state_.SampleBase;
     } else {
         StartRecorder();
     }
@@ -260,7 +285,8 @@ void AudioEngine::AudioRecord1EndArrayRecord(int /*nBlock*/) {
             const SampleArray block = AudioRecord1.GetRecordArray();
             if (block.UpperBound() < 1)
                 return;
-            AudioFileWrite.WriteArray(block);
+            if (const SampleArray part = parts_.Admit(block); !part.empty())
+                AudioFileWrite.WriteArray(part);
             AudioVisualization21.ShowArray(block);
             if (state_.MainDragIdle)
                 ShowFileSize(state_.CurrentFileName);
@@ -285,25 +311,43 @@ void AudioEngine::EndRunningRecording() {
 
 void AudioEngine::ApplyLengthLimit(int64_t seconds) {
     const auto limit = ReadLengthLimit(settings_);
+    parts_.SetCut(limit ? std::optional<int64_t>(AudioRecord1.MsToSamples(limit->seconds * 1000))
+                        : std::nullopt);
+    for (const SampleArray& block : parts_.Release())
+        AudioFileWrite.WriteArray(block);
     if (!limit || seconds < limit->seconds)
         return;
-    if (limit->stop)
-        StopRecording();
-    if (limit->newFile) {
-        StopRecording();
+    // Stopping and going on in a new file is a roll-over: the recording goes on.
+    if (limit->newFile && limit->seconds > 0)
+        RollOver();
+    else if (limit->stop || limit->newFile)
         // A limit of 0 would cut every new part at its first timer event, an
         // endless stream of empty files: the recording ends instead.
-        if (limit->seconds <= 0)
-            return;
-        rollingOver_ = true;
-        try {
-            StartRecording();
-        } catch (...) {
-            rollingOver_ = false;
-            throw;
-        }
+        StopRecording();
+}
+
+void AudioEngine::RollOver() {
+    // The part takes every sample up to its cut; the rest waits for the next.
+    AudioRecord1.FlushRecord();
+    rollingOver_ = true;
+    try {
+        StopRecording();
+        StartRecording();
+    } catch (...) {
         rollingOver_ = false;
+        EndAbandonedCapture();
+        throw;
     }
+    rollingOver_ = false;
+    EndAbandonedCapture();
+}
+
+// A roll-over whose next part did not start leaves no capture running.
+void AudioEngine::EndAbandonedCapture() {
+    if (state_.RecordingActive || !recorderRunning_)
+        return;
+    parts_.Reset();
+    StopRecorder();
 }
 
 // The sound server ended the capture (lost connection, vanished source): the

@@ -4,6 +4,7 @@
 #include "audio/EngineHost.h"
 #include "audio/EngineState.h"
 #include "audio/OutputNaming.h"
+#include "audio/PartBoundary.h"
 #include "audio/Playlist.h"
 
 #include <QObject>
@@ -71,6 +72,8 @@ private:
     IEngineHost& host_;
 
     void ApplyLengthLimit(int64_t seconds);
+    void RollOver();
+    void EndAbandonedCapture();
     // Stop a recording or playback that is running or paused.
     void EndRunningRecording();
     void EndRunningPlayback();
@@ -86,6 +89,10 @@ private:
     // Names already given to parts of the current recording (roll-overs).
     OutputNameRun nameRun_;
     bool rollingOver_ = false;
+    // The parts of the current recording in the captured stream.
+    PartBoundary parts_;
+    int captureRate_ = 0;
+    int captureChannels_ = 0;
     // Whether the components currently run: timer events that arrive after a
     // stop or pause (queued before it) are stale and ignored.
     bool recorderRunning_ = false;

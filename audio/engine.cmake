@@ -4,6 +4,7 @@ add_library(varnelo_audio_engine STATIC
     OutputNaming.cpp OutputNaming.h
     EncoderSetup.cpp EncoderSetup.h
     LengthLimit.cpp LengthLimit.h
+    PartBoundary.cpp PartBoundary.h
     TimeText.cpp TimeText.h
     PlayBarMapping.cpp PlayBarMapping.h)
 target_link_libraries(varnelo_audio_engine

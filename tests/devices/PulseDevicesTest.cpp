@@ -152,8 +152,10 @@ TEST(PulseDevices, RecordsWhatThePlayerPlaysIntoTheSink) {
     player.StopPlay();
 
     ASSERT_GE(blockFrames.size(), 10u);
-    for (int64_t frames : blockFrames)
-        EXPECT_EQ(frames, 8820);
+    // Whole blocks while capturing; the stop hands on the last, partial one.
+    for (size_t i = 0; i + 1 < blockFrames.size(); ++i)
+        EXPECT_EQ(blockFrames[i], 8820) << "block " << i;
+    EXPECT_LE(blockFrames.back(), 8820);
     EXPECT_FALSE(offThread);
     EXPECT_GE(timer.count(), 5);
     // The tone arrives after the output's latency; look at the last second.
@@ -166,8 +168,11 @@ TEST(PulseDevices, PauseAndResumeHandOnEveryCapturedBlockOnce) {
     rec.SetRecordFormat(8000, 1);
     rec.SetBlockSize(800);
     int64_t frames = 0;
-    QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord,
-                     [&] { frames += rec.GetRecordArray().Frames(); });
+    std::vector<int64_t> blockFrames;
+    QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord, [&] {
+        blockFrames.push_back(rec.GetRecordArray().Frames());
+        frames += blockFrames.back();
+    });
     QSignalSpy blocks(&rec, &IAudioRecord2::OnEndArrayRecord);
     QSignalSpy timer(&rec, &IAudioRecord2::OnTimer);
     rec.StartRecord();
@@ -176,6 +181,7 @@ TEST(PulseDevices, PauseAndResumeHandOnEveryCapturedBlockOnce) {
         ASSERT_TRUE(blocks.wait(5000));
     rec.StopRecord();
     const int64_t atPause = frames;
+    const size_t blocksAtPause = blockFrames.size();
     QElapsedTimer paused;
     paused.start();
     while (paused.elapsed() < 500)
@@ -187,7 +193,13 @@ TEST(PulseDevices, PauseAndResumeHandOnEveryCapturedBlockOnce) {
     while (blocks.count() < 12)
         ASSERT_TRUE(blocks.wait(5000));
     rec.StopRecord();
-    EXPECT_EQ(frames, blocks.count() * 800);
+    // Whole blocks, but for the last one of each run: each stop hands on
+    // what was captured up to it.
+    for (size_t i = 0; i < blockFrames.size(); ++i) {
+        if (i + 1 != blocksAtPause && i + 1 != blockFrames.size()) {
+            EXPECT_EQ(blockFrames[i], 800) << "block " << i;
+        }
+    }
     // The paused half second was not captured: about 1.2 s of blocks in all.
     EXPECT_LT(frames, 8000 * 2);
     ASSERT_FALSE(timer.isEmpty());
@@ -264,8 +276,11 @@ TEST(PulseDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
     rec.SetRecordFormat(8000, 1);
     rec.SetBlockSize(400);
     int64_t frames = 0;
-    QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord,
-                     [&] { frames += rec.GetRecordArray().Frames(); });
+    std::vector<int64_t> blockFrames;
+    QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord, [&] {
+        blockFrames.push_back(rec.GetRecordArray().Frames());
+        frames += blockFrames.back();
+    });
     QSignalSpy blocks(&rec, &IAudioRecord2::OnEndArrayRecord);
     rec.StartRecord();
     ASSERT_EQ(rec.RecordStatus(), 0);

@@ -82,7 +82,9 @@ TEST(SimulatedDevices, AnHourOfCaptureLosesAndRepeatsNothing) {
     rec.StopRecord();
     EXPECT_EQ(check.worst, 0.0);
     EXPECT_GE(check.position, 3600LL * 44100);
-    EXPECT_EQ(check.position, check.blocks * 8820);
+    // Every captured sample was handed on, the stop's partial block too.
+    EXPECT_EQ(check.position, server->now() * 44100 / 1000000);
+    EXPECT_EQ(check.blocks, (check.position + 8819) / 8820);
     EXPECT_NEAR(double(timers), 36000, 10);
 }
 
@@ -102,9 +104,10 @@ TEST(SimulatedDevices, PauseAndResumeContinueWithoutGapOrRepeat) {
     rec.StartRecord();
     server->advance(2'000'000);
     EXPECT_EQ(check.worst, 0.0);
-    // 1.03 s and 2 s were captured; every full block of them was handed on.
-    const int64_t captured = 1'030'000LL * 22050 / 1'000'000 + 2 * 22050;
-    EXPECT_EQ(check.position, captured / 4410 * 4410);
+    // The pause handed on all of its 1.03 s; of the 2 s after the resume the
+    // full blocks are there.
+    EXPECT_EQ(beforeResume, 1'030'000LL * 22050 / 1'000'000);
+    EXPECT_EQ(check.position, beforeResume + 2 * 22050);
     EXPECT_GT(check.position, beforeResume);
     // The counter starts again from 0 after the resume.
     ASSERT_FALSE(timers.isEmpty());

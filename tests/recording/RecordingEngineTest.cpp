@@ -44,7 +44,7 @@ TEST_F(RecordingEngine, RecordsIntoTheNamedFileAndFinishesIt) {
 
     const DecodedTone tone = DecodeTone(checker, Out("ZEV.OGG"));
     EXPECT_EQ(tone.sampleRate, 44100);
-    EXPECT_NEAR(tone.frames, 1400 * 44100 / 1000, 44100 / 10); // the whole 200 ms blocks
+    EXPECT_EQ(tone.frames, 1500 * 44100 / 1000); // the last, partial block too
     EXPECT_NEAR(tone.frequency, 1000, 5);
 }
 
@@ -61,15 +61,87 @@ TEST_F(RecordingEngine, DateAndTimeNamingShowsTheStampedName) {
     EXPECT_TRUE(QFileInfo::exists(state.CurrentFileName));
 }
 
-TEST_F(RecordingEngine, RawFormatWritesHeaderlessPcm) {
+// The stop writes what was captured up to it, also when it falls inside a block.
+class RecordingStop : public SimEngineRig, public ::testing::WithParamInterface<int> {};
+
+TEST_P(RecordingStop, RawFileHoldsEverySampleUpToTheStop) {
+    const int ms = GetParam();
     settings.WriteInteger("output", "format", 4);
     engine.StartRecording();
     EXPECT_EQ(display.s_mono.text, "File Info: Stereo 16B 44100HZ");
-    Run(1000);
+    Run(ms, 10);
     engine.StopRecording();
-    // 16-bit stereo: 4 bytes per sample position, whole blocks only
-    EXPECT_EQ(QFileInfo(Out("ZEV.raw")).size(), 5 * 8820 * 4);
+    // 16-bit stereo: 4 bytes per sample position
+    EXPECT_EQ(QFileInfo(Out("ZEV.raw")).size(), int64_t(ms) * 441 / 10 * 4);
 }
+
+INSTANTIATE_TEST_SUITE_P(StopMs, RecordingStop, ::testing::Values(1000, 1130, 1290, 50));
+
+// The samples of RAW parts, joined, against what the simulated line gave.
+void ExpectJoinedPartsAreTheSignal(const SimulatedSoundServer& server, const QStringList& parts) {
+    QByteArray pcm;
+    for (const QString& part : parts) {
+        QFile file(part);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << part.toStdString();
+        pcm += file.readAll();
+    }
+    const auto* got = reinterpret_cast<const int16_t*>(pcm.constData());
+    const int64_t frames = pcm.size() / 4;
+    std::vector<float> expected(size_t(frames) * 2);
+    server.render(0, frames, 44100, 2, expected.data());
+    for (int64_t i = 0; i < frames * 2; ++i)
+        ASSERT_NEAR(got[i], std::lround(expected[size_t(i)] * 32767.0), 1)
+            << "sample position " << i / 2 << " of " << frames;
+}
+
+struct RollOverCase {
+    const char* label;
+    int pauseAtMs; // 0: no pause; a pause moves the block edges off the cuts
+    int stepMs;    // the clock's steps
+};
+
+void PrintTo(const RollOverCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class RecordingRollOver : public SimEngineRig,
+                          public ::testing::WithParamInterface<RollOverCase> {};
+
+// Limit 3 s with a new file, 8.5 s recorded: 3 s, 3 s and 2.5 s, and the
+// parts joined are the captured signal, with no gap and no repeat.
+TEST_P(RecordingRollOver, PartsJoinSampleBySample) {
+    const RollOverCase& c = GetParam();
+    settings.WriteInteger("output", "format", 4);
+    settings.WriteBool("file", "enlength", true);
+    settings.WriteBool("file", "rbtime", true);
+    settings.WriteString("file", "timet", "3");
+    settings.WriteBool("file", "limit_n", true);
+    engine.StartRecording();
+    if (c.pauseAtMs > 0) {
+        Run(c.pauseAtMs, c.stepMs);
+        engine.PauseResumeRecording();
+        Run(1000, c.stepMs);
+        engine.PauseResumeRecording();
+        Run(8500 - c.pauseAtMs, c.stepMs);
+    } else {
+        Run(8500, c.stepMs);
+    }
+    engine.StopRecording();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+    const QStringList parts{Out("ZEV.raw"), Out("ZEV-2.raw"), Out("ZEV-3.raw")};
+    EXPECT_EQ(host.listed, parts);
+    EXPECT_EQ(QFileInfo(parts[0]).size(), 3 * 44100 * 4);
+    EXPECT_EQ(QFileInfo(parts[1]).size(), 3 * 44100 * 4);
+    EXPECT_EQ(QFileInfo(parts[2]).size(), 2500 * 441 / 10 * 4);
+    ExpectJoinedPartsAreTheSignal(*server, parts);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RecordingRollOver,
+                         ::testing::Values(RollOverCase{"Plain", 0, 20},
+                                           RollOverCase{"AfterAPause", 1310, 10}),
+                         [](const ::testing::TestParamInfo<RollOverCase>& info) {
+                             return info.param.label;
+                         });
 
 TEST_F(RecordingEngine, StartWhileRecordingChangesNothing) {
     engine.StartRecording();

@@ -79,6 +79,7 @@ public:
     void SetBlockSize(int) override { log_.Add(QStringLiteral("SetBlockSize")); }
     void StartRecord() override { log_.Add(QStringLiteral("StartRecord")); }
     void StopRecord() override { log_.Add(QStringLiteral("StopRecord")); }
+    void FlushRecord() override { log_.Add(QStringLiteral("FlushRecord")); }
     SampleArray GetRecordArray() override { return {}; }
     int RecordStatus() override { return 0; }
     QString RecordStatusText() override { return {}; }

@@ -36,7 +36,13 @@ public:
     virtual void SetBlockSize(int samples) = 0;
     // Starts or resumes capture; CurrentSamples counts from 0 after every start.
     virtual void StartRecord() = 0;
+    // Stops capture (also a pause). Before it returns, every sample captured
+    // up to the call is handed on through OnEndArrayRecord, the last block
+    // shorter than the block size when the stop falls inside it.
     virtual void StopRecord() = 0;
+    // Hands on every sample captured up to the call, as StopRecord does, while
+    // capture goes on: the next block starts with the very next sample.
+    virtual void FlushRecord() = 0;
     // The oldest completed block; called inside OnEndArrayRecord.
     virtual SampleArray GetRecordArray() = 0;
     // 0 when capture started normally; otherwise RecordStatusText() says why.

@@ -84,6 +84,10 @@ void OggVorbisEncoder::Write(const float* samples, int64_t frames) {
         frames -= chunk;
         drain(false);
     }
+    // Whatever the encoder gave out goes to the disk with this array: a
+    // program killed while recording leaves every block written before but
+    // the last few milliseconds the encoder still holds.
+    drain(true);
 }
 
 // Encodes what the analysis holds; every page that completes (4 KB or half a

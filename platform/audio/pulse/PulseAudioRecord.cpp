@@ -4,6 +4,7 @@
 
 #include <QMetaObject>
 #include <cstring>
+#include <pulse/rtclock.h>
 
 namespace varnelo {
 
@@ -15,8 +16,22 @@ PulseAudioRecord::PulseAudioRecord(QObject* parent)
         if (capturing_)
             emit OnTimer(sinceStart_, 0, 0);
     });
-    if (server_)
+    arm_.setSingleShot(true);
+    connect(&arm_, &QTimer::timeout, this, [this] {
+        if (!capturing_ && !streamFits())
+            connectStream();
+    });
+    if (server_) {
         refreshLines();
+        armSoon();
+    }
+}
+
+// Lines are selected one after another while they are listed: the stream
+// follows the choice once the GUI thread is idle again.
+void PulseAudioRecord::armSoon() {
+    if (server_)
+        arm_.start(0);
 }
 
 PulseAudioRecord::~PulseAudioRecord() {
@@ -62,6 +77,7 @@ const PulseAudioRecord::Line* PulseAudioRecord::currentLine() const {
 
 void PulseAudioRecord::SelectLine(int line) {
     line_ = line;
+    armSoon();
 }
 
 QString PulseAudioRecord::LineName() {
@@ -89,6 +105,7 @@ void PulseAudioRecord::SetLineSelected(bool selected) {
     server_->SetDefaultSource(l->source);
     if (!l->port.isEmpty())
         server_->SetSourcePort(l->source, l->port);
+    armSoon();
 }
 
 PulseServer::Source PulseAudioRecord::liveSource(const Line& line) {
@@ -117,14 +134,97 @@ void PulseAudioRecord::SetLineVolume(int volume) {
 }
 
 void PulseAudioRecord::SetRecordFormat(int sampleRate, int channels) {
-    // A new format starts a new recording: nothing of the last one carries over.
-    closeStream();
+    // A new format starts a new recording: nothing of the last one carries
+    // over. The stream itself stays when it already fits.
+    if (capturing_ && stream_) {
+        PulseLock lock(server_->loop());
+        cork(true);
+    }
+    capturing_ = false;
+    timer_.stop();
     rate_ = sampleRate > 0 ? sampleRate : 44100;
     channels_ = std::clamp(channels, 1, 2);
     blocks_.Reset(rate_, channels_);
     lostWhilePaused_.clear();
-    std::lock_guard guard(mutex_);
-    captured_.clear();
+    started_ = false;
+    sinceStart_ = 0;
+    {
+        std::lock_guard guard(mutex_);
+        captured_.clear();
+    }
+    // A stream that does not fit is never uncorked; a refusal is reported by
+    // StartRecord, which tries once more.
+    if (server_ && !streamFits() && !connectStream())
+        closeStream();
+}
+
+QByteArray PulseAudioRecord::currentSource() const {
+    const Line* l = currentLine();
+    return l ? l->source.toUtf8() : QByteArray();
+}
+
+bool PulseAudioRecord::streamFits() const {
+    if (!stream_ || streamSource_ != currentSource() || streamRate_ != rate_ ||
+        streamChannels_ != channels_)
+        return false;
+    PulseLock lock(server_->loop());
+    return pa_stream_get_state(stream_) == PA_STREAM_READY;
+}
+
+bool PulseAudioRecord::connectStream() {
+    status_ = 0;
+    statusText_.clear();
+    if (!server_ || !server_->alive()) {
+        status_ = 1;
+        statusText_ = QStringLiteral("No sound server is running: start PulseAudio or PipeWire "
+                                     "to record.");
+        return false;
+    }
+    const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(rate_), uint8_t(channels_)};
+    const QByteArray source = currentSource();
+    PulseLock lock(server_->loop());
+    pa_stream* stream = pa_stream_new(server_->context(), "Recording", &spec, nullptr);
+    if (!stream) {
+        status_ = 2;
+        statusText_ = QStringLiteral("The sound server refused %1 Hz with %2 channel(s): %3")
+                          .arg(rate_)
+                          .arg(channels_)
+                          .arg(server_->lastError());
+        return false;
+    }
+    pa_stream_set_state_callback(stream, &PulseAudioRecord::streamState, this);
+    pa_buffer_attr attr{};
+    attr.maxlength = uint32_t(-1);
+    attr.fragsize = uint32_t(pa_usec_to_bytes(20000, &spec));
+    // A chosen line is recorded or nothing: when its source goes away the
+    // recording ends with an error instead of moving to another source.
+    const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED |
+                                         PA_STREAM_INTERPOLATE_TIMING |
+                                         (source.isEmpty() ? 0 : PA_STREAM_DONT_MOVE));
+    bool ready = pa_stream_connect_record(stream, source.isEmpty() ? nullptr : source.constData(),
+                                          &attr, flags) >= 0;
+    while (ready && pa_stream_get_state(stream) == PA_STREAM_CREATING)
+        pa_threaded_mainloop_wait(server_->loop());
+    ready = ready && pa_stream_get_state(stream) == PA_STREAM_READY;
+    if (!ready) {
+        status_ = 3;
+        statusText_ = QStringLiteral("Recording could not start: %1").arg(server_->lastError());
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+        std::lock_guard guard(mutex_);
+        failure_.clear(); // told through the status, not as a lost stream
+        return false;
+    }
+    if (stream_)
+        dropStream();
+    stream_ = stream;
+    streamSource_ = source;
+    streamRate_ = rate_;
+    streamChannels_ = channels_;
+    readBytes_ = 0;
+    pa_stream_set_read_callback(stream_, &PulseAudioRecord::streamRead, this);
+    return true;
 }
 
 void PulseAudioRecord::StartRecord() {
@@ -135,66 +235,22 @@ void PulseAudioRecord::StartRecord() {
         message.swap(lostWhilePaused_);
         throw AppError(message);
     }
+    if (capturing_)
+        return;
     status_ = 0;
     statusText_.clear();
-    if (!server_ || !server_->alive()) {
-        status_ = 1;
-        statusText_ = QStringLiteral("No sound server is running: start PulseAudio or PipeWire "
-                                     "to record.");
+    if (!stream_ && !connectStream())
         return;
-    }
     sinceStart_ = 0;
-    if (stream_) {
-        // Resuming a pause: the same stream goes on where it stopped.
+    {
         PulseLock lock(server_->loop());
         if (pa_stream_get_state(stream_) != PA_STREAM_READY)
             throw AppError(QStringLiteral("Recording cannot go on: the sound server or the "
                                           "recording source went away."));
-        server_->wait(pa_stream_cork(
-            stream_, 0,
-            [](pa_stream*, int, void* loop) {
-                pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
-            },
-            server_->loop()));
-    } else {
-        const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(rate_), uint8_t(channels_)};
-        const Line* l = currentLine();
-        const QByteArray source = l ? l->source.toUtf8() : QByteArray();
-        PulseLock lock(server_->loop());
-        stream_ = pa_stream_new(server_->context(), "Recording", &spec, nullptr);
-        if (!stream_) {
-            status_ = 2;
-            statusText_ = QStringLiteral("The sound server refused %1 Hz with %2 channel(s): %3")
-                              .arg(rate_)
-                              .arg(channels_)
-                              .arg(server_->lastError());
-            return;
-        }
-        pa_stream_set_read_callback(stream_, &PulseAudioRecord::streamRead, this);
-        pa_stream_set_state_callback(stream_, &PulseAudioRecord::streamState, this);
-        pa_buffer_attr attr{};
-        attr.maxlength = uint32_t(-1);
-        attr.fragsize = uint32_t(pa_usec_to_bytes(20000, &spec));
-        // A chosen line is recorded or nothing: when its source goes away the
-        // recording ends with an error instead of moving to another source.
-        const auto flags = pa_stream_flags_t(PA_STREAM_ADJUST_LATENCY |
-                                             (source.isEmpty() ? 0 : PA_STREAM_DONT_MOVE));
-        if (pa_stream_connect_record(stream_, source.isEmpty() ? nullptr : source.constData(),
-                                     &attr, flags) < 0) {
-            status_ = 3;
-        } else {
-            while (pa_stream_get_state(stream_) == PA_STREAM_CREATING)
-                pa_threaded_mainloop_wait(server_->loop());
-            if (pa_stream_get_state(stream_) != PA_STREAM_READY)
-                status_ = 3;
-        }
-        if (status_) {
-            statusText_ = QStringLiteral("Recording could not start: %1").arg(server_->lastError());
-            dropStream();
-            return;
-        }
+        cork(false);
     }
     capturing_ = true;
+    started_ = true;
     timer_.start();
 }
 
@@ -204,13 +260,75 @@ void PulseAudioRecord::StopRecord() {
     capturing_ = false;
     timer_.stop();
     if (stream_ && server_) {
-        // Corked, the source keeps nothing new; what was captured stays queued
-        // for the resume, so a pause leaves neither a gap nor a repeat.
+        awaitCaptured();
+        // Corked, the source sends nothing new; the cork's answer comes after
+        // the last data sent before it.
         PulseLock lock(server_->loop());
-        pa_operation* op = pa_stream_cork(stream_, 1, nullptr, nullptr);
-        if (op)
-            pa_operation_unref(op);
+        cork(true);
     }
+    handOnCaptured();
+}
+
+void PulseAudioRecord::FlushRecord() {
+    if (capturing_ && stream_ && server_)
+        awaitCaptured();
+    handOnCaptured();
+}
+
+void PulseAudioRecord::answered(pa_stream*, int, void* loop) {
+    pa_threaded_mainloop_signal(static_cast<pa_threaded_mainloop*>(loop), 0);
+}
+
+void PulseAudioRecord::cork(bool corked) {
+    if (pa_stream_get_state(stream_) != PA_STREAM_READY)
+        return; // a failed stream is reported through its state
+    server_->wait(
+        pa_stream_cork(stream_, corked ? 1 : 0, &PulseAudioRecord::answered, server_->loop()));
+}
+
+void PulseAudioRecord::awaitCaptured() {
+    PulseLock lock(server_->loop());
+    if (pa_stream_get_state(stream_) != PA_STREAM_READY)
+        return;
+    server_->wait(
+        pa_stream_update_timing_info(stream_, &PulseAudioRecord::answered, server_->loop()));
+    // The stream's time is the position of the sample the source takes in
+    // right now (for a monitor: the one being played).
+    pa_usec_t now = 0;
+    if (pa_stream_get_time(stream_, &now) < 0)
+        return;
+    const pa_sample_spec* spec = pa_stream_get_sample_spec(stream_);
+    const uint64_t target = pa_usec_to_bytes(now, spec);
+    // A source that stalls must not hang the program: half a second at most.
+    struct Deadline {
+        pa_threaded_mainloop* loop;
+        bool expired = false;
+    } deadline{server_->loop()};
+    pa_time_event* timeout = pa_context_rttime_new(
+        server_->context(), pa_rtclock_now() + 500 * PA_USEC_PER_MSEC,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
+            auto* d = static_cast<Deadline*>(data);
+            d->expired = true;
+            pa_threaded_mainloop_signal(d->loop, 0);
+        },
+        &deadline);
+    while (readBytes_ < target && !deadline.expired &&
+           pa_stream_get_state(stream_) == PA_STREAM_READY)
+        pa_threaded_mainloop_wait(server_->loop());
+    if (timeout)
+        pa_threaded_mainloop_get_api(server_->loop())->time_free(timeout);
+}
+
+void PulseAudioRecord::handOnCaptured() {
+    std::vector<float> captured;
+    {
+        std::lock_guard guard(mutex_);
+        captured.swap(captured_);
+    }
+    sinceStart_ += int64_t(captured.size()) / channels_;
+    blocks_.Append(captured.data(), captured.size());
+    blocks_.EndPartialBlock();
+    blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); }, [] { return true; });
 }
 
 void PulseAudioRecord::closeStream() {
@@ -228,6 +346,7 @@ void PulseAudioRecord::dropStream() {
     pa_stream_disconnect(stream_);
     pa_stream_unref(stream_);
     stream_ = nullptr;
+    streamSource_.clear();
     // The stream's callbacks are gone: what it left behind (data, a failure)
     // must not reach a later stream through a deliver already queued.
     std::lock_guard guard(mutex_);
@@ -246,6 +365,7 @@ void PulseAudioRecord::streamRead(pa_stream* s, size_t, void* self) {
         size_t bytes = 0;
         if (pa_stream_peek(s, &data, &bytes) < 0 || bytes == 0)
             break;
+        rec->readBytes_ += bytes;
         {
             std::lock_guard guard(rec->mutex_);
             const size_t count = bytes / sizeof(float);
@@ -258,6 +378,7 @@ void PulseAudioRecord::streamRead(pa_stream* s, size_t, void* self) {
     }
     if (!rec->posted_.exchange(true))
         QMetaObject::invokeMethod(rec, &PulseAudioRecord::deliver, Qt::QueuedConnection);
+    pa_threaded_mainloop_signal(rec->server_->loop(), 0); // for awaitCaptured
 }
 
 void PulseAudioRecord::streamState(pa_stream* s, void* self) {
@@ -288,19 +409,17 @@ void PulseAudioRecord::deliver() {
     sinceStart_ += int64_t(captured.size()) / channels_;
     blocks_.Append(captured.data(), captured.size());
     // Blocks wait while paused or stopped; a resume hands them on in order.
-    while (capturing_ && blocks_.HasBlock()) {
-        const size_t before = blocks_.ReadyCount();
-        emit OnEndArrayRecord(nBlock_++);
-        if (blocks_.ReadyCount() >= before)
-            break; // the handler took nothing: do not spin
-    }
+    blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); },
+                        [this] { return capturing_; });
     if (!failure.isEmpty())
         fail(failure);
 }
 
 void PulseAudioRecord::fail(const QString& message) {
     const bool wasCapturing = capturing_;
-    const bool paused = !capturing_ && stream_;
+    // A stream only waiting for the next recording goes quietly; the next
+    // recording connects anew.
+    const bool paused = !capturing_ && stream_ && started_;
     closeStream();
     if (wasCapturing)
         emit OnError(message);

@@ -14,6 +14,12 @@ namespace varnelo {
 // one per source port (a source without ports is one line), monitors of
 // outputs included. Capture runs on the server's thread into a queue that the
 // GUI thread empties; nothing is lost while the GUI thread is busy.
+//
+// The capture stream stays connected, corked, between recordings and from the
+// moment a line is chosen: a source keeps the short latency the stream asks
+// for, so the first recording starts as quickly as any later one. (A monitor
+// whose output ran with a long buffer would otherwise hand a new stream only
+// what it renders after the connection, up to a second or two later.)
 class PulseAudioRecord : public IAudioRecord2 {
     Q_OBJECT
 public:
@@ -37,6 +43,7 @@ public:
     void SetBlockSize(int samples) override { blocks_.SetBlockFrames(samples); }
     void StartRecord() override;
     void StopRecord() override;
+    void FlushRecord() override;
     SampleArray GetRecordArray() override;
     int RecordStatus() override { return status_; }
     QString RecordStatusText() override { return statusText_; }
@@ -50,6 +57,21 @@ private:
 
     void refreshLines();
     const Line* currentLine() const;
+    QByteArray currentSource() const; // empty: the server's default source
+    // GUI thread: a corked stream on the chosen line in the capture format;
+    // the stream it replaces goes only once the new one is ready, so the
+    // source keeps its short latency in between. False, with status_ set,
+    // when the server refuses.
+    bool connectStream();
+    bool streamFits() const;
+    void armSoon();
+    // GUI thread: waits (briefly) until the server has sent every sample
+    // captured up to now.
+    void awaitCaptured();
+    void cork(bool corked); // GUI thread with the loop locked
+    static void answered(pa_stream* s, int success, void* loop);
+    // GUI thread: blocks of everything delivered, the last one possibly short.
+    void handOnCaptured();
     // The source of a line as the server has it now; throws when it went away.
     PulseServer::Source liveSource(const Line& line);
     void closeStream();
@@ -67,7 +89,13 @@ private:
     int rate_ = 44100;
     int channels_ = 2;
     pa_stream* stream_ = nullptr;
+    QByteArray streamSource_;
+    int streamRate_ = 0;
+    int streamChannels_ = 0;
+    uint64_t readBytes_ = 0; // of stream_, counted on the server's thread under the loop lock
     bool capturing_ = false;
+    bool started_ = false; // the stream has run since the last SetRecordFormat
+    QTimer arm_;
     int status_ = 0;
     QString statusText_;
     QString lostWhilePaused_; // why a paused capture cannot resume

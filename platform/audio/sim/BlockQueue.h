@@ -45,10 +45,34 @@ public:
         partial_.erase(partial_.begin(), partial_.begin() + used);
         return completed;
     }
+    // The block being filled ends here, shorter than the block size: a stop
+    // or a flush hands on what was captured, and the next block starts with
+    // the very next sample.
+    void EndPartialBlock() {
+        if (partial_.empty())
+            return;
+        SampleArray block;
+        block.channels = channels_;
+        block.sampleRate = rate_;
+        block.samples.swap(partial_);
+        ready_.push_back(std::move(block));
+    }
     // Frames still missing from the block being filled; at least 1, also
     // when a smaller block size left more than a block waiting.
     int64_t FramesToNextBlock() const {
         return std::max<int64_t>(blockFrames_ - int64_t(partial_.size()) / channels_, 1);
+    }
+
+    // Offers the completed blocks in order through `offer` (whose handler
+    // takes them with Take) while `goOn()` holds; an offer that takes nothing
+    // ends the round, so a handler that ignores blocks cannot make it spin.
+    template <typename Offer, typename GoOn> void OfferBlocks(Offer&& offer, GoOn&& goOn) {
+        while (goOn() && HasBlock()) {
+            const std::size_t before = ReadyCount();
+            offer();
+            if (ReadyCount() >= before)
+                break;
+        }
     }
 
     bool HasBlock() const { return !ready_.empty(); }

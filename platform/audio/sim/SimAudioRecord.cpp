@@ -63,7 +63,17 @@ void SimAudioRecord::StartRecord() {
 }
 
 void SimAudioRecord::StopRecord() {
+    if (!capturing_)
+        return;
     capturing_ = false;
+    FlushRecord();
+}
+
+// Everything due up to the clock's last tick was rendered then: what waits in
+// the block being filled is all there is to hand on.
+void SimAudioRecord::FlushRecord() {
+    blocks_.EndPartialBlock();
+    blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); }, [] { return true; });
 }
 
 SampleArray SimAudioRecord::GetRecordArray() {
@@ -87,12 +97,8 @@ void SimAudioRecord::onTick(qint64 now) {
         sinceStart_ += n;
         produced += n;
         blocks_.Append(chunk_.data(), chunk_.size());
-        while (capturing_ && run == run_ && blocks_.HasBlock()) {
-            const size_t before = blocks_.ReadyCount();
-            emit OnEndArrayRecord(nBlock_++);
-            if (blocks_.ReadyCount() >= before)
-                break; // the handler took nothing: the block waits for the next one
-        }
+        blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); },
+                            [&] { return capturing_ && run == run_; });
         // A handler that stopped the capture gets no timer event of the old run.
         if (capturing_ && run == run_ && sinceStart_ >= nextTimerAt_) {
             nextTimerAt_ += rate_ / 10;

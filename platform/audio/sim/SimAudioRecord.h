@@ -33,6 +33,7 @@ public:
     void SetBlockSize(int samples) override { blocks_.SetBlockFrames(samples); }
     void StartRecord() override;
     void StopRecord() override;
+    void FlushRecord() override;
     SampleArray GetRecordArray() override;
     int RecordStatus() override { return 0; }
     QString RecordStatusText() override { return {}; }

@@ -1,0 +1,290 @@
+// Every second the user recorded is in the files: on the real sound server a
+// counting signal played into the private daemon's null sink is recorded from
+// its monitor through the program's own components, and every frame of the
+// files tells where it came from. The first recording after the program's
+// start begins at its click, roll-overs join sample by sample and the stop
+// keeps what was captured up to it; a new parec on the same source is the
+// yardstick for the start.
+
+#include "../support/PulseTestSupport.h"
+#include "../support/SignalPlayer.h"
+#include "../support/TestSignals.h"
+#include "EngineFixture.h"
+#include "platform/audio/factory/AudioComponents.h"
+#include "platform/audio/visual/TAudioVisualizationEx2.h"
+#include "settings/SettingsFile.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <csignal>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace varnelo::testing {
+namespace {
+
+constexpr int64_t kRate = 44100;
+constexpr int64_t kMs = kRate / 1000; // frames per millisecond
+
+// The frames of RAW files, one after the other, as another reader sees them.
+std::vector<int64_t> CountsOf(const QStringList& paths) {
+    QByteArray pcm;
+    for (const QString& path : paths) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        pcm += file.readAll();
+    }
+    return DecodeCounts(pcm);
+}
+
+// parec started at a click: the first frame it captured.
+class Parec {
+public:
+    Parec() {
+        process_.start("parec", {"--device=varnelo_null.monitor", "--format=s16le", "--rate=44100",
+                                 "--channels=2", "--raw"});
+    }
+    int64_t FirstFrame() {
+        while (process_.bytesAvailable() < 4 && process_.waitForReadyRead(5000)) {
+        }
+        const QByteArray first = process_.read(4);
+        process_.kill();
+        process_.waitForFinished(5000);
+        return first.size() == 4 ? DecodeCount(reinterpret_cast<const int16_t*>(first.data())) : -1;
+    }
+
+private:
+    QProcess process_;
+};
+
+class RecordingFidelity : public ::testing::Test, protected EngineStandIns {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        qunsetenv("VARNELO_SOUND_SERVER");
+        settings.WriteString("output", "dir", dir.filePath("out"));
+        settings.WriteInteger("output", "format", 4); // RAW: every sample as captured
+    }
+
+    // The program starts: the recorder lists its lines and selects the
+    // recording line, as the main window's show does.
+    void StartProgram() {
+        recorder = CreateAudioRecord();
+        ASSERT_GE(recorder->DeviceLastIndex(), 0) << "no sound server";
+        recorder->SelectDevice(0);
+        const int monitor = LineNamed(*recorder, "Monitor of Null_Output");
+        ASSERT_GT(monitor, 0);
+        recorder->SelectLine(monitor);
+        recorder->SetLineSelected(true);
+        engine_ = std::make_unique<AudioEngine>(state, settings, *recorder, *writer, *reader,
+                                                *player, visual, display.objects, playlist, host);
+        RouteComponentEventsThroughErrorHandler(*engine_, state, *recorder, *player, errors);
+    }
+    AudioEngine& engine() { return *engine_; }
+    QString Out(const QString& name) const { return dir.filePath("out/" + name); }
+    void TearDown() override {
+        if (!suspendModule.isEmpty())
+            Pactl({"unload-module", suspendModule});
+    }
+
+    // The user looks at the window (or listens) for a while.
+    static void Pass(int ms) { QTest::qWait(ms); }
+
+    // Stops 150 ms after a block was handed on, well inside the next block.
+    void StopInsideABlock(SignalPlayer& signal, int64_t& playedAtStop) {
+        QSignalSpy blocks(recorder.get(), &IAudioRecord2::OnEndArrayRecord);
+        ASSERT_TRUE(blocks.wait(5000));
+        Pass(150);
+        playedAtStop = signal.PlayedFrame();
+        engine().StopRecording();
+    }
+
+    QTemporaryDir dir;
+    SettingsFile settings{dir.filePath("Varn.ini")};
+    std::unique_ptr<IAudioRecord2> recorder;
+    std::unique_ptr<IAudioPlayer2> player = CreateAudioPlayer();
+    std::unique_ptr<IAudioFile2> writer = CreateAudioFile();
+    std::unique_ptr<IAudioFile2> reader = CreateAudioFile();
+    TAudioVisualizationEx2 visual;
+    std::unique_ptr<AudioEngine> engine_; // after the components it uses
+    QString suspendModule;
+};
+
+struct StartCase {
+    const char* label;
+    bool playerFirst; // the player ran (its source idle) before the program started
+    SignalPlayer::Buffer buffer;
+    bool suspendOnIdle; // the server suspends idle sinks: the sink sleeps until the player starts
+};
+
+void PrintTo(const StartCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class FirstRecording : public RecordingFidelity, public ::testing::WithParamInterface<StartCase> {};
+
+// A media player's two-second buffer lets the null sink render a second or
+// more ahead; a stream that connects at the click gets only what is rendered
+// after it. The first recording must still begin within 100 ms of its click,
+// and no later after its click than a parec after its own start.
+TEST_P(FirstRecording, BeginsAtItsClickAndEndsAtItsStop) {
+    const StartCase& c = GetParam();
+    if (c.suspendOnIdle) {
+        suspendModule = Pactl({"load-module", "module-suspend-on-idle", "timeout=1"});
+        ASSERT_FALSE(suspendModule.isEmpty());
+    }
+    std::unique_ptr<SignalPlayer> signal;
+    const auto play = [&] {
+        signal = std::make_unique<SignalPlayer>(SignalPlayer::Signal::Counting, "varnelo_null",
+                                                c.buffer);
+    };
+    if (c.playerFirst) {
+        play();
+        Pass(3000);
+    }
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    if (c.suspendOnIdle) {
+        // The program waits with its line chosen while the sink goes to sleep.
+        QDeadlineTimer deadline(15000);
+        while (!Pactl({"list", "sinks", "short"}).contains("SUSPENDED") && !deadline.hasExpired())
+            Pass(50);
+        ASSERT_TRUE(Pactl({"list", "sinks", "short"}).contains("SUSPENDED"));
+    }
+    if (!signal)
+        play();
+    Pass(3000);
+
+    const int64_t playedAtParec = signal->PlayedFrame();
+    Parec parec;
+    const int64_t playedAtClick = signal->PlayedFrame();
+    engine().StartRecording();
+    ASSERT_TRUE(state.RecordingActive) << errors.join("; ").toStdString();
+    const int64_t parecFirst = parec.FirstFrame();
+    Pass(2000);
+    int64_t playedAtStop = 0;
+    ASSERT_NO_FATAL_FAILURE(StopInsideABlock(*signal, playedAtStop));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+
+    const std::vector<int64_t> counts = CountsOf({Out("ZEV.raw")});
+    ASSERT_GT(counts.size(), size_t(kRate));
+    // A player with a short buffer falls behind on a busy machine, and the
+    // server's rewinds then break its signal in the monitor before any
+    // recorder sees it; with a large buffer it stays whole.
+    const int64_t broken = c.buffer == SignalPlayer::Buffer::Large ? FirstBreak(counts) : -1;
+    EXPECT_EQ(broken, -1) << "a gap or a repeat inside the recording: frame "
+                          << (broken > 0 ? counts[size_t(broken - 1)] : 0) << " then "
+                          << (broken > 0 ? counts[size_t(broken)] : 0);
+    const int64_t startLoss = counts.front() - playedAtClick;
+    EXPECT_LT(startLoss, 100 * kMs) << "begins " << startLoss / kMs << " ms after the click";
+    // The monitor hands out what its sink renders, in pieces of up to 20 ms:
+    // each starts with the next piece after it asked.
+    const int64_t parecLoss = parecFirst - playedAtParec;
+    EXPECT_LE(startLoss, parecLoss + 20 * kMs)
+        << "begins " << startLoss / kMs << " ms after the click, parec " << parecLoss / kMs;
+    // The player's clock and the monitor's agree to some milliseconds; a
+    // dropped last block would miss 150 ms.
+    const int64_t stopLoss = playedAtStop - counts.back();
+    EXPECT_LT(stopLoss, 30 * kMs) << "ends " << stopLoss / kMs << " ms before the stop";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FirstRecording,
+    ::testing::Values(
+        StartCase{"PlayerStartsAfterTheProgram", false, SignalPlayer::Buffer::Large, false},
+        StartCase{"SourceIdleBeforeTheProgram", true, SignalPlayer::Buffer::Large, false},
+        StartCase{"SinkAsleepUntilThePlayerStarts", false, SignalPlayer::Buffer::Large, true},
+        StartCase{"LowLatencyPlayer", true, SignalPlayer::Buffer::Short, false}),
+    [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.label; });
+
+// Length limit 3 s with a new file at the limit, 8.5 s recorded: the parts
+// hold exactly 3 s each and joined they are the captured signal, without a
+// gap or a repeat at the cuts.
+TEST_F(RecordingFidelity, RollOverJoinsThePartsSampleBySample) {
+    settings.WriteBool("file", "enlength", true);
+    settings.WriteBool("file", "rbtime", true);
+    settings.WriteString("file", "timet", "3");
+    settings.WriteBool("file", "limit_n", true);
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    SignalPlayer signal(SignalPlayer::Signal::Counting, "varnelo_null",
+                        SignalPlayer::Buffer::Large);
+    Pass(2000);
+
+    const int64_t playedAtClick = signal.PlayedFrame();
+    engine().StartRecording();
+    Pass(8300);
+    int64_t playedAtStop = 0;
+    ASSERT_NO_FATAL_FAILURE(StopInsideABlock(signal, playedAtStop));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
+
+    const QStringList parts{Out("ZEV.raw"), Out("ZEV-2.raw"), Out("ZEV-3.raw")};
+    EXPECT_EQ(host.listed, parts);
+    for (const QString& part : parts.mid(0, 2))
+        EXPECT_EQ(QFile(part).size(), 3 * kRate * 4) << part.toStdString();
+    const std::vector<int64_t> counts = CountsOf(parts);
+    ASSERT_GT(counts.size(), size_t(6 * kRate));
+    EXPECT_EQ(FirstBreak(counts), -1) << "the parts do not join";
+    EXPECT_LT(counts.front() - playedAtClick, 100 * kMs);
+    EXPECT_LT(playedAtStop - counts.back(), 30 * kMs);
+}
+
+// An OGG file decoded by ffmpeg in another process: its first channel.
+std::vector<float> DecodeWithFfmpeg(const QString& path) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "quiet", "-i", path, "-map", "0:a", "-af", "pan=mono|c0=c0", "-f",
+                            "f32le", "-"});
+    EXPECT_TRUE(ffmpeg.waitForFinished(60000));
+    const QByteArray pcm = ffmpeg.readAllStandardOutput();
+    std::vector<float> samples(size_t(pcm.size()) / sizeof(float));
+    std::memcpy(samples.data(), pcm.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+// Killed after 6 s of recording OGG, the program leaves a file that begins
+// at its click and holds everything up to at most half a second before the
+// kill, without a gap. A sweep locates the file's first and last frames in
+// what was played.
+TEST_F(RecordingFidelity, KilledWhileRecordingLosesAtMostHalfASecond) {
+    ASSERT_FALSE(QStandardPaths::findExecutable("ffmpeg").isEmpty());
+    settings.WriteInteger("output", "format", 0);
+    SignalPlayer signal(SignalPlayer::Signal::Sweep, "varnelo_null", SignalPlayer::Buffer::Large);
+    QProcess child;
+    child.start(QStringLiteral(VARNELO_BIN_DIR "/recording_child"), {settings.path()});
+    ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
+    ASSERT_EQ(child.readLine().trimmed(), "ready");
+    Pass(3000);
+
+    const int64_t playedAtClick = signal.PlayedFrame();
+    child.write("record\n");
+    ASSERT_TRUE(child.waitForReadyRead(10000));
+    ASSERT_EQ(child.readLine().trimmed(), "recording");
+    Pass(6000);
+    const int64_t playedAtKill = signal.PlayedFrame();
+    ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(10000));
+
+    const std::vector<float> decoded = DecodeWithFfmpeg(Out("ZEV.OGG"));
+    ASSERT_GT(decoded.size(), size_t(kRate));
+    const size_t window = 4096;
+    const int64_t first =
+        LocateInSweep(std::vector<float>(decoded.begin(), decoded.begin() + window), int(kRate));
+    const int64_t last =
+        LocateInSweep(std::vector<float>(decoded.end() - window, decoded.end()), int(kRate));
+    ASSERT_GE(first, 0) << "the file's beginning is not the sweep";
+    ASSERT_GE(last, 0) << "the file's end is not the sweep";
+    const int64_t end = last + int64_t(window);
+    EXPECT_NEAR(double(end - first), double(decoded.size()), 2)
+        << "a gap or a repeat inside the file";
+    EXPECT_LT(first - playedAtClick, 100 * kMs)
+        << "begins " << (first - playedAtClick) / kMs << " ms after the click";
+    EXPECT_LE(playedAtKill - end, 500 * kMs)
+        << "ends " << (playedAtKill - end) / kMs << " ms before the kill";
+    RecordProperty("lost_before_kill_ms", int((playedAtKill - end) / kMs));
+}
+
+} // namespace
+} // namespace varnelo::testing
