@@ -171,10 +171,15 @@ void Tfm_main::FormShow() {
         settings_.ReadInteger(QStringLiteral("rd"), QStringLiteral("rd"), n));
     // 7. Line 0 (no active line) selects none; the volume then reads 0.
     AudioRecord1->SelectLine(fm_dev.cb_rdson->currentIndex() + 1);
-    fm_dev.tb_rd->setValue(AudioRecord1->LineVolume());
+    fm_dev.ShowLineVolume();
     // 8.
     windows_.fm_set->ed_dir->setText(settings_.ReadString(
         QStringLiteral("output"), QStringLiteral("path"), DefaultOutputDirectory()));
+    //    The settings dialog then holds what is stored, as after a showing
+    //    ("dir" takes the directory box's place), so the save a recording
+    //    start runs on it keeps the user's settings instead of the form's
+    //    first values.
+    windows_.fm_set->LoadFromSettings();
     // 9.
     state_.PlayBarTracking = true;
     // 10.

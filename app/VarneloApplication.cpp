@@ -9,7 +9,7 @@ namespace varnelo {
 
 VarneloApplication::VarneloApplication(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("varnelo"));
-    setApplicationDisplayName(QLatin1String(kTitle));
+    // No display name: the platform would add it to every window's caption.
     setApplicationVersion(QStringLiteral("1.02"));
     // The main window ends the program when it closes; the join list window
     // is a top-level window too and must not.

@@ -89,6 +89,7 @@ int main(int argc, char** argv) {
     // The desktop groups the windows under the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.varnelo"));
     SetInfoBoxStyleSheet(DialogStyleSheet());
+    SetInfoBoxTitle(QLatin1String(VarneloApplication::kTitle));
     SettingsFile settings(SettingsFile::DefaultPath());
     Program program(settings, AudioComponentSet::CreateDefault(), Program::DefaultSkinPath());
     Tfm_main& fm_main = *program.fm_main;

@@ -1,5 +1,6 @@
 #include "audio/LengthLimit.h"
 
+#include "platform/core/AppError.h"
 #include "settings/SettingsFile.h"
 
 #include <QString>
@@ -19,10 +20,13 @@ std::optional<LengthLimit> ReadLengthLimit(const SettingsFile& settings) {
     if (!settings.ReadBool(section, QStringLiteral("enlength"), false) ||
         !settings.ReadBool(section, QStringLiteral("rbtime"), false))
         return std::nullopt;
-    const auto seconds = ParseLimitSeconds(
-        settings.ReadString(section, QStringLiteral("timet"), QStringLiteral("120")));
+    const QString text =
+        settings.ReadString(section, QStringLiteral("timet"), QStringLiteral("120"));
+    const auto seconds = ParseLimitSeconds(text);
     if (!seconds)
-        return std::nullopt;
+        throw AppError(
+            QStringLiteral("The file length limit \"%1\" is not a whole number of seconds.")
+                .arg(text));
     LengthLimit limit;
     limit.seconds = *seconds;
     limit.stop = settings.ReadBool(section, QStringLiteral("limit_s"), false);

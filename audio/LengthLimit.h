@@ -16,9 +16,9 @@ struct LengthLimit {
     bool newFile = false; // "limit_n"
 };
 
-// The limit in force, or nothing when limitation is off or "timet" holds no
-// whole number of seconds (such a value is ignored rather than failing the
-// recording at every timer event).
+// The limit in force, or nothing when limitation is off. A "timet" that holds
+// no whole number of seconds throws AppError, which ends the recording with
+// that message.
 std::optional<LengthLimit> ReadLengthLimit(const SettingsFile& settings);
 
 // "timet" as whole seconds; nothing when it is not a decimal integer.

@@ -93,6 +93,8 @@ Tfm_list::Tfm_list(EngineState& state, IAudioFile2& AudioFilepaly, TSkin& Skin1,
     OpenDialog1->setFileMode(QFileDialog::ExistingFiles);
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setNameFilters(kOpenFilters);
+    // The user sees the file types' names alone; the patterns still filter.
+    OpenDialog1->setOption(QFileDialog::HideNameFilterDetails);
     OpenDialog1->setSizeGripEnabled(true);
 
     SaveDialog1 = new QFileDialog(this);

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QWindow>
 
@@ -97,6 +98,13 @@ int Tfm_dev::exec() {
 void Tfm_dev::cb_rdsonChange(int index) {
     AudioRecord1_.SelectLine(index + 1);
     AudioRecord1_.SetLineSelected(true);
+    ShowLineVolume();
+}
+
+void Tfm_dev::ShowLineVolume() {
+    // Written back, a shown volume would flatten the channels' balance and
+    // cut a boost above the slider's range.
+    const QSignalBlocker quiet(tb_rd);
     tb_rd->setValue(AudioRecord1_.LineVolume());
 }
 

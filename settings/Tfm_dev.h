@@ -48,6 +48,10 @@ public:
     QPushButton* bt_nex;
     QPushButton* Button4;
 
+    // Shows the volume of the line selected in the recorder. The sound
+    // server's volume is left as it is: only a move of the slider sets it.
+    void ShowLineVolume();
+
 public slots:
     void cb_rdsonChange(int index);
     void tb_rdChange(int position);

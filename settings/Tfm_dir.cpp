@@ -23,8 +23,10 @@ Tfm_dir::Tfm_dir(SettingsFile& settings, Tfm_set& fm_set, QWidget* parent)
     setFixedSize(247, 269);
     ApplyDialogStyle(*this);
 
-    // Folders only, from the file system's root down.
+    // Folders only, from the file system's root down, read when opened and
+    // not refreshed when folders change on disk.
     ShellModel = new QFileSystemModel(this);
+    ShellModel->setOption(QFileSystemModel::DontWatchForChanges);
     ShellModel->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
     ShellModel->setRootPath(QStringLiteral("/"));
 
@@ -36,7 +38,8 @@ Tfm_dir::Tfm_dir(SettingsFile& settings, Tfm_set& fm_set, QWidget* parent)
     ShellTreeView1->setHeaderHidden(true);
     for (int column = 1; column < ShellModel->columnCount(); ++column)
         ShellTreeView1->hideColumn(column);
-    ShellTreeView1->setRootIsDecorated(true);
+    // No expand buttons at the top level; a double click opens a folder there.
+    ShellTreeView1->setRootIsDecorated(false);
     ShellTreeView1->setSelectionMode(QAbstractItemView::SingleSelection);
     ShellTreeView1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ShellTreeView1->header()->setStretchLastSection(true);
@@ -92,10 +95,12 @@ void Tfm_dir::Button1Click() {
     const QString folder = SelectedPath();
     if (folder.isEmpty())
         return;
-    // One directory, no numbered retries; a failure is not reported. The
-    // tree picks the new folder up from the file system and shows it under
-    // the selected one, whose selection stays.
-    QDir().mkdir(NewFolderPath(folder));
+    // One directory, no numbered retries; a failure is not reported. Looked
+    // up in the tree, which does not watch the disk, the new folder is read
+    // in and shown under the selected one, whose selection stays.
+    const QString made = NewFolderPath(folder);
+    if (QDir().mkdir(made))
+        ShellModel->index(made);
 }
 
 } // namespace varnelo

@@ -1,6 +1,7 @@
 #include "settings/Tfm_set.h"
 
 #include "platform/audio/api/IAudioFile2.h"
+#include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
 #include "schedule/Tfm_sche.h"
 #include "settings/DialogStyle.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -27,7 +27,6 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
-#include <QUrl>
 #include <QWindow>
 
 namespace varnelo {
@@ -56,6 +55,14 @@ void SetRadio(QRadioButton* button, bool selected) {
     button->setAutoExclusive(false);
     button->setChecked(false);
     button->setAutoExclusive(true);
+}
+
+// A stored position outside the list (only possible by editing the file by
+// hand) shows the key's default position rather than an empty list.
+void LoadListPosition(const SettingsFile& settings, QComboBox* list, const QString& section,
+                      const char* key, int defaultPosition) {
+    const int stored = settings.ReadInteger(section, QLatin1String(key), defaultPosition);
+    list->setCurrentIndex(stored >= 0 && stored < list->count() ? stored : defaultPosition);
 }
 
 QGroupBox* MakePane(QWidget* parent, const char* caption, int height) {
@@ -362,6 +369,10 @@ void Tfm_set::showEvent(QShowEvent* event) {
 }
 
 void Tfm_set::FormShow() {
+    LoadFromSettings();
+}
+
+void Tfm_set::LoadFromSettings() {
     SettingsFile& s = settings_;
     length_en->setChecked(s.ReadBool(kFile, QStringLiteral("enlength"), false));
     SetRadio(file_rb_time, s.ReadBool(kFile, QStringLiteral("rbtime"), false));
@@ -371,17 +382,17 @@ void Tfm_set::FormShow() {
     file_limit_stop->setChecked(s.ReadBool(kFile, QStringLiteral("limit_s"), false));
     file_limit_new->setChecked(s.ReadBool(kFile, QStringLiteral("limit_n"), false));
 
-    cb_format->setCurrentIndex(s.ReadInteger(kOutput, QStringLiteral("format"), 0));
+    LoadListPosition(s, cb_format, kOutput, "format", 0);
     out_name->setText(s.ReadString(kOutput, QStringLiteral("out_name"), QStringLiteral("ZEV")));
     SetRadio(rb_time, s.ReadBool(kOutput, QStringLiteral("rb_time"), true));
     SetRadio(rb_cust, s.ReadBool(kOutput, QStringLiteral("rb_cust"), false));
     ed_dir->setText(s.ReadString(kOutput, QStringLiteral("dir"), DefaultDirectory()));
 
-    cb_ogg_channel->setCurrentIndex(s.ReadInteger(kOgg, QStringLiteral("channel"), 1));
-    cb_ogg_fre->setCurrentIndex(s.ReadInteger(kOgg, QStringLiteral("frequency"), 8));
-    cb_ogg_bit->setCurrentIndex(s.ReadInteger(kOgg, QStringLiteral("bitrate"), 4));
-    cb_ogg_maxbit->setCurrentIndex(s.ReadInteger(kOgg, QStringLiteral("max bitrate"), 11));
-    cb_ogg_minbit->setCurrentIndex(s.ReadInteger(kOgg, QStringLiteral("min bitrate"), 11));
+    LoadListPosition(s, cb_ogg_channel, kOgg, "channel", 1);
+    LoadListPosition(s, cb_ogg_fre, kOgg, "frequency", 8);
+    LoadListPosition(s, cb_ogg_bit, kOgg, "bitrate", 4);
+    LoadListPosition(s, cb_ogg_maxbit, kOgg, "max bitrate", 11);
+    LoadListPosition(s, cb_ogg_minbit, kOgg, "min bitrate", 11);
     cb_ogg_quality->setChecked(s.ReadBool(kOgg, QStringLiteral("enable quality"), true));
     ud_ogg_quality->SetPosition(s.ReadInteger(kOgg, QStringLiteral("quality"), 300));
     ApplyQualityRule();
@@ -544,6 +555,8 @@ bool Tfm_set::file_timeKeyPress(QEvent* event) {
     const QString text = key->text();
     if (text.isEmpty() || key->key() == Qt::Key_Backspace)
         return false; // not a typed character, or already a Backspace
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+        return false; // moves the focus, as in every other box
     if (text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9'))
         return false;
     QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
@@ -630,16 +643,15 @@ void Tfm_set::bt_preClick() {
 
 // The desktop's handlers open these without blocking; a failure is not reported.
 void Tfm_set::Label26Click() {
-    QDesktopServices::openUrl(QUrl(QString::fromLatin1(WebAddress)));
+    OpenWebAddress(QString::fromLatin1(WebAddress));
 }
 
 void Tfm_set::Label31Click() {
-    QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + QString::fromLatin1(SalesAddress)));
+    OpenMailTo(QString::fromLatin1(SalesAddress));
 }
 
 void Tfm_set::Label38Click() {
-    QDesktopServices::openUrl(
-        QUrl(QStringLiteral("mailto:") + QString::fromLatin1(SupportAddress)));
+    OpenMailTo(QString::fromLatin1(SupportAddress));
 }
 
 } // namespace varnelo

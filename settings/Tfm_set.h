@@ -103,6 +103,10 @@ public slots:
     // A refused settings write throws AppError and ends it at that key.
     void set_bt_okClick();
     void set_bt_defaultClick();
+    // Loads every saved control from the settings file, as each showing
+    // does; the program also runs it at start-up, so that the save a
+    // recording start runs on the unseen dialog keeps what is stored.
+    void LoadFromSettings();
     // Shows the pane or window of the node at this overall tree position.
     void ShowPane(int position);
     void tvClick();

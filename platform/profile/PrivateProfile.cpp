@@ -1,54 +1,60 @@
 #include "platform/profile/PrivateProfile.h"
 
 #include "platform/core/AppError.h"
+#include "platform/profile/FileReplacement.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
-#include <QSaveFile>
+#include <QStringDecoder>
 
 namespace varnelo {
 
 namespace {
 
-QString sectionName(const QString& line) {
-    const QString t = line.trimmed();
-    if (!t.startsWith(u'['))
-        return {};
-    const qsizetype close = t.indexOf(u']');
-    return close > 0 ? t.mid(1, close - 1).trimmed() : QString();
+const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+
+// UTF-8 when the bytes are valid UTF-8, otherwise Latin-1 (older files).
+QString Decoded(const QByteArray& bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
 }
 
-bool isSectionLine(const QString& line) {
-    const QString t = line.trimmed();
-    return t.startsWith(u'[') && t.indexOf(u']') > 0;
+bool isSectionLine(const QByteArray& line) {
+    const QByteArray t = line.trimmed();
+    return t.startsWith('[') && t.indexOf(']') > 0;
+}
+
+QString sectionName(const QByteArray& line) {
+    const QByteArray t = line.trimmed();
+    return Decoded(t.mid(1, t.indexOf(']') - 1)).trimmed();
 }
 
 // Key of a "key=value" line; empty for comments and other lines.
-QString keyName(const QString& line) {
-    const QString t = line.trimmed();
-    if (t.isEmpty() || t.startsWith(u';') || t.startsWith(u'#'))
+QString keyName(const QByteArray& line) {
+    const QByteArray t = line.trimmed();
+    if (t.isEmpty() || t.startsWith(';') || t.startsWith('#'))
         return {};
-    const qsizetype eq = t.indexOf(u'=');
-    return eq > 0 ? t.left(eq).trimmed() : QString();
+    const qsizetype eq = t.indexOf('=');
+    return eq > 0 ? Decoded(t.left(eq)).trimmed() : QString();
 }
 
-QString unquoted(QString value) {
-    value = value.trimmed();
+QString unquoted(const QByteArray& stored) {
+    QByteArray value = stored.trimmed();
     if (value.size() >= 2) {
-        const QChar first = value.front();
-        if ((first == u'"' || first == u'\'') && value.back() == first)
+        const char first = value.front();
+        if ((first == '"' || first == '\'') && value.back() == first)
             value = value.mid(1, value.size() - 2);
     }
-    return value.left(PrivateProfile::MaxValueLength);
+    return Decoded(value).left(PrivateProfile::MaxValueLength);
 }
 
 // A value is one line: line breaks would start new keys in the file.
-QString oneLine(QString value) {
+QByteArray oneLine(QString value) {
     value.replace(u'\r', u' ');
     value.replace(u'\n', u' ');
-    return value;
+    return value.toUtf8();
 }
 
 } // namespace
@@ -62,7 +68,8 @@ void PrivateProfile::refresh() const {
         (!exists || (info.lastModified() == mtime_ && info.size() == size_)))
         return;
     lines_.clear();
-    newline_ = QStringLiteral("\n");
+    byteOrderMark_.clear();
+    newline_ = "\n";
     exists_ = exists;
     mtime_ = exists ? info.lastModified() : QDateTime();
     size_ = exists ? info.size() : -1;
@@ -72,33 +79,51 @@ void PrivateProfile::refresh() const {
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         return;
-    const QString text = QString::fromUtf8(file.readAll());
-    if (text.contains(QStringLiteral("\r\n")))
-        newline_ = QStringLiteral("\r\n");
-    lines_ = text.split(QRegularExpression(QStringLiteral("\r\n|\n|\r")));
-    if (!lines_.isEmpty() && lines_.back().isEmpty())
-        lines_.removeLast(); // the final line break
+    QByteArray data = file.readAll();
+    if (data.startsWith(kUtf8Mark)) {
+        byteOrderMark_ = kUtf8Mark;
+        data.remove(0, kUtf8Mark.size());
+    }
+    bool newlineFound = false;
+    qsizetype start = 0;
+    while (start < data.size()) {
+        qsizetype end = start;
+        while (end < data.size() && data[end] != '\n' && data[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < data.size())
+            next +=
+                (data[next] == '\r' && next + 1 < data.size() && data[next + 1] == '\n') ? 2 : 1;
+        Line line{data.mid(start, end - start), data.mid(end, next - end)};
+        if (!newlineFound && !line.end.isEmpty()) {
+            newline_ = line.end;
+            newlineFound = true;
+        }
+        lines_.push_back(std::move(line));
+        start = next;
+    }
 }
 
 PrivateProfile::Location PrivateProfile::locate(const QString& section, const QString& key) const {
     Location where;
-    for (int i = 0; i < lines_.size(); ++i) {
-        if (!isSectionLine(lines_[i]))
+    const int count = int(lines_.size());
+    for (int i = 0; i < count; ++i) {
+        if (!isSectionLine(lines_[size_t(i)].text))
             continue;
         if (where.sectionLine >= 0)
             break; // the end of the section we found
-        if (sectionName(lines_[i]).compare(section, Qt::CaseInsensitive) == 0) {
+        if (sectionName(lines_[size_t(i)].text).compare(section, Qt::CaseInsensitive) == 0) {
             where.sectionLine = i;
             where.lastLine = i;
         }
-        continue;
     }
     if (where.sectionLine < 0)
         return where;
-    for (int i = where.sectionLine + 1; i < lines_.size() && !isSectionLine(lines_[i]); ++i) {
-        if (!lines_[i].trimmed().isEmpty())
+    for (int i = where.sectionLine + 1; i < count && !isSectionLine(lines_[size_t(i)].text); ++i) {
+        const QByteArray& text = lines_[size_t(i)].text;
+        if (!text.trimmed().isEmpty())
             where.lastLine = i;
-        if (where.keyLine < 0 && keyName(lines_[i]).compare(key, Qt::CaseInsensitive) == 0)
+        if (where.keyLine < 0 && keyName(text).compare(key, Qt::CaseInsensitive) == 0)
             where.keyLine = i;
     }
     return where;
@@ -109,39 +134,46 @@ std::optional<QString> PrivateProfile::Read(const QString& section, const QStrin
     const Location where = locate(section, key);
     if (where.keyLine < 0)
         return std::nullopt;
-    const QString& line = lines_[where.keyLine];
-    return unquoted(line.mid(line.indexOf(u'=') + 1));
+    const QByteArray& line = lines_[size_t(where.keyLine)].text;
+    return unquoted(line.mid(line.indexOf('=') + 1));
+}
+
+QByteArray PrivateProfile::serialized(const std::vector<Line>& lines) const {
+    QByteArray data = byteOrderMark_;
+    for (const Line& line : lines)
+        data += line.text + line.end;
+    return data;
 }
 
 void PrivateProfile::Write(const QString& section, const QString& key, const QString& value) {
     refresh();
-    QStringList lines = lines_;
+    std::vector<Line> lines = lines_;
     const Location where = locate(section, key);
-    const QString entry = key + u'=' + oneLine(value);
+    // A line added after the file's last line needs a break before it.
+    auto insert = [&](size_t at, QByteArray text) {
+        if (at > 0 && lines[at - 1].end.isEmpty())
+            lines[at - 1].end = newline_;
+        lines.insert(lines.begin() + qsizetype(at), Line{std::move(text), newline_});
+    };
     if (where.keyLine >= 0) {
-        const QString& old = lines[where.keyLine];
-        lines[where.keyLine] = old.left(old.indexOf(u'=') + 1) + oneLine(value);
+        QByteArray& old = lines[size_t(where.keyLine)].text;
+        old = old.left(old.indexOf('=') + 1) + oneLine(value);
     } else if (where.sectionLine >= 0) {
-        lines.insert(where.lastLine + 1, entry);
+        insert(size_t(where.lastLine) + 1, key.toUtf8() + '=' + oneLine(value));
     } else {
-        if (!lines.isEmpty() && !lines.back().trimmed().isEmpty())
-            lines.append(QString());
-        lines.append(u'[' + section + u']');
-        lines.append(entry);
+        if (!lines.empty() && !lines.back().text.trimmed().isEmpty())
+            insert(lines.size(), QByteArray());
+        insert(lines.size(), '[' + section.toUtf8() + ']');
+        insert(lines.size(), key.toUtf8() + '=' + oneLine(value));
     }
 
     const QString failure =
         QStringLiteral("Unable to write to %1").arg(QFileInfo(path_).fileName());
-    if (!QDir().mkpath(QFileInfo(path_).absolutePath()))
-        throw AppError(failure);
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(failure);
-    const QByteArray data = (lines.join(newline_) + newline_).toUtf8();
-    if (file.write(data) != data.size() || !file.commit())
+    if (!QDir().mkpath(QFileInfo(path_).absolutePath()) ||
+        !ReplaceFileContents(path_, serialized(lines)))
         throw AppError(failure);
 
-    lines_ = lines;
+    lines_ = std::move(lines);
     const QFileInfo info(path_);
     exists_ = true;
     mtime_ = info.lastModified();

@@ -1,17 +1,20 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
-#include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace varnelo {
 
 // A private-profile (INI) file: "[section]" lines open sections, "key=value"
 // lines hold values. Section and key names compare without regard to case.
 // Reads reuse the parsed file while it is unchanged on disk; writes keep every
-// other line (comments, order, foreign keys) and replace the file atomically.
-// GUI thread only.
+// other line byte for byte (comments, order, foreign keys, other encodings,
+// line breaks) and replace the file atomically. Values are written as UTF-8;
+// a stored value that is not valid UTF-8 reads as Latin-1, as older files
+// hold it. GUI thread only.
 class PrivateProfile {
 public:
     explicit PrivateProfile(const QString& path);
@@ -24,12 +27,16 @@ public:
     std::optional<QString> Read(const QString& section, const QString& key) const;
 
     // Throws AppError("Unable to write to <file name>") when the file cannot
-    // be written; the file on disk is then unchanged.
+    // be written (a full disk included); the file on disk is then unchanged.
     void Write(const QString& section, const QString& key, const QString& value);
 
     static constexpr int MaxValueLength = 2047;
 
 private:
+    struct Line {
+        QByteArray text;
+        QByteArray end; // its line break as found; empty on a last line without one
+    };
     struct Location {
         int sectionLine = -1; // index of the "[section]" line, -1 when missing
         int keyLine = -1;     // index of the "key=" line, -1 when missing
@@ -38,10 +45,12 @@ private:
 
     void refresh() const;
     Location locate(const QString& section, const QString& key) const;
+    QByteArray serialized(const std::vector<Line>& lines) const;
 
     QString path_;
-    mutable QStringList lines_;
-    mutable QString newline_ = QStringLiteral("\n");
+    mutable std::vector<Line> lines_;
+    mutable QByteArray byteOrderMark_;
+    mutable QByteArray newline_ = "\n";
     mutable bool loaded_ = false;
     mutable bool exists_ = false;
     mutable QDateTime mtime_;

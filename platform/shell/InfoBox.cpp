@@ -1,6 +1,5 @@
 #include "platform/shell/InfoBox.h"
 
-#include <QApplication>
 #include <QMessageBox>
 
 namespace varnelo {
@@ -15,6 +14,11 @@ QString& styleSheetSlot() {
     static QString sheet;
     return sheet;
 }
+
+QString& titleSlot() {
+    static QString title;
+    return title;
+}
 } // namespace
 
 void ShowInfoBox(QWidget* parent, const QString& text) {
@@ -22,8 +26,7 @@ void ShowInfoBox(QWidget* parent, const QString& text) {
         handler(parent, text);
         return;
     }
-    QMessageBox box(QMessageBox::Information, QApplication::applicationDisplayName(), text,
-                    QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Information, titleSlot(), text, QMessageBox::NoButton, parent);
     // A plain button: the standard one carries the desktop theme's icon,
     // which does not fit the program's own look.
     box.setDefaultButton(box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole));
@@ -39,6 +42,10 @@ InfoBoxHandler SetInfoBoxHandler(InfoBoxHandler handler) {
 
 void SetInfoBoxStyleSheet(const QString& sheet) {
     styleSheetSlot() = sheet;
+}
+
+void SetInfoBoxTitle(const QString& title) {
+    titleSlot() = title;
 }
 
 } // namespace varnelo

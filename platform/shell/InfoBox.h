@@ -17,5 +17,7 @@ InfoBoxHandler SetInfoBoxHandler(InfoBoxHandler handler);
 
 // The style sheet of the real box, so it looks like the program's dialogs.
 void SetInfoBoxStyleSheet(const QString& sheet);
+// The caption of the real box: the application's title.
+void SetInfoBoxTitle(const QString& title);
 
 } // namespace varnelo

@@ -1,6 +1,7 @@
 #include "audio/LengthLimit.h"
 
 #include "audio/TimeText.h"
+#include "platform/core/AppError.h"
 #include "settings/SettingsFile.h"
 
 #include <QTemporaryDir>
@@ -75,13 +76,19 @@ TEST_F(LengthLimitSettings, ReadsActionsAndTime) {
     EXPECT_TRUE(limit->newFile);
 }
 
-// A "timet" that is no number is ignored: no limit, no error at every event.
-TEST_F(LengthLimitSettings, TimeThatIsNoNumberMeansNoLimit) {
-    Set("enlength", "1");
-    Set("rbtime", "1");
-    Set("limit_s", "1");
+// A "timet" that is no number is an error naming it, once the limit is on.
+TEST_F(LengthLimitSettings, TimeThatIsNoNumberRaisesAnError) {
     Set("timet", "two minutes");
     EXPECT_FALSE(ReadLengthLimit(settings));
+    Set("enlength", "1");
+    Set("rbtime", "1");
+    try {
+        ReadLengthLimit(settings);
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(),
+                  "The file length limit \"two minutes\" is not a whole number of seconds.");
+    }
 }
 
 } // namespace

@@ -259,10 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"ZeroStopsAtOnce", "0", true, false, false, "ZEV.OGG", 0.0, "", ""},
                       // A zero limit would cut every new part at once: the recording ends instead.
                       LimitCase{"ZeroWithNewFileStops", "0", false, true, false, "ZEV.OGG", 0.0, "",
-                                ""},
-                      // A limit that is no number is ignored instead of failing at every event.
-                      LimitCase{"NotANumberIsIgnored", "two", true, true, true, "", 0,
-                                "File Name: ZEV.OGG", "Time: 00:00:05"}),
+                                ""}),
     [](const ::testing::TestParamInfo<LimitCase>& info) { return info.param.label; });
 
 TEST_F(RecordingEngine, LimitIsReadAtEveryTimerEvent) {
@@ -277,6 +274,21 @@ TEST_F(RecordingEngine, LimitIsReadAtEveryTimerEvent) {
     Run(200);
     EXPECT_TRUE(RecordingIdle());
     EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")});
+}
+
+// A limit that is no whole number stops the recording at the first timer
+// event with its message, once; the file keeps what was captured.
+TEST_F(RecordingEngine, LimitThatIsNoWholeNumberStopsTheRecordingWithItsMessage) {
+    settings.WriteBool("file", "enlength", true);
+    settings.WriteBool("file", "rbtime", true);
+    settings.WriteString("file", "timet", "1.5");
+    engine.StartRecording();
+    Run(2000);
+    EXPECT_TRUE(RecordingIdle());
+    EXPECT_EQ(errors,
+              QStringList{"The file length limit \"1.5\" is not a whole number of seconds."});
+    EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")});
+    EXPECT_TRUE(QFileInfo::exists(Out("ZEV.OGG")));
 }
 
 TEST_F(RecordingEngine, DateAndTimeRollOverWithinOneSecondGetsANumber) {

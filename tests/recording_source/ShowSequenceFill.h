@@ -7,7 +7,6 @@
 #include "settings/Tfm_dev.h"
 
 #include <QComboBox>
-#include <QSlider>
 
 namespace varnelo::testing {
 
@@ -26,7 +25,7 @@ inline void FillLikeShowSequence(Tfm_dev& dev, IAudioRecord2& record, SettingsFi
     }
     dev.cb_rd->setCurrentIndex(settings.ReadInteger("rd", "rd", record.DeviceLastIndex()));
     record.SelectLine(dev.cb_rdson->currentIndex() + 1);
-    dev.tb_rd->setValue(record.LineVolume());
+    dev.ShowLineVolume();
 }
 
 } // namespace varnelo::testing

@@ -1,11 +1,13 @@
 #include "settings/SettingsFile.h"
 #include "platform/core/AppError.h"
 #include "settings/ValueTables.h"
+#include "tests/support/FullFileSystem.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <ostream>
 
@@ -205,6 +207,74 @@ TEST_F(SettingsFileTest, RefusedWriteThrowsAndLeavesTheFileUnchanged) {
     SettingsFile nowhere(parentIsFile + "/Varn.ini");
     EXPECT_THROW(nowhere.WriteString("info", "title", "t"), AppError);
     EXPECT_EQ(nowhere.ReadString("info", "title", "d"), "d");
+}
+
+// Writes that add to the file, replace a value in place, or open a section.
+void WriteEachKind(SettingsFile& settings) {
+    const std::function<void()> writes[] = {
+        [&] { settings.WriteString("output", "out_name", "Other"); },
+        [&] { settings.WriteInteger("ogg", "frequency", 7); },
+        [&] { settings.WriteBool("file", "enlength", true); },
+    };
+    for (const auto& write : writes) {
+        try {
+            write();
+            ADD_FAILURE() << "no error";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), "Unable to write to Varn.ini");
+        }
+    }
+}
+
+const QByteArray kStoredSettings = "[output]\nout_name=Mine\n[ogg]\nfrequency=5\n";
+
+TEST_F(SettingsFileTest, AFullDiskLeavesTheOldFileAsItWasAndSaysSo) {
+    varnelo::testing::SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here; the file size limit case below shows the "
+                        "same refused write";
+    path = disk.path() + "/varnelo/Varn.ini";
+    writeRaw(kStoredSettings);
+    ASSERT_TRUE(disk.Fill());
+    SettingsFile settings(path);
+    WriteEachKind(settings);
+    EXPECT_EQ(readRaw(), kStoredSettings);
+    EXPECT_EQ(settings.ReadString("output", "out_name", ""), "Mine");
+    // Nothing half-written is left beside it.
+    EXPECT_EQ(QDir(disk.path() + "/varnelo").entryList(QDir::Files), QStringList{"Varn.ini"});
+}
+
+TEST_F(SettingsFileTest, AWriteRefusedBeyondTheFileSizeLimitLeavesTheOldFileAsItWas) {
+    writeRaw(kStoredSettings);
+    SettingsFile settings(path);
+    {
+        varnelo::testing::FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.active());
+        WriteEachKind(settings);
+    }
+    EXPECT_EQ(readRaw(), kStoredSettings);
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"Varn.ini"});
+    settings.WriteString("output", "out_name", "Other"); // room again
+    EXPECT_EQ(settings.ReadString("output", "out_name", ""), "Other");
+}
+
+TEST_F(SettingsFileTest, BytesThatAreNotUtf8StayAndALatin1ValueReadsAsLatin1) {
+    // An older file: Latin-1 values, stray bytes, a mark, mixed line breaks.
+    const QByteArray head = "\xEF\xBB\xBF; \xff\xfe hand-made\r\n[info]\r\narist=K\xfcnstler\r\n"
+                            "title=Gr\xc3\xbc\xc3\x9f"
+                            "e\r\n\x80\x81=\x90\x91\n";
+    writeRaw(head + "[ogg]\nquality=1");
+    SettingsFile settings(path);
+    EXPECT_EQ(settings.ReadString("info", "arist", ""), QString::fromUtf8("K\u00fcnstler"));
+    EXPECT_EQ(settings.ReadString("info", "title", ""), QString::fromUtf8("Gr\u00fc\u00dfe"));
+    for (int round = 0; round < 3; ++round) {
+        settings.WriteInteger("ogg", "quality", 2);
+        settings.WriteString("info", "comment", QString::fromUtf8("\u00dcber"));
+    }
+    EXPECT_EQ(readRaw(), head + "comment=\xc3\x9c"
+                                "ber\r\n[ogg]\nquality=2");
+    EXPECT_EQ(settings.ReadString("info", "arist", ""), QString::fromUtf8("K\u00fcnstler"));
+    EXPECT_EQ(settings.ReadString("info", "comment", ""), QString::fromUtf8("\u00dcber"));
 }
 
 TEST_F(SettingsFileTest, TimesAndDatesRoundTripInTheLocaleFormats) {

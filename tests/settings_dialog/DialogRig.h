@@ -13,6 +13,7 @@
 #include "settings/Tfm_dir.h"
 #include "settings/Tfm_set.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -31,10 +32,11 @@ private:
     InfoBoxHandler previous_;
 };
 
+// `settingsName`: the settings file, in the rig's own folder unless absolute.
 struct DialogRig {
     explicit DialogRig(const QString& settingsName = QStringLiteral("Varn.ini"),
                        IAudioFile2* fileWriteOverride = nullptr)
-        : settings(dir.filePath(settingsName)),
+        : settings(QDir::isAbsolutePath(settingsName) ? settingsName : dir.filePath(settingsName)),
           server(std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual)),
           record(server), fm_sche(settings), fm_dev(record),
           fm_set(settings, fileWriteOverride ? *fileWriteOverride : fileWrite, fm_dev, fm_sche),

@@ -81,22 +81,40 @@ TEST_F(DirectoryDialogTest, NewFolderTwiceCreatesOneFolderAndReportsNothing) {
     QFileSystemModel* model = rig.fm_dir.ShellModel;
     const QModelIndex parent = Select(folder.path());
     rig.fm_dir.ShellTreeView1->expand(parent);
-    QSignalSpy inserted(model, &QFileSystemModel::rowsInserted);
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    while (!loaded.contains(QVariantList{folder.path()})) // the empty folder was read
+        ASSERT_TRUE(loaded.wait(5000));
 
     QTest::mouseClick(rig.fm_dir.Button1, Qt::LeftButton);
     EXPECT_EQ(Entries(), QStringList{"New Folder"});
     EXPECT_TRUE(QFileInfo(folder.filePath("New Folder")).isDir());
-    // The tree shows it under the selected folder, whose selection stays.
-    while (!model->index(folder.filePath("New Folder")).isValid() || model->rowCount(parent) == 0) {
-        ASSERT_TRUE(inserted.wait(5000));
-    }
-    EXPECT_EQ(model->index(folder.filePath("New Folder")).parent(), parent);
+    // The tree shows it under the selected folder at once, whose selection stays.
+    ASSERT_EQ(model->rowCount(parent), 1);
+    EXPECT_EQ(model->index(0, 0, parent).data().toString(), "New Folder");
     EXPECT_EQ(rig.fm_dir.SelectedPath(), folder.path());
 
     QTest::mouseClick(rig.fm_dir.Button1, Qt::LeftButton);
     EXPECT_EQ(Entries(), QStringList{"New Folder"}); // no numbered name tried
     EXPECT_EQ(rig.fm_dir.SelectedPath(), folder.path());
     EXPECT_TRUE(rig.boxes.texts.isEmpty());
+}
+
+// The tree has no expand buttons at the top level and does not follow
+// changes on disk by itself.
+TEST_F(DirectoryDialogTest, TreeHasNoTopLevelButtonsAndDoesNotRefreshItself) {
+    EXPECT_FALSE(rig.fm_dir.ShellTreeView1->rootIsDecorated());
+    QFileSystemModel* model = rig.fm_dir.ShellModel;
+    const QModelIndex parent = Select(folder.path());
+    rig.fm_dir.ShellTreeView1->expand(parent);
+    QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
+    while (!loaded.contains(QVariantList{folder.path()}))
+        ASSERT_TRUE(loaded.wait(5000));
+    ASSERT_EQ(model->rowCount(parent), 0);
+    QSignalSpy inserted(model, &QFileSystemModel::rowsInserted);
+    ASSERT_TRUE(QDir(folder.path()).mkdir("Made Elsewhere"));
+    // A watching tree shows it within a few milliseconds.
+    EXPECT_FALSE(inserted.wait(1500));
+    EXPECT_EQ(model->rowCount(parent), 0);
 }
 
 TEST_F(DirectoryDialogTest, NewFolderInAFolderWhosePathEndsWithASlash) {

@@ -2,15 +2,16 @@
 // writes, Default, the panes and the windows laid over the dialog, example
 // labels, the time box's key filter, the quality box, help pages and links.
 #include "tests/settings_dialog/DialogRig.h"
+#include "tests/support/FullFileSystem.h"
 
 #include "platform/core/AppError.h"
+#include "platform/shell/DesktopShell.h"
 #include "settings/UpDown.h"
 #include "settings/ValueTables.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -194,6 +195,32 @@ TEST_F(SettingsDialogTest, ShowingReloadsStoredValuesAndStoredEnabledStates) {
     EXPECT_EQ(s.out_name->text(), "Rec");
 }
 
+TEST_F(SettingsDialogTest, StoredPositionsOutsideTheirListsShowTheDefaultAndOkStoresIt) {
+    Tfm_set& s = rig.fm_set;
+    const struct {
+        const char* section;
+        const char* key;
+        const char* stored;
+        QComboBox* list;
+        int defaultPosition;
+    } cases[] = {
+        {"output", "format", "1", s.cb_format, 0},
+        {"ogg", "channel", "2", s.cb_ogg_channel, 1},
+        {"ogg", "frequency", "10", s.cb_ogg_fre, 8},
+        {"ogg", "bitrate", "-1", s.cb_ogg_bit, 4},
+        {"ogg", "max bitrate", "17", s.cb_ogg_maxbit, 11},
+        {"ogg", "min bitrate", "-2147483648", s.cb_ogg_minbit, 11},
+    };
+    for (const auto& c : cases)
+        rig.settings.WriteString(c.section, c.key, c.stored);
+    s.show();
+    for (const auto& c : cases)
+        EXPECT_EQ(c.list->currentIndex(), c.defaultPosition) << c.key;
+    s.set_bt_okClick();
+    for (const auto& c : cases)
+        EXPECT_EQ(Read(c.section, c.key), QString::number(c.defaultPosition)) << c.key;
+}
+
 TEST_F(SettingsDialogTest, BothNamingModesStoredOffLeaveNeitherSelected) {
     rig.settings.WriteBool("output", "rb_time", false);
     rig.settings.WriteBool("output", "rb_cust", false);
@@ -372,6 +399,29 @@ TEST(SettingsDialogWriteFailure, WriteRefusedAfterTheCheckKeepsEarlierKeysAndWri
     EXPECT_EQ(before.ReadString("file", "limit_n", "<absent>"), "0");
     EXPECT_EQ(before.ReadString("ogg", "channel", "<absent>"), "<absent>");
     fm_set.hide();
+}
+
+TEST(SettingsDialogWriteFailure, OkOnAFullDiskKeepsTheSettingsFileAndSaysWhy) {
+    SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted here; the settings file's own tests show the "
+                        "refused write with the process's file size limit";
+    DialogRig rig(disk.path() + "/Varn.ini");
+    rig.settings.WriteString("output", "out_name", "Mine");
+    rig.settings.WriteInteger("ogg", "frequency", 5);
+    const QByteArray stored = rig.SettingsBytes();
+    ASSERT_TRUE(disk.Fill());
+    rig.fm_set.show();
+    rig.fm_set.out_name->setText("Changed");
+    try {
+        rig.fm_set.set_bt_okClick();
+        ADD_FAILURE() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(), "Unable to write to Varn.ini");
+    }
+    EXPECT_EQ(rig.SettingsBytes(), stored);
+    EXPECT_TRUE(rig.fm_set.isVisible());
+    rig.fm_set.hide();
 }
 
 // --- Default ----------------------------------------------------------------
@@ -629,6 +679,26 @@ TEST_F(SettingsDialogTest, TimeBoxLetsDigitsThroughAndTurnsOtherCharactersIntoBa
     EXPECT_EQ(s.file_time->text(), "2");
 }
 
+TEST_F(SettingsDialogTest, TabAndShiftTabInTheTimeBoxMoveTheFocus) {
+    Tfm_set& s = rig.fm_set;
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    s.ShowPane(1);
+    s.file_time->setEnabled(true);
+    for (const auto& [key, modifiers] :
+         {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers()},
+          std::pair{Qt::Key_Backtab, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        s.file_time->setText("120");
+        s.file_time->setFocus();
+        ASSERT_TRUE(s.file_time->hasFocus());
+        QTest::keyClick(s.file_time, key, modifiers);
+        EXPECT_EQ(s.file_time->text(), "120") << key;
+        EXPECT_FALSE(s.file_time->hasFocus()) << key;
+        EXPECT_NE(QApplication::focusWidget(), nullptr) << key;
+    }
+}
+
 TEST_F(SettingsDialogTest, QualityBoxTakesNumbersInItsRangeOnly) {
     Tfm_set& s = rig.fm_set;
     s.show();
@@ -718,31 +788,19 @@ TEST_F(SettingsDialogTest, HelpPagesCarryTheirTextsAndTurnRound) {
     EXPECT_EQ(shown(), 4);
 }
 
-class UrlRecorder : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
-TEST_F(SettingsDialogTest, AboutLinksOpenTheSiteAndNewMails) {
-    UrlRecorder recorder;
-    QDesktopServices::setUrlHandler("https", &recorder, "open");
-    QDesktopServices::setUrlHandler("mailto", &recorder, "open");
+TEST_F(SettingsDialogTest, AboutLinksGoThroughTheDesktopShell) {
+    QList<QUrl> opened;
+    const DesktopOpener previous = SetDesktopOpener([&](const QUrl& url) { opened << url; });
     Tfm_set& s = rig.fm_set;
     s.show();
     s.ShowPane(5);
     for (QLabel* link : {s.Label26, s.Label31, s.Label38})
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(8, link->height() / 2));
-    QDesktopServices::unsetUrlHandler("https");
-    QDesktopServices::unsetUrlHandler("mailto");
-    EXPECT_EQ(recorder.urls, QList<QUrl>({QUrl("https://www.varnelo.example.com"),
-                                          QUrl("mailto:sales@varnelo.example.com"),
-                                          QUrl("mailto:support@varnelo.example.com")}));
+    SetDesktopOpener(previous);
+    EXPECT_EQ(opened, QList<QUrl>({QUrl("https://www.varnelo.example.com"),
+                                   QUrl("mailto:sales@varnelo.example.com"),
+                                   QUrl("mailto:support@varnelo.example.com")}));
 }
 
 } // namespace
 } // namespace varnelo::testing
-
-#include "SettingsDialogTest.moc"

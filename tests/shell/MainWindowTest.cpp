@@ -15,11 +15,20 @@
 #include "settings/Tfm_set.h"
 #include "tags/Tfm_id3.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QListView>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -312,6 +321,94 @@ TEST_F(MainWindow, ClosingDuringARecordingFinishesTheFile) {
     // The finished recording went into the join list, as a stop does.
     ASSERT_EQ(program_->fm_list->Count(), 1);
     EXPECT_EQ(program_->fm_list->ItemPath(0), path);
+}
+
+// The names of the files a file dialog lists in its folder, once listed.
+QStringList ListedFiles(QFileDialog& dialog, int expected) {
+    auto* view = dialog.findChild<QListView*>("listView");
+    QStringList names;
+    if (!view)
+        return names;
+    const QDeadlineTimer deadline(10000);
+    do {
+        QTest::qWait(20);
+        names.clear();
+        const QModelIndex root = view->rootIndex();
+        for (int row = 0; row < view->model()->rowCount(root); ++row)
+            names << view->model()->index(row, 0, root).data().toString();
+        names.sort();
+    } while (names.size() != expected && !deadline.hasExpired());
+    return names;
+}
+
+// The open dialog names its file types as the user knows them and lists only
+// the files of the chosen type.
+TEST_F(MainWindow, OpenDialogNamesItsFileTypesAndListsOnlyTheirFiles) {
+    QFileDialog& dialog = *program_->fm_list->OpenDialog1;
+    auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
+    ASSERT_NE(types, nullptr);
+    QStringList names;
+    for (int i = 0; i < types->count(); ++i)
+        names << types->itemText(i);
+    EXPECT_EQ(names, QStringList({"All Supported Files", "MP3 Files(*.mp3)", "WAV Files(*.wav)",
+                                  "WMA Files(*.wma)", "OGG Files(*.ogg)", "RAW Files(*.raw)"}));
+
+    QTemporaryDir folder;
+    for (const char* name : {"a.mp3", "b.wav", "c.wma", "d.ogg", "e.raw", "f.txt"}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    dialog.setDirectory(folder.path());
+    dialog.show();
+    EXPECT_EQ(ListedFiles(dialog, 4), QStringList({"a.mp3", "b.wav", "c.wma", "d.ogg"}));
+    types->setCurrentIndex(1);
+    types->activated(1); // as the user's pick
+    EXPECT_EQ(ListedFiles(dialog, 1), QStringList({"a.mp3"}));
+    types->setCurrentIndex(5);
+    types->activated(5);
+    EXPECT_EQ(ListedFiles(dialog, 1), QStringList({"e.raw"}));
+    dialog.hide();
+}
+
+QByteArray FileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Settings made in the dialog before a restart name and shape the first
+// recording after it, made without opening the dialog, and stay stored.
+TEST_F(MainWindow, SettingsMadeBeforeARestartShapeTheFirstRecordingAfterIt) {
+    Tfm_set& s = *program_->fm_set;
+    s.show();
+    s.ed_dir->setText(dir_.filePath("mine"));
+    s.out_name->setText("Mine");
+    s.rb_cust->click();
+    s.cb_ogg_channel->setCurrentIndex(0); // Mono
+    s.cb_ogg_fre->setCurrentIndex(5);     // 22050 Hz
+    s.cb_ogg_quality->click();            // bitrate mode
+    s.cb_ogg_minbit->setCurrentIndex(3);  // 32 kbps
+    s.cb_ogg_maxbit->setCurrentIndex(7);  // 64 kbps
+    s.set_bt_okClick();
+    ASSERT_FALSE(s.isVisible()) << boxes_.join('\n').toStdString();
+    const QByteArray stored = FileBytes(settings_->path());
+
+    program_.reset();
+    Start();
+    RecordBlocks(3);
+    Click("stop");
+    EXPECT_FALSE(State().RecordingActive);
+    const QString path = dir_.filePath("mine/Mine.OGG");
+    EXPECT_EQ(State().CurrentFileName, path);
+    ExpectReadableRecording(path);
+    QProcess ogginfo;
+    ogginfo.start("ogginfo", {path});
+    ASSERT_TRUE(ogginfo.waitForFinished(30000));
+    const QString info = QString::fromUtf8(ogginfo.readAllStandardOutput());
+    for (const char* line : {"Channels: 1", "Rate: 22050", "Upper bitrate: 64.000000 kb/s",
+                             "Lower bitrate: 32.000000 kb/s"})
+        EXPECT_TRUE(info.contains(QLatin1String(line))) << line << "\n" << info.toStdString();
+    EXPECT_EQ(FileBytes(settings_->path()), stored);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
 TEST_F(MainWindow, ClosingEndsARunningJoin) {

@@ -14,8 +14,11 @@
 #include "settings/Tfm_dev.h"
 #include "settings/Tfm_set.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
@@ -84,8 +87,9 @@ TEST_F(ShowSequence, CallsTheComponentsInOrderAndFillsTheSourceDialog) {
                                "SelectDevice(1)", "DeviceName", "DeviceLineCount", "SelectLine(1)",
                                "LineName", "LineSelected", "SelectLine(2)", "LineName",
                                "LineSelected", "SelectLine(3)", "LineName", "LineSelected",
-                               // step 7: the active line, its volume, which the slider hands back
-                               "SelectLine(2)", "LineVolume", "SetLineVolume(30000)"};
+                               // step 7: the active line and its volume, shown on the
+                               // slider but not written back
+                               "SelectLine(2)", "LineVolume"};
     EXPECT_EQ(log_.calls, expected);
     EXPECT_EQ(recorder_->device_, 1); // the last device stays selected
     EXPECT_EQ(Devices().count(), 2);
@@ -127,13 +131,59 @@ TEST_F(ShowSequence, LeavesTheWindowsReadyAndIdle) {
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
-TEST_F(ShowSequence, StoredPathAndDeviceAreShown) {
+TEST_F(ShowSequence, StoredDeviceAndOutputDirectoryAreShown) {
     settings_->WriteString("output", "path", "/srv/recordings");
+    settings_->WriteString("output", "dir", "/srv/music");
     settings_->WriteInteger("rd", "rd", 0);
     ASSERT_TRUE(Run(2, {{"Mic", true, 7}}));
-    EXPECT_EQ(program_->fm_set->ed_dir->text(), "/srv/recordings");
+    // The recordings' directory, which the dialog's loading puts over the
+    // folder last chosen in the directory dialog.
+    EXPECT_EQ(program_->fm_set->ed_dir->text(), "/srv/music");
     EXPECT_EQ(Devices().currentIndex(), 0); // only the combo shows it
     EXPECT_EQ(recorder_->device_, 2);
+}
+
+// The settings dialog holds what is stored from the start, as its showing
+// would load it ("dir" over "path" in the directory box), so the save that a
+// recording start runs on it, unseen, rewrites nothing.
+TEST_F(ShowSequence, LoadsTheSettingsDialogSoARecordingStartKeepsTheStoredSettings) {
+    const std::pair<const char*, const char*> fileKeys[] = {
+        {"enlength", "1"}, {"rbtime", "1"},  {"rbtimee", "1"}, {"timet", "30"},
+        {"time", "1"},     {"limit_s", "0"}, {"limit_n", "1"}};
+    for (const auto& [key, value] : fileKeys)
+        settings_->WriteString("file", key, value);
+    const std::pair<const char*, const char*> outputKeys[] = {{"format", "0"},
+                                                              {"out_name", "Mine"},
+                                                              {"rb_time", "0"},
+                                                              {"rb_cust", "1"},
+                                                              {"dir", "/srv/music"}};
+    for (const auto& [key, value] : outputKeys)
+        settings_->WriteString("output", key, value);
+    settings_->WriteString("output", "path", "/srv/chosen-but-not-confirmed");
+    const std::pair<const char*, const char*> oggKeys[] = {
+        {"channel", "0"},     {"frequency", "5"},      {"bitrate", "2"},  {"max bitrate", "7"},
+        {"min bitrate", "3"}, {"enable quality", "0"}, {"quality", "450"}};
+    for (const auto& [key, value] : oggKeys)
+        settings_->WriteString("ogg", key, value);
+    QFile file(settings_->path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    file.close();
+
+    ASSERT_TRUE(Run(0, {{"Mic", true, 100}}));
+    const Tfm_set& s = *program_->fm_set;
+    EXPECT_EQ(s.out_name->text(), "Mine");
+    EXPECT_TRUE(s.rb_cust->isChecked());
+    EXPECT_EQ(s.ed_dir->text(), "/srv/music");
+    EXPECT_EQ(s.cb_ogg_channel->currentIndex(), 0);
+    EXPECT_EQ(s.cb_ogg_fre->currentIndex(), 5);
+    EXPECT_FALSE(s.cb_ogg_quality->isChecked());
+    EXPECT_EQ(s.file_time->text(), "30");
+
+    Main().SaveSettingsDialog(); // what a recording start runs first
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), stored);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
 struct LineCase {
@@ -194,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct FailCase {
     const char* what;
     const char* failAt;
-    bool directoryShown; // step 8 ran
+    bool directoryShown; // step 8 and the settings dialog's loading ran
     bool levelPrepared;  // step 10 ran
 };
 
@@ -203,7 +253,7 @@ class ShowSequenceFailure : public ShowSequence, public ::testing::WithParamInte
 TEST_P(ShowSequenceFailure, StopsAtTheFailingStep) {
     const FailCase& c = GetParam();
     log_.failAt = QLatin1String(c.failAt);
-    settings_->WriteString("output", "path", "/srv/stored");
+    settings_->WriteString("output", "dir", "/srv/stored");
     EXPECT_FALSE(Run(1, {{"Mic", true, 100}}));
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_EQ(boxes_.first(), QStringLiteral("%1 failed").arg(c.failAt));
@@ -226,11 +276,11 @@ INSTANTIATE_TEST_SUITE_P(Steps, ShowSequenceFailure,
 
 TEST_F(ShowSequence, AMissingSkinStopsAfterTheLevelDisplayIsPrepared) {
     const QString missing = dir_.filePath("nowhere/du3vor.dll");
-    settings_->WriteString("output", "path", "/srv/stored");
+    settings_->WriteString("output", "dir", "/srv/stored");
     EXPECT_FALSE(Run(0, {{"Mic", true, 100}}, missing));
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_TRUE(boxes_.first().contains("du3vor.dll")) << boxes_.first().toStdString();
-    EXPECT_EQ(program_->fm_set->ed_dir->text(), "/srv/stored"); // step 8
+    EXPECT_EQ(program_->fm_set->ed_dir->text(), "/srv/stored"); // step 8, the dialog loaded
     EXPECT_EQ(Main().AudioVisualization21->LineCount(), 17);    // step 10
     EXPECT_EQ(Main().Display().play_bar.object, nullptr);       // no step 11 binding
     EXPECT_TRUE(Main().AudioVisualization21->IsVisible());      // no step 13

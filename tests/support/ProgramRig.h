@@ -26,6 +26,11 @@ protected:
         settings_->WriteString("output", "path", dir_.filePath("out"));
         settings_->WriteString("output", "dir", dir_.filePath("out"));
         previousBox_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes_ << text; });
+        Start();
+    }
+    // The program's start: every window, then the show sequence to its end.
+    // A test may reset program_ and start again on the same settings file.
+    void Start() {
         program_ = std::make_unique<Program>(*settings_, AudioComponentSet::CreateDefault(),
                                              QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
         QSignalSpy ended(&Main(), &Tfm_main::ShowSequenceEnded);

@@ -27,7 +27,11 @@ public:
     virtual QString LineName() = 0;
     virtual bool LineSelected() = 0;
     virtual void SetLineSelected(bool selected) = 0;
-    virtual int LineVolume() = 0; // 0..65536 is 0..100 %
+    // The volume of the line's loudest channel: 65536 is 100 %, more is a
+    // boost.
+    virtual int LineVolume() = 0;
+    // Sets the loudest channel to `volume`; every other channel keeps its
+    // share of it, so the balance stays.
     virtual void SetLineVolume(int volume) = 0;
 
     virtual void SetRecordFormat(int sampleRate, int channels) = 0;

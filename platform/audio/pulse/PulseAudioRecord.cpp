@@ -121,16 +121,21 @@ int PulseAudioRecord::LineVolume() {
     if (!l || !server_)
         return 0;
     const PulseServer::Source s = liveSource(*l);
-    return int(pa_cvolume_avg(&s.volume));
+    return int(pa_cvolume_max(&s.volume));
 }
 
 void PulseAudioRecord::SetLineVolume(int volume) {
     const Line* l = currentLine();
     if (!l || !server_)
         return;
-    pa_cvolume v = liveSource(*l).volume;
-    pa_cvolume_set(&v, v.channels, pa_volume_t(std::clamp(volume, 0, 65536)));
+    const pa_cvolume now = liveSource(*l).volume;
+    LineVolumeScale& kept = volumeScales_[l->source];
+    if (!pa_cvolume_equal(&now, &kept.lastSet))
+        kept.balance = now;
+    pa_cvolume v = kept.balance;
+    pa_cvolume_scale(&v, pa_volume_t(std::clamp<int64_t>(volume, 0, PA_VOLUME_MAX)));
     server_->SetSourceVolume(l->source, v);
+    kept.lastSet = v;
 }
 
 void PulseAudioRecord::SetRecordFormat(int sampleRate, int channels) {

@@ -6,6 +6,7 @@
 
 #include <QTimer>
 #include <atomic>
+#include <map>
 #include <mutex>
 
 namespace varnelo {
@@ -85,6 +86,15 @@ private:
 
     std::shared_ptr<PulseServer> server_;
     std::vector<Line> lines_;
+    // By source: the balance SetLineVolume scales (the channels' volumes as
+    // found at its first call, or after another program changed them) and
+    // what it set last. Scaling the kept balance rather than the last result
+    // lets no rounding drift it and silence not lose it.
+    struct LineVolumeScale {
+        pa_cvolume balance{};
+        pa_cvolume lastSet{};
+    };
+    std::map<QString, LineVolumeScale> volumeScales_;
     int line_ = 0;
     int rate_ = 44100;
     int channels_ = 2;

@@ -43,7 +43,7 @@ int SimAudioRecord::LineVolume() {
 
 void SimAudioRecord::SetLineVolume(int volume) {
     if (lineValid())
-        server_->lines()[size_t(line_ - 1)].volume = std::clamp(volume, 0, 65536);
+        server_->lines()[size_t(line_ - 1)].volume = std::max(volume, 0);
 }
 
 void SimAudioRecord::SetRecordFormat(int sampleRate, int channels) {
