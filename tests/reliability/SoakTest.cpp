@@ -35,7 +35,7 @@ int64_t ResidentKb() {
     if (pcm.size() != frames * 2)
         return ::testing::AssertionFailure() << path.toStdString() << " holds " << pcm.size() / 2
                                              << " samples, not " << frames;
-    std::vector<float> expected(size_t(frames));
+    std::vector<float> expected(static_cast<size_t>(frames));
     server.render(first, frames, kRate, 1, expected.data());
     const auto* got = reinterpret_cast<const int16_t*>(pcm.constData());
     for (int64_t i = 0; i < frames; ++i)
@@ -79,6 +79,12 @@ TEST_F(Soak, AnHourWithANewFileEveryMinuteKeepsEverySampleOnceInOrder) {
         checkFinishedParts(kPartFrames);
         if (HasFatalFailure())
             return;
+        // The stand-in display keeps every text it was given; the program does not.
+        for (FakeSkinObject* object : {&display.s_time, &display.play_bar, &display.s_sizeson,
+                                       &display.s_filename, &display.s_mono}) {
+            object->texts.clear();
+            object->positions.clear();
+        }
         // The first minutes fill the allocator's pools and the encoder's buffers.
         if (minute == 5)
             settledKb = ResidentKb();
@@ -96,7 +102,8 @@ TEST_F(Soak, AnHourWithANewFileEveryMinuteKeepsEverySampleOnceInOrder) {
     EXPECT_EQ(host.listed[kMinutes], Out(QStringLiteral("ZEV-%1.raw").arg(kMinutes + 1)));
 #if !defined(__SANITIZE_ADDRESS__)
     // Under the address sanitizer freed memory is held back on purpose.
-    EXPECT_LT(endKb - settledKb, 4096) << "from " << settledKb << " KB to " << endKb << " KB";
+    // A part's worth of samples is 960 KB: a part kept would show at once.
+    EXPECT_LT(endKb - settledKb, 1024) << "from " << settledKb << " KB to " << endKb << " KB";
 #else
     (void)endKb;
     (void)settledKb;

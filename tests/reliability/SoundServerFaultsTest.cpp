@@ -88,8 +88,9 @@ protected:
         ASSERT_TRUE(serverDir_.isValid());
         qputenv("PULSE_SERVER", server_.Address().toLocal8Bit());
         simulatedServer_ = false;
-        if (serverRunsAtStart_)
+        if (serverRunsAtStart_) {
             ASSERT_TRUE(server_.Start());
+        }
         ProgramRig::SetUp();
     }
 
