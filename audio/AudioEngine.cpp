@@ -177,7 +177,6 @@ void AudioEngine::StartRecording() {
         ShowInfoBox(BoxParent(), QStringLiteral("This OGG format is not supported."));
         return;
     }
-    DisplayObjects::SetText(display_.s_mono, setup.infoText);
     if (!rollingOver_)
         nameRun_.Begin();
     state_.CurrentFileName = nameRun_.Claim(BuildOutputPath(names, QDateTime::currentDateTime()));
@@ -209,6 +208,7 @@ void AudioEngine::StartRecording() {
         throw;
     }
 
+    DisplayObjects::SetText(display_.s_mono, setup.infoText);
     state_.SampleTotal = 0;
     state_.RecordingActive = true;
     state_.RecordingNotPaused = true;
