@@ -74,8 +74,8 @@ struct PartChecker {
             }
             if (last >= 0 && counts.front() != (last + 1) % kCountingPeriod) {
                 ++breaksAtCuts;
-                out << "  cut before part " << checked + 1 << ": "
-                    << (counts.front() - last - 1) << " frames\n";
+                out << "  cut before part " << checked + 1 << ": " << (counts.front() - last - 1)
+                    << " frames\n";
             }
             for (int64_t at = FirstBreak(counts); at >= 0;) {
                 ++breaksInside;

@@ -66,7 +66,8 @@ bool SingleInstanceGuard::TryAcquire() {
     // removed and taken.
     if (lock_->isLocked() || lock_->tryLock(0))
         return true;
-    const QString cannot = QStringLiteral("The program cannot start: its instance lock %1 ").arg(path_);
+    const QString cannot =
+        QStringLiteral("The program cannot start: its instance lock %1 ").arg(path_);
     switch (lock_->error()) {
     case QLockFile::LockFailedError: {
         // Only a lock file written by a live process means "already running";

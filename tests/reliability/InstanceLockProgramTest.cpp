@@ -55,7 +55,8 @@ protected:
         int exitCode = 0;
         const QByteArray error = RunToEnd(runtimeDir, exitCode);
         EXPECT_NE(exitCode, 0) << error.toStdString();
-        EXPECT_TRUE(error.contains(QDir(runtimeDir).filePath(kLockName).toUtf8())) << error.toStdString();
+        EXPECT_TRUE(error.contains(QDir(runtimeDir).filePath(kLockName).toUtf8()))
+            << error.toStdString();
         EXPECT_TRUE(error.contains(reason.toUtf8())) << error.toStdString();
     }
 

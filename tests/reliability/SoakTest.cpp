@@ -26,23 +26,22 @@ int64_t ResidentKb() {
 
 // Compares a finished part with the source from `first` on; false at the
 // first sample that differs.
-::testing::AssertionResult PartIsTheSource(const SimulatedSoundServer& server,
-                                           const QString& path, int64_t first, int64_t frames) {
+::testing::AssertionResult PartIsTheSource(const SimulatedSoundServer& server, const QString& path,
+                                           int64_t first, int64_t frames) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return ::testing::AssertionFailure() << path.toStdString() << " cannot be read";
     const QByteArray pcm = file.readAll();
     if (pcm.size() != frames * 2)
-        return ::testing::AssertionFailure() << path.toStdString() << " holds " << pcm.size() / 2
-                                             << " samples, not " << frames;
+        return ::testing::AssertionFailure()
+               << path.toStdString() << " holds " << pcm.size() / 2 << " samples, not " << frames;
     std::vector<float> expected(static_cast<size_t>(frames));
     server.render(first, frames, kRate, 1, expected.data());
     const auto* got = reinterpret_cast<const int16_t*>(pcm.constData());
     for (int64_t i = 0; i < frames; ++i)
         if (std::abs(got[i] - std::lround(expected[size_t(i)] * 32767.0)) > 1)
             return ::testing::AssertionFailure() << path.toStdString() << ": sample " << i
-                                                 << " (source sample " << first + i
-                                                 << ") differs";
+                                                 << " (source sample " << first + i << ") differs";
     return ::testing::AssertionSuccess();
 }
 

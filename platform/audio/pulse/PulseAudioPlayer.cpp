@@ -61,8 +61,9 @@ void PulseAudioPlayer::openStream() {
                           PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
     bool ok = pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) >= 0;
     pa_stream* stream = stream_;
-    const bool answered =
-        !ok || server_->waitFor([stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; });
+    const bool answered = !ok || server_->waitFor([stream] {
+        return pa_stream_get_state(stream) != PA_STREAM_CREATING;
+    });
     if (!ok || pa_stream_get_state(stream_) != PA_STREAM_READY) {
         const QString reason = server_->lastError();
         pa_stream_set_write_callback(stream_, nullptr, nullptr);

@@ -223,14 +223,15 @@ bool PulseAudioRecord::connectStream() {
                                          (source.isEmpty() ? 0 : PA_STREAM_DONT_MOVE));
     bool ready = pa_stream_connect_record(stream, source.isEmpty() ? nullptr : source.constData(),
                                           &attr, flags) >= 0;
-    const bool answered =
-        !ready || server_->waitFor([stream] { return pa_stream_get_state(stream) != PA_STREAM_CREATING; });
+    const bool answered = !ready || server_->waitFor([stream] {
+        return pa_stream_get_state(stream) != PA_STREAM_CREATING;
+    });
     ready = ready && pa_stream_get_state(stream) == PA_STREAM_READY;
     if (!ready) {
         status_ = 3;
-        statusText_ = answered
-                          ? QStringLiteral("Recording could not start: %1").arg(server_->lastError())
-                          : PulseServer::NoAnswerText();
+        statusText_ =
+            answered ? QStringLiteral("Recording could not start: %1").arg(server_->lastError())
+                     : PulseServer::NoAnswerText();
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_disconnect(stream);
         pa_stream_unref(stream);
