@@ -5,6 +5,7 @@
 #include "../support/ProgramRig.h"
 
 #include "joiner/Tfm_list.h"
+#include "platform/audio/api/IAudioPlayer2.h"
 #include "platform/core/AppError.h"
 #include "settings/Tfm_dev.h"
 
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <csignal>
+#include <gmock/gmock.h>
 #include <poll.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -95,11 +97,11 @@ protected:
     }
 
     // A click whose command fails: the error's message (empty when none).
-    QString ClickError(const char* name) {
+    std::string ClickError(const char* name) {
         try {
             Click(name);
         } catch (const AppError& error) {
-            return error.message();
+            return error.message().toStdString();
         }
         return {};
     }
@@ -142,7 +144,7 @@ protected:
 
 TEST_F(NoSoundServerAtStart, ARefusedStartLeavesNoFileAndListsNothing) {
     for (int click = 0; click < 3; ++click) {
-        EXPECT_TRUE(ClickError("vavudizu").startsWith("No sound server is running"));
+        EXPECT_THAT(ClickError("vavudizu"), ::testing::StartsWith("No sound server is running"));
         EXPECT_FALSE(State().RecordingActive);
     }
     EXPECT_EQ(OutFiles(), QStringList{});
@@ -164,6 +166,11 @@ TEST_F(SoundServerFaults, AServerKilledAndStartedAgainIsConnectedToAtTheNextReco
     ASSERT_TRUE(server_.AddSink("varnelo_second", "Second_Output"));
     RecordAndStop();
     EXPECT_EQ(OutFiles().size(), 2);
+    // The player, connected to the first server at the start, finds the new one.
+    QSignalSpy ended(Main().AudioPlayer21.get(), &IAudioPlayer2::OnEndPlay);
+    EXPECT_EQ(ClickError("play"), "");
+    EXPECT_TRUE(State().PlaybackActive);
+    EXPECT_TRUE(ended.wait(10000));
     EXPECT_EQ(SourceWindowLines(),
               (QStringList{"Monitor of Null_Output", "Monitor of Second_Output"}));
 }
@@ -174,10 +181,10 @@ TEST_F(SoundServerFaults, AStoppedServerMakesTheCommandsFailInTimeAndRecordingWo
     server_.Freeze();
     QElapsedTimer clock;
     clock.start();
-    const QString stopError = ClickError("stop");
+    const std::string stopError = ClickError("stop");
     EXPECT_LT(clock.elapsed(), kNoHangMs);
-    EXPECT_TRUE(stopError.isEmpty() || stopError == "The sound server does not answer.")
-        << stopError.toStdString();
+    EXPECT_TRUE(stopError.empty() || stopError == "The sound server does not answer.")
+        << stopError;
     EXPECT_FALSE(State().RecordingActive);
     EXPECT_EQ(Listed(), 1); // what was recorded is kept
 
