@@ -183,8 +183,7 @@ TEST_F(SoundServerFaults, AStoppedServerMakesTheCommandsFailInTimeAndRecordingWo
     clock.start();
     const std::string stopError = ClickError("stop");
     EXPECT_LT(clock.elapsed(), kNoHangMs);
-    EXPECT_TRUE(stopError.empty() || stopError == "The sound server does not answer.")
-        << stopError;
+    EXPECT_TRUE(stopError.empty() || stopError == "The sound server does not answer.") << stopError;
     EXPECT_FALSE(State().RecordingActive);
     EXPECT_EQ(Listed(), 1); // what was recorded is kept
 
