@@ -24,6 +24,7 @@
 #include <QTextStream>
 #include <QTimer>
 #include <fstream>
+#include <malloc.h>
 #include <unistd.h>
 
 using namespace varnelo;
@@ -86,6 +87,9 @@ struct PartChecker {
             }
             last = counts.back();
         }
+        // The check's own buffers (a part is 10 MB) must not count as the
+        // recording's memory.
+        malloc_trim(0);
     }
 };
 
