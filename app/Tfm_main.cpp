@@ -155,22 +155,8 @@ void Tfm_main::FormShow() {
     AudioFileWrite->SetBoolOption(true);
     AudioFilepaly->SetBoolOption(true);
     // 4. Every device in turn; the last one stays selected.
-    const int n = static_cast<int16_t>(AudioRecord1->DeviceLastIndex());
-    for (int i = 0; i <= n; ++i) {
-        AudioRecord1->SelectDevice(i);
-        fm_dev.cb_rd->addItem(AudioRecord1->DeviceName());
-    }
-    // 5. The lines of that device; the (last) active line is selected. The
-    //    combo box must not pick its first item on its own.
-    const int m = static_cast<int16_t>(AudioRecord1->DeviceLineCount());
-    int activeLine = -1;
-    for (int c = 1; c <= m; ++c) {
-        AudioRecord1->SelectLine(c);
-        fm_dev.cb_rdson->addItem(AudioRecord1->LineName());
-        if (AudioRecord1->LineSelected())
-            activeLine = c - 1;
-        fm_dev.cb_rdson->setCurrentIndex(activeLine);
-    }
+    // 5. The lines of that device; the (last) active line is selected.
+    const int n = fm_dev.ListSources();
     // 6. Only the combo box shows the stored device.
     fm_dev.cb_rd->setCurrentIndex(
         settings_.ReadInteger(QStringLiteral("rd"), QStringLiteral("rd"), n));

@@ -59,6 +59,13 @@ void InstallStartupProbe(Tfm_main& fm_main, Tfm_list& fm_list) {
 // (it may itself be starting up).
 constexpr int kHandOverMs = 20000;
 
+// A start from the desktop menu has no terminal to read a message on.
+bool HasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 QStringList RawArguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
@@ -75,7 +82,21 @@ int main(int argc, char** argv) {
     // A second start while the first runs hands its files to the first and
     // leaves; without files it leaves at once, silently.
     SingleInstanceGuard instance(QLatin1String(VarneloApplication::kTitle));
-    if (!instance.TryAcquire()) {
+    bool alone = false;
+    try {
+        alone = instance.TryAcquire();
+    } catch (const std::exception& error) {
+        // Leaving silently here would look like "already running".
+        std::fprintf(stderr, "varnelo: %s\n", error.what());
+        if (qEnvironmentVariableIsEmpty("VARNELO_STARTUP_PROBE") && HasDisplay()) {
+            VarneloApplication app(argc, argv);
+            SetInfoBoxStyleSheet(DialogStyleSheet());
+            SetInfoBoxTitle(QLatin1String(VarneloApplication::kTitle));
+            ShowInfoBox(nullptr, QString::fromUtf8(error.what()));
+        }
+        return 1;
+    }
+    if (!alone) {
         if (asked.files.isEmpty())
             return 0;
         QCoreApplication handOver(argc, argv);

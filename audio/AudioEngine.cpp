@@ -96,7 +96,12 @@ QWidget* AudioEngine::BoxParent() const {
 
 void AudioEngine::StartRecorder() {
     recorderRunning_ = true;
-    AudioRecord1.StartRecord();
+    try {
+        AudioRecord1.StartRecord();
+    } catch (...) {
+        recorderRunning_ = false; // refused: nothing runs
+        throw;
+    }
 }
 
 void AudioEngine::StopRecorder() {
@@ -172,7 +177,6 @@ void AudioEngine::StartRecording() {
         ShowInfoBox(BoxParent(), QStringLiteral("This OGG format is not supported."));
         return;
     }
-    DisplayObjects::SetText(display_.s_mono, setup.infoText);
     if (!rollingOver_)
         nameRun_.Begin();
     state_.CurrentFileName = nameRun_.Claim(BuildOutputPath(names, QDateTime::currentDateTime()));
@@ -182,7 +186,6 @@ void AudioEngine::StartRecording() {
     const int sampleRate = AudioFileWrite.SampleRate();
     const int channels = AudioFileWrite.Channels();
     AudioFileWrite.SetInputFormat(sampleRate, channels);
-    AudioFileWrite.CreateNewFile(state_.CurrentFileName, 0);
 
     // A roll-over keeps the capture running, so the parts join sample by
     // sample; only a new capture format restarts it.
@@ -192,8 +195,20 @@ void AudioEngine::StartRecording() {
         if (recorderRunning_)
             StopRecorder(); // not recording now: what it hands on is not taken
         parts_.Reset();
+        // The capture starts before the file is made, so a refused start
+        // leaves no empty file behind. What it captures meanwhile waits in
+        // the queued signals until this returns.
+        StartCapture(sampleRate, channels);
+    }
+    try {
+        AudioFileWrite.CreateNewFile(state_.CurrentFileName, 0);
+    } catch (...) {
+        if (!captureGoesOn)
+            StopRecorder();
+        throw;
     }
 
+    DisplayObjects::SetText(display_.s_mono, setup.infoText);
     state_.SampleTotal = 0;
     state_.RecordingActive = true;
     state_.RecordingNotPaused = true;
@@ -208,8 +223,10 @@ void AudioEngine::StartRecording() {
         for (const SampleArray& block : parts_.BeginNextPart())
             AudioFileWrite.WriteArray(block);
         state_.SampleTotal = parts_.CapturedFrames();
-        return;
     }
+}
+
+void AudioEngine::StartCapture(int sampleRate, int channels) {
     AudioRecord1.SetRecordFormat(sampleRate, channels);
     captureRate_ = sampleRate;
     captureChannels_ = channels;
@@ -218,7 +235,7 @@ void AudioEngine::StartRecording() {
     StartRecorder();
     if (const int status = AudioRecord1.RecordStatus(); status != 0) {
         QString reason = AudioRecord1.RecordStatusText();
-        StopRecording();
+        StopRecorder();
         if (reason.isEmpty())
             reason = QStringLiteral("Recording could not start (status %1).").arg(status);
         throw AppError(reason);

@@ -79,6 +79,8 @@ private:
     void EndRunningPlayback();
     void FeedPlayingBlock();
     void StartRecorder();
+    // Starts a new capture; throws, with nothing left running, when refused.
+    void StartCapture(int sampleRate, int channels);
     void StopRecorder();
     void StartPlayer();
     void ResumePlayer();

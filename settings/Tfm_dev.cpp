@@ -95,6 +95,57 @@ int Tfm_dev::exec() {
     return QDialog::exec();
 }
 
+int Tfm_dev::ListSources() {
+    cb_rd->clear();
+    cb_rdson->clear();
+    const int n = static_cast<int16_t>(AudioRecord1_.DeviceLastIndex());
+    for (int i = 0; i <= n; ++i) {
+        AudioRecord1_.SelectDevice(i);
+        cb_rd->addItem(AudioRecord1_.DeviceName());
+    }
+    // The list must not pick its first item on its own.
+    const int m = static_cast<int16_t>(AudioRecord1_.DeviceLineCount());
+    int activeLine = -1;
+    for (int c = 1; c <= m; ++c) {
+        AudioRecord1_.SelectLine(c);
+        cb_rdson->addItem(AudioRecord1_.LineName());
+        if (AudioRecord1_.LineSelected())
+            activeLine = c - 1;
+        cb_rdson->setCurrentIndex(activeLine);
+    }
+    return n;
+}
+
+// The lines of the recorder's last device as it has them now (a lost server
+// is connected to again on the way).
+QStringList Tfm_dev::RecorderLines() {
+    QStringList lines;
+    const int n = static_cast<int16_t>(AudioRecord1_.DeviceLastIndex());
+    if (n < 0)
+        return lines;
+    AudioRecord1_.SelectDevice(n);
+    const int m = static_cast<int16_t>(AudioRecord1_.DeviceLineCount());
+    for (int c = 1; c <= m; ++c) {
+        AudioRecord1_.SelectLine(c);
+        lines << AudioRecord1_.LineName();
+    }
+    return lines;
+}
+
+void Tfm_dev::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    QStringList shown;
+    for (int i = 0; i < cb_rdson->count(); ++i)
+        shown << cb_rdson->itemText(i);
+    const bool changed = RecorderLines() != shown;
+    if (changed)
+        cb_rd->setCurrentIndex(ListSources());
+    // The recorder goes back to the line the list shows.
+    AudioRecord1_.SelectLine(cb_rdson->currentIndex() + 1);
+    if (changed)
+        ShowLineVolume();
+}
+
 void Tfm_dev::cb_rdsonChange(int index) {
     AudioRecord1_.SelectLine(index + 1);
     AudioRecord1_.SetLineSelected(true);

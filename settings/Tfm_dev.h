@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <array>
 
@@ -18,7 +19,9 @@ class IAudioRecord2;
 // The recording source window "Recording Source": the recorder's devices and
 // input lines, the line that is recorded and its recording volume. Every
 // change acts on the recorder at once; nothing is stored and "Cancel" undoes
-// nothing. The main window fills the lists once at start-up. GUI thread only.
+// nothing. The main window fills the lists at start-up; an opening lists the
+// lines again when the recorder's have changed (a restarted sound server).
+// GUI thread only.
 class Tfm_dev : public QDialog {
     Q_OBJECT
 public:
@@ -52,6 +55,11 @@ public:
     // server's volume is left as it is: only a move of the slider sets it.
     void ShowLineVolume();
 
+    // Fills both lists from the recorder: every device (the last one stays
+    // selected in the recorder), then that device's lines with the active
+    // one selected. Returns the last device's index (-1: none).
+    int ListSources();
+
 public slots:
     void cb_rdsonChange(int index);
     void tb_rdChange(int position);
@@ -62,7 +70,11 @@ public slots:
     void bt_nexClick();
     void bt_preClick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    QStringList RecorderLines();
     std::array<QPlainTextEdit*, 4> pages() const { return {Memo1, Memo2, Memo3, Memo4}; }
 
     IAudioRecord2& AudioRecord1_;

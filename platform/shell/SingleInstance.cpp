@@ -64,7 +64,26 @@ SingleInstanceGuard::~SingleInstanceGuard() {
 bool SingleInstanceGuard::TryAcquire() {
     // tryLock(0) answers at once; a lock whose owner process is gone is
     // removed and taken.
-    return lock_->isLocked() || lock_->tryLock(0);
+    if (lock_->isLocked() || lock_->tryLock(0))
+        return true;
+    const QString cannot =
+        QStringLiteral("The program cannot start: its instance lock %1 ").arg(path_);
+    switch (lock_->error()) {
+    case QLockFile::LockFailedError: {
+        // Only a lock file written by a live process means "already running";
+        // a folder or device under the lock's name never goes away by itself.
+        const QFileInfo info(path_);
+        if (info.isFile() && !info.isSymLink())
+            return false;
+        throw AppError(cannot + QStringLiteral("is taken by something that is not a lock file."));
+    }
+    case QLockFile::PermissionError:
+        throw AppError(cannot + QStringLiteral("cannot be written (no permission in %1).")
+                                    .arg(QFileInfo(path_).absolutePath()));
+    default:
+        throw AppError(cannot + QStringLiteral("cannot be written (is %1 full?).")
+                                    .arg(QFileInfo(path_).absolutePath()));
+    }
 }
 
 void SingleInstanceGuard::Listen() {

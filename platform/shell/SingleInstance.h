@@ -25,7 +25,9 @@ public:
     SingleInstanceGuard& operator=(const SingleInstanceGuard&) = delete;
 
     // True when this process is the only instance (it now holds the lock);
-    // false when another running process holds it.
+    // false when another running process holds it. Throws AppError when the
+    // lock can be neither taken nor found held (the runtime folder is full
+    // or unwritable, something else holds the lock's name).
     bool TryAcquire();
     QString LockPath() const { return path_; }
     QString SocketPath() const { return socketPath_; }

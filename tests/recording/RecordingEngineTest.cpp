@@ -459,9 +459,10 @@ TEST_F(RecordingEngine, RecorderThatDoesNotStartEndsTheRecording) {
     EXPECT_TRUE(errors[0].contains("sound server")) << errors[0].toStdString();
     EXPECT_TRUE(RecordingIdle());
     EXPECT_FALSE(AudioFileWrite.IsOpen());
-    // The (empty) file is still listed and tagged, as every ended recording is.
-    EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")});
-    EXPECT_EQ(host.tagged, QStringList{Out("ZEV.OGG")});
+    // Nothing was recorded: no file is made, listed or tagged.
+    EXPECT_EQ(OutFiles(), QStringList{});
+    EXPECT_EQ(host.listed, QStringList{});
+    EXPECT_EQ(host.tagged, QStringList{});
     EXPECT_TRUE(display.AllTextsEmpty());
     EXPECT_FALSE(visual.IsVisible());
 }

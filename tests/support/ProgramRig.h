@@ -20,7 +20,10 @@ namespace varnelo::test {
 class ProgramRig : public ::testing::Test {
 protected:
     void SetUp() override {
-        qputenv("VARNELO_SOUND_SERVER", "simulated");
+        if (simulatedServer_)
+            qputenv("VARNELO_SOUND_SERVER", "simulated");
+        else
+            qunsetenv("VARNELO_SOUND_SERVER"); // the real sound server's components
         ASSERT_TRUE(dir_.isValid());
         settings_ = std::make_unique<SettingsFile>(dir_.filePath("Varn.ini"));
         settings_->WriteString("output", "path", dir_.filePath("out"));
@@ -63,6 +66,7 @@ protected:
             ASSERT_TRUE(delivered.wait(5000));
     }
 
+    bool simulatedServer_ = true; // set before SetUp
     QTemporaryDir dir_;
     std::unique_ptr<SettingsFile> settings_;
     std::unique_ptr<Program> program_;

@@ -35,7 +35,10 @@ void PulseAudioPlayer::SetPlayFormat(int sampleRate, int channels) {
 }
 
 void PulseAudioPlayer::openStream() {
+    // A server that went away, or was not running yet, is connected to anew.
     if (!server_ || !server_->alive())
+        server_ = PulseServer::Connect();
+    if (!server_)
         throw AppError(QStringLiteral("Cannot play: no sound server is running (start PulseAudio "
                                       "or PipeWire)."));
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(rate_), uint8_t(channels_)};
@@ -57,8 +60,10 @@ void PulseAudioPlayer::openStream() {
         pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
                           PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
     bool ok = pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) >= 0;
-    while (ok && pa_stream_get_state(stream_) == PA_STREAM_CREATING)
-        pa_threaded_mainloop_wait(server_->loop());
+    pa_stream* stream = stream_;
+    const bool answered = !ok || server_->waitFor([stream] {
+        return pa_stream_get_state(stream) != PA_STREAM_CREATING;
+    });
     if (!ok || pa_stream_get_state(stream_) != PA_STREAM_READY) {
         const QString reason = server_->lastError();
         pa_stream_set_write_callback(stream_, nullptr, nullptr);
@@ -66,6 +71,8 @@ void PulseAudioPlayer::openStream() {
         pa_stream_disconnect(stream_);
         pa_stream_unref(stream_);
         stream_ = nullptr;
+        if (!answered)
+            throw AppError(PulseServer::NoAnswerText());
         throw AppError(
             QStringLiteral("Cannot play: the sound server refused the output (%1).").arg(reason));
     }

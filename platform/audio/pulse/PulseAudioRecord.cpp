@@ -39,12 +39,27 @@ PulseAudioRecord::~PulseAudioRecord() {
 }
 
 int PulseAudioRecord::DeviceLastIndex() {
-    return server_ ? 0 : -1;
+    return ensureServer() ? 0 : -1;
 }
 
 void PulseAudioRecord::SelectDevice(int) {
+    if (ensureServer())
+        refreshLines();
+}
+
+bool PulseAudioRecord::ensureServer() {
+    // A running capture learns of a lost server through its stream.
+    if (capturing_ || (server_ && server_->alive()))
+        return server_ != nullptr;
+    // The server went away or was not running yet: one that runs now (a
+    // restarted one, too) is connected to; its lines and volumes are new.
+    closeStream();
+    server_ = PulseServer::Connect();
+    volumeScales_.clear();
+    lines_.clear();
     if (server_)
         refreshLines();
+    return server_ != nullptr;
 }
 
 QString PulseAudioRecord::DeviceName() {
@@ -159,7 +174,7 @@ void PulseAudioRecord::SetRecordFormat(int sampleRate, int channels) {
     }
     // A stream that does not fit is never uncorked; a refusal is reported by
     // StartRecord, which tries once more.
-    if (server_ && !streamFits() && !connectStream())
+    if (!streamFits() && !connectStream())
         closeStream();
 }
 
@@ -179,7 +194,7 @@ bool PulseAudioRecord::streamFits() const {
 bool PulseAudioRecord::connectStream() {
     status_ = 0;
     statusText_.clear();
-    if (!server_ || !server_->alive()) {
+    if (!ensureServer()) {
         status_ = 1;
         statusText_ = QStringLiteral("No sound server is running: start PulseAudio or PipeWire "
                                      "to record.");
@@ -208,12 +223,15 @@ bool PulseAudioRecord::connectStream() {
                                          (source.isEmpty() ? 0 : PA_STREAM_DONT_MOVE));
     bool ready = pa_stream_connect_record(stream, source.isEmpty() ? nullptr : source.constData(),
                                           &attr, flags) >= 0;
-    while (ready && pa_stream_get_state(stream) == PA_STREAM_CREATING)
-        pa_threaded_mainloop_wait(server_->loop());
+    const bool answered = !ready || server_->waitFor([stream] {
+        return pa_stream_get_state(stream) != PA_STREAM_CREATING;
+    });
     ready = ready && pa_stream_get_state(stream) == PA_STREAM_READY;
     if (!ready) {
         status_ = 3;
-        statusText_ = QStringLiteral("Recording could not start: %1").arg(server_->lastError());
+        statusText_ =
+            answered ? QStringLiteral("Recording could not start: %1").arg(server_->lastError())
+                     : PulseServer::NoAnswerText();
         pa_stream_set_state_callback(stream, nullptr, nullptr);
         pa_stream_disconnect(stream);
         pa_stream_unref(stream);
@@ -265,11 +283,16 @@ void PulseAudioRecord::StopRecord() {
     capturing_ = false;
     timer_.stop();
     if (stream_ && server_) {
-        awaitCaptured();
-        // Corked, the source sends nothing new; the cork's answer comes after
-        // the last data sent before it.
-        PulseLock lock(server_->loop());
-        cork(true);
+        try {
+            awaitCaptured();
+            // Corked, the source sends nothing new; the cork's answer comes
+            // after the last data sent before it.
+            PulseLock lock(server_->loop());
+            cork(true);
+        } catch (const AppError&) {
+            handOnCaptured(); // a server that does not answer loses nothing already here
+            throw;
+        }
     }
     handOnCaptured();
 }

@@ -56,6 +56,9 @@ private:
         QString name;
     };
 
+    // GUI thread: connects again when the server went away or was not
+    // running; false when none can be reached.
+    bool ensureServer();
     void refreshLines();
     const Line* currentLine() const;
     QByteArray currentSource() const; // empty: the server's default source

@@ -2,6 +2,8 @@
 
 #include "platform/core/AppError.h"
 
+#include <pulse/rtclock.h>
+
 namespace varnelo {
 
 namespace {
@@ -44,14 +46,36 @@ std::shared_ptr<PulseServer> PulseServer::Connect() {
         return nullptr;
     if (pa_context_connect(server->context_, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
         return nullptr;
-    while (true) {
+    const bool settled = server->waitFor([&server] {
         const pa_context_state_t state = pa_context_get_state(server->context_);
-        if (state == PA_CONTEXT_READY)
-            return server;
-        if (!PA_CONTEXT_IS_GOOD(state))
-            return nullptr;
-        pa_threaded_mainloop_wait(server->loop_);
-    }
+        return state == PA_CONTEXT_READY || !PA_CONTEXT_IS_GOOD(state);
+    });
+    if (!settled || pa_context_get_state(server->context_) != PA_CONTEXT_READY)
+        return nullptr;
+    return server;
+}
+
+bool PulseServer::waitFor(const std::function<bool()>& done) {
+    if (done())
+        return true;
+    struct Deadline {
+        pa_threaded_mainloop* loop;
+        bool expired = false;
+    } deadline{loop_};
+    pa_time_event* timeout = pa_context_rttime_new(
+        context_, pa_rtclock_now() + kAnswerMs * PA_USEC_PER_MSEC,
+        [](pa_mainloop_api*, pa_time_event*, const struct timeval*, void* data) {
+            auto* d = static_cast<Deadline*>(data);
+            d->expired = true;
+            pa_threaded_mainloop_signal(d->loop, 0);
+        },
+        &deadline);
+    bool held = false;
+    while (!(held = done()) && !deadline.expired)
+        pa_threaded_mainloop_wait(loop_);
+    if (timeout)
+        pa_threaded_mainloop_get_api(loop_)->time_free(timeout);
+    return held;
 }
 
 PulseServer::~PulseServer() {
@@ -85,9 +109,13 @@ QString PulseServer::lastError() const {
 void PulseServer::wait(pa_operation* op) {
     if (!op)
         throw AppError(QStringLiteral("The sound server refused a request: %1").arg(lastError()));
-    while (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
-        pa_threaded_mainloop_wait(loop_);
+    const bool finished =
+        waitFor([op] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING; });
+    if (!finished)
+        pa_operation_cancel(op); // its answer must not reach the caller's gone data
     pa_operation_unref(op);
+    if (!finished)
+        throw AppError(NoAnswerText());
 }
 
 // The server's name and its default source, in one round trip.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <pulse/pulseaudio.h>
 #include <vector>
@@ -24,8 +25,13 @@ public:
         pa_cvolume volume{};
     };
 
-    // nullptr when no server can be reached.
+    // nullptr when no server can be reached or it does not answer in time.
     static std::shared_ptr<PulseServer> Connect();
+
+    // How long any wait on the server lasts at most: a stopped server must
+    // not freeze the program.
+    static constexpr int kAnswerMs = 1500;
+    static QString NoAnswerText() { return QStringLiteral("The sound server does not answer."); }
     ~PulseServer();
 
     // GUI thread; blocking round trips to the server.
@@ -41,8 +47,12 @@ public:
     bool alive() const;
     QString lastError() const;
 
-    // Runs an operation under the loop lock and waits for it to finish.
+    // Runs an operation under the loop lock and waits for it to finish;
+    // throws AppError (cancelling it) when the server does not answer in time.
     void wait(pa_operation* op);
+    // With the loop locked: waits until `done` holds, woken by the server's
+    // signals; false when kAnswerMs passed first.
+    bool waitFor(const std::function<bool()>& done);
 
 private:
     PulseServer() = default;

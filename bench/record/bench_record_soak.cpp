@@ -1,0 +1,159 @@
+// Ten minutes (or the minutes given as the first argument) of recording on
+// the real sound server with a new file every minute: a counting signal
+// played into a private daemon's null sink is recorded from its monitor as
+// RAW, so every frame tells where it came from. Reports, per minute, the
+// program's resident memory, and at the end every break inside a part and at
+// each cut (a gap or a repeat) and whether every part was there.
+//
+// Runs its own private PulseAudio daemon (tests/support/pulse-daemon.sh).
+#include "../../tests/support/PulseTestSupport.h"
+#include "../../tests/support/QuietEngineHost.h"
+#include "../../tests/support/SignalPlayer.h"
+#include "../../tests/support/TestSignals.h"
+#include "audio/AudioEngine.h"
+#include "platform/audio/factory/AudioComponents.h"
+#include "platform/audio/visual/TAudioVisualizationEx2.h"
+#include "settings/SettingsFile.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <fstream>
+#include <malloc.h>
+#include <unistd.h>
+
+using namespace varnelo;
+using namespace varnelo::testing;
+
+namespace {
+
+void Pass(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+int64_t ResidentKb() {
+    std::ifstream statm("/proc/self/statm");
+    int64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+QString PartName(int part) {
+    return part == 1 ? QStringLiteral("ZEV.raw") : QStringLiteral("ZEV-%1.raw").arg(part);
+}
+
+// Follows the parts in order; each is checked and removed once complete.
+struct PartChecker {
+    QString outDir;
+    int checked = 0;
+    int64_t last = -1; // the count of the last frame checked
+    int breaksInside = 0;
+    int breaksAtCuts = 0;
+    int emptyParts = 0;
+
+    void Check(int upTo, QTextStream& out) {
+        for (; checked < upTo; ++checked) {
+            const QString path = outDir + "/" + PartName(checked + 1);
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly)) {
+                out << "  part " << checked + 1 << " is missing\n";
+                ++emptyParts;
+                continue;
+            }
+            const std::vector<int64_t> counts = DecodeCounts(file.readAll());
+            file.remove();
+            if (counts.empty()) {
+                ++emptyParts;
+                continue;
+            }
+            if (last >= 0 && counts.front() != (last + 1) % kCountingPeriod) {
+                ++breaksAtCuts;
+                out << "  cut before part " << checked + 1 << ": " << (counts.front() - last - 1)
+                    << " frames\n";
+            }
+            for (int64_t at = FirstBreak(counts); at >= 0;) {
+                ++breaksInside;
+                out << "  part " << checked + 1 << " breaks at frame " << at << "\n";
+                const std::vector<int64_t> rest(counts.begin() + at, counts.end());
+                const int64_t next = FirstBreak(rest);
+                at = next < 0 ? -1 : at + next;
+            }
+            last = counts.back();
+        }
+        // The check's own buffers (a part is 10 MB) must not count as the
+        // recording's memory.
+        malloc_trim(0);
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const int minutes = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir pulseDir;
+    const QString daemon = QStringLiteral(VARNELO_SOURCE_DIR "/tests/support/pulse-daemon.sh");
+    if (QProcess::execute(daemon, {"start", pulseDir.path()}) != 0)
+        return 1;
+    qputenv("PULSE_SERVER", ("unix:" + pulseDir.path() + "/native").toLocal8Bit());
+    int status = 0;
+    {
+        QApplication app(argc, argv);
+        QTextStream out(stdout);
+        QTemporaryDir dir;
+        const QString outDir = dir.filePath("out");
+        SettingsFile settings(dir.filePath("Varn.ini"));
+        settings.WriteString("output", "dir", outDir);
+        settings.WriteInteger("output", "format", 4);
+        settings.WriteBool("file", "enlength", true);
+        settings.WriteBool("file", "rbtime", true);
+        settings.WriteString("file", "timet", "60");
+        settings.WriteBool("file", "limit_n", true);
+        EngineState state;
+        DisplayObjects display;
+        QuietEngineHost host;
+        EmptyPlaylist playlist;
+        const auto recorder = CreateAudioRecord();
+        const auto player = CreateAudioPlayer();
+        const auto writer = CreateAudioFile();
+        const auto reader = CreateAudioFile();
+        TAudioVisualizationEx2 visual;
+        AudioEngine engine(state, settings, *recorder, *writer, *reader, *player, visual, display,
+                           playlist, host);
+        recorder->SelectDevice(0);
+        recorder->SelectLine(LineNamed(*recorder, QStringLiteral("Monitor of Null_Output")));
+        recorder->SetLineSelected(true);
+
+        SignalPlayer signal(SignalPlayer::Signal::Counting, QStringLiteral("varnelo_null"),
+                            SignalPlayer::Buffer::Large);
+        Pass(1000);
+        PartChecker parts{outDir};
+        engine.StartRecording();
+        out << "minute  resident KB\n";
+        for (int minute = 1; minute <= minutes; ++minute) {
+            Pass(60000);
+            out << QStringLiteral("%1  %2\n").arg(minute, 6).arg(ResidentKb(), 11);
+            out.flush();
+            // The part begun last is still being written.
+            parts.Check(minute - 1, out);
+        }
+        Pass(500);
+        engine.StopRecording();
+        parts.Check(minutes + 1, out);
+        out << "parts " << parts.checked << ", empty or missing " << parts.emptyParts
+            << ", breaks inside parts " << parts.breaksInside << ", breaks at cuts "
+            << parts.breaksAtCuts << "\n";
+        if (parts.breaksInside + parts.breaksAtCuts + parts.emptyParts > 0)
+            status = 2;
+    }
+    QProcess::execute(daemon, {"stop", pulseDir.path()});
+    return status;
+}

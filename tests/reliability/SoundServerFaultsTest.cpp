@@ -1,0 +1,202 @@
+// The real program's windows on a private sound server of their own that is
+// missing, stopped (SIGSTOP) or killed and started again: a refused start
+// leaves no file, no wait on the server outlasts its time limit, and the
+// recorder and the source window find a server that came back.
+#include "../support/ProgramRig.h"
+
+#include "joiner/Tfm_list.h"
+#include "platform/audio/api/IAudioPlayer2.h"
+#include "platform/core/AppError.h"
+#include "settings/Tfm_dev.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <csignal>
+#include <gmock/gmock.h>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace varnelo::test {
+namespace {
+
+const QString kDaemonScript = QStringLiteral(VARNELO_SOURCE_DIR "/tests/support/pulse-daemon.sh");
+// Far above the server's answer limit, far below a hang.
+constexpr qint64 kNoHangMs = 10000;
+
+// A pulseaudio daemon with a null sink in its own runtime folder; the shared
+// daemon of the other tests is never touched.
+class PrivateSoundServer {
+public:
+    explicit PrivateSoundServer(QString dir) : dir_(std::move(dir)) {}
+    ~PrivateSoundServer() { Stop(); }
+
+    QString Address() const { return QStringLiteral("unix:") + dir_ + QStringLiteral("/native"); }
+
+    bool Start() {
+        QProcess script;
+        script.start(kDaemonScript, {QStringLiteral("start"), dir_});
+        if (!script.waitForFinished(30000) || script.exitCode() != 0)
+            return false;
+        QFile pidFile(dir_ + QStringLiteral("/pid"));
+        if (!pidFile.open(QIODevice::ReadOnly))
+            return false;
+        pid_ = pidFile.readAll().trimmed().toInt();
+        return pid_ > 0;
+    }
+
+    // Ends the daemon and waits until it has gone, so a new one can take
+    // its socket.
+    void Stop() {
+        if (pid_ <= 0)
+            return;
+        const int pidfd = int(::syscall(SYS_pidfd_open, pid_, 0));
+        ::kill(pid_, SIGCONT);
+        ::kill(pid_, SIGTERM);
+        if (pidfd >= 0) {
+            pollfd ended{pidfd, POLLIN, 0};
+            ::poll(&ended, 1, 10000);
+            ::close(pidfd);
+        }
+        pid_ = 0;
+    }
+
+    void Freeze() { ::kill(pid_, SIGSTOP); }
+    void Thaw() { ::kill(pid_, SIGCONT); }
+
+    // Adds a null sink whose monitor is a new recording line.
+    bool AddSink(const QString& name, const QString& description) {
+        QProcess pactl;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("PULSE_SERVER", Address());
+        pactl.setProcessEnvironment(env);
+        pactl.start(QStringLiteral("pactl"),
+                    {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                     QStringLiteral("sink_name=") + name,
+                     QStringLiteral("sink_properties=device.description=") + description});
+        return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
+    }
+
+private:
+    QString dir_;
+    pid_t pid_ = 0;
+};
+
+class SoundServerFaults : public ProgramRig {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(serverDir_.isValid());
+        qputenv("PULSE_SERVER", server_.Address().toLocal8Bit());
+        simulatedServer_ = false;
+        if (serverRunsAtStart_) {
+            ASSERT_TRUE(server_.Start());
+        }
+        ProgramRig::SetUp();
+    }
+
+    // A click whose command fails: the error's message (empty when none).
+    std::string ClickError(const char* name) {
+        try {
+            Click(name);
+        } catch (const AppError& error) {
+            return error.message().toStdString();
+        }
+        return {};
+    }
+
+    QStringList OutFiles() const {
+        return QDir(dir_.filePath("out")).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    }
+    int Listed() const { return program_->fm_list->Count(); }
+
+    // A recording that gets blocks from the server and ends up listed.
+    void RecordAndStop() {
+        const int listedBefore = Listed();
+        RecordBlocks(2);
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(ClickError("stop"), "");
+        EXPECT_FALSE(State().RecordingActive);
+        EXPECT_EQ(Listed(), listedBefore + 1);
+    }
+
+    QStringList SourceWindowLines() {
+        Tfm_dev& dev = *program_->fm_dev;
+        dev.show();
+        QStringList lines;
+        for (int i = 0; i < dev.cb_rdson->count(); ++i)
+            lines << dev.cb_rdson->itemText(i);
+        dev.hide();
+        return lines;
+    }
+
+    bool serverRunsAtStart_ = true;
+    QTemporaryDir serverDir_{QDir::tempPath() + QStringLiteral("/varnelo-pulse-XXXXXX")};
+    PrivateSoundServer server_{serverDir_.path()};
+};
+
+class NoSoundServerAtStart : public SoundServerFaults {
+protected:
+    NoSoundServerAtStart() { serverRunsAtStart_ = false; }
+};
+
+TEST_F(NoSoundServerAtStart, ARefusedStartLeavesNoFileAndListsNothing) {
+    for (int click = 0; click < 3; ++click) {
+        EXPECT_THAT(ClickError("vavudizu"), ::testing::StartsWith("No sound server is running"));
+        EXPECT_FALSE(State().RecordingActive);
+    }
+    EXPECT_EQ(OutFiles(), QStringList{});
+    EXPECT_EQ(Listed(), 0);
+}
+
+TEST_F(NoSoundServerAtStart, AServerStartedLaterIsRecordedFromAndItsLinesListed) {
+    EXPECT_NE(ClickError("vavudizu"), "");
+    EXPECT_EQ(SourceWindowLines(), QStringList{});
+    ASSERT_TRUE(server_.Start());
+    RecordAndStop();
+    EXPECT_EQ(SourceWindowLines(), QStringList{"Monitor of Null_Output"});
+}
+
+TEST_F(SoundServerFaults, AServerKilledAndStartedAgainIsConnectedToAtTheNextRecording) {
+    RecordAndStop();
+    server_.Stop();
+    ASSERT_TRUE(server_.Start());
+    ASSERT_TRUE(server_.AddSink("varnelo_second", "Second_Output"));
+    RecordAndStop();
+    EXPECT_EQ(OutFiles().size(), 2);
+    // The player, connected to the first server at the start, finds the new one.
+    QSignalSpy ended(Main().AudioPlayer21.get(), &IAudioPlayer2::OnEndPlay);
+    EXPECT_EQ(ClickError("play"), "");
+    EXPECT_TRUE(State().PlaybackActive);
+    EXPECT_TRUE(ended.wait(10000));
+    EXPECT_EQ(SourceWindowLines(),
+              (QStringList{"Monitor of Null_Output", "Monitor of Second_Output"}));
+}
+
+TEST_F(SoundServerFaults, AStoppedServerMakesTheCommandsFailInTimeAndRecordingWorksOnceItGoesOn) {
+    RecordBlocks(2);
+    ASSERT_FALSE(HasFatalFailure());
+    server_.Freeze();
+    QElapsedTimer clock;
+    clock.start();
+    const std::string stopError = ClickError("stop");
+    EXPECT_LT(clock.elapsed(), kNoHangMs);
+    EXPECT_TRUE(stopError.empty() || stopError == "The sound server does not answer.") << stopError;
+    EXPECT_FALSE(State().RecordingActive);
+    EXPECT_EQ(Listed(), 1); // what was recorded is kept
+
+    clock.restart();
+    EXPECT_EQ(ClickError("vavudizu"), "The sound server does not answer.");
+    EXPECT_LT(clock.elapsed(), kNoHangMs);
+    EXPECT_FALSE(State().RecordingActive);
+    EXPECT_EQ(OutFiles().size(), 1); // a refused start makes no file
+
+    server_.Thaw();
+    RecordAndStop();
+    EXPECT_EQ(OutFiles().size(), 2);
+}
+
+} // namespace
+} // namespace varnelo::test
