@@ -2,6 +2,7 @@
 // the ways a desktop offers besides the mouse: files dropped on a window, the
 // keyboard (Tab, Space, Enter, shortcuts), and a screen reader's view of the
 // skin through Qt's accessibility interfaces.
+#include "../support/ProgramRig.h"
 #include "TestAudioFiles.h"
 #include "app/FileIntake.h"
 #include "app/Program.h"
@@ -27,29 +28,9 @@
 namespace varnelo::test {
 namespace {
 
-class DesktopWindows : public ::testing::Test {
+class DesktopWindows : public ProgramRig {
 protected:
-    void SetUp() override {
-        qputenv("VARNELO_SOUND_SERVER", "simulated");
-        ASSERT_TRUE(dir_.isValid());
-        settings_ = std::make_unique<SettingsFile>(dir_.filePath("Varn.ini"));
-        settings_->WriteString("output", "path", dir_.filePath("out"));
-        previousBox_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes_ << text; });
-        program_ = std::make_unique<Program>(*settings_, AudioComponentSet::CreateDefault(),
-                                             QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
-        QSignalSpy ended(&Main(), &Tfm_main::ShowSequenceEnded);
-        Main().show();
-        ASSERT_TRUE(ended.wait(10000));
-        ASSERT_TRUE(ended.first().first().toBool()) << boxes_.join('\n').toStdString();
-    }
-    void TearDown() override {
-        program_.reset();
-        SetInfoBoxHandler(previousBox_);
-    }
-
-    Tfm_main& Main() { return *program_->fm_main; }
     Tfm_list& List() { return *program_->fm_list; }
-    EngineState& State() { return Main().State(); }
 
     static SkinSurface* SurfaceOf(QWidget& window) {
         return window.findChild<SkinSurface*>(QString(), Qt::FindDirectChildrenOnly);
@@ -87,11 +68,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
 
-    QTemporaryDir dir_;
-    std::unique_ptr<SettingsFile> settings_;
-    std::unique_ptr<Program> program_;
-    QStringList boxes_;
-    InfoBoxHandler previousBox_;
 };
 
 // --- dropping files ---

@@ -4,11 +4,13 @@
 #include "../support/ProgramRig.h"
 #include "IndependentReader.h"
 #include "joiner/Tfm_list.h"
+#include "settings/Tfm_set.h"
 #include "tags/Tfm_id3.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
@@ -74,6 +76,9 @@ TEST_F(TagEditorInProgram, TagTheRecordingThenStoredTagsReachTheNextOne) {
     StoreTags(QStringLiteral("Evening ☾"), 17, QStringLiteral("2026"));
     EXPECT_EQ(ProbedTags(first).value("title"), QStringLiteral("Первая запись"));
 
+    // Named apart: two takes within one second would share the time stamp.
+    program_->fm_set->out_name->setText(QStringLiteral("Second"));
+    program_->fm_set->rb_cust->click();
     RecordBlocks(2);
     const QString second = StopRecording();
     ASSERT_NE(second, first);
