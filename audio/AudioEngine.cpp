@@ -177,7 +177,10 @@ void AudioEngine::StartRecording() {
         ShowInfoBox(BoxParent(), QStringLiteral("This OGG format is not supported."));
         return;
     }
-    if (!rollingOver_)
+    // Parts of one recording never share a name, nor do time-stamped takes
+    // started within one second (the second would overwrite the first). A
+    // fixed name is the user's choice to have each take replace the last.
+    if (!rollingOver_ && names.custom)
         nameRun_.Begin();
     state_.CurrentFileName = nameRun_.Claim(BuildOutputPath(names, QDateTime::currentDateTime()));
 

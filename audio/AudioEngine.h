@@ -88,7 +88,8 @@ private:
     void ShowFileSize(const QString& path);
     QWidget* BoxParent() const;
 
-    // Names already given to parts of the current recording (roll-overs).
+    // Names already given to parts of the current recording (roll-overs),
+    // and to every time-stamped take of this run.
     OutputNameRun nameRun_;
     bool rollingOver_ = false;
     // The parts of the current recording in the captured stream.

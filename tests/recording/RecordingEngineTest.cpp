@@ -306,6 +306,26 @@ TEST_F(RecordingEngine, DateAndTimeRollOverWithinOneSecondGetsANumber) {
     EXPECT_EQ(OutFiles().size(), 3);
 }
 
+// Quick takes, as fast clicks give them: time-stamped ones within one second
+// keep both files; with a fixed name each take replaces the last, as chosen.
+TEST_F(RecordingEngine, TakesWithinOneSecondOverwriteOnlyAFixedName) {
+    for (const bool fixedName : {false, true}) {
+        SCOPED_TRACE(fixedName ? "fixed name" : "time-stamped");
+        for (const QString& file : OutFiles())
+            QFile::remove(Out(file));
+        host.listed.clear();
+        settings.WriteBool("output", "rb_cust", fixedName);
+        for (int take = 0; take < 2; ++take) {
+            engine.StartRecording();
+            Run(400);
+            engine.StopRecording();
+        }
+        ASSERT_EQ(host.listed.size(), 2);
+        EXPECT_EQ(host.listed[0] == host.listed[1], fixedName);
+        EXPECT_EQ(OutFiles().size(), fixedName ? 1 : 2);
+    }
+}
+
 TEST_F(RecordingEngine, RefusedWhilePlaying) {
     state.PlaybackActive = true;
     engine.StartRecording();
