@@ -2,14 +2,15 @@
 
 #include "app/FileIntake.h"
 #include "app/Tfm_main.h"
+#include "app/VarneloApplication.h"
 #include "joiner/Tfm_list.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "schedule/Tfm_sche.h"
-#include "settings/DialogStyle.h"
 #include "settings/Tfm_dev.h"
 #include "settings/Tfm_dir.h"
 #include "settings/Tfm_set.h"
 #include "tags/Tfm_id3.h"
+#include "ui/DialogStyle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,9 +43,18 @@ Program::Program(SettingsFile& settings, AudioComponentSet components, const QSt
     fileIntake->AcceptDropsOn(fm_list.get());
     QObject::connect(fm_main.get(), &Tfm_main::ShowSequenceEnded, fileIntake.get(),
                      &FileIntake::Ready);
+    // Every error an event handler lets escape ends in the main window's handler.
+    if (VarneloApplication* app = VarneloApplication::Instance()) {
+        previousErrorHandler_ =
+            app->SetErrorHandler([main = fm_main.get()](const QString& message) {
+                main->ApplicationEvents1Exception(message);
+            });
+    }
 }
 
 Program::~Program() {
+    if (VarneloApplication* app = VarneloApplication::Instance())
+        app->SetErrorHandler(std::move(previousErrorHandler_));
     // In reverse order: later windows hold references into earlier ones.
     fileIntake.reset();
     fm_list.reset();

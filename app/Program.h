@@ -3,6 +3,7 @@
 #include "app/AudioComponentSet.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace varnelo {
@@ -20,7 +21,9 @@ class Tfm_set;
 // Every window of the program, created once in this order and kept until
 // the program ends: fm_main, fm_sche, fm_dev, fm_id3, fm_set, fm_dir,
 // fm_list. All are top-level windows and start hidden; showing fm_main runs
-// its show sequence. GUI thread only.
+// its show sequence. Under a VarneloApplication, the main window's error
+// handler takes every error an event handler lets escape while the program
+// lives. GUI thread only.
 class Program {
 public:
     Program(SettingsFile& settings, AudioComponentSet components, const QString& skinPath);
@@ -41,6 +44,9 @@ public:
     // Files from the command line, a later start or a drop on either
     // skinned window, added once the show sequence has ended.
     std::unique_ptr<FileIntake> fileIntake;
+
+private:
+    std::function<void(const QString&)> previousErrorHandler_;
 };
 
 } // namespace varnelo

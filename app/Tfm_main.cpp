@@ -2,7 +2,6 @@
 
 #include "app/Docking.h"
 #include "audio/AudioEngine.h"
-#include "audio/OutputNaming.h"
 #include "joiner/Tfm_list.h"
 #include "platform/audio/visual/TAudioVisualizationEx2.h"
 #include "platform/core/AppError.h"
@@ -13,6 +12,7 @@
 #include "schedule/ScheduleTrigger.h"
 #include "schedule/Tfm_sche.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "settings/Tfm_dev.h"
 #include "settings/Tfm_set.h"
 #include "tags/Tfm_id3.h"
@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSlider>
 #include <QTreeWidget>
 #include <cstdint>
@@ -40,12 +41,6 @@ const std::pair<const char*, QKeyCombination> kTransportShortcuts[] = {
     {"stop", Qt::CTRL | Qt::Key_S},
     {"play", Qt::CTRL | Qt::Key_L},
 };
-
-QString MessageOf(const std::exception& error) {
-    if (const auto* app = dynamic_cast<const AppError*>(&error))
-        return app->message();
-    return QString::fromLocal8Bit(error.what());
-}
 } // namespace
 
 Tfm_main::Tfm_main(SettingsFile& settings, AudioComponentSet components, const QString& skinPath,
@@ -164,8 +159,8 @@ void Tfm_main::FormShow() {
     AudioRecord1->SelectLine(fm_dev.cb_rdson->currentIndex() + 1);
     fm_dev.ShowLineVolume();
     // 8.
-    windows_.fm_set->ed_dir->setText(settings_.ReadString(
-        QStringLiteral("output"), QStringLiteral("path"), DefaultOutputDirectory()));
+    windows_.fm_set->ed_dir->setText(
+        settings_.Read(setting_keys::kOutputPath, DefaultOutputDirectory()));
     //    The settings dialog then holds what is stored, as after a showing
     //    ("dir" takes the directory box's place), so the save a recording
     //    start runs on it keeps the user's settings instead of the form's
@@ -257,20 +252,10 @@ void Tfm_main::BindSkinObjects() {
 // --- application events ---
 
 void Tfm_main::ApplicationEvents1Exception(const QString& message) {
-    ShowInfoBox(this, message);
-    // Stopping may fail too; that is shown, but never handled again here.
-    try {
-        if (state_.RecordingActive)
-            StopRecording();
-    } catch (const std::exception& error) {
-        ShowInfoBox(this, MessageOf(error));
-    }
-    try {
-        if (state_.PlaybackActive)
-            StopPlayback();
-    } catch (const std::exception& error) {
-        ShowInfoBox(this, MessageOf(error));
-    }
+    if (engine_)
+        engine_->HandleError(message);
+    else
+        ShowMessage(message); // before the windows are wired nothing runs
 }
 
 void Tfm_main::ApplicationEvents1Message() {
@@ -288,12 +273,10 @@ void Tfm_main::closeEvent(QCloseEvent* event) {
     // file finished, a recording is stopped (its file closed, listed and
     // tagged), a playback is stopped.
     try {
-        if (windows_.fm_list)
-            windows_.fm_list->FinishJoinAtClose();
+        FinishJoin();
     } catch (const std::exception& error) {
         ApplicationEvents1Exception(MessageOf(error));
     }
-    state_.JoinActive = false;
     try {
         if (engine_)
             engine_->FinishAtClose();
@@ -451,6 +434,17 @@ void Tfm_main::WriteTagsToFile(const QString& path) {
     varnelo::WriteTagsToFile(*AudioInformation21, settings_, this, path);
 }
 
+void Tfm_main::ShowMessage(const QString& text) {
+    ShowInfoBox(this, text);
+}
+
+void Tfm_main::FinishJoin() {
+    // Cleared whatever ending the join throws: nothing else may run meanwhile.
+    const auto clear = qScopeGuard([this] { state_.JoinActive = false; });
+    if (windows_.fm_list)
+        windows_.fm_list->FinishJoinAtClose();
+}
+
 // --- IScheduleHost ---
 
 void Tfm_main::FinishForPowerOff(std::function<void()> then) {
@@ -464,8 +458,7 @@ void Tfm_main::FinishForPowerOff(std::function<void()> then) {
                                 .arg(QLatin1String(what), MessageOf(error)));
         }
     };
-    finish("the join", [this] { windows_.fm_list->FinishJoinAtClose(); });
-    state_.JoinActive = false;
+    finish("the join", [this] { FinishJoin(); });
     finish("the recording", [this] { engine_->FinishAtClose(); });
     then();
 }

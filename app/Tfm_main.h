@@ -76,8 +76,8 @@ public:
     // Refuses a skin lacking an object of RequiredSkinObjects(), naming them all.
     void RequireSkinObjects();
 
-    // The application-wide error handler: shows the message, then stops a
-    // running recording and a running playback.
+    // The application-wide error handler: ends a running join, recording and
+    // playback, then shows the message (AudioEngine::HandleError).
     void ApplicationEvents1Exception(const QString& message);
     // The application-wide message hook: runs for every event taken from the
     // queue and, through the schedule trigger's heartbeat, at every second.
@@ -111,6 +111,8 @@ public:
     void SaveSettingsDialog() override;
     void AddFilesToJoinList() override;
     void WriteTagsToFile(const QString& path) override;
+    void ShowMessage(const QString& text) override;
+    void FinishJoin() override;
 
     // IScheduleHost
     void FinishForPowerOff(std::function<void()> then) override;

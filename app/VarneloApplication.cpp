@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <utility>
 
 namespace varnelo {
 
@@ -19,12 +20,14 @@ VarneloApplication::VarneloApplication(int& argc, char** argv) : QApplication(ar
 bool VarneloApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
-    } catch (const AppError& error) {
-        Report(error.message());
     } catch (const std::exception& error) {
-        Report(QString::fromLocal8Bit(error.what()));
+        Report(MessageOf(error));
     }
     return false;
+}
+
+VarneloApplication::ErrorHandler VarneloApplication::SetErrorHandler(ErrorHandler handler) {
+    return std::exchange(handler_, std::move(handler));
 }
 
 void VarneloApplication::Report(const QString& message) {
@@ -36,7 +39,7 @@ void VarneloApplication::Report(const QString& message) {
         handler_(message);
     } catch (const std::exception& error) {
         // The handler's own failure has nowhere left to go.
-        std::fprintf(stderr, "varnelo: %s\n", error.what());
+        std::fprintf(stderr, "varnelo: %s\n", qPrintable(MessageOf(error)));
     }
 }
 

@@ -7,7 +7,8 @@ namespace varnelo {
 
 // The application object. An error that an event handler lets escape is
 // caught here and handed to the error handler (the main window's
-// ApplicationEvents1Exception) instead of ending the program.
+// ApplicationEvents1Exception, wired by Program) instead of ending the
+// program. GUI thread only.
 class VarneloApplication : public QApplication {
     Q_OBJECT
 public:
@@ -16,7 +17,10 @@ public:
     VarneloApplication(int& argc, char** argv);
 
     using ErrorHandler = std::function<void(const QString& message)>;
-    void SetErrorHandler(ErrorHandler handler) { handler_ = std::move(handler); }
+    // Returns the handler it replaces; without one, errors go to stderr.
+    ErrorHandler SetErrorHandler(ErrorHandler handler);
+    // The running application when it is a VarneloApplication, else null.
+    static VarneloApplication* Instance() { return qobject_cast<VarneloApplication*>(qApp); }
 
     bool notify(QObject* receiver, QEvent* event) override;
 

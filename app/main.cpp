@@ -6,10 +6,11 @@
 #include "app/Tfm_main.h"
 #include "app/VarneloApplication.h"
 #include "joiner/Tfm_list.h"
+#include "platform/core/AppError.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/SingleInstance.h"
-#include "settings/DialogStyle.h"
 #include "settings/SettingsFile.h"
+#include "ui/DialogStyle.h"
 
 #include <QAbstractItemModel>
 #include <QTimer>
@@ -87,12 +88,12 @@ int main(int argc, char** argv) {
         alone = instance.TryAcquire();
     } catch (const std::exception& error) {
         // Leaving silently here would look like "already running".
-        std::fprintf(stderr, "varnelo: %s\n", error.what());
+        std::fprintf(stderr, "varnelo: %s\n", qPrintable(MessageOf(error)));
         if (qEnvironmentVariableIsEmpty("VARNELO_STARTUP_PROBE") && HasDisplay()) {
             VarneloApplication app(argc, argv);
             SetInfoBoxStyleSheet(DialogStyleSheet());
             SetInfoBoxTitle(QLatin1String(VarneloApplication::kTitle));
-            ShowInfoBox(nullptr, QString::fromUtf8(error.what()));
+            ShowInfoBox(nullptr, MessageOf(error));
         }
         return 1;
     }
@@ -114,8 +115,6 @@ int main(int argc, char** argv) {
     SettingsFile settings(SettingsFile::DefaultPath());
     Program program(settings, AudioComponentSet::CreateDefault(), Program::DefaultSkinPath());
     Tfm_main& fm_main = *program.fm_main;
-    app.SetErrorHandler(
-        [&fm_main](const QString& message) { fm_main.ApplicationEvents1Exception(message); });
     QObject::connect(&fm_main, &Tfm_main::MainFormClosed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     InstallStartupProbe(fm_main, *program.fm_list);
@@ -143,11 +142,9 @@ int main(int argc, char** argv) {
         instance.Listen();
     } catch (const std::exception& error) {
         // The program works on; only files of later starts cannot come in.
-        std::fprintf(stderr, "varnelo: %s\n", error.what());
+        std::fprintf(stderr, "varnelo: %s\n", qPrintable(MessageOf(error)));
     }
 
     fm_main.show();
-    const int status = app.exec();
-    app.SetErrorHandler({});
-    return status;
+    return app.exec();
 }

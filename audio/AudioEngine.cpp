@@ -9,13 +9,12 @@
 #include "platform/audio/api/IAudioRecord2.h"
 #include "platform/audio/api/IAudioVisualizationEx2.h"
 #include "platform/core/AppError.h"
-#include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QWidget>
+#include <QStringList>
 #include <exception>
 
 namespace varnelo {
@@ -90,10 +89,6 @@ AudioEngine::AudioEngine(EngineState& state, SettingsFile& settings, IAudioRecor
 
 AudioEngine::~AudioEngine() = default;
 
-QWidget* AudioEngine::BoxParent() const {
-    return qobject_cast<QWidget*>(parent());
-}
-
 void AudioEngine::StartRecorder() {
     recorderRunning_ = true;
     try {
@@ -154,7 +149,7 @@ void AudioEngine::StartRecording() {
         try {
             host_.SaveSettingsDialog();
         } catch (const AppError& error) {
-            ShowInfoBox(BoxParent(), error.message());
+            host_.ShowMessage(error.message());
         }
     }
     if (!state_.RecordingNotPaused) {
@@ -166,7 +161,7 @@ void AudioEngine::StartRecording() {
     if (state_.RecordingActive)
         return;
     if (state_.PlaybackActive) {
-        ShowInfoBox(BoxParent(), QStringLiteral("Please stop playing first."));
+        host_.ShowMessage(QStringLiteral("Please stop playing first."));
         return;
     }
 
@@ -174,7 +169,7 @@ void AudioEngine::StartRecording() {
     EnsureOutputDirectory(names.dir);
     const EncoderSetup setup = ReadEncoderSetup(settings_, names.format, names.custom);
     if (!ApplyEncoderSetup(setup, AudioFileWrite)) {
-        ShowInfoBox(BoxParent(), QStringLiteral("This OGG format is not supported."));
+        host_.ShowMessage(QStringLiteral("This OGG format is not supported."));
         return;
     }
     // Parts of one recording never share a name, nor do time-stamped takes
@@ -379,7 +374,7 @@ void AudioEngine::AudioRecord1Error(const QString& message) {
     if (!state_.RecordingActive)
         return;
     StopRecording();
-    ShowInfoBox(BoxParent(), message);
+    host_.ShowMessage(message);
 }
 
 // ----------------------------------------------------------------- playback
@@ -395,7 +390,7 @@ void AudioEngine::StartPlayback() {
     if (state_.PlaybackActive)
         return;
     if (state_.RecordingActive) {
-        ShowInfoBox(BoxParent(), QStringLiteral("Please stop recording first."));
+        host_.ShowMessage(QStringLiteral("Please stop recording first."));
         return;
     }
     if (playlist_.Count() <= 0)
@@ -517,7 +512,7 @@ void AudioEngine::AudioPlayer21Error(const QString& message) {
     if (!state_.PlaybackActive)
         return;
     StopPlayback();
-    ShowInfoBox(BoxParent(), message);
+    host_.ShowMessage(message);
 }
 
 void AudioEngine::EndRunningPlayback() {
@@ -528,6 +523,24 @@ void AudioEngine::EndRunningPlayback() {
 void AudioEngine::FinishAtClose() {
     EndRunningRecording();
     EndRunningPlayback();
+}
+
+void AudioEngine::HandleError(const QString& message) {
+    QStringList messages{message};
+    const auto end = [&messages](auto&& step) {
+        try {
+            step();
+        } catch (const std::exception& error) {
+            messages << MessageOf(error);
+        }
+    };
+    // The join first: recording and playback commands do nothing while it runs.
+    end([this] { host_.FinishJoin(); });
+    state_.JoinActive = false;
+    end([this] { EndRunningRecording(); });
+    end([this] { EndRunningPlayback(); });
+    for (const QString& text : messages)
+        host_.ShowMessage(text);
 }
 
 } // namespace varnelo

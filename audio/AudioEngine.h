@@ -9,8 +9,6 @@
 
 #include <QObject>
 
-class QWidget;
-
 namespace varnelo {
 
 class SettingsFile;
@@ -46,6 +44,13 @@ public:
     // tagged) and stops a playback; for the closing main window. A running
     // join must have been ended first.
     void FinishAtClose();
+
+    // What the program does with an error an event handler let escape: a
+    // running join, recording and playback end first (their files finished,
+    // each step whatever the one before it threw), so the sound server's
+    // events cannot fail again behind the box; then the message is shown,
+    // followed by the message of each step that failed.
+    void HandleError(const QString& message);
 
 public slots:
     void AudioRecord1EndArrayRecord(int nBlock);
@@ -86,7 +91,6 @@ private:
     void ResumePlayer();
     void StopPlayer();
     void ShowFileSize(const QString& path);
-    QWidget* BoxParent() const;
 
     // Names already given to parts of the current recording (roll-overs),
     // and to every time-stamped take of this run.

@@ -3,6 +3,7 @@
 #include "audio/OutputNaming.h"
 #include "platform/audio/api/IAudioFile2.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "settings/ValueTables.h"
 
 #include <algorithm>
@@ -11,8 +12,8 @@ namespace varnelo {
 
 namespace {
 // Channel positions are 0 (mono) and 1 (stereo); anything else reads as the default.
-int ChannelPosition(const SettingsFile& settings, const QString& section, const QString& key) {
-    const int position = settings.ReadInteger(section, key, 1);
+int ChannelPosition(const SettingsFile& settings, const SettingKey<int>& key) {
+    const int position = settings.Read(key, 1);
     return position == 0 || position == 1 ? position : 1;
 }
 
@@ -29,43 +30,35 @@ QString InfoText(int channel, int value, QChar unit, int frequency) {
 // the default of "enable quality" are each reader's own.
 void ReadOggKeys(const SettingsFile& settings, bool qualityByDefault, EncoderSetup& setup,
                  int& channel) {
-    const QString ogg = QStringLiteral("ogg");
-    channel = ChannelPosition(settings, ogg, QStringLiteral("channel"));
+    using namespace setting_keys;
+    channel = ChannelPosition(settings, kOggChannel);
     setup.channels = channel + 1;
-    setup.frequency =
-        TableValue(FrequencyTable, settings.ReadInteger(ogg, QStringLiteral("frequency"), 8), 8);
-    setup.minimum =
-        TableValue(BitrateTable, settings.ReadInteger(ogg, QStringLiteral("min bitrate"), 11), 11);
-    setup.maximum =
-        TableValue(BitrateTable, settings.ReadInteger(ogg, QStringLiteral("max bitrate"), 11), 11);
-    setup.qualityMode = settings.ReadBool(ogg, QStringLiteral("enable quality"), qualityByDefault);
+    setup.frequency = TableValue(FrequencyTable, settings.Read(kOggFrequency, 8), 8);
+    setup.minimum = TableValue(BitrateTable, settings.Read(kOggMinBitrate, 11), 11);
+    setup.maximum = TableValue(BitrateTable, settings.Read(kOggMaxBitrate, 11), 11);
+    setup.qualityMode = settings.Read(kOggQualityOn, qualityByDefault);
     if (setup.qualityMode)
-        setup.quality = settings.ReadInteger(ogg, QStringLiteral("quality"), 300);
+        setup.quality = settings.Read(kOggQuality, 300);
 }
 } // namespace
 
 EncoderSetup ReadEncoderSetup(const SettingsFile& settings, int format, bool customNaming) {
+    using namespace setting_keys;
     EncoderSetup setup;
     setup.format = EffectiveOutputFormat(format);
     if (setup.format == OutputFormatRaw) {
-        const QString raw = QStringLiteral("raw");
-        const int channel = ChannelPosition(settings, raw, QStringLiteral("c"));
+        const int channel = ChannelPosition(settings, kRawChannel);
         setup.channels = channel + 1;
-        setup.bits =
-            TableValue(SampleBitsTable, settings.ReadInteger(raw, QStringLiteral("b"), 5), 5);
-        setup.frequency =
-            TableValue(FrequencyTable, settings.ReadInteger(raw, QStringLiteral("f"), 8), 8);
-        setup.formatCode =
-            settings.ReadInteger(raw, QStringLiteral("format"), 0) + (customNaming ? 0 : 1);
+        setup.bits = TableValue(SampleBitsTable, settings.Read(kRawBits, 5), 5);
+        setup.frequency = TableValue(FrequencyTable, settings.Read(kRawFrequency, 8), 8);
+        setup.formatCode = settings.Read(kRawFormat, 0) + (customNaming ? 0 : 1);
         setup.infoText = InfoText(channel, setup.bits, u'B', setup.frequency);
         return setup;
     }
 
     int channel = 0;
     ReadOggKeys(settings, true, setup, channel);
-    setup.bitrate =
-        TableValue(NominalBitrateTable,
-                   settings.ReadInteger(QStringLiteral("ogg"), QStringLiteral("bitrate"), 4), 4);
+    setup.bitrate = TableValue(NominalBitrateTable, settings.Read(kOggBitrate, 4), 4);
     if (setup.qualityMode) {
         setup.infoText = InfoText(channel, setup.quality, u'Q', setup.frequency);
     } else {
@@ -77,20 +70,19 @@ EncoderSetup ReadEncoderSetup(const SettingsFile& settings, int format, bool cus
 }
 
 EncoderSetup ReadJoinEncoderSetup(const SettingsFile& settings) {
-    const QString ogg = QStringLiteral("ogg");
+    using namespace setting_keys;
     EncoderSetup setup;
     setup.format = OutputFormatOgg;
     int channel = 0;
     ReadOggKeys(settings, false, setup, channel);
-    setup.bitrate =
-        TableValue(BitrateTable, settings.ReadInteger(ogg, QStringLiteral("bitrate"), 11), 11);
+    setup.bitrate = TableValue(BitrateTable, settings.Read(kOggBitrate, 11), 11);
     setup.checkBitrate = setup.bitrate;
     if (setup.qualityMode) {
         setup.infoText = InfoText(channel, setup.quality, u'Q', setup.frequency);
         return setup;
     }
     setup.quality = -1;
-    if (!settings.ReadBool(ogg, QStringLiteral("enable vbr"), false)) {
+    if (!settings.Read(kOggVbrOn, false)) {
         // The fixed mode: both bounds at 128 kbps, with its own refusal text.
         setup.minimum = 128;
         setup.maximum = 128;

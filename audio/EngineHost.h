@@ -14,6 +14,11 @@ public:
     // The join list's AddFiles (takes CurrentFileName while AddRecordingToList).
     virtual void AddFilesToJoinList() = 0;
     virtual void WriteTagsToFile(const QString& path) = 0;
+    // An information box over the main window; returns once it is closed.
+    virtual void ShowMessage(const QString& text) = 0;
+    // Ends a running join with a finished output file and clears JoinActive;
+    // nothing when no join runs.
+    virtual void FinishJoin() = 0;
 };
 
 } // namespace varnelo

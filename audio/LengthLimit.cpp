@@ -2,6 +2,7 @@
 
 #include "platform/core/AppError.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <QString>
 
@@ -16,12 +17,10 @@ std::optional<int64_t> ParseLimitSeconds(const QString& text) {
 }
 
 std::optional<LengthLimit> ReadLengthLimit(const SettingsFile& settings) {
-    const QString section = QStringLiteral("file");
-    if (!settings.ReadBool(section, QStringLiteral("enlength"), false) ||
-        !settings.ReadBool(section, QStringLiteral("rbtime"), false))
+    using namespace setting_keys;
+    if (!settings.Read(kLengthLimitOn, false) || !settings.Read(kLimitByTime, false))
         return std::nullopt;
-    const QString text =
-        settings.ReadString(section, QStringLiteral("timet"), QStringLiteral("120"));
+    const QString text = settings.Read(kLimitSeconds, QStringLiteral("120"));
     const auto seconds = ParseLimitSeconds(text);
     if (!seconds)
         throw AppError(
@@ -29,8 +28,8 @@ std::optional<LengthLimit> ReadLengthLimit(const SettingsFile& settings) {
                 .arg(text));
     LengthLimit limit;
     limit.seconds = *seconds;
-    limit.stop = settings.ReadBool(section, QStringLiteral("limit_s"), false);
-    limit.newFile = settings.ReadBool(section, QStringLiteral("limit_n"), false);
+    limit.stop = settings.Read(kLimitStops, false);
+    limit.newFile = settings.Read(kLimitStartsNewFile, false);
     return limit;
 }
 

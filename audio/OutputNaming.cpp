@@ -2,6 +2,7 @@
 
 #include "platform/core/AppError.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -12,19 +13,13 @@ int EffectiveOutputFormat(int storedFormat) {
     return storedFormat == OutputFormatRaw ? OutputFormatRaw : OutputFormatOgg;
 }
 
-QString DefaultOutputDirectory() {
-    return QDir::homePath() + QStringLiteral("/Ro Dezirevu");
-}
-
 OutputNameSettings ReadOutputNameSettings(const SettingsFile& settings) {
-    const QString section = QStringLiteral("output");
+    using namespace setting_keys;
     OutputNameSettings names;
-    names.dir = settings.ReadString(section, QStringLiteral("dir"), DefaultOutputDirectory());
-    names.mainName =
-        settings.ReadString(section, QStringLiteral("out_name"), QStringLiteral("ZEV"));
-    names.custom = settings.ReadBool(section, QStringLiteral("rb_cust"), true);
-    names.format =
-        EffectiveOutputFormat(settings.ReadInteger(section, QStringLiteral("format"), 0));
+    names.dir = settings.Read(kOutputDir, DefaultOutputDirectory());
+    names.mainName = settings.Read(kOutputName, QStringLiteral("ZEV"));
+    names.custom = settings.Read(kNameCustom, true);
+    names.format = EffectiveOutputFormat(settings.Read(kOutputFormat, 0));
     return names;
 }
 

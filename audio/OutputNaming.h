@@ -21,7 +21,6 @@ struct OutputNameSettings {
     int format = OutputFormatOgg;
 };
 OutputNameSettings ReadOutputNameSettings(const SettingsFile& settings);
-QString DefaultOutputDirectory(); // <home>/Ro Dezirevu
 
 // "dd-mm-yyyy--hh;mm;ss"
 QString DateTimeStamp(const QDateTime& when);

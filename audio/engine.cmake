@@ -7,6 +7,6 @@ add_library(varnelo_audio_engine STATIC
     PartBoundary.cpp PartBoundary.h
     TimeText.cpp TimeText.h
     PlayBarMapping.cpp PlayBarMapping.h)
+# Qt Core only: the engine shows its messages through its host (IEngineHost).
 target_link_libraries(varnelo_audio_engine
-    PUBLIC varnelo_engine_state varnelo_settings_file varnelo_audio_api varnelo_shell
-           Qt6::Core Qt6::Widgets)
+    PUBLIC varnelo_engine_state varnelo_settings_file varnelo_audio_api Qt6::Core)

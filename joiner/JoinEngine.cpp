@@ -2,7 +2,6 @@
 
 #include "audio/EncoderSetup.h"
 #include "audio/EngineState.h"
-#include "audio/OutputNaming.h"
 #include "joiner/JoinList.h"
 #include "joiner/JoinOutputPath.h"
 #include "platform/audio/api/IAudioFile2.h"
@@ -10,6 +9,7 @@
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -71,8 +71,8 @@ void JoinEngine::JoinFiles() {
     starting_ = true;
     std::optional<QString> chosen;
     try {
-        const QString initialDir = settings_.ReadString(
-            QStringLiteral("output"), QStringLiteral("dir"), DefaultOutputDirectory());
+        const QString initialDir =
+            settings_.Read(setting_keys::kOutputDir, DefaultOutputDirectory());
         // Only where the dialog starts: when it cannot be made, the dialog
         // starts elsewhere.
         if (!QFileInfo(initialDir).isDir())

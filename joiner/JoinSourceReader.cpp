@@ -79,7 +79,7 @@ void JoinSourceReader::Run() {
     } catch (const std::exception& error) {
         JoinSourceEvent failed;
         failed.kind = JoinSourceEvent::Kind::Failed;
-        failed.error = QString::fromStdString(error.what());
+        failed.error = MessageOf(error);
         Push(std::move(failed));
     }
 }

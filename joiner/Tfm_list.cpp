@@ -58,9 +58,8 @@ void SetupListView(QTreeWidget* lv) {
 // (cut off, not an audio file, no permission, not a regular file).
 QString ReadErrorMessage(const QString& path, const std::exception& error) {
     const auto* appError = dynamic_cast<const AppError*>(&error);
-    QString reason = appError && !appError->reason().isEmpty()
-                         ? appError->reason()
-                         : QString::fromLocal8Bit(error.what());
+    QString reason =
+        appError && !appError->reason().isEmpty() ? appError->reason() : MessageOf(error);
     const QString first = QStringLiteral("Read ") + path + QStringLiteral(" error!!");
     if (reason.isEmpty())
         return first;

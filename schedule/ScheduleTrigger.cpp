@@ -5,6 +5,7 @@
 #include "schedule/ScheduleHost.h"
 #include "schedule/Tfm_sche.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -87,8 +88,7 @@ void ScheduleTrigger::EvaluateSecond(qint64 second) {
     };
 
     // 1. The shutdown switch is the stored one, read once a second.
-    if (settings_.ReadBool(QStringLiteral("timeclose"), QStringLiteral("bclose"), false) &&
-        matches(sche.dtpTime))
+    if (settings_.Read(setting_keys::kPowerOffAfterSchedule, false) && matches(sche.dtpTime))
         shutdown_.ShutDownComputer();
 
     // 2. The recording windows. A running join goes on: nothing starts or

@@ -1,7 +1,8 @@
 #include "schedule/Tfm_sche.h"
 
-#include "settings/DialogStyle.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
+#include "ui/DialogStyle.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -181,7 +182,7 @@ void Tfm_sche::LoadStoredCopy(bool atStartUp) {
         pickers[i]->setEnabled(s.ReadBool(kAutorec, QLatin1String(keys[i]) + u'c', false));
 
     date_time->setDate(s.ReadDate(kAutorec, QStringLiteral("date"), now.date()));
-    CB_SHOWD->setChecked(s.ReadBool(QStringLiteral("timeclose"), QStringLiteral("bclose"), false));
+    CB_SHOWD->setChecked(s.Read(setting_keys::kPowerOffAfterSchedule, false));
     loadTime(dtpTime, QStringLiteral("Time"), QStringLiteral("Time"));
 
     unsetAtStartUp_.clear();
@@ -205,14 +206,14 @@ void Tfm_sche::sche_bt_okClick() {
         s.WriteBool(kAutorec, QLatin1String(keys[i]) + u'c',
                     pickers[i]->isEnabledTo(pickers[i]->parentWidget()));
     s.WriteDate(kAutorec, QStringLiteral("date"), date_time->date());
-    s.WriteBool(QStringLiteral("timeclose"), QStringLiteral("bclose"), CB_SHOWD->isChecked());
+    s.Write(setting_keys::kPowerOffAfterSchedule, CB_SHOWD->isChecked());
     s.WriteTime(QStringLiteral("Time"), QStringLiteral("Time"), dtpTime->time());
     accept();
 }
 
 void Tfm_sche::Button2Click() {
     CB_SHOWD->setChecked(false);
-    settings_.WriteBool(QStringLiteral("timeclose"), QStringLiteral("bclose"), false);
+    settings_.Write(setting_keys::kPowerOffAfterSchedule, false);
 }
 
 void Tfm_sche::Button3Click() {

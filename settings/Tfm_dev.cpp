@@ -1,8 +1,8 @@
 #include "settings/Tfm_dev.h"
 
 #include "platform/audio/api/IAudioRecord2.h"
-#include "settings/DialogStyle.h"
 #include "settings/HelpPages.h"
+#include "ui/DialogStyle.h"
 
 #include <QComboBox>
 #include <QGroupBox>

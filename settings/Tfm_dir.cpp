@@ -1,8 +1,9 @@
 #include "settings/Tfm_dir.h"
 
-#include "settings/DialogStyle.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "settings/Tfm_set.h"
+#include "ui/DialogStyle.h"
 
 #include <QDir>
 #include <QFileSystemModel>
@@ -82,7 +83,7 @@ void Tfm_dir::showEvent(QShowEvent* event) {
 
 void Tfm_dir::btn_okClick() {
     const QString path = SelectedPath();
-    settings_.WriteString(QStringLiteral("output"), QStringLiteral("path"), path);
+    settings_.Write(setting_keys::kOutputPath, path);
     fm_set_.ed_dir->setText(path);
     close();
 }

@@ -3,14 +3,14 @@
 #include "platform/audio/api/IAudioFile2.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
-#include "schedule/Tfm_sche.h"
-#include "settings/DialogStyle.h"
 #include "settings/HelpPages.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "settings/Tfm_dev.h"
 #include "settings/Tfm_dir.h"
 #include "settings/UpDown.h"
 #include "settings/ValueTables.h"
+#include "ui/DialogStyle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,14 +37,6 @@ const char* const Tfm_set::SupportAddress = "support@varnelo.example.com";
 
 namespace {
 
-const QString kFile = QStringLiteral("file");
-const QString kOutput = QStringLiteral("output");
-const QString kOgg = QStringLiteral("ogg");
-
-QString DefaultDirectory() {
-    return QDir::homePath() + QStringLiteral("/Ro Dezirevu");
-}
-
 // Unlike a click, setting a radio button from code may also leave its whole
 // group without a selection (a stored "false" for both naming modes).
 void SetRadio(QRadioButton* button, bool selected) {
@@ -59,9 +51,9 @@ void SetRadio(QRadioButton* button, bool selected) {
 
 // A stored position outside the list (only possible by editing the file by
 // hand) shows the key's default position rather than an empty list.
-void LoadListPosition(const SettingsFile& settings, QComboBox* list, const QString& section,
-                      const char* key, int defaultPosition) {
-    const int stored = settings.ReadInteger(section, QLatin1String(key), defaultPosition);
+void LoadListPosition(const SettingsFile& settings, QComboBox* list, const SettingKey<int>& key,
+                      int defaultPosition) {
+    const int stored = settings.Read(key, defaultPosition);
     list->setCurrentIndex(stored >= 0 && stored < list->count() ? stored : defaultPosition);
 }
 
@@ -141,7 +133,7 @@ QString Tfm_set::OggRefusedMessage() {
 }
 
 Tfm_set::Tfm_set(SettingsFile& settings, IAudioFile2& AudioFileWrite, Tfm_dev& fm_dev,
-                 Tfm_sche& fm_sche, QWidget* parent)
+                 QWidget& fm_sche, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
@@ -255,7 +247,7 @@ void Tfm_set::BuildFormatPane() {
         this, "------------------------------Output Format----------------------------", 268);
     auto* dirGroup = new QGroupBox(QStringLiteral("Output Directory:"), pn_format);
     dirGroup->setGeometry(8, 20, 241, 52);
-    ed_dir = new QLineEdit(DefaultDirectory(), dirGroup);
+    ed_dir = new QLineEdit(DefaultOutputDirectory(), dirGroup);
     ed_dir->setObjectName(QStringLiteral("ed_dir"));
     ed_dir->setGeometry(8, 22, 194, 22);
     Button2 = new QPushButton(QStringLiteral("..."), dirGroup);
@@ -373,47 +365,49 @@ void Tfm_set::FormShow() {
 }
 
 void Tfm_set::LoadFromSettings() {
+    using namespace setting_keys;
     SettingsFile& s = settings_;
-    length_en->setChecked(s.ReadBool(kFile, QStringLiteral("enlength"), false));
-    SetRadio(file_rb_time, s.ReadBool(kFile, QStringLiteral("rbtime"), false));
-    file_rb_time->setEnabled(s.ReadBool(kFile, QStringLiteral("rbtimee"), false));
-    file_time->setText(s.ReadString(kFile, QStringLiteral("timet"), QStringLiteral("120")));
-    file_time->setEnabled(s.ReadBool(kFile, QStringLiteral("time"), false));
-    file_limit_stop->setChecked(s.ReadBool(kFile, QStringLiteral("limit_s"), false));
-    file_limit_new->setChecked(s.ReadBool(kFile, QStringLiteral("limit_n"), false));
+    length_en->setChecked(s.Read(kLengthLimitOn, false));
+    SetRadio(file_rb_time, s.Read(kLimitByTime, false));
+    file_rb_time->setEnabled(s.Read(kLimitByTimeEnabled, false));
+    file_time->setText(s.Read(kLimitSeconds, QStringLiteral("120")));
+    file_time->setEnabled(s.Read(kLimitSecondsEnabled, false));
+    file_limit_stop->setChecked(s.Read(kLimitStops, false));
+    file_limit_new->setChecked(s.Read(kLimitStartsNewFile, false));
 
-    LoadListPosition(s, cb_format, kOutput, "format", 0);
-    out_name->setText(s.ReadString(kOutput, QStringLiteral("out_name"), QStringLiteral("ZEV")));
-    SetRadio(rb_time, s.ReadBool(kOutput, QStringLiteral("rb_time"), true));
-    SetRadio(rb_cust, s.ReadBool(kOutput, QStringLiteral("rb_cust"), false));
-    ed_dir->setText(s.ReadString(kOutput, QStringLiteral("dir"), DefaultDirectory()));
+    LoadListPosition(s, cb_format, kOutputFormat, 0);
+    out_name->setText(s.Read(kOutputName, QStringLiteral("ZEV")));
+    SetRadio(rb_time, s.Read(kNameByTime, true));
+    SetRadio(rb_cust, s.Read(kNameCustom, false));
+    ed_dir->setText(s.Read(kOutputDir, DefaultOutputDirectory()));
 
-    LoadListPosition(s, cb_ogg_channel, kOgg, "channel", 1);
-    LoadListPosition(s, cb_ogg_fre, kOgg, "frequency", 8);
-    LoadListPosition(s, cb_ogg_bit, kOgg, "bitrate", 4);
-    LoadListPosition(s, cb_ogg_maxbit, kOgg, "max bitrate", 11);
-    LoadListPosition(s, cb_ogg_minbit, kOgg, "min bitrate", 11);
-    cb_ogg_quality->setChecked(s.ReadBool(kOgg, QStringLiteral("enable quality"), true));
-    ud_ogg_quality->SetPosition(s.ReadInteger(kOgg, QStringLiteral("quality"), 300));
+    LoadListPosition(s, cb_ogg_channel, kOggChannel, 1);
+    LoadListPosition(s, cb_ogg_fre, kOggFrequency, 8);
+    LoadListPosition(s, cb_ogg_bit, kOggBitrate, 4);
+    LoadListPosition(s, cb_ogg_maxbit, kOggMaxBitrate, 11);
+    LoadListPosition(s, cb_ogg_minbit, kOggMinBitrate, 11);
+    cb_ogg_quality->setChecked(s.Read(kOggQualityOn, true));
+    ud_ogg_quality->SetPosition(s.Read(kOggQuality, 300));
     ApplyQualityRule();
 }
 
 void Tfm_set::set_bt_okClick() {
     // Key by key; a refused write throws and leaves the remaining keys alone.
+    using namespace setting_keys;
     SettingsFile& s = settings_;
-    s.WriteBool(kFile, QStringLiteral("enlength"), length_en->isChecked());
-    s.WriteBool(kFile, QStringLiteral("rbtime"), file_rb_time->isChecked());
-    s.WriteBool(kFile, QStringLiteral("rbtimee"), file_rb_time->isEnabled());
-    s.WriteString(kFile, QStringLiteral("timet"), file_time->text());
-    s.WriteBool(kFile, QStringLiteral("time"), file_time->isEnabled());
-    s.WriteBool(kFile, QStringLiteral("limit_s"), file_limit_stop->isChecked());
-    s.WriteBool(kFile, QStringLiteral("limit_n"), file_limit_new->isChecked());
+    s.Write(kLengthLimitOn, length_en->isChecked());
+    s.Write(kLimitByTime, file_rb_time->isChecked());
+    s.Write(kLimitByTimeEnabled, file_rb_time->isEnabled());
+    s.Write(kLimitSeconds, file_time->text());
+    s.Write(kLimitSecondsEnabled, file_time->isEnabled());
+    s.Write(kLimitStops, file_limit_stop->isChecked());
+    s.Write(kLimitStartsNewFile, file_limit_new->isChecked());
 
-    s.WriteInteger(kOutput, QStringLiteral("format"), cb_format->currentIndex());
-    s.WriteString(kOutput, QStringLiteral("out_name"), out_name->text());
-    s.WriteBool(kOutput, QStringLiteral("rb_time"), rb_time->isChecked());
-    s.WriteBool(kOutput, QStringLiteral("rb_cust"), rb_cust->isChecked());
-    s.WriteString(kOutput, QStringLiteral("dir"), ed_dir->text());
+    s.Write(kOutputFormat, cb_format->currentIndex());
+    s.Write(kOutputName, out_name->text());
+    s.Write(kNameByTime, rb_time->isChecked());
+    s.Write(kNameCustom, rb_cust->isChecked());
+    s.Write(kOutputDir, ed_dir->text());
 
     if (!cb_ogg_quality->isChecked()) {
         const int minimum = TableValue(BitrateTable, cb_ogg_minbit->currentIndex(), 11);
@@ -427,13 +421,13 @@ void Tfm_set::set_bt_okClick() {
         }
     }
 
-    s.WriteInteger(kOgg, QStringLiteral("channel"), cb_ogg_channel->currentIndex());
-    s.WriteInteger(kOgg, QStringLiteral("frequency"), cb_ogg_fre->currentIndex());
-    s.WriteInteger(kOgg, QStringLiteral("bitrate"), cb_ogg_bit->currentIndex());
-    s.WriteInteger(kOgg, QStringLiteral("max bitrate"), cb_ogg_maxbit->currentIndex());
-    s.WriteInteger(kOgg, QStringLiteral("min bitrate"), cb_ogg_minbit->currentIndex());
-    s.WriteBool(kOgg, QStringLiteral("enable quality"), cb_ogg_quality->isChecked());
-    s.WriteInteger(kOgg, QStringLiteral("quality"), ud_ogg_quality->Position());
+    s.Write(kOggChannel, cb_ogg_channel->currentIndex());
+    s.Write(kOggFrequency, cb_ogg_fre->currentIndex());
+    s.Write(kOggBitrate, cb_ogg_bit->currentIndex());
+    s.Write(kOggMaxBitrate, cb_ogg_maxbit->currentIndex());
+    s.Write(kOggMinBitrate, cb_ogg_minbit->currentIndex());
+    s.Write(kOggQualityOn, cb_ogg_quality->isChecked());
+    s.Write(kOggQuality, ud_ogg_quality->Position());
 
     if (isVisible())
         accept();

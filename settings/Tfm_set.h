@@ -20,7 +20,6 @@ class IAudioFile2;
 class SettingsFile;
 class Tfm_dev;
 class Tfm_dir;
-class Tfm_sche;
 class UpDown;
 
 // The settings dialog "Settings": output directory, format and naming, OGG
@@ -31,7 +30,8 @@ class UpDown;
 class Tfm_set : public QDialog {
     Q_OBJECT
 public:
-    Tfm_set(SettingsFile& settings, IAudioFile2& AudioFileWrite, Tfm_dev& fm_dev, Tfm_sche& fm_sche,
+    // `fm_sche`: the schedule window, laid over this one by its topic.
+    Tfm_set(SettingsFile& settings, IAudioFile2& AudioFileWrite, Tfm_dev& fm_dev, QWidget& fm_sche,
             QWidget* parent = nullptr);
 
     // The directory dialog opened by "..." (created after this window).
@@ -149,7 +149,7 @@ private:
     SettingsFile& settings_;
     IAudioFile2& AudioFileWrite_;
     Tfm_dev& fm_dev_;
-    Tfm_sche& fm_sche_;
+    QWidget& fm_sche_;
     Tfm_dir* fm_dir_ = nullptr;
 };
 

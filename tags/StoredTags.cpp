@@ -1,5 +1,6 @@
 #include "tags/StoredTags.h"
 
+#include "platform/audio/api/IAudioInformation2.h"
 #include "platform/core/AppError.h"
 
 namespace varnelo {
@@ -13,8 +14,8 @@ int GenreIndex(const QString& stored, const std::function<QString(int)>& genreNa
     bool isNumber = false;
     const int index = text.toInt(&isNumber, 10);
     if (isNumber)
-        return index >= 0 && index < kGenreCount ? index : -1;
-    for (int i = 0; i < kGenreCount; ++i) {
+        return IAudioInformation2::GenreOrNone(index);
+    for (int i = 0; i < IAudioInformation2::kGenreCount; ++i) {
         if (genreName(i).compare(text, Qt::CaseInsensitive) == 0)
             return i;
     }

@@ -21,9 +21,6 @@ inline const QString kYear = QStringLiteral("year");
 inline const QString kTrack = QStringLiteral("Track");
 inline const QString kComment = QStringLiteral("comment");
 
-// The number of genres; positions 0..147 of the editor's list.
-constexpr int kGenreCount = 148;
-
 // The longest text the settings file gives back whole.
 constexpr int kMaxTextLength = 2047;
 

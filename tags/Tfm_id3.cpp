@@ -117,7 +117,7 @@ void Tfm_id3::SetJoinList(SelectedItemSource selectedItem) {
 
 // The genre list: position i holds genre i.
 void Tfm_id3::FormCreate() {
-    for (int i = 0; i < kGenreCount; ++i)
+    for (int i = 0; i < IAudioInformation2::kGenreCount; ++i)
         infoGenre->addItem(AudioInformation21_.GenreName(i));
     infoGenre->setCurrentIndex(-1);
 }
@@ -132,7 +132,7 @@ void Tfm_id3::showEvent(QShowEvent* event) {
         infoTitle->setFocus();
     } catch (const std::exception& error) {
         // Nothing to edit: the editor closes at once and says why.
-        const QString message = QString::fromStdString(error.what());
+        const QString message = MessageOf(error);
         QMetaObject::invokeMethod(
             this,
             [this, message] {
@@ -196,7 +196,7 @@ void Tfm_id3::ShowStreamFields() {
 
 // A genre index outside the list selects no genre.
 void Tfm_id3::SelectGenre(int index) {
-    infoGenre->setCurrentIndex(index >= 0 && index < kGenreCount ? index : -1);
+    infoGenre->setCurrentIndex(IAudioInformation2::GenreOrNone(index));
 }
 
 void Tfm_id3::btnApplyClick() {

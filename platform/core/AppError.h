@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <exception>
 #include <stdexcept>
 #include <string>
 
@@ -26,5 +27,13 @@ public:
 private:
     QString reason_;
 };
+
+// The text to show for any error: an AppError's message, or what() of
+// another exception (the standard library's and Qt's are plain text).
+inline QString MessageOf(const std::exception& error) {
+    if (const auto* app = dynamic_cast<const AppError*>(&error))
+        return app->message();
+    return QString::fromLocal8Bit(error.what());
+}
 
 } // namespace varnelo

@@ -2,6 +2,7 @@
 // server, files added through the join list, the real save dialog answered,
 // commands given while the join runs.
 
+#include "../support/ApplicationErrors.h"
 #include "JoinFixtures.h"
 #include "app/Program.h"
 #include "app/Tfm_main.h"
@@ -9,12 +10,14 @@
 #include "joiner/JoinListView.h"
 #include "joiner/Tfm_list.h"
 #include "platform/audio/factory/AudioComponents.h"
+#include "platform/core/AppError.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
 
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -228,6 +231,57 @@ TEST_F(JoinWindow, APowerOffDuringAJoinAsksOnlyOnceTheFileIsFinished) {
     const double first = DecodedSeconds(paths[0], kFirst);
     EXPECT_GT(joined.seconds, first - 0.030);
     EXPECT_EQ(CheckSegments(joined, {{kFirst.hz, first}}), "");
+}
+
+// The output as it stands after a join that ended at its second item: a
+// finished OGG file holding the first file whole.
+void ExpectFirstItemJoined(const QString& output, const QString& first) {
+    ProbedFile joined;
+    ASSERT_TRUE(Probe(output, joined));
+    EXPECT_EQ(joined.codec, "vorbis");
+    const double seconds = DecodedSeconds(first, kFirst);
+    EXPECT_GT(joined.seconds, seconds - 0.030);
+    EXPECT_EQ(CheckSegments(joined, {{kFirst.hz, seconds}}), "");
+}
+
+// A source that cannot be read fails the join inside the command's event: the
+// join ends with its file finished and the list restored before the error
+// leaves through the application's notify, and the program's handler shows
+// it once.
+TEST_F(JoinWindow, AnUnreadableSourceEndsTheJoinWithOneMessage) {
+    QFile second(paths[1]);
+    ASSERT_TRUE(second.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    second.write(QByteArray(20000, 'x'));
+    second.close();
+    RunAsEvent([&] { Join(Output(), nullptr); });
+    ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(boxes[0].contains(QFileInfo(paths[1]).fileName())) << boxes[0].toStdString();
+    EXPECT_FALSE(State().JoinActive);
+    EXPECT_EQ(Header(), "Time");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Status(i), durations[i]);
+    ExpectFirstItemJoined(Output(), paths[0]);
+}
+
+// An error from elsewhere while a join runs reaches the program's handler,
+// which ends the join (its file finished) before it shows the message.
+TEST_F(JoinWindow, AnErrorWhileAJoinRunsEndsItBeforeTheMessage) {
+    bool joinEndedBeforeTheBox = false;
+    SetInfoBoxHandler([&](QWidget*, const QString& text) {
+        joinEndedBeforeTheBox = !State().JoinActive && Header() == "Time";
+        boxes << text;
+    });
+    Join(Output(), [&] {
+        if (Status(1) != "Converting")
+            return false;
+        RunAsEvent([] { throw AppError(QStringLiteral("The disk is on fire")); });
+        return true;
+    });
+    EXPECT_EQ(boxes, QStringList{"The disk is on fire"});
+    EXPECT_TRUE(joinEndedBeforeTheBox);
+    EXPECT_FALSE(State().JoinActive);
+    EXPECT_EQ(Status(1), durations[1]);
+    ExpectFirstItemJoined(Output(), paths[0]);
 }
 
 TEST_F(JoinWindow, IsRefusedWhileARecordingOrAPlaybackRuns) {

@@ -284,24 +284,32 @@ void WriteCutFlac(const QString& whole, const QString& cut) {
 }
 
 // The player keeps asking for blocks while the error box is open: the
-// playback must end at the first block that cannot be read, so the user sees
-// one box, not one per request.
-TEST_F(PlaybackEngine, FileCutOffInTheMiddleEndsThePlaybackWithOneMessage) {
+// playback must end at the first block that cannot be read (the engine ends
+// it itself), so the user sees one box, not one per request. The error leaves
+// the player's event through the application's notify.
+class PlaybackEngineCutFile : public PlaybackEngine,
+                              public ::testing::WithParamInterface<HandlerBox> {};
+
+TEST_P(PlaybackEngineCutFile, EndsThePlaybackWithOneMessage) {
     const QString cut = dir.filePath("cut.flac");
     WriteCutFlac(dir.filePath("whole.flac"), cut);
     playlist.paths = {cut};
-    RouteComponentEventsThroughErrorHandler(engine, state, recorder, player, errors,
-                                            HandlerBox::StaysOpen);
+    RouteErrorsToEngine(errorRoute, engine, errors, GetParam());
     Handle([&] { engine.StartPlayback(); });
     ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
     Run(3000);
     ASSERT_EQ(errors.size(), 1) << errors.join("; ").toStdString();
     EXPECT_TRUE(errors[0].contains(cut)) << errors[0].toStdString();
+    EXPECT_EQ(boxes.texts, GetParam() == HandlerBox::ClosedAtOnce ? errors : QStringList{});
     EXPECT_TRUE(PlaybackIdle());
     EXPECT_FALSE(AudioFilepaly.IsOpen());
     EXPECT_TRUE(display.AllTextsEmpty());
     EXPECT_GT(Heard(), 0); // it played until the cut
 }
+
+INSTANTIATE_TEST_SUITE_P(Handlers, PlaybackEngineCutFile,
+                         ::testing::Values(HandlerBox::ClosedAtOnce, HandlerBox::StaysOpen),
+                         HandlerBoxName);
 
 // An empty file has Length 0: the bar stays at 0 instead of -1.
 TEST_F(PlaybackEngine, EmptyFileKeepsTheBarAtZero) {

@@ -1,8 +1,6 @@
 #include "EngineFixture.h"
 
 #include "platform/audio/api/IAudioFile2.h"
-#include "platform/audio/api/IAudioPlayer2.h"
-#include "platform/audio/api/IAudioRecord2.h"
 #include "platform/core/AppError.h"
 
 #include <algorithm>
@@ -58,51 +56,13 @@ InfoBoxCapture::~InfoBoxCapture() {
     SetInfoBoxHandler(previous_);
 }
 
-void RunHandler(AudioEngine& engine, EngineState& state, QStringList& errors,
-                const std::function<void()>& action, HandlerBox box) {
-    try {
-        action();
-    } catch (const AppError& error) {
-        errors << error.message();
-        if (box == HandlerBox::StaysOpen)
-            return;
-        if (state.RecordingActive)
-            engine.StopRecording();
-        if (state.PlaybackActive)
-            engine.StopPlayback();
-    }
-}
-
-void RouteComponentEventsThroughErrorHandler(AudioEngine& engine, EngineState& state,
-                                             IAudioRecord2& recorder, IAudioPlayer2& player,
-                                             QStringList& errors, HandlerBox box) {
-    QObject::disconnect(&recorder, nullptr, &engine, nullptr);
-    QObject::disconnect(&player, nullptr, &engine, nullptr);
-    auto* e = &engine;
-    auto* s = &state;
-    auto* errs = &errors;
-    const auto wrap = [e, s, errs, box](auto call) {
-        return [e, s, errs, box, call](auto... args) {
-            RunHandler(
-                *e, *s, *errs, [&] { call(args...); }, box);
-        };
-    };
-    QObject::connect(&recorder, &IAudioRecord2::OnEndArrayRecord, e,
-                     wrap([e](int n) { e->AudioRecord1EndArrayRecord(n); }));
-    QObject::connect(&recorder, &IAudioRecord2::OnTimer, e,
-                     wrap([e](qint64 c, int l, int r) { e->AudioRecord1Timer(c, l, r); }));
-    QObject::connect(&recorder, &IAudioRecord2::OnError, e,
-                     wrap([e](const QString& m) { e->AudioRecord1Error(m); }));
-    QObject::connect(&player, &IAudioPlayer2::OnRequestOnLoadArray, e,
-                     wrap([e] { e->AudioPlayer21RequestOnLoadArray(); }));
-    QObject::connect(&player, &IAudioPlayer2::OnEndArrayPlay, e,
-                     wrap([e] { e->AudioPlayer21EndArrayPlay(); }));
-    QObject::connect(&player, &IAudioPlayer2::OnTimer, e,
-                     wrap([e](qint64 c, int l, int r) { e->AudioPlayer21Timer(c, l, r); }));
-    QObject::connect(&player, &IAudioPlayer2::OnEndPlay, e,
-                     wrap([e] { e->AudioPlayer21EndPlay(); }));
-    QObject::connect(&player, &IAudioPlayer2::OnError, e,
-                     wrap([e](const QString& m) { e->AudioPlayer21Error(m); }));
+void RouteErrorsToEngine(ApplicationErrorRoute& route, AudioEngine& engine, QStringList& errors,
+                         HandlerBox box) {
+    route.Set([&engine, &errors, box](const QString& message) {
+        errors << message;
+        if (box == HandlerBox::ClosedAtOnce)
+            engine.HandleError(message);
+    });
 }
 
 } // namespace varnelo::testing

@@ -1,8 +1,11 @@
 #pragma once
 
 // Stand-ins for the other windows the engine talks to (the skin's display
-// objects, the join list, the main window's host operations) and a stand-in
-// for the application-wide error handler. The audio components are real.
+// objects, the join list, the main window's host operations); errors reach
+// the engine's own handler through the application, as in the program. The
+// audio components are real.
+
+#include "../support/ApplicationErrors.h"
 
 #include "audio/AudioEngine.h"
 #include "audio/DisplayObjects.h"
@@ -16,7 +19,9 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <gtest/gtest.h>
 #include <ostream>
+#include <string>
 #include <vector>
 
 // Readable QString values in test failure messages.
@@ -86,13 +91,16 @@ public:
 };
 
 // The host operations: records what the engine asked for. AddFiles takes
-// CurrentFileName only while AddRecordingToList is set, as the join list does.
+// CurrentFileName only while AddRecordingToList is set, as the join list does;
+// messages become information boxes, as the main window shows them.
 class FakeHost : public IEngineHost {
 public:
     explicit FakeHost(EngineState& state) : state_(state) {}
     void SaveSettingsDialog() override { ++settingsSaved; }
     void AddFilesToJoinList() override;
     void WriteTagsToFile(const QString& path) override;
+    void ShowMessage(const QString& text) override { ShowInfoBox(nullptr, text); }
+    void FinishJoin() override { state_.JoinActive = false; }
 
     int settingsSaved = 0;
     QStringList listed;
@@ -122,30 +130,31 @@ struct EngineStandIns {
     FakePlaylist playlist;
     FakeHost host{state};
     InfoBoxCapture boxes;
+    // The messages that reached the application's error handler.
     QStringList errors;
+    ApplicationErrorRoute errorRoute;
 };
 
-// What the stand-in for the application-wide handler does with an error.
+// What the application's error handler does with an error.
 enum class HandlerBox {
-    // The box is closed at once; then a running recording and a running
-    // playback are stopped.
+    // The program's handler: the engine's HandleError ends what runs, then
+    // shows the message.
     ClosedAtOnce,
-    // The box stays open for the rest of the test: the handler stops nothing
-    // while the components' events go on arriving, as under a modal box.
+    // A handler that ends nothing and shows nothing, as if its box were still
+    // open while the components' events go on arriving: what ends the failing
+    // activity is the engine itself.
     StaysOpen,
 };
 
-// Reconnects the recorder's and player's signals to the engine through what
-// the application-wide error handler does: an error escaping a handler is
-// shown, then a running recording and a running playback are stopped.
-void RouteComponentEventsThroughErrorHandler(AudioEngine& engine, EngineState& state,
-                                             IAudioRecord2& recorder, IAudioPlayer2& player,
-                                             QStringList& errors,
-                                             HandlerBox box = HandlerBox::ClosedAtOnce);
+// A test name for each kind of handler.
+inline std::string HandlerBoxName(const ::testing::TestParamInfo<HandlerBox>& info) {
+    return info.param == HandlerBox::ClosedAtOnce ? "ProgramsHandler" : "BoxStaysOpen";
+}
 
-// Runs `action` the way the application-wide handler would around a handler.
-void RunHandler(AudioEngine& engine, EngineState& state, QStringList& errors,
-                const std::function<void()>& action, HandlerBox box = HandlerBox::ClosedAtOnce);
+// Errors that escape an event handler go to `engine`'s handler (or, for
+// StaysOpen, nowhere), each message added to `errors` first.
+void RouteErrorsToEngine(ApplicationErrorRoute& route, AudioEngine& engine, QStringList& errors,
+                         HandlerBox box = HandlerBox::ClosedAtOnce);
 
 } // namespace varnelo::testing
 

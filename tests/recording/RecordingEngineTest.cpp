@@ -432,14 +432,19 @@ TEST_F(RecordingEngine, FinishAtCloseFinishesTheFileAndIsHarmlessWhenIdle) {
     EXPECT_NEAR(DecodeTone(checker, Out("ZEV.OGG")).frequency, 1000, 5);
 }
 
-// A disk that fills up: the write fails, the handler stops the recording and the
-// file stays readable up to the failure.
+// A disk that fills up: the write fails inside the recorder's event, the
+// error reaches the application's handler through its notify, the recording
+// ends and the file stays readable up to the failure.
 // The error box is modal and the capture goes on while it is open: the
 // recording must end at the first failed block, not fail again at every
-// following one and stack a box for each.
-TEST_F(RecordingEngine, DiskFullStopsTheRecordingAndKeepsTheFile) {
-    RouteComponentEventsThroughErrorHandler(engine, state, recorder, player, errors,
-                                            HandlerBox::StaysOpen);
+// following one and stack a box for each. The engine ends it itself (a
+// handler that ends nothing sees one error) and under the program's handler
+// the user sees one box.
+class RecordingEngineDiskFull : public RecordingEngine,
+                                public ::testing::WithParamInterface<HandlerBox> {};
+
+TEST_P(RecordingEngineDiskFull, StopsTheRecordingAndKeepsTheFile) {
+    RouteErrorsToEngine(errorRoute, engine, errors, GetParam());
     struct rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previous = std::signal(SIGXFSZ, SIG_IGN); // a failed write, not a signal
@@ -454,6 +459,7 @@ TEST_F(RecordingEngine, DiskFullStopsTheRecordingAndKeepsTheFile) {
 
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(Out("ZEV.OGG"))) << errors[0].toStdString();
+    EXPECT_EQ(boxes.texts, GetParam() == HandlerBox::ClosedAtOnce ? errors : QStringList{});
     EXPECT_TRUE(RecordingIdle());
     EXPECT_TRUE(display.AllTextsEmpty());
     EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")});
@@ -461,6 +467,10 @@ TEST_F(RecordingEngine, DiskFullStopsTheRecordingAndKeepsTheFile) {
     EXPECT_GT(tone.frames, 44100 / 2);
     EXPECT_NEAR(tone.frequency, 1000, 5);
 }
+
+INSTANTIATE_TEST_SUITE_P(Handlers, RecordingEngineDiskFull,
+                         ::testing::Values(HandlerBox::ClosedAtOnce, HandlerBox::StaysOpen),
+                         HandlerBoxName);
 
 } // namespace
 } // namespace varnelo::testing
@@ -474,7 +484,8 @@ TEST_F(RecordingEngine, RecorderThatDoesNotStartEndsTheRecording) {
     const std::unique_ptr<IAudioRecord2> noServer = CreateAudioRecord();
     AudioEngine other{state,  settings, *noServer,       AudioFileWrite, AudioFilepaly,
                       player, visual,   display.objects, playlist,       host};
-    RunHandler(other, state, errors, [&] { other.StartRecording(); });
+    RouteErrorsToEngine(errorRoute, other, errors);
+    Handle([&] { other.StartRecording(); });
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("sound server")) << errors[0].toStdString();
     EXPECT_TRUE(RecordingIdle());

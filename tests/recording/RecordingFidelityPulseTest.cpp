@@ -83,7 +83,7 @@ protected:
         recorder->SetLineSelected(true);
         engine_ = std::make_unique<AudioEngine>(state, settings, *recorder, *writer, *reader,
                                                 *player, visual, display.objects, playlist, host);
-        RouteComponentEventsThroughErrorHandler(*engine_, state, *recorder, *player, errors);
+        RouteErrorsToEngine(errorRoute, *engine_, errors);
     }
     AudioEngine& engine() { return *engine_; }
     QString Out(const QString& name) const { return dir.filePath("out/" + name); }

@@ -71,7 +71,7 @@ protected:
         host.onWriteTags = [this](const QString& path) {
             WriteTagsToFile(*info, settings, nullptr, path);
         };
-        RouteComponentEventsThroughErrorHandler(engine, state, *recorder, *player, errors);
+        RouteErrorsToEngine(errorRoute, engine, errors);
     }
 
     QTemporaryDir dir;

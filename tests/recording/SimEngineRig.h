@@ -26,16 +26,18 @@ protected:
         settings.WriteString("output", "dir", outDir);
         recorder.SelectLine(2); // the 1000 Hz line
         recorder.SetLineSelected(true);
-        RouteComponentEventsThroughErrorHandler(engine, state, recorder, player, errors);
+        RouteErrorsToEngine(errorRoute, engine, errors);
     }
 
-    // Moves the simulated clock on in steps, as the real server's ticks would.
+    // Moves the simulated clock on in steps, each an event of the application
+    // as the real server's ticks are: the components' events reach the engine
+    // inside it.
     void Run(int64_t ms, int64_t stepMs = 20) {
         for (int64_t done = 0; done < ms; done += stepMs)
-            server->advance(std::min(stepMs, ms - done) * 1000);
+            RunAsEvent([&] { server->advance(std::min(stepMs, ms - done) * 1000); });
     }
-    // Runs an operation the way a command handler runs under the application's handler.
-    void Handle(const std::function<void()>& action) { RunHandler(engine, state, errors, action); }
+    // Runs an operation the way a command handler runs: inside an event.
+    void Handle(const std::function<void()>& action) { RunAsEvent(action); }
     QString Out(const QString& name) const { return outDir + "/" + name; }
     QStringList OutFiles() const { return QDir(outDir).entryList(QDir::Files, QDir::Name); }
     bool RecordingIdle() const { return !state.RecordingActive && state.RecordingNotPaused; }

@@ -1,11 +1,13 @@
 // The real program's windows on the simulated sound server: commands from
 // skin objects, dialog placement, dragging with the mouse, the error handler,
 // and closing the main window during a recording.
+#include "../support/ApplicationErrors.h"
 #include "../support/ProgramRig.h"
 #include "app/Program.h"
 #include "app/Tfm_main.h"
 #include "joiner/Tfm_list.h"
 #include "platform/audio/factory/AudioComponents.h"
+#include "platform/core/AppError.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
 #include "schedule/Tfm_sche.h"
@@ -293,13 +295,31 @@ TEST_F(MainWindow, PressingACommandObjectArmsNoDrag) {
     EXPECT_FALSE(State().SkinControlPressed);
 }
 
-TEST_F(MainWindow, ErrorHandlerShowsTheMessageThenStopsTheRecording) {
+TEST_F(MainWindow, ErrorHandlerStopsTheRecordingAndShowsTheMessage) {
     RecordBlocks(2);
     Main().ApplicationEvents1Exception("The disk is on fire");
     ASSERT_FALSE(boxes_.isEmpty());
     EXPECT_EQ(boxes_.first(), "The disk is on fire");
     EXPECT_FALSE(State().RecordingActive);
     ExpectReadableRecording(State().CurrentFileName);
+}
+
+// The program's wiring: an error that escapes any event handler passes the
+// application's notify and reaches the main window's handler, which ends the
+// recording (its file finished) before the one box shows.
+TEST_F(MainWindow, AnErrorEscapingAnEventEndsTheRecordingThenShowsOneBox) {
+    RecordBlocks(2);
+    const QString path = State().CurrentFileName;
+    bool endedBeforeTheBox = false;
+    SetInfoBoxHandler([&](QWidget*, const QString& text) {
+        endedBeforeTheBox = !State().RecordingActive;
+        boxes_ << text;
+    });
+    varnelo::testing::RunAsEvent([] { throw AppError(QStringLiteral("The disk is on fire")); });
+    EXPECT_EQ(boxes_, QStringList{"The disk is on fire"});
+    EXPECT_TRUE(endedBeforeTheBox);
+    EXPECT_FALSE(State().RecordingActive);
+    ExpectReadableRecording(path);
 }
 
 TEST_F(MainWindow, ErrorHandlerWhileIdleOnlyShowsTheMessage) {

@@ -11,6 +11,7 @@
 #include "platform/audio/visual/TAudioVisualizationEx2.h"
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "settings/Tfm_dev.h"
 #include "settings/Tfm_set.h"
 

@@ -1,10 +1,13 @@
 #pragma once
 
 // The other windows of the program, for a recording engine run outside it
-// (a child process to be killed, a benchmark): nothing is listed, tagged or shown.
+// (a child process to be killed, a benchmark): nothing is listed or tagged,
+// messages go to standard error.
 
 #include "audio/EngineHost.h"
 #include "audio/Playlist.h"
+
+#include <cstdio>
 
 namespace varnelo::testing {
 
@@ -13,6 +16,10 @@ public:
     void SaveSettingsDialog() override {}
     void AddFilesToJoinList() override {}
     void WriteTagsToFile(const QString&) override {}
+    void ShowMessage(const QString& text) override {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+    }
+    void FinishJoin() override {}
 };
 
 class EmptyPlaylist : public IPlaylist {

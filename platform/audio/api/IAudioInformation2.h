@@ -10,6 +10,13 @@ namespace varnelo {
 // holds into the named file. Failures throw AppError. GUI thread only.
 class IAudioInformation2 {
 public:
+    // The ID3v1 genres, indices 0..kGenreCount - 1.
+    static constexpr int kGenreCount = 148;
+    // `index` when it names a genre, otherwise -1 (no genre).
+    static constexpr int GenreOrNone(int index) {
+        return index >= 0 && index < kGenreCount ? index : -1;
+    }
+
     virtual ~IAudioInformation2() = default;
 
     virtual void ReadFromFile(const QString& path) = 0;

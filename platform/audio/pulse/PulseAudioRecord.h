@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/audio/api/IAudioRecord2.h"
+#include "platform/audio/blocks/BlockQueue.h"
 #include "platform/audio/pulse/PulseServer.h"
-#include "platform/audio/sim/BlockQueue.h"
 
 #include <QTimer>
 #include <atomic>

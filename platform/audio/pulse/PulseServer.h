@@ -9,8 +9,10 @@
 namespace varnelo {
 
 // One connection to the sound server (PulseAudio, or PipeWire's pulse
-// server) with its own thread. Methods marked "any thread" lock the loop
-// themselves; callbacks run on the server's thread.
+// server) with its own thread. Each method says which thread may call it and
+// what it needs of the loop lock (recursive: a thread holding it may take it
+// again, but a wait does not release a lock taken twice). Callbacks run on
+// the server's thread with the loop lock held by libpulse.
 class PulseServer {
 public:
     struct Port {
@@ -26,15 +28,20 @@ public:
     };
 
     // nullptr when no server can be reached or it does not answer in time.
+    // Any thread but a server's; takes the new loop's lock itself.
     static std::shared_ptr<PulseServer> Connect();
 
     // How long any wait on the server lasts at most: a stopped server must
     // not freeze the program.
     static constexpr int kAnswerMs = 1500;
     static QString NoAnswerText() { return QStringLiteral("The sound server does not answer."); }
+    // Any thread but the server's, without the loop lock: it stops and joins
+    // the server's thread.
     ~PulseServer();
 
-    // GUI thread; blocking round trips to the server.
+    // GUI thread (never the server's, which answers them); blocking round
+    // trips to the server. Each takes the loop lock itself: call them without
+    // it, as their waits would not release a lock taken twice.
     QString ServerName();
     std::vector<Source> Sources();
     QString DefaultSource();
@@ -42,27 +49,36 @@ public:
     void SetSourcePort(const QString& source, const QString& port);
     void SetSourceVolume(const QString& source, const pa_cvolume& volume);
 
+    // Any thread; fixed once Connect returns. Using the context needs the
+    // loop lock everywhere but on the server's thread.
     pa_threaded_mainloop* loop() const { return loop_; }
     pa_context* context() const { return context_; }
+    // Any thread, also the server's and with the loop lock held: takes it itself.
     bool alive() const;
+    // Any thread with the loop lock held (the server's thread holds it): the
+    // context's last error.
     QString lastError() const;
 
     // Runs an operation under the loop lock and waits for it to finish;
     // throws AppError (cancelling it) when the server does not answer in time.
+    // Any thread but the server's, with the loop lock held exactly once.
     void wait(pa_operation* op);
-    // With the loop locked: waits until `done` holds, woken by the server's
-    // signals; false when kAnswerMs passed first.
+    // Waits until `done` holds, woken by the server's signals; false when
+    // kAnswerMs passed first. Any thread but the server's, with the loop lock
+    // held exactly once (the wait releases it while it sleeps).
     bool waitFor(const std::function<bool()>& done);
 
 private:
     PulseServer() = default;
+    // The server's thread, loop lock held: wakes the waiters.
     static void contextState(pa_context* c, void* self);
 
     pa_threaded_mainloop* loop_ = nullptr;
     pa_context* context_ = nullptr;
 };
 
-// Locks the server's loop for the scope.
+// Locks the server's loop for the scope. Any thread; on the server's thread
+// (inside a callback) the lock is held already and taken once more.
 class PulseLock {
 public:
     explicit PulseLock(pa_threaded_mainloop* loop) : loop_(loop) {

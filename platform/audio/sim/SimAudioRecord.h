@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/audio/api/IAudioRecord2.h"
-#include "platform/audio/sim/BlockQueue.h"
+#include "platform/audio/blocks/BlockQueue.h"
 
 #include <memory>
 

@@ -64,7 +64,7 @@ int TAudioInformation2::GenreIndexOf(const QString& text) {
         return -1;
     if (const auto match = number.match(trimmed); match.hasMatch()) {
         const int index = match.captured(1).toInt();
-        return index < kGenreCount ? index : -1;
+        return GenreOrNone(index);
     }
     for (int i = 0; i < kGenreCount; ++i) {
         if (taglib_access::GenreName(i).compare(trimmed, Qt::CaseInsensitive) == 0)
@@ -113,7 +113,7 @@ void TAudioInformation2::WriteToFile(const QString& path) {
     tags.artist = artist_;
     tags.album = album_;
     tags.comments = comments_;
-    tags.genre = genre_ >= 0 && genre_ < kGenreCount ? genre_ : -1;
+    tags.genre = GenreOrNone(genre_);
     tags.year = year_;
     tags.track = track_;
     taglib_access::Write(copy.fileName(), format, path, tags);
@@ -129,11 +129,11 @@ void TAudioInformation2::WriteToFile(const QString& path) {
 }
 
 QString TAudioInformation2::GenreName(int index) {
-    return index >= 0 && index < kGenreCount ? taglib_access::GenreName(index) : QString();
+    return GenreOrNone(index) >= 0 ? taglib_access::GenreName(index) : QString();
 }
 
 void TAudioInformation2::setInfoGenreIndex(int32_t value) {
-    genre_ = value >= 0 && value < kGenreCount ? static_cast<int16_t>(value) : int16_t{-1};
+    genre_ = static_cast<int16_t>(GenreOrNone(value));
 }
 
 void TAudioInformation2::setInfoGenreS(const QString& value) {

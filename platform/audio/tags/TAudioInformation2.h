@@ -17,7 +17,6 @@ namespace varnelo {
 // original, so a write that fails leaves the file as it was.
 class TAudioInformation2 : public IAudioInformation2 {
 public:
-    static constexpr int kGenreCount = 148;
     static constexpr int32_t kMaxYear = 9999;
     static constexpr int32_t kMaxTrack = 32767;
 

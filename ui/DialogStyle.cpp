@@ -1,4 +1,4 @@
-#include "settings/DialogStyle.h"
+#include "ui/DialogStyle.h"
 
 #include <QFile>
 #include <QWidget>

@@ -1,0 +1,69 @@
+// The settings dialog's OK and the parts that read what it stored: the
+// recording's naming, encoder and length limit, and the join's encoder. Each
+// value chosen differs from every default, so a key written under one name and
+// read under another shows as a reader's default.
+#include "tests/settings_dialog/DialogRig.h"
+
+#include "audio/EncoderSetup.h"
+#include "audio/LengthLimit.h"
+#include "audio/OutputNaming.h"
+#include "settings/ValueTables.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <gtest/gtest.h>
+
+namespace varnelo::testing {
+namespace {
+
+TEST(SettingsDialogOk, EveryValueReachesItsReaders) {
+    DialogRig rig;
+    Tfm_set& s = rig.fm_set;
+    s.show();
+    s.length_en->click();
+    s.file_rb_time->click();
+    s.file_time->setText(QStringLiteral("75"));
+    s.file_limit_new->click();
+    s.rb_cust->click();
+    s.out_name->setText(QStringLiteral("TAKE"));
+    s.ed_dir->setText(rig.dir.filePath("takes"));
+    s.cb_ogg_channel->setCurrentIndex(0); // mono
+    s.cb_ogg_fre->setCurrentIndex(5);     // 22050 Hz
+    s.cb_ogg_bit->setCurrentIndex(2);     // 160 kbps nominal, 24 kbps as the join reads it
+    s.cb_ogg_minbit->setCurrentIndex(3);  // 32 kbps
+    s.cb_ogg_maxbit->setCurrentIndex(13); // 192 kbps
+    s.ud_ogg_quality->SetPosition(450);
+    s.set_bt_okClick();
+    ASSERT_TRUE(rig.boxes.texts.isEmpty()) << rig.boxes.texts.join('\n').toStdString();
+
+    const auto limit = ReadLengthLimit(rig.settings);
+    ASSERT_TRUE(limit.has_value());
+    EXPECT_EQ(limit->seconds, 75);
+    EXPECT_TRUE(limit->newFile);
+    EXPECT_FALSE(limit->stop);
+
+    const OutputNameSettings names = ReadOutputNameSettings(rig.settings);
+    EXPECT_EQ(names.dir, rig.dir.filePath("takes"));
+    EXPECT_EQ(names.mainName, "TAKE");
+    EXPECT_TRUE(names.custom);
+    EXPECT_EQ(names.format, OutputFormatOgg);
+
+    const EncoderSetup recording = ReadEncoderSetup(rig.settings, names.format, names.custom);
+    const EncoderSetup join = ReadJoinEncoderSetup(rig.settings);
+    for (const EncoderSetup* setup : {&recording, &join}) {
+        EXPECT_EQ(setup->channels, 1);
+        EXPECT_EQ(setup->frequency, 22050);
+        EXPECT_TRUE(setup->qualityMode);
+        EXPECT_EQ(setup->quality, 450);
+        EXPECT_EQ(setup->minimum, BitrateTable[3]);
+        EXPECT_EQ(setup->maximum, BitrateTable[13]);
+    }
+    EXPECT_EQ(recording.bitrate, NominalBitrateTable[2]);
+    EXPECT_EQ(join.bitrate, BitrateTable[2]);
+    s.hide();
+}
+
+} // namespace
+} // namespace varnelo::testing

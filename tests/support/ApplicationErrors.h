@@ -1,0 +1,57 @@
+#pragma once
+
+// Code run the way the program runs it: inside an event the application
+// delivers, so an error it lets escape unwinds through the event's delivery
+// into VarneloApplication::notify and on to the application's error handler.
+#include "app/VarneloApplication.h"
+
+#include <QCoreApplication>
+#include <QObject>
+#include <functional>
+#include <stdexcept>
+#include <utility>
+
+namespace varnelo::testing {
+
+// Runs `action` inside an event delivered through the application now.
+inline void RunAsEvent(const std::function<void()>& action) {
+    QObject receiver;
+    QMetaObject::invokeMethod(&receiver, action, Qt::QueuedConnection);
+    QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall);
+}
+
+// While it lives, the application's errors go to the handler last set; the
+// handler before it comes back afterwards.
+class ApplicationErrorRoute {
+public:
+    ApplicationErrorRoute() = default;
+    explicit ApplicationErrorRoute(VarneloApplication::ErrorHandler handler) {
+        Set(std::move(handler));
+    }
+    ~ApplicationErrorRoute() {
+        if (installed_)
+            App().SetErrorHandler(std::move(previous_));
+    }
+    ApplicationErrorRoute(const ApplicationErrorRoute&) = delete;
+    ApplicationErrorRoute& operator=(const ApplicationErrorRoute&) = delete;
+
+    void Set(VarneloApplication::ErrorHandler handler) {
+        VarneloApplication::ErrorHandler replaced = App().SetErrorHandler(std::move(handler));
+        if (!installed_)
+            previous_ = std::move(replaced);
+        installed_ = true;
+    }
+
+private:
+    static VarneloApplication& App() {
+        VarneloApplication* app = VarneloApplication::Instance();
+        if (!app)
+            throw std::logic_error("the test binary does not run under a VarneloApplication");
+        return *app;
+    }
+
+    VarneloApplication::ErrorHandler previous_;
+    bool installed_ = false;
+};
+
+} // namespace varnelo::testing
