@@ -7,6 +7,7 @@
 #include "audio/EncoderSetup.h"
 #include "audio/LengthLimit.h"
 #include "audio/OutputNaming.h"
+#include "settings/UpDown.h"
 #include "settings/ValueTables.h"
 
 #include <QCheckBox>
