@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/api/IAudioPlayer2.h"
+#include "platform/audio/pulse/PulseHandles.h"
 #include "platform/audio/pulse/PulseServer.h"
 
 #include <QTimer>
@@ -40,7 +41,7 @@ private:
     std::shared_ptr<PulseServer> server_;
     int rate_ = 44100;
     int channels_ = 2;
-    pa_stream* stream_ = nullptr;
+    PulseStream stream_;
     bool playing_ = false;
     int64_t startFrames_ = 0; // playedFrames() at the last StartPlay
     QTimer timer_;

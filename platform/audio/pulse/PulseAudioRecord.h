@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/api/IAudioRecord2.h"
+#include "platform/audio/pulse/PulseHandles.h"
 #include "platform/audio/pulse/PulseServer.h"
 #include "platform/audio/sim/BlockQueue.h"
 
@@ -79,7 +80,7 @@ private:
     // The source of a line as the server has it now; throws when it went away.
     PulseServer::Source liveSource(const Line& line);
     void closeStream();
-    void dropStream(); // GUI thread with the loop locked
+    void dropStream(); // GUI thread
     // Server thread: the stream's callbacks.
     static void streamRead(pa_stream* s, size_t bytes, void* self);
     static void streamState(pa_stream* s, void* self);
@@ -101,7 +102,7 @@ private:
     int line_ = 0;
     int rate_ = 44100;
     int channels_ = 2;
-    pa_stream* stream_ = nullptr;
+    PulseStream stream_;
     QByteArray streamSource_;
     int streamRate_ = 0;
     int streamChannels_ = 0;
