@@ -88,6 +88,20 @@ TEST_F(ProgramWithSkin, AWholeSkinComesUpAndKeepsRunning) {
     program.waitForFinished(10000);
 }
 
+// The skin guide's minimal skin is complete: the program comes up with it.
+TEST_F(ProgramWithSkin, TheMinimalSkinOfTheSkinGuideComesUp) {
+    InstallSkin(ReadAll(QStringLiteral(VARNELO_SOURCE_DIR "/skins/minimal/varnelo-minimal.svg")));
+    QProcess program;
+    Start(program);
+    QByteArray out;
+    while (!out.contains('\n') && program.waitForReadyRead(30000))
+        out += program.readAllStandardOutput();
+    EXPECT_EQ(out, "ready\n");
+    EXPECT_EQ(program.state(), QProcess::Running);
+    program.kill();
+    program.waitForFinished(10000);
+}
+
 class BrokenSkin : public ProgramWithSkin, public ::testing::WithParamInterface<SkinCase> {};
 
 TEST_P(BrokenSkin, ShowsItsMessageAndEndsWithAFailureStatus) {
