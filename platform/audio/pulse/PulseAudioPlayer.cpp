@@ -185,7 +185,7 @@ void PulseAudioPlayer::writeQueued(size_t bytes) {
         }
     }
     if (report)
-        QMetaObject::invokeMethod(this, &PulseAudioPlayer::deliver, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
 }
 
 void PulseAudioPlayer::drained(pa_stream*, int, void* self) {
@@ -198,7 +198,7 @@ void PulseAudioPlayer::drained(pa_stream*, int, void* self) {
         player->draining_ = false;
         player->ended_ = true;
     }
-    QMetaObject::invokeMethod(player, &PulseAudioPlayer::deliver, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(player, "deliver", Qt::QueuedConnection);
 }
 
 void PulseAudioPlayer::streamState(pa_stream* s, void* self) {
@@ -209,7 +209,7 @@ void PulseAudioPlayer::streamState(pa_stream* s, void* self) {
             std::lock_guard guard(player->mutex_);
             player->failure_ = QStringLiteral("Playback stopped: the sound server went away.");
         }
-        QMetaObject::invokeMethod(player, &PulseAudioPlayer::deliver, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(player, "deliver", Qt::QueuedConnection);
     }
     pa_threaded_mainloop_signal(player->server_->loop(), 0);
 }

@@ -36,7 +36,10 @@ private:
     static void drained(pa_stream* s, int success, void* self);
     void writeQueued(size_t bytes); // with the loop locked
     // GUI thread: what the server thread reported.
-    void deliver();
+    // The server thread queues it by name: a call queued through a member
+    // pointer carries a slot object that Qt frees on either thread with
+    // atomics ThreadSanitizer cannot see.
+    Q_INVOKABLE void deliver();
 
     std::shared_ptr<PulseServer> server_;
     int rate_ = 44100;

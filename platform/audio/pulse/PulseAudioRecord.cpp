@@ -399,7 +399,7 @@ void PulseAudioRecord::streamRead(pa_stream* s, size_t, void* self) {
         pa_stream_drop(s);
     }
     if (!rec->posted_.exchange(true))
-        QMetaObject::invokeMethod(rec, &PulseAudioRecord::deliver, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(rec, "deliver", Qt::QueuedConnection);
     pa_threaded_mainloop_signal(rec->server_->loop(), 0); // for awaitCaptured
 }
 
@@ -414,7 +414,7 @@ void PulseAudioRecord::streamState(pa_stream* s, void* self) {
                                 .arg(QString::fromUtf8(
                                     pa_strerror(pa_context_errno(pa_stream_get_context(s)))));
         }
-        QMetaObject::invokeMethod(rec, &PulseAudioRecord::deliver, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(rec, "deliver", Qt::QueuedConnection);
     }
     pa_threaded_mainloop_signal(rec->server_->loop(), 0);
 }

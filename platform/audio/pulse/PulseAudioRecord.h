@@ -85,7 +85,10 @@ private:
     static void streamRead(pa_stream* s, size_t bytes, void* self);
     static void streamState(pa_stream* s, void* self);
     // GUI thread: takes what the server thread captured.
-    void deliver();
+    // The server thread queues it by name: a call queued through a member
+    // pointer carries a slot object that Qt frees on either thread with
+    // atomics ThreadSanitizer cannot see.
+    Q_INVOKABLE void deliver();
     void fail(const QString& message);
 
     std::shared_ptr<PulseServer> server_;
