@@ -10,4 +10,5 @@ scripts/build.sh build -DVARNELO_BUILD_BENCH=OFF
 scripts/build.sh build-asan -DVARNELO_SANITIZE=ON -DVARNELO_BUILD_BENCH=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/../tests/support/lsan.supp ctest --output-on-failure -j2)
+scripts/tsan.sh build-tsan
 scripts/fuzz.sh build-fuzz

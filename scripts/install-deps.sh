@@ -8,7 +8,7 @@ packages=(
     libvorbis-dev libogg-dev libtag1-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     pulseaudio pulseaudio-utils dbus-daemon xvfb xauth x11-utils xdotool imagemagick
-    ffmpeg vorbis-tools sox fonts-dejavu-core xdg-utils
+    ffmpeg vorbis-tools sox fonts-dejavu-core fonts-dejavu-extra xdg-utils python3
     clang-14 libclang-rt-14-dev
     desktop-file-utils appstream man-db dpkg-dev file
     dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0

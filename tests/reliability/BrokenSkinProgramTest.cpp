@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -74,18 +75,25 @@ protected:
 };
 
 // The same construction with a whole skin comes up and keeps running: what
-// ends the cases below is their skin.
+// ends the cases below is their skin. The skin guide's minimal skin is whole.
 TEST_F(ProgramWithSkin, AWholeSkinComesUpAndKeepsRunning) {
-    InstallSkin(SkinWithout({}));
-    QProcess program;
-    Start(program);
-    QByteArray out;
-    while (!out.contains('\n') && program.waitForReadyRead(30000))
-        out += program.readAllStandardOutput();
-    EXPECT_EQ(out, "ready\n");
-    EXPECT_EQ(program.state(), QProcess::Running);
-    program.kill();
-    program.waitForFinished(10000);
+    const std::pair<const char*, QByteArray> skins[] = {
+        {"default", SkinWithout({})},
+        {"minimal",
+         ReadAll(QStringLiteral(VARNELO_SOURCE_DIR "/skins/minimal/varnelo-minimal.svg"))}};
+    for (const auto& [name, skin] : skins) {
+        SCOPED_TRACE(name);
+        InstallSkin(skin);
+        QProcess program;
+        Start(program);
+        QByteArray out;
+        while (!out.contains('\n') && program.waitForReadyRead(30000))
+            out += program.readAllStandardOutput();
+        EXPECT_EQ(out, "ready\n");
+        EXPECT_EQ(program.state(), QProcess::Running);
+        program.kill();
+        program.waitForFinished(10000);
+    }
 }
 
 class BrokenSkin : public ProgramWithSkin, public ::testing::WithParamInterface<SkinCase> {};

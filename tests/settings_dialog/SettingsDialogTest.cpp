@@ -13,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,23 @@ TEST_F(SettingsDialogTest, WindowHasItsCaptionSizeTreeAndPanes) {
         EXPECT_EQ(pane->geometry().topLeft(), QPoint(129, 2));
     EXPECT_EQ(s.pn_about->height(), 271);
     EXPECT_EQ(s.pn_ogg->height(), 268);
+}
+
+// Every dialog writes in DejaVu Sans Condensed, and the machine has it: a
+// missing font falls back to a wider one that overflows the fixed layouts.
+TEST_F(SettingsDialogTest, EveryDialogWritesInTheCondensedFontTheMachineHas) {
+    for (QWidget* dialog :
+         std::initializer_list<QWidget*>{&rig.fm_set, &rig.fm_dir, &rig.fm_dev, &rig.fm_sche}) {
+        QList<QWidget*> widgets = dialog->findChildren<QWidget*>();
+        widgets.prepend(dialog);
+        ASSERT_GT(widgets.size(), 1) << dialog->metaObject()->className();
+        for (QWidget* w : widgets) {
+            w->ensurePolished();
+            EXPECT_EQ(QFontInfo(w->font()).family().toStdString(), "DejaVu Sans Condensed")
+                << dialog->metaObject()->className() << " " << w->metaObject()->className() << " "
+                << w->objectName().toStdString();
+        }
+    }
 }
 
 TEST_F(SettingsDialogTest, ListsHoldTheTableTexts) {

@@ -3,9 +3,12 @@
 #include "app/SkinCommands.h"
 #include "audio/EngineState.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 #include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace varnelo {
 namespace {
@@ -227,6 +230,72 @@ TEST(SkinPressRelease, PlayBarPressReleasedElsewhereStopsTracking) {
     HandleSkinRelease("s_time", state, targets);
     EXPECT_FALSE(state.PlayBarTracking);
     EXPECT_TRUE(targets.calls.isEmpty());
+}
+
+// Form name -> object names; shown as "form: names sorted; ..." to compare.
+using FormObjects = std::map<QString, QStringList>;
+
+std::string Describe(const FormObjects& forms) {
+    QStringList parts;
+    for (auto [form, names] : forms) {
+        names.sort();
+        parts << form + QStringLiteral(": ") + names.join(u' ');
+    }
+    return parts.join(QStringLiteral("; ")).toStdString();
+}
+
+std::string ProgramsRequiredObjects() {
+    FormObjects forms;
+    for (const RequiredSkinForm& required : RequiredSkinObjects())
+        forms[required.form] = required.objects;
+    return Describe(forms);
+}
+
+QString ReadSource(const char* path) {
+    QFile file(QStringLiteral(VARNELO_SOURCE_DIR "/") + QLatin1String(path));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
+    return QString::fromUtf8(file.readAll());
+}
+
+// What skin authors are told they must provide is what the program refuses
+// a skin without.
+TEST(SkinGuide, RequiredObjectsTableIsTheProgramsOwn) {
+    const QString readme = ReadSource("skins/README.md");
+    const qsizetype section = readme.indexOf(QStringLiteral("## Objects a skin must have"));
+    ASSERT_GE(section, 0);
+    const QString text =
+        readme.mid(section, readme.indexOf(QStringLiteral("\n## "), section + 1) - section);
+    FormObjects documented;
+    static const QRegularExpression row(QStringLiteral("^\\| `(\\w+)` \\|(.*)\\|$"),
+                                        QRegularExpression::MultilineOption);
+    static const QRegularExpression name(QStringLiteral("`(\\w+)`"));
+    for (const auto& match : row.globalMatch(text)) {
+        QStringList names;
+        for (const auto& n : name.globalMatch(match.captured(2)))
+            names << n.captured(1);
+        documented[match.captured(1)] = names;
+    }
+    EXPECT_EQ(Describe(documented), ProgramsRequiredObjects());
+}
+
+// The guide's minimal skin holds exactly the required objects: complete, and
+// nothing an author would wonder about.
+TEST(SkinGuide, MinimalSkinHoldsExactlyTheRequiredObjects) {
+    const QString svg = ReadSource("skins/minimal/varnelo-minimal.svg");
+    static const QRegularExpression form(QStringLiteral("skin:form=\"(\\w+)\""));
+    static const QRegularExpression object(QStringLiteral("skin:object=\"(\\w+)\""));
+    std::vector<QRegularExpressionMatch> forms;
+    for (const auto& f : form.globalMatch(svg))
+        forms.push_back(f);
+    FormObjects found;
+    for (size_t i = 0; i < forms.size(); ++i) {
+        const qsizetype from = forms[i].capturedEnd();
+        const qsizetype to = i + 1 < forms.size() ? forms[i + 1].capturedStart() : svg.size();
+        QStringList& names = found[forms[i].captured(1)];
+        for (const auto& o : object.globalMatch(svg.mid(from, to - from)))
+            names << o.captured(1);
+    }
+    EXPECT_EQ(Describe(found), ProgramsRequiredObjects());
 }
 
 } // namespace

@@ -6,8 +6,10 @@
 #include "platform/skin/TSkin.h"
 
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QMouseEvent>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -585,6 +587,26 @@ TEST(SkinLifetime, WindowsOutliveTheSkin) {
         skin.ApplySkinForm(&w, QStringLiteral("ve3zod"));
     }
     EXPECT_FALSE(w.grab().isNull());
+}
+
+// Every font the default skin names is on the machine: one that is missing
+// falls back to a wider font, and captions overflow their fixed places.
+TEST(SkinFonts, EveryFontTheDefaultSkinNamesResolves) {
+    QFile source(QStringLiteral(VARNELO_SOURCE_DIR "/skins/default/varnelo-skin.svg"));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QString svg = QString::fromUtf8(source.readAll());
+    static const QRegularExpression named(QStringLiteral("(?:skin:font|font-family)=\"([^\"]+)\""));
+    QStringList families;
+    for (const auto& match : named.globalMatch(svg))
+        if (!families.contains(match.captured(1)))
+            families << match.captured(1);
+    ASSERT_TRUE(families.contains(QStringLiteral("DejaVu Sans Condensed")))
+        << families.join(", ").toStdString();
+    for (const QString& family : families) {
+        QFont font;
+        font.setFamilies({family});
+        EXPECT_EQ(QFontInfo(font).family().toStdString(), family.toStdString());
+    }
 }
 
 } // namespace

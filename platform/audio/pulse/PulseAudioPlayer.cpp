@@ -43,14 +43,17 @@ void PulseAudioPlayer::openStream() {
                                       "or PipeWire)."));
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(rate_), uint8_t(channels_)};
     PulseLock lock(server_->loop());
-    stream_ = pa_stream_new(server_->context(), "Playback", &spec, nullptr);
-    if (!stream_)
+    // The member holds it from the start: the write callback may already run
+    // during the wait below.
+    stream_ = PulseStream(server_, pa_stream_new(server_->context(), "Playback", &spec, nullptr));
+    pa_stream* stream = stream_.get();
+    if (!stream)
         throw AppError(QStringLiteral("Cannot play %1 Hz with %2 channel(s): %3")
                            .arg(rate_)
                            .arg(channels_)
                            .arg(server_->lastError()));
-    pa_stream_set_write_callback(stream_, &PulseAudioPlayer::streamWrite, this);
-    pa_stream_set_state_callback(stream_, &PulseAudioPlayer::streamState, this);
+    pa_stream_set_write_callback(stream, &PulseAudioPlayer::streamWrite, this);
+    pa_stream_set_state_callback(stream, &PulseAudioPlayer::streamState, this);
     pa_buffer_attr attr{};
     attr.maxlength = uint32_t(-1);
     attr.tlength = uint32_t(pa_usec_to_bytes(150000, &spec));
@@ -59,18 +62,13 @@ void PulseAudioPlayer::openStream() {
     const auto flags =
         pa_stream_flags_t(PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE |
                           PA_STREAM_ADJUST_LATENCY | PA_STREAM_START_CORKED);
-    bool ok = pa_stream_connect_playback(stream_, nullptr, &attr, flags, nullptr, nullptr) >= 0;
-    pa_stream* stream = stream_;
+    bool ok = pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) >= 0;
     const bool answered = !ok || server_->waitFor([stream] {
         return pa_stream_get_state(stream) != PA_STREAM_CREATING;
     });
-    if (!ok || pa_stream_get_state(stream_) != PA_STREAM_READY) {
+    if (!ok || pa_stream_get_state(stream) != PA_STREAM_READY) {
         const QString reason = server_->lastError();
-        pa_stream_set_write_callback(stream_, nullptr, nullptr);
-        pa_stream_set_state_callback(stream_, nullptr, nullptr);
-        pa_stream_disconnect(stream_);
-        pa_stream_unref(stream_);
-        stream_ = nullptr;
+        stream_.reset();
         if (!answered)
             throw AppError(PulseServer::NoAnswerText());
         throw AppError(
@@ -81,14 +79,7 @@ void PulseAudioPlayer::openStream() {
 void PulseAudioPlayer::closeStream() {
     playing_ = false;
     timer_.stop();
-    if (!stream_ || !server_)
-        return;
-    PulseLock lock(server_->loop());
-    pa_stream_set_write_callback(stream_, nullptr, nullptr);
-    pa_stream_set_state_callback(stream_, nullptr, nullptr);
-    pa_stream_disconnect(stream_);
-    pa_stream_unref(stream_);
-    stream_ = nullptr;
+    stream_.reset();
 }
 
 int64_t PulseAudioPlayer::playedFrames() {
@@ -96,7 +87,7 @@ int64_t PulseAudioPlayer::playedFrames() {
         return 0;
     PulseLock lock(server_->loop());
     pa_usec_t usec = 0;
-    if (pa_stream_get_time(stream_, &usec) < 0)
+    if (pa_stream_get_time(stream_.get(), &usec) < 0)
         return 0;
     return int64_t(usec) * rate_ / 1000000;
 }
@@ -113,10 +104,8 @@ void PulseAudioPlayer::StartPlay() {
         writtenFrames_ = 0;
     }
     PulseLock lock(server_->loop());
-    pa_operation* op = pa_stream_cork(stream_, 0, nullptr, nullptr);
-    if (op)
-        pa_operation_unref(op);
-    const size_t writable = pa_stream_writable_size(stream_);
+    const PulseOperation uncork(pa_stream_cork(stream_.get(), 0, nullptr, nullptr));
+    const size_t writable = pa_stream_writable_size(stream_.get());
     if (writable > 0 && writable != size_t(-1))
         writeQueued(writable);
     playing_ = true;
@@ -139,10 +128,8 @@ void PulseAudioPlayer::StopPlay() {
         return;
     PulseLock lock(server_->loop());
     // Drop what the server holds too, so a seek is heard at once.
-    for (pa_operation* op :
-         {pa_stream_cork(stream_, 1, nullptr, nullptr), pa_stream_flush(stream_, nullptr, nullptr)})
-        if (op)
-            pa_operation_unref(op);
+    const PulseOperation cork(pa_stream_cork(stream_.get(), 1, nullptr, nullptr));
+    const PulseOperation flush(pa_stream_flush(stream_.get(), nullptr, nullptr));
 }
 
 void PulseAudioPlayer::PlayArray(const SampleArray& array) {
@@ -150,10 +137,10 @@ void PulseAudioPlayer::PlayArray(const SampleArray& array) {
         std::lock_guard guard(mutex_);
         queue_.push_back(array);
     }
-    if (!stream_ || !server_)
+    if (!stream_)
         return;
     PulseLock lock(server_->loop());
-    const size_t writable = pa_stream_writable_size(stream_);
+    const size_t writable = pa_stream_writable_size(stream_.get());
     if (writable > 0 && writable != size_t(-1))
         writeQueued(writable);
 }
@@ -174,14 +161,13 @@ void PulseAudioPlayer::writeQueued(size_t bytes) {
                 queue_.pop_front();
                 draining_ = true;
                 drainGeneration_ = generation_;
-                pa_operation* op = pa_stream_drain(stream_, &PulseAudioPlayer::drained, this);
-                if (op)
-                    pa_operation_unref(op);
+                const PulseOperation drain(
+                    pa_stream_drain(stream_.get(), &PulseAudioPlayer::drained, this));
                 break;
             }
             const size_t left = (front.samples.size() - frontOffset_) * sizeof(float);
             const size_t n = std::min(left, bytes / frameBytes * frameBytes);
-            pa_stream_write(stream_, front.samples.data() + frontOffset_, n, nullptr, 0,
+            pa_stream_write(stream_.get(), front.samples.data() + frontOffset_, n, nullptr, 0,
                             PA_SEEK_RELATIVE);
             frontOffset_ += n / sizeof(float);
             writtenFrames_ += int64_t(n / frameBytes);
@@ -199,7 +185,7 @@ void PulseAudioPlayer::writeQueued(size_t bytes) {
         }
     }
     if (report)
-        QMetaObject::invokeMethod(this, &PulseAudioPlayer::deliver, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "deliver", Qt::QueuedConnection);
 }
 
 void PulseAudioPlayer::drained(pa_stream*, int, void* self) {
@@ -212,7 +198,7 @@ void PulseAudioPlayer::drained(pa_stream*, int, void* self) {
         player->draining_ = false;
         player->ended_ = true;
     }
-    QMetaObject::invokeMethod(player, &PulseAudioPlayer::deliver, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(player, "deliver", Qt::QueuedConnection);
 }
 
 void PulseAudioPlayer::streamState(pa_stream* s, void* self) {
@@ -223,7 +209,7 @@ void PulseAudioPlayer::streamState(pa_stream* s, void* self) {
             std::lock_guard guard(player->mutex_);
             player->failure_ = QStringLiteral("Playback stopped: the sound server went away.");
         }
-        QMetaObject::invokeMethod(player, &PulseAudioPlayer::deliver, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(player, "deliver", Qt::QueuedConnection);
     }
     pa_threaded_mainloop_signal(player->server_->loop(), 0);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/api/IAudioPlayer2.h"
+#include "platform/audio/pulse/PulseHandles.h"
 #include "platform/audio/pulse/PulseServer.h"
 
 #include <QTimer>
@@ -35,12 +36,15 @@ private:
     static void drained(pa_stream* s, int success, void* self);
     void writeQueued(size_t bytes); // with the loop locked
     // GUI thread: what the server thread reported.
-    void deliver();
+    // The server thread queues it by name: a call queued through a member
+    // pointer carries a slot object that Qt frees on either thread with
+    // atomics ThreadSanitizer cannot see.
+    Q_INVOKABLE void deliver();
 
     std::shared_ptr<PulseServer> server_;
     int rate_ = 44100;
     int channels_ = 2;
-    pa_stream* stream_ = nullptr;
+    PulseStream stream_;
     bool playing_ = false;
     int64_t startFrames_ = 0; // playedFrames() at the last StartPlay
     QTimer timer_;

@@ -188,7 +188,7 @@ bool PulseAudioRecord::streamFits() const {
         streamChannels_ != channels_)
         return false;
     PulseLock lock(server_->loop());
-    return pa_stream_get_state(stream_) == PA_STREAM_READY;
+    return pa_stream_get_state(stream_.get()) == PA_STREAM_READY;
 }
 
 bool PulseAudioRecord::connectStream() {
@@ -203,7 +203,8 @@ bool PulseAudioRecord::connectStream() {
     const pa_sample_spec spec{PA_SAMPLE_FLOAT32LE, uint32_t(rate_), uint8_t(channels_)};
     const QByteArray source = currentSource();
     PulseLock lock(server_->loop());
-    pa_stream* stream = pa_stream_new(server_->context(), "Recording", &spec, nullptr);
+    PulseStream owned(server_, pa_stream_new(server_->context(), "Recording", &spec, nullptr));
+    pa_stream* stream = owned.get();
     if (!stream) {
         status_ = 2;
         statusText_ = QStringLiteral("The sound server refused %1 Hz with %2 channel(s): %3")
@@ -232,21 +233,19 @@ bool PulseAudioRecord::connectStream() {
         statusText_ =
             answered ? QStringLiteral("Recording could not start: %1").arg(server_->lastError())
                      : PulseServer::NoAnswerText();
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_disconnect(stream);
-        pa_stream_unref(stream);
+        owned.reset();
         std::lock_guard guard(mutex_);
         failure_.clear(); // told through the status, not as a lost stream
         return false;
     }
     if (stream_)
         dropStream();
-    stream_ = stream;
+    stream_ = std::move(owned);
     streamSource_ = source;
     streamRate_ = rate_;
     streamChannels_ = channels_;
     readBytes_ = 0;
-    pa_stream_set_read_callback(stream_, &PulseAudioRecord::streamRead, this);
+    pa_stream_set_read_callback(stream, &PulseAudioRecord::streamRead, this);
     return true;
 }
 
@@ -267,7 +266,7 @@ void PulseAudioRecord::StartRecord() {
     sinceStart_ = 0;
     {
         PulseLock lock(server_->loop());
-        if (pa_stream_get_state(stream_) != PA_STREAM_READY)
+        if (pa_stream_get_state(stream_.get()) != PA_STREAM_READY)
             throw AppError(QStringLiteral("Recording cannot go on: the sound server or the "
                                           "recording source went away."));
         cork(false);
@@ -308,24 +307,25 @@ void PulseAudioRecord::answered(pa_stream*, int, void* loop) {
 }
 
 void PulseAudioRecord::cork(bool corked) {
-    if (pa_stream_get_state(stream_) != PA_STREAM_READY)
+    if (pa_stream_get_state(stream_.get()) != PA_STREAM_READY)
         return; // a failed stream is reported through its state
-    server_->wait(
-        pa_stream_cork(stream_, corked ? 1 : 0, &PulseAudioRecord::answered, server_->loop()));
+    server_->wait(pa_stream_cork(stream_.get(), corked ? 1 : 0, &PulseAudioRecord::answered,
+                                 server_->loop()));
 }
 
 void PulseAudioRecord::awaitCaptured() {
     PulseLock lock(server_->loop());
-    if (pa_stream_get_state(stream_) != PA_STREAM_READY)
+    pa_stream* stream = stream_.get();
+    if (pa_stream_get_state(stream) != PA_STREAM_READY)
         return;
     server_->wait(
-        pa_stream_update_timing_info(stream_, &PulseAudioRecord::answered, server_->loop()));
+        pa_stream_update_timing_info(stream, &PulseAudioRecord::answered, server_->loop()));
     // The stream's time is the position of the sample the source takes in
     // right now (for a monitor: the one being played).
     pa_usec_t now = 0;
-    if (pa_stream_get_time(stream_, &now) < 0)
+    if (pa_stream_get_time(stream, &now) < 0)
         return;
-    const pa_sample_spec* spec = pa_stream_get_sample_spec(stream_);
+    const pa_sample_spec* spec = pa_stream_get_sample_spec(stream);
     const uint64_t target = pa_usec_to_bytes(now, spec);
     // A source that stalls must not hang the program: half a second at most.
     struct Deadline {
@@ -341,7 +341,7 @@ void PulseAudioRecord::awaitCaptured() {
         },
         &deadline);
     while (readBytes_ < target && !deadline.expired &&
-           pa_stream_get_state(stream_) == PA_STREAM_READY)
+           pa_stream_get_state(stream) == PA_STREAM_READY)
         pa_threaded_mainloop_wait(server_->loop());
     if (timeout)
         pa_threaded_mainloop_get_api(server_->loop())->time_free(timeout);
@@ -362,18 +362,12 @@ void PulseAudioRecord::handOnCaptured() {
 void PulseAudioRecord::closeStream() {
     capturing_ = false;
     timer_.stop();
-    if (!stream_ || !server_)
-        return;
-    PulseLock lock(server_->loop());
-    dropStream();
+    if (stream_)
+        dropStream();
 }
 
 void PulseAudioRecord::dropStream() {
-    pa_stream_set_read_callback(stream_, nullptr, nullptr);
-    pa_stream_set_state_callback(stream_, nullptr, nullptr);
-    pa_stream_disconnect(stream_);
-    pa_stream_unref(stream_);
-    stream_ = nullptr;
+    stream_.reset();
     streamSource_.clear();
     // The stream's callbacks are gone: what it left behind (data, a failure)
     // must not reach a later stream through a deliver already queued.
@@ -405,7 +399,7 @@ void PulseAudioRecord::streamRead(pa_stream* s, size_t, void* self) {
         pa_stream_drop(s);
     }
     if (!rec->posted_.exchange(true))
-        QMetaObject::invokeMethod(rec, &PulseAudioRecord::deliver, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(rec, "deliver", Qt::QueuedConnection);
     pa_threaded_mainloop_signal(rec->server_->loop(), 0); // for awaitCaptured
 }
 
@@ -420,7 +414,7 @@ void PulseAudioRecord::streamState(pa_stream* s, void* self) {
                                 .arg(QString::fromUtf8(
                                     pa_strerror(pa_context_errno(pa_stream_get_context(s)))));
         }
-        QMetaObject::invokeMethod(rec, &PulseAudioRecord::deliver, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(rec, "deliver", Qt::QueuedConnection);
     }
     pa_threaded_mainloop_signal(rec->server_->loop(), 0);
 }

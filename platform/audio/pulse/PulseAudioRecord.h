@@ -2,6 +2,7 @@
 
 #include "platform/audio/api/IAudioRecord2.h"
 #include "platform/audio/blocks/BlockQueue.h"
+#include "platform/audio/pulse/PulseHandles.h"
 #include "platform/audio/pulse/PulseServer.h"
 
 #include <QTimer>
@@ -79,12 +80,15 @@ private:
     // The source of a line as the server has it now; throws when it went away.
     PulseServer::Source liveSource(const Line& line);
     void closeStream();
-    void dropStream(); // GUI thread with the loop locked
+    void dropStream(); // GUI thread
     // Server thread: the stream's callbacks.
     static void streamRead(pa_stream* s, size_t bytes, void* self);
     static void streamState(pa_stream* s, void* self);
     // GUI thread: takes what the server thread captured.
-    void deliver();
+    // The server thread queues it by name: a call queued through a member
+    // pointer carries a slot object that Qt frees on either thread with
+    // atomics ThreadSanitizer cannot see.
+    Q_INVOKABLE void deliver();
     void fail(const QString& message);
 
     std::shared_ptr<PulseServer> server_;
@@ -101,7 +105,7 @@ private:
     int line_ = 0;
     int rate_ = 44100;
     int channels_ = 2;
-    pa_stream* stream_ = nullptr;
+    PulseStream stream_;
     QByteArray streamSource_;
     int streamRate_ = 0;
     int streamChannels_ = 0;

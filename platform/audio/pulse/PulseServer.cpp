@@ -1,5 +1,6 @@
 #include "platform/audio/pulse/PulseServer.h"
 
+#include "platform/audio/pulse/PulseHandles.h"
 #include "platform/core/AppError.h"
 
 #include <pulse/rtclock.h>
@@ -106,16 +107,16 @@ QString PulseServer::lastError() const {
     return QString::fromUtf8(pa_strerror(pa_context_errno(context_)));
 }
 
-void PulseServer::wait(pa_operation* op) {
+void PulseServer::wait(pa_operation* request) {
+    const PulseOperation op(request);
     if (!op)
         throw AppError(QStringLiteral("The sound server refused a request: %1").arg(lastError()));
     const bool finished =
-        waitFor([op] { return pa_operation_get_state(op) != PA_OPERATION_RUNNING; });
-    if (!finished)
-        pa_operation_cancel(op); // its answer must not reach the caller's gone data
-    pa_operation_unref(op);
-    if (!finished)
+        waitFor([&op] { return pa_operation_get_state(op.get()) != PA_OPERATION_RUNNING; });
+    if (!finished) {
+        pa_operation_cancel(op.get()); // its answer must not reach the caller's gone data
         throw AppError(NoAnswerText());
+    }
 }
 
 // The server's name and its default source, in one round trip.
