@@ -49,6 +49,12 @@ bool JoinEngine::Running() const {
 
 void JoinEngine::ProcessEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    sinceEvents_.start();
+}
+
+void JoinEngine::ProcessDueEvents() {
+    if (!sinceEvents_.isValid() || sinceEvents_.hasExpired(kEventIntervalMs))
+        ProcessEvents();
 }
 
 void JoinEngine::JoinFiles() {
@@ -213,7 +219,7 @@ bool JoinEngine::WriteBlock(const JoinSourceEvent& event, int64_t length) {
         slice.samples.assign(first, first + n * channels);
         AudioFileWrite.WriteArray(slice);
         ShowProgress(start + at + n, length);
-        ProcessEvents();
+        ProcessDueEvents();
     }
     return running_;
 }
@@ -233,6 +239,7 @@ std::optional<JoinSourceEvent> JoinEngine::NextEvent() {
         // Sleeps until an event arrives: a click, a repaint, or the decoding
         // thread's word that it has more.
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        sinceEvents_.start();
     }
     return std::nullopt;
 }

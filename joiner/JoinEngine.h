@@ -2,6 +2,7 @@
 
 #include "joiner/JoinSourceReader.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -53,8 +54,13 @@ public:
 
     // The file the last join wrote (empty before the first).
     QString OutputPath() const { return output_; }
-    // Encoded in one piece between two event checks: this share of a second.
-    static constexpr int kSlicesPerSecond = 10;
+    // Encoded in one piece: this share of a second (a few milliseconds of
+    // work), after which the join may be stopped.
+    static constexpr int kSlicesPerSecond = 4;
+    // The GUI's events are processed once this long has passed since they
+    // were last processed: often enough for a smooth window, seldom enough
+    // that the event loop costs nothing next to the encoder.
+    static constexpr int kEventIntervalMs = 15;
 
 private:
     bool RecordingRuns() const;
@@ -69,6 +75,8 @@ private:
     std::optional<JoinSourceEvent> NextEvent();
     bool Running() const;
     void ProcessEvents();
+    // Processes the GUI's events when kEventIntervalMs have passed.
+    void ProcessDueEvents();
     void RestoreItem();
     // Closes the files and brings the list and state back; the first error
     // met on the way is returned, the steps after it still run.
@@ -90,6 +98,7 @@ private:
     int item_ = -1;         // the item showing "Converting"
     QString savedStatus_;   // its own text
     int shownPercent_ = -1;
+    QElapsedTimer sinceEvents_; // since the GUI's events were last processed
 };
 
 } // namespace varnelo
