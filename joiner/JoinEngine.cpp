@@ -29,10 +29,12 @@ const QString kTimeHeader = QStringLiteral("Time");
 
 JoinEngine::JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile2& AudioFileWrite,
                        IAudioFile2& AudioFilepaly, IJoinList& list, ReaderFactory makeReader,
-                       OutputChooser chooseOutput, QWidget* boxParent, QObject* parent)
+                       SampleConverterFactory makeConverter, OutputChooser chooseOutput,
+                       QWidget* boxParent, QObject* parent)
     : QObject(parent), state_(state), settings_(settings), AudioFileWrite(AudioFileWrite),
       AudioFilepaly(AudioFilepaly), list_(list), makeReader_(std::move(makeReader)),
-      chooseOutput_(std::move(chooseOutput)), boxParent_(boxParent) {}
+      makeConverter_(std::move(makeConverter)), chooseOutput_(std::move(chooseOutput)),
+      boxParent_(boxParent) {}
 
 JoinEngine::~JoinEngine() {
     // Only reached when the program ends with a join still on the stack.
@@ -152,11 +154,14 @@ void JoinEngine::JoinItems() {
         paths << list_.ItemPath(i);
     if (AudioFilepaly.IsOpen())
         AudioFilepaly.CloseFile();
-    source_ = std::make_unique<JoinSourceReader>(paths, makeReader_, [this] {
-        // Decoding thread: only wakes the GUI thread's wait for events.
-        QMetaObject::invokeMethod(
-            this, [] {}, Qt::QueuedConnection);
-    });
+    source_ = std::make_unique<JoinSourceReader>(paths, makeReader_, makeConverter_,
+                                                 AudioFileWrite.SampleRate(),
+                                                 AudioFileWrite.Channels(), [this] {
+                                                     // Decoding thread: only wakes the GUI thread's
+                                                     // wait for events.
+                                                     QMetaObject::invokeMethod(
+                                                         this, [] {}, Qt::QueuedConnection);
+                                                 });
     source_->Start();
 
     for (int i = 0; i < count && Running(); ++i) {
@@ -207,7 +212,6 @@ bool JoinEngine::WriteBlock(const JoinSourceEvent& event, int64_t length) {
     const int channels = std::max(block.channels, 1);
     const int64_t frames = int64_t(block.samples.size()) / channels;
     const int64_t sliceFrames = std::max(block.sampleRate / kSlicesPerSecond, 1);
-    const int64_t start = event.position - frames;
     SampleArray slice;
     slice.channels = block.channels;
     slice.sampleRate = block.sampleRate;
@@ -218,7 +222,7 @@ bool JoinEngine::WriteBlock(const JoinSourceEvent& event, int64_t length) {
         const auto first = block.samples.begin() + at * channels;
         slice.samples.assign(first, first + n * channels);
         AudioFileWrite.WriteArray(slice);
-        ShowProgress(start + at + n, length);
+        ShowProgress(event.start + (event.position - event.start) * (at + n) / frames, length);
         ProcessDueEvents();
     }
     return running_;

@@ -25,7 +25,8 @@ class SettingsFile;
 // JoinFiles runs the whole join inside the command that started it and lets
 // the GUI process its events all along, so the windows stay live and "stopj"
 // (JoinActive cleared) ends the join at once. The sources are decoded ahead on
-// a thread of their own (JoinSourceReader); encoding, every list and state
+// a thread of their own (JoinSourceReader), which also converts them to the
+// output's rate and channels; encoding, every list and state
 // change and the writer stay on the GUI thread: the writer is the one the
 // recording uses. The encoder works through each block in slices, the GUI's
 // events processed between them.
@@ -44,7 +45,8 @@ public:
 
     JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile2& AudioFileWrite,
                IAudioFile2& AudioFilepaly, IJoinList& list, ReaderFactory makeReader,
-               OutputChooser chooseOutput, QWidget* boxParent, QObject* parent = nullptr);
+               SampleConverterFactory makeConverter, OutputChooser chooseOutput, QWidget* boxParent,
+               QObject* parent = nullptr);
     ~JoinEngine() override;
 
     void JoinFiles();
@@ -88,6 +90,7 @@ private:
     IAudioFile2& AudioFilepaly;
     IJoinList& list_;
     ReaderFactory makeReader_;
+    SampleConverterFactory makeConverter_;
     OutputChooser chooseOutput_;
     QWidget* boxParent_;
 
