@@ -58,11 +58,11 @@ public:
     QString OutputPath() const { return output_; }
     // Encoded in one piece: this share of a second (a few milliseconds of
     // work), after which the join may be stopped.
-    static constexpr int kSlicesPerSecond = 4;
+    static constexpr int kSlicesPerSecond = 8;
     // The GUI's events are processed once this long has passed since they
     // were last processed: often enough for a smooth window, seldom enough
     // that the event loop costs nothing next to the encoder.
-    static constexpr int kEventIntervalMs = 15;
+    static constexpr int kEventIntervalMs = 10;
 
 private:
     bool RecordingRuns() const;
