@@ -232,6 +232,11 @@ void JoinEngine::ShowProgress(int64_t position, int64_t length) {
     const int percent = length > 0 ? int(std::clamp<int64_t>(position * 100 / length, 0, 100)) : 0;
     if (percent == shownPercent_)
         return;
+    const bool due = shownPercent_ < 0 || percent >= shownPercent_ + kProgressStep ||
+                     percent == 100 || sinceProgress_.hasExpired(kProgressIntervalMs);
+    if (!due)
+        return;
+    sinceProgress_.start();
     shownPercent_ = percent;
     list_.SetItemProgress(item_, percent);
 }

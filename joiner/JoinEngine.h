@@ -63,6 +63,11 @@ public:
     // were last processed: often enough for a smooth window, seldom enough
     // that the event loop costs nothing next to the encoder.
     static constexpr int kEventIntervalMs = 10;
+    // The item's progress is redrawn in steps of this many percent, or
+    // after this long for a long file: each redraw costs the encoder a
+    // share of its time.
+    static constexpr int kProgressStep = 5;
+    static constexpr int kProgressIntervalMs = 250;
 
 private:
     bool RecordingRuns() const;
@@ -101,7 +106,8 @@ private:
     int item_ = -1;         // the item showing "Converting"
     QString savedStatus_;   // its own text
     int shownPercent_ = -1;
-    QElapsedTimer sinceEvents_; // since the GUI's events were last processed
+    QElapsedTimer sinceEvents_;   // since the GUI's events were last processed
+    QElapsedTimer sinceProgress_; // since the progress shown last changed
 };
 
 } // namespace varnelo
