@@ -29,7 +29,7 @@ class SettingsFile;
 // output's rate and channels; encoding, every list and state
 // change and the writer stay on the GUI thread: the writer is the one the
 // recording uses. The encoder works through each block in slices, the GUI's
-// events processed between them.
+// events processed between them whenever kEventIntervalMs have passed.
 //
 // An error in the middle of a join ends it before the error leaves for the
 // application's handler: both files are closed (the output is a valid OGG of
