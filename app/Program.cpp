@@ -28,7 +28,8 @@ Program::Program(SettingsFile& settings, AudioComponentSet components, const QSt
     fm_dir = std::make_unique<Tfm_dir>(settings, *fm_set);
     fm_list = std::make_unique<Tfm_list>(fm_main->State(), *fm_main->AudioFilepaly, fm_main->Skin1,
                                          fm_main.get());
-    fm_list->SetJoinParts(settings, *fm_main->AudioFileWrite, [] { return CreateAudioFile(); });
+    fm_list->SetJoinParts(settings, *fm_main->AudioFileWrite, CreateSampleConverter,
+                          [] { return CreateAudioFile(); });
     fm_set->SetDirectoryDialog(fm_dir.get());
     fm_id3->SetJoinList([list = fm_list.get()]() -> std::optional<TagEditorItem> {
         const int index = list->FirstSelectedIndex();

@@ -29,10 +29,12 @@ const QString kTimeHeader = QStringLiteral("Time");
 
 JoinEngine::JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile2& AudioFileWrite,
                        IAudioFile2& AudioFilepaly, IJoinList& list, ReaderFactory makeReader,
-                       OutputChooser chooseOutput, QWidget* boxParent, QObject* parent)
+                       SampleConverterFactory makeConverter, OutputChooser chooseOutput,
+                       QWidget* boxParent, QObject* parent)
     : QObject(parent), state_(state), settings_(settings), AudioFileWrite(AudioFileWrite),
       AudioFilepaly(AudioFilepaly), list_(list), makeReader_(std::move(makeReader)),
-      chooseOutput_(std::move(chooseOutput)), boxParent_(boxParent) {}
+      makeConverter_(std::move(makeConverter)), chooseOutput_(std::move(chooseOutput)),
+      boxParent_(boxParent) {}
 
 JoinEngine::~JoinEngine() {
     // Only reached when the program ends with a join still on the stack.
@@ -49,6 +51,12 @@ bool JoinEngine::Running() const {
 
 void JoinEngine::ProcessEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
+    sinceEvents_.start();
+}
+
+void JoinEngine::ProcessDueEvents() {
+    if (!sinceEvents_.isValid() || sinceEvents_.hasExpired(kEventIntervalMs))
+        ProcessEvents();
 }
 
 void JoinEngine::JoinFiles() {
@@ -146,11 +154,14 @@ void JoinEngine::JoinItems() {
         paths << list_.ItemPath(i);
     if (AudioFilepaly.IsOpen())
         AudioFilepaly.CloseFile();
-    source_ = std::make_unique<JoinSourceReader>(paths, makeReader_, [this] {
-        // Decoding thread: only wakes the GUI thread's wait for events.
-        QMetaObject::invokeMethod(
-            this, [] {}, Qt::QueuedConnection);
-    });
+    source_ = std::make_unique<JoinSourceReader>(paths, makeReader_, makeConverter_,
+                                                 AudioFileWrite.SampleRate(),
+                                                 AudioFileWrite.Channels(), [this] {
+                                                     // Decoding thread: only wakes the GUI thread's
+                                                     // wait for events.
+                                                     QMetaObject::invokeMethod(
+                                                         this, [] {}, Qt::QueuedConnection);
+                                                 });
     source_->Start();
 
     for (int i = 0; i < count && Running(); ++i) {
@@ -201,7 +212,6 @@ bool JoinEngine::WriteBlock(const JoinSourceEvent& event, int64_t length) {
     const int channels = std::max(block.channels, 1);
     const int64_t frames = int64_t(block.samples.size()) / channels;
     const int64_t sliceFrames = std::max(block.sampleRate / kSlicesPerSecond, 1);
-    const int64_t start = event.position - frames;
     SampleArray slice;
     slice.channels = block.channels;
     slice.sampleRate = block.sampleRate;
@@ -212,8 +222,8 @@ bool JoinEngine::WriteBlock(const JoinSourceEvent& event, int64_t length) {
         const auto first = block.samples.begin() + at * channels;
         slice.samples.assign(first, first + n * channels);
         AudioFileWrite.WriteArray(slice);
-        ShowProgress(start + at + n, length);
-        ProcessEvents();
+        ShowProgress(event.start + (event.position - event.start) * (at + n) / frames, length);
+        ProcessDueEvents();
     }
     return running_;
 }
@@ -222,6 +232,11 @@ void JoinEngine::ShowProgress(int64_t position, int64_t length) {
     const int percent = length > 0 ? int(std::clamp<int64_t>(position * 100 / length, 0, 100)) : 0;
     if (percent == shownPercent_)
         return;
+    const bool due = shownPercent_ < 0 || percent >= shownPercent_ + kProgressStep ||
+                     percent == 100 || sinceProgress_.hasExpired(kProgressIntervalMs);
+    if (!due)
+        return;
+    sinceProgress_.start();
     shownPercent_ = percent;
     list_.SetItemProgress(item_, percent);
 }
@@ -233,6 +248,7 @@ std::optional<JoinSourceEvent> JoinEngine::NextEvent() {
         // Sleeps until an event arrives: a click, a repaint, or the decoding
         // thread's word that it has more.
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        sinceEvents_.start();
     }
     return std::nullopt;
 }

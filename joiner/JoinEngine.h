@@ -2,6 +2,7 @@
 
 #include "joiner/JoinSourceReader.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -24,10 +25,11 @@ class SettingsFile;
 // JoinFiles runs the whole join inside the command that started it and lets
 // the GUI process its events all along, so the windows stay live and "stopj"
 // (JoinActive cleared) ends the join at once. The sources are decoded ahead on
-// a thread of their own (JoinSourceReader); encoding, every list and state
+// a thread of their own (JoinSourceReader), which also converts them to the
+// output's rate and channels; encoding, every list and state
 // change and the writer stay on the GUI thread: the writer is the one the
 // recording uses. The encoder works through each block in slices, the GUI's
-// events processed between them.
+// events processed between them whenever kEventIntervalMs have passed.
 //
 // An error in the middle of a join ends it before the error leaves for the
 // application's handler: both files are closed (the output is a valid OGG of
@@ -43,7 +45,8 @@ public:
 
     JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile2& AudioFileWrite,
                IAudioFile2& AudioFilepaly, IJoinList& list, ReaderFactory makeReader,
-               OutputChooser chooseOutput, QWidget* boxParent, QObject* parent = nullptr);
+               SampleConverterFactory makeConverter, OutputChooser chooseOutput, QWidget* boxParent,
+               QObject* parent = nullptr);
     ~JoinEngine() override;
 
     void JoinFiles();
@@ -53,8 +56,18 @@ public:
 
     // The file the last join wrote (empty before the first).
     QString OutputPath() const { return output_; }
-    // Encoded in one piece between two event checks: this share of a second.
-    static constexpr int kSlicesPerSecond = 10;
+    // Encoded in one piece: this share of a second (a few milliseconds of
+    // work), after which the join may be stopped.
+    static constexpr int kSlicesPerSecond = 8;
+    // The GUI's events are processed once this long has passed since they
+    // were last processed: often enough for a smooth window, seldom enough
+    // that the event loop costs nothing next to the encoder.
+    static constexpr int kEventIntervalMs = 10;
+    // The item's progress is redrawn in steps of this many percent, or
+    // after this long for a long file: each redraw costs the encoder a
+    // share of its time.
+    static constexpr int kProgressStep = 5;
+    static constexpr int kProgressIntervalMs = 250;
 
 private:
     bool RecordingRuns() const;
@@ -69,6 +82,8 @@ private:
     std::optional<JoinSourceEvent> NextEvent();
     bool Running() const;
     void ProcessEvents();
+    // Processes the GUI's events when kEventIntervalMs have passed.
+    void ProcessDueEvents();
     void RestoreItem();
     // Closes the files and brings the list and state back; the first error
     // met on the way is returned, the steps after it still run.
@@ -80,6 +95,7 @@ private:
     IAudioFile2& AudioFilepaly;
     IJoinList& list_;
     ReaderFactory makeReader_;
+    SampleConverterFactory makeConverter_;
     OutputChooser chooseOutput_;
     QWidget* boxParent_;
 
@@ -90,6 +106,8 @@ private:
     int item_ = -1;         // the item showing "Converting"
     QString savedStatus_;   // its own text
     int shownPercent_ = -1;
+    QElapsedTimer sinceEvents_;   // since the GUI's events were last processed
+    QElapsedTimer sinceProgress_; // since the progress shown last changed
 };
 
 } // namespace varnelo

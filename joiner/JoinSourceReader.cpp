@@ -9,8 +9,11 @@
 namespace varnelo {
 
 JoinSourceReader::JoinSourceReader(QStringList paths, ReaderFactory makeReader,
-                                   std::function<void()> wake)
-    : paths_(std::move(paths)), makeReader_(std::move(makeReader)), wake_(std::move(wake)) {}
+                                   SampleConverterFactory makeConverter, int outRate,
+                                   int outChannels, std::function<void()> wake)
+    : paths_(std::move(paths)), makeReader_(std::move(makeReader)),
+      makeConverter_(std::move(makeConverter)), outRate_(outRate), outChannels_(outChannels),
+      wake_(std::move(wake)) {}
 
 JoinSourceReader::~JoinSourceReader() {
     Stop();
@@ -118,6 +121,19 @@ void JoinSourceReader::DecodeSource(int item, IAudioFile2& reader) {
             QStringLiteral("Cannot read %1: it has no channels or no sample rate").arg(path));
     const int64_t length = opened.length;
     int64_t request = int64_t(opened.channels) * opened.sampleRate * 4;
+    const int arrayChannels = opened.channels;
+    std::unique_ptr<ISampleConverter> converter;
+    if (makeConverter_ && (opened.sampleRate != outRate_ || opened.channels != outChannels_)) {
+        converter = makeConverter_(opened.sampleRate, opened.channels, outRate_, outChannels_);
+        opened.sampleRate = outRate_;
+        opened.channels = outChannels_;
+    }
+    const auto pushConverted = [&](JoinSourceEvent block, const std::vector<float>& samples) {
+        block.block.samples.assign(samples.begin(), samples.end());
+        block.block.sampleRate = outRate_;
+        block.block.channels = outChannels_;
+        return Push(std::move(block));
+    };
     if (!Push(std::move(opened)))
         return;
 
@@ -132,9 +148,25 @@ void JoinSourceReader::DecodeSource(int item, IAudioFile2& reader) {
         const int64_t frames = (int64_t(block.block.UpperBound()) + 1) / fileChannels;
         if (frames == 0)
             break;
+        block.start = position;
         position += frames;
         block.position = position;
-        if (!Push(std::move(block)))
+        if (converter) {
+            const std::vector<float>& out = converter->Convert(
+                block.block.samples.data(), int64_t(block.block.samples.size()) / arrayChannels);
+            if (!pushConverted(std::move(block), out))
+                return;
+        } else if (!Push(std::move(block))) {
+            return;
+        }
+    }
+    if (converter) {
+        // What the resampler still holds belongs to this source's end.
+        JoinSourceEvent rest;
+        rest.kind = JoinSourceEvent::Kind::Block;
+        rest.item = item;
+        rest.start = rest.position = position;
+        if (!pushConverted(std::move(rest), converter->Drain()))
             return;
     }
     JoinSourceEvent ended;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/api/ISampleConverter.h"
 #include "platform/audio/api/SampleArray.h"
 
 #include <QString>
@@ -23,11 +24,12 @@ struct JoinSourceEvent {
     enum class Kind { Opened, Block, Ended, Failed };
     Kind kind = Kind::Ended;
     int item = 0;
-    int64_t length = 0;   // Opened: sample positions
-    int sampleRate = 0;   // Opened
+    int64_t length = 0;   // Opened: the source's sample positions
+    int sampleRate = 0;   // Opened: the format of its blocks
     int channels = 0;     // Opened
     SampleArray block;    // Block
-    int64_t position = 0; // Block: sample positions read so far, this block included
+    int64_t start = 0;    // Block: the source's sample positions read before it
+    int64_t position = 0; // Block: and with it
     QString error;        // Failed
 };
 
@@ -36,7 +38,9 @@ struct JoinSourceEvent {
 // requests of channels x sample rate x 4 sample positions, the last one cut
 // to what is left. At most kQueuedBlocks blocks wait to be taken, so memory
 // stays flat however many and however long the files are. The decoding
-// thread owns its own reading component, made by `makeReader` on that thread.
+// thread owns its own reading component, made by `makeReader` on that thread,
+// and converts each source to the output format (`outRate`, `outChannels`)
+// with a converter of its own, so that the GUI thread only encodes.
 class JoinSourceReader {
 public:
     static constexpr int kQueuedBlocks = 2;
@@ -44,7 +48,9 @@ public:
 
     // `wake` runs on the decoding thread after each new event; it must only
     // post to the GUI thread.
-    JoinSourceReader(QStringList paths, ReaderFactory makeReader, std::function<void()> wake);
+    JoinSourceReader(QStringList paths, ReaderFactory makeReader,
+                     SampleConverterFactory makeConverter, int outRate, int outChannels,
+                     std::function<void()> wake);
     // Stops the decoding thread.
     ~JoinSourceReader();
     JoinSourceReader(const JoinSourceReader&) = delete;
@@ -66,6 +72,9 @@ private:
 
     const QStringList paths_;
     ReaderFactory makeReader_;
+    SampleConverterFactory makeConverter_;
+    const int outRate_;
+    const int outChannels_;
     std::function<void()> wake_;
 
     std::mutex mutex_;

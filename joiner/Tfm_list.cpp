@@ -282,9 +282,11 @@ void Tfm_list::MoveSelected(int step) {
 }
 
 void Tfm_list::SetJoinParts(SettingsFile& settings, IAudioFile2& AudioFileWrite,
+                            SampleConverterFactory makeConverter,
                             JoinEngine::ReaderFactory makeReader) {
     join_ = std::make_unique<JoinEngine>(
         state_, settings, AudioFileWrite, AudioFilepaly_, *this, std::move(makeReader),
+        std::move(makeConverter),
         [this](const QString& initialDir) { return RunSaveDialog(initialDir); }, this);
 }
 

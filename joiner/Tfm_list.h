@@ -65,10 +65,10 @@ public:
     void btn_stopClick();
 
     // Wires the join engine: the settings, the writing component that the
-    // recording shares, and a maker of reading components for the join's
-    // decoding thread.
+    // recording shares, and makers of the converters and the reading
+    // components for the join's decoding thread.
     void SetJoinParts(SettingsFile& settings, IAudioFile2& AudioFileWrite,
-                      JoinEngine::ReaderFactory makeReader);
+                      SampleConverterFactory makeConverter, JoinEngine::ReaderFactory makeReader);
     // The program is closing: a running join ends with its output finished.
     void FinishJoinAtClose();
 

@@ -8,6 +8,7 @@
 #include "audio/EngineState.h"
 #include "joiner/JoinEngine.h"
 #include "joiner/JoinList.h"
+#include "platform/audio/file/SampleConverter.h"
 #include "platform/audio/file/TAudioFile2.h"
 #include "platform/core/AppError.h"
 #include "platform/shell/DesktopShell.h"
@@ -150,6 +151,10 @@ protected:
                       AudioFilepaly,
                       list,
                       [this] { return makeReader(); },
+                      [](int inRate, int inChannels, int outRate, int outChannels) {
+                          return std::make_unique<SampleConverter>(inRate, inChannels, outRate,
+                                                                   outChannels);
+                      },
                       [this](const QString& initialDir) {
                           ++dialogs;
                           dialogDir = initialDir;

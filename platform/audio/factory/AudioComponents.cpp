@@ -1,5 +1,6 @@
 #include "platform/audio/factory/AudioComponents.h"
 
+#include "platform/audio/file/SampleConverter.h"
 #include "platform/audio/file/TAudioFile2.h"
 #include "platform/audio/pulse/PulseAudioPlayer.h"
 #include "platform/audio/pulse/PulseAudioRecord.h"
@@ -42,6 +43,11 @@ std::unique_ptr<IAudioPlayer2> CreateAudioPlayer(QObject* parent) {
 
 std::unique_ptr<IAudioFile2> CreateAudioFile() {
     return std::make_unique<TAudioFile2>();
+}
+
+std::unique_ptr<ISampleConverter> CreateSampleConverter(int inRate, int inChannels, int outRate,
+                                                        int outChannels) {
+    return std::make_unique<SampleConverter>(inRate, inChannels, outRate, outChannels);
 }
 
 std::unique_ptr<IAudioInformation2> CreateAudioInformation() {

@@ -16,6 +16,7 @@ extern "C" {
 #include <QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace varnelo {
 
@@ -208,7 +209,10 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path) {
     try {
         if ((rc = avformat_find_stream_info(format_, nullptr)) < 0)
             fail(OpenFailure(rc));
-        // Later reads (playback, a join) run on their own pace.
+        // Later reads (playback, a join) run on their own pace. The file's
+        // I/O context keeps its own copy of the callback, with the same
+        // deadline: that deadline is lifted, not only the callback.
+        openDeadline_ = std::numeric_limits<int64_t>::max();
         format_->interrupt_callback.callback = nullptr;
         stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         for (unsigned i = 0; stream_ < 0 && i < format_->nb_streams; ++i)

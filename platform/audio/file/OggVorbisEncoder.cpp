@@ -74,7 +74,9 @@ void OggVorbisEncoder::release() {
 
 void OggVorbisEncoder::Write(const float* samples, int64_t frames) {
     while (frames > 0) {
-        const int chunk = int(std::min<int64_t>(frames, 4096));
+        // The analysis moves what it holds down by each block it gives out:
+        // small pieces keep that short.
+        const int chunk = int(std::min<int64_t>(frames, 1024));
         float** buffer = vorbis_analysis_buffer(&dsp_, chunk);
         for (int i = 0; i < chunk; ++i)
             for (int c = 0; c < channels_; ++c)
