@@ -8,6 +8,8 @@ dir=${1:-build-tsan}
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNELO_TSAN=ON \
     -DVARNELO_BUILD_BENCH=OFF
 cmake --build "$dir" --target test_devices_simulated test_devices_pulse test_devices_no_server
+# The simulated hour of capture runs on a manual clock in one thread: under
+# ThreadSanitizer it takes minutes and checks no cross-thread code.
 supp=$PWD/tests/support/tsan.supp
 (cd "$dir" && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$supp" \
-    ctest --output-on-failure -L devices)
+    ctest --output-on-failure -L devices -E AnHourOfCapture)
