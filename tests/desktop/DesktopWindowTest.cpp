@@ -107,7 +107,7 @@ TEST_P(DropOnWindow, IgnoresDragsWithoutLocalFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkinnedWindows, DropOnWindow, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "List" : "Main"; });
+                         [](const auto& instance) { return instance.param ? "List" : "Main"; });
 
 struct RefusalCase {
     const char* name;
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Please stop playing first."},
                       RefusalCase{"Joining", [](EngineState& s) { s.JoinActive = true; },
                                   "Please wait until the join has finished."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(DesktopWindows, FilesGivenBeforeTheShowSequenceWaitForIt) {
     // A fresh program whose main window has not been shown yet.

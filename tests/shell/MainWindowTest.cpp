@@ -172,7 +172,7 @@ TEST_P(DialogPlacement, OpensModallyOverTheMainWindow) {
 INSTANTIATE_TEST_SUITE_P(Commands, DialogPlacement,
                          ::testing::Values(DialogCase{"schedule", 27}, DialogCase{"scource", 114},
                                            DialogCase{"set", 27}, DialogCase{"tag", 27}),
-                         [](const auto& info) { return std::string(info.param.command); });
+                         [](const auto& instance) { return std::string(instance.param.command); });
 
 TEST_F(MainWindow, SourceDialogLeftOpenByTheSettingsDialogStillOpensModally) {
     Tfm_dev& dev = *program_->fm_dev;
