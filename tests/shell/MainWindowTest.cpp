@@ -277,8 +277,8 @@ INSTANTIATE_TEST_SUITE_P(
         BarDragCase{"DockedListTearsAway", true, 0, {{4, 20}}, {0, 0}, {4, 20}},
         BarDragCase{"ListSnapsOntoTheMainWindow", true, 40, {{5, -37}, {5, -38}}, {0, 0}, {5, -40}},
         BarDragCase{"FreeListMovesFreely", true, 60, {{-30, 20}}, {0, 0}, {-30, 20}}),
-    [](const ::testing::TestParamInfo<BarDragCase>& info) {
-        return std::string(info.param.title);
+    [](const ::testing::TestParamInfo<BarDragCase>& instance) {
+        return std::string(instance.param.title);
     });
 
 TEST_F(MainWindow, PressingACommandObjectArmsNoDrag) {
