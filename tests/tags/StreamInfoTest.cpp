@@ -41,7 +41,7 @@ TEST_P(StreamInfo, DescribesTheFixture) {
     EXPECT_EQ(info.infoSize(), QFileInfo(path).size());
     // Samples are sample positions: one second of the file's rate.
     EXPECT_NEAR(static_cast<double>(info.infoSamples()), static_cast<double>(c.frequency),
-                static_cast<double>(c.frequency * c.durationSlackMs / 1000));
+                static_cast<double>(c.frequency) * c.durationSlackMs / 1000.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
