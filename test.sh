@@ -3,17 +3,18 @@
 # normally (then clang-tidy over the changed sources, see scripts/tidy.sh), once
 # under AddressSanitizer and UndefinedBehaviorSanitizer; then the fuzz targets
 # for a bounded time each (VARNELO_FUZZ_SECONDS, default 60).
-# Both builds treat warnings as errors and compile as unity builds (several
-# sources per compiler run), which also catches names clashing between files.
+# Both builds compile as unity builds (several sources per compiler run, which
+# also catches names clashing between files); the normal one treats warnings
+# as errors (the sanitizers make GCC warn falsely).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/format-check.sh
-strict=(-DVARNELO_BUILD_BENCH=OFF -DVARNELO_WERROR=ON -DCMAKE_UNITY_BUILD=ON)
-scripts/build.sh build "${strict[@]}"
+common=(-DVARNELO_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON)
+scripts/build.sh build "${common[@]}" -DVARNELO_WERROR=ON
 (cd build && ctest --output-on-failure -j2)
 scripts/tidy.sh build
-scripts/build.sh build-asan "${strict[@]}" -DVARNELO_SANITIZE=ON -DVARNELO_PREVIEW_TOOLS=OFF
+scripts/build.sh build-asan "${common[@]}" -DVARNELO_SANITIZE=ON -DVARNELO_PREVIEW_TOOLS=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/../tests/support/lsan.supp ctest --output-on-failure -j2)
 scripts/fuzz.sh build-fuzz
