@@ -24,7 +24,9 @@ PY
 if [ "${VARNELO_TIDY_ALL:-0}" = 1 ]; then
     mapfile -t files < <(git ls-files '*.cpp')
 else
-    base=$(git merge-base HEAD "${VARNELO_TIDY_BASE:-main}" 2>/dev/null || git rev-parse HEAD)
+    # Outside a git checkout, or on the base itself, nothing has changed.
+    base=$(git merge-base HEAD "${VARNELO_TIDY_BASE:-main}" 2>/dev/null) || base=
+    [ -n "$base" ] || { echo "clang-tidy: no base to compare with"; exit 0; }
     mapfile -t files < <(git diff --name-only --diff-filter=d "$base" -- '*.cpp')
 fi
 # Only what the build compiles (fuzz targets build with their own tree).
