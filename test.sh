@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs every test: once normally, once
+# Installs what is missing, checks the format, builds and runs every test: once
+# normally (then clang-tidy over the changed sources, see scripts/tidy.sh), once
 # under AddressSanitizer and UndefinedBehaviorSanitizer; then the fuzz targets
 # for a bounded time each (VARNELO_FUZZ_SECONDS, default 60).
+# Both builds compile as unity builds (several sources per compiler run, which
+# also catches names clashing between files); the normal one treats warnings
+# as errors (the sanitizers make GCC warn falsely).
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh build -DVARNELO_BUILD_BENCH=OFF
+scripts/format-check.sh
+common=(-DVARNELO_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON)
+scripts/build.sh build "${common[@]}" -DVARNELO_WERROR=ON
 (cd build && ctest --output-on-failure -j2)
-scripts/build.sh build-asan -DVARNELO_SANITIZE=ON -DVARNELO_BUILD_BENCH=OFF
+scripts/tidy.sh build
+scripts/build.sh build-asan "${common[@]}" -DVARNELO_SANITIZE=ON -DVARNELO_PREVIEW_TOOLS=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/../tests/support/lsan.supp ctest --output-on-failure -j2)
 scripts/tsan.sh build-tsan

@@ -65,15 +65,13 @@ QString ChannelText(int channels) {
 }
 } // namespace
 
-AudioEngine::AudioEngine(EngineState& state, SettingsFile& settings, IAudioRecord2& AudioRecord1,
-                         IAudioFile2& AudioFileWrite, IAudioFile2& AudioFilepaly,
-                         IAudioPlayer2& AudioPlayer21, IAudioVisualizationEx2& AudioVisualization21,
-                         DisplayObjects& display, IPlaylist& playlist, IEngineHost& host,
-                         QObject* parent)
-    : QObject(parent), state_(state), settings_(settings), AudioRecord1(AudioRecord1),
-      AudioFileWrite(AudioFileWrite), AudioFilepaly(AudioFilepaly), AudioPlayer21(AudioPlayer21),
-      AudioVisualization21(AudioVisualization21), display_(display), playlist_(playlist),
-      host_(host) {
+AudioEngine::AudioEngine(EngineState& state, SettingsFile& settings, IAudioRecord2& recorder,
+                         IAudioFile2& fileWriter, IAudioFile2& fileReader, IAudioPlayer2& player,
+                         IAudioVisualizationEx2& visualization, DisplayObjects& display,
+                         IPlaylist& playlist, IEngineHost& host, QObject* parent)
+    : QObject(parent), state_(state), settings_(settings), AudioRecord1(recorder),
+      AudioFileWrite(fileWriter), AudioFilepaly(fileReader), AudioPlayer21(player),
+      AudioVisualization21(visualization), display_(display), playlist_(playlist), host_(host) {
     connect(&AudioRecord1, &IAudioRecord2::OnEndArrayRecord, this,
             &AudioEngine::AudioRecord1EndArrayRecord);
     connect(&AudioRecord1, &IAudioRecord2::OnTimer, this, &AudioEngine::AudioRecord1Timer);

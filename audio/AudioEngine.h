@@ -23,11 +23,10 @@ class IAudioVisualizationEx2;
 class AudioEngine : public QObject {
     Q_OBJECT
 public:
-    AudioEngine(EngineState& state, SettingsFile& settings, IAudioRecord2& AudioRecord1,
-                IAudioFile2& AudioFileWrite, IAudioFile2& AudioFilepaly,
-                IAudioPlayer2& AudioPlayer21, IAudioVisualizationEx2& AudioVisualization21,
-                DisplayObjects& display, IPlaylist& playlist, IEngineHost& host,
-                QObject* parent = nullptr);
+    AudioEngine(EngineState& state, SettingsFile& settings, IAudioRecord2& recorder,
+                IAudioFile2& fileWriter, IAudioFile2& fileReader, IAudioPlayer2& player,
+                IAudioVisualizationEx2& visualization, DisplayObjects& display, IPlaylist& playlist,
+                IEngineHost& host, QObject* parent = nullptr);
     ~AudioEngine() override;
 
     void StartRecording();

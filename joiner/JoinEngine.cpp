@@ -27,12 +27,12 @@ const QString kStatusHeader = QStringLiteral("Status");
 const QString kTimeHeader = QStringLiteral("Time");
 } // namespace
 
-JoinEngine::JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile2& AudioFileWrite,
-                       IAudioFile2& AudioFilepaly, IJoinList& list, ReaderFactory makeReader,
+JoinEngine::JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile2& fileWriter,
+                       IAudioFile2& fileReader, IJoinList& list, ReaderFactory makeReader,
                        SampleConverterFactory makeConverter, OutputChooser chooseOutput,
                        QWidget* boxParent, QObject* parent)
-    : QObject(parent), state_(state), settings_(settings), AudioFileWrite(AudioFileWrite),
-      AudioFilepaly(AudioFilepaly), list_(list), makeReader_(std::move(makeReader)),
+    : QObject(parent), state_(state), settings_(settings), AudioFileWrite(fileWriter),
+      AudioFilepaly(fileReader), list_(list), makeReader_(std::move(makeReader)),
       makeConverter_(std::move(makeConverter)), chooseOutput_(std::move(chooseOutput)),
       boxParent_(boxParent) {}
 

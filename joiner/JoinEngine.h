@@ -43,8 +43,8 @@ public:
     // nothing when the user cancels.
     using OutputChooser = std::function<std::optional<QString>(const QString& initialDir)>;
 
-    JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile2& AudioFileWrite,
-               IAudioFile2& AudioFilepaly, IJoinList& list, ReaderFactory makeReader,
+    JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile2& fileWriter,
+               IAudioFile2& fileReader, IJoinList& list, ReaderFactory makeReader,
                SampleConverterFactory makeConverter, OutputChooser chooseOutput, QWidget* boxParent,
                QObject* parent = nullptr);
     ~JoinEngine() override;

@@ -9,8 +9,8 @@ namespace varnelo {
 // into values through these tables.
 inline constexpr std::array<int, 10> FrequencyTable = {6000,  8000,  11025, 12000, 16000,
                                                        22050, 24000, 32000, 44100, 48000};
-inline constexpr std::array<int, 17> BitrateTable = {8,   16,  24,  32,  40,  48,  56,  64, 80,
-                                                     96,  112, 128, 160, 192, 224, 256, 320};
+inline constexpr std::array<int, 17> BitrateTable = {8,  16,  24,  32,  40,  48,  56,  64, 80,
+                                                     96, 112, 128, 160, 192, 224, 256, 320};
 inline constexpr std::array<int, 6> NominalBitrateTable = {112, 128, 160, 192, 256, 320};
 inline constexpr std::array<int, 7> SampleBitsTable = {2, 3, 4, 5, 8, 16, 32};
 inline constexpr std::array<const char*, 2> ChannelNames = {"Mono", "Stereo"};

@@ -67,7 +67,6 @@ protected:
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
-
 };
 
 // --- dropping files ---
@@ -92,9 +91,8 @@ TEST_P(DropOnWindow, AddsTheReadableFilesAndNamesTheOthers) {
 
     QTRY_COMPARE_WITH_TIMEOUT(List().Count(), 3, 10000);
     EXPECT_EQ(ListedPaths(), QStringList({before, good1, good2}));
-    EXPECT_EQ(boxes_,
-              QStringList({"Read " + garbage + " error!!\nIt is not an audio file.",
-                           "Read " + missing + " error!!\nThere is no such file."}));
+    EXPECT_EQ(boxes_, QStringList({"Read " + garbage + " error!!\nIt is not an audio file.",
+                                   "Read " + missing + " error!!\nThere is no such file."}));
     // As Add selects: the first of the new items, and only it.
     EXPECT_EQ(List().FirstSelectedIndex(), 1);
     EXPECT_FALSE(List().lv->topLevelItem(2)->isSelected());
@@ -109,7 +107,7 @@ TEST_P(DropOnWindow, IgnoresDragsWithoutLocalFiles) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BothSkinnedWindows, DropOnWindow, ::testing::Bool(),
-                         [](const auto& info) { return info.param ? "List" : "Main"; });
+                         [](const auto& instance) { return instance.param ? "List" : "Main"; });
 
 struct RefusalCase {
     const char* name;
@@ -141,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Please stop playing first."},
                       RefusalCase{"Joining", [](EngineState& s) { s.JoinActive = true; },
                                   "Please wait until the join has finished."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(DesktopWindows, FilesGivenBeforeTheShowSequenceWaitForIt) {
     // A fresh program whose main window has not been shown yet.

@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LoneDashIsAFile", {"-"}, {"-"}, false, false, ""},
         LineCase{
             "UnknownOption", {"--loud", "a.ogg", "--quiet"}, {"a.ogg"}, false, false, "--loud"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace
 } // namespace varnelo::test

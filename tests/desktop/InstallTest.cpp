@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                       "man",
                       {"--warnings", "-E", "UTF-8", "-Tutf8", "-Z", "-l"},
                       "share/man/man1/varnelo.1.gz"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(Installed, DesktopEntryOpensTheJoinListsAudioTypes) {
     QFile entry(At("share/applications/" + kAppId + ".desktop"));

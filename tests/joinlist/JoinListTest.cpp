@@ -281,7 +281,7 @@ INSTANTIATE_TEST_SUITE_P(Table, RefusedAddTest,
                          ::testing::Values(RefusedAddCase{"Recording", true, false, false},
                                            RefusedAddCase{"Playing", false, true, false},
                                            RefusedAddCase{"Joining", false, false, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 struct MoveCase {
     const char* name;
@@ -321,7 +321,7 @@ INSTANTIATE_TEST_SUITE_P(
                       MoveCase{"NothingSelected", {}, true, false, "abcd", {}},
                       MoveCase{"UpDuringJoin", {2}, true, true, "abcd", {2}},
                       MoveCase{"DownDuringJoin", {1}, false, true, "abcd", {1}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 struct RemoveCase {
     const char* name;
@@ -357,7 +357,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoveCase{"RefusedWhileRecording", {0}, true, false, false, "abcd"},
                       RemoveCase{"RefusedWhilePlaying", {0}, false, true, false, "abcd"},
                       RemoveCase{"RefusedDuringJoin", {0, 1, 2, 3}, false, false, true, "abcd"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(JoinListTest, ClickOnItemRemembersItsIndex) {
     Add({Wav("a.wav", 1000), Wav("b.wav", 2000)});

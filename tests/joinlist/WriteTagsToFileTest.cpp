@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(GenreCase{"First", "0", 0}, GenreCase{"Index17", "17", 17},
                       GenreCase{"Last", "147", 147}, GenreCase{"NoneChosen", "-1", -1},
                       GenreCase{"Empty", "", -1}, GenreCase{"PastTheList", "200", -1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 struct InvalidNumberCase {
     const char* name;
@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidNumberCase{"EmptyTrack", "2024", "", "Invalid Track Value"},
                       InvalidNumberCase{"LettersInTrack", "2024", "seven", "Invalid Track Value"},
                       InvalidNumberCase{"BothBadYearFirst", "", "", "Invalid Year Value"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(WriteTagsToFileTest, AHeaderlessRawRecordingIsLeftAsItIs) {
     Store("title", "Not Written");

@@ -139,8 +139,8 @@ INSTANTIATE_TEST_SUITE_P(Bars, PlaybackSeek,
                          ::testing::Values(SeekCase{0, false}, SeekCase{490, false},
                                            SeekCase{978, false}, SeekCase{979, true},
                                            SeekCase{980, true}),
-                         [](const ::testing::TestParamInfo<SeekCase>& info) {
-                             return std::to_string(info.param.bar);
+                         [](const ::testing::TestParamInfo<SeekCase>& instance) {
+                             return std::to_string(instance.param.bar);
                          });
 
 TEST_F(PlaybackEngine, HeldBarAndDraggedWindowStopTheDisplay) {

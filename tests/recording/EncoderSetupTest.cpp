@@ -136,7 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                     4,
                     false,
                     Raw(3, 8000, 1, 8, "File Info: Mono 8B 8000HZ")}),
-    [](const ::testing::TestParamInfo<EncoderCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<EncoderCase>& instance) { return instance.param.label; });
 
 } // namespace
 } // namespace varnelo

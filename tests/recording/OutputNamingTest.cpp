@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"OtherFormatIsOgg", "/rec", "ZEV", true, 2, "/rec/ZEV.OGG", "ZEV.OGG"},
         NamingCase{"NegativeFormatIsOgg", "/rec", "ZEV", false, -1,
                    "/rec/ZEV-19-05-2006--00;08;04.OGG", "ZEV-19-05-2006--00;08;04.OGG"}),
-    [](const ::testing::TestParamInfo<NamingCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<NamingCase>& instance) { return instance.param.label; });
 
 TEST(OutputNaming, StampHasTwoDigitFieldsAndTwentyFourHours) {
     EXPECT_EQ(DateTimeStamp(QDateTime(QDate(2024, 1, 2), QTime(23, 5, 9))),

@@ -139,8 +139,8 @@ TEST_P(RecordingRollOver, PartsJoinSampleBySample) {
 INSTANTIATE_TEST_SUITE_P(Cases, RecordingRollOver,
                          ::testing::Values(RollOverCase{"Plain", 0, 20},
                                            RollOverCase{"AfterAPause", 1310, 10}),
-                         [](const ::testing::TestParamInfo<RollOverCase>& info) {
-                             return info.param.label;
+                         [](const ::testing::TestParamInfo<RollOverCase>& instance) {
+                             return instance.param.label;
                          });
 
 TEST_F(RecordingEngine, StartWhileRecordingChangesNothing) {
@@ -260,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                       // A zero limit would cut every new part at once: the recording ends instead.
                       LimitCase{"ZeroWithNewFileStops", "0", false, true, false, "ZEV.OGG", 0.0, "",
                                 ""}),
-    [](const ::testing::TestParamInfo<LimitCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<LimitCase>& instance) { return instance.param.label; });
 
 TEST_F(RecordingEngine, LimitIsReadAtEveryTimerEvent) {
     settings.WriteBool("file", "enlength", true);

@@ -200,7 +200,7 @@ INSTANTIATE_TEST_SUITE_P(
         StartCase{"SourceIdleBeforeTheProgram", true, SignalPlayer::Buffer::Large, false},
         StartCase{"SinkAsleepUntilThePlayerStarts", false, SignalPlayer::Buffer::Large, true},
         StartCase{"LowLatencyPlayer", true, SignalPlayer::Buffer::Short, false}),
-    [](const ::testing::TestParamInfo<StartCase>& info) { return info.param.label; });
+    [](const ::testing::TestParamInfo<StartCase>& instance) { return instance.param.label; });
 
 // Length limit 3 s with a new file at the limit, 8.5 s recorded: the parts
 // hold exactly 3 s each and joined they are the captured signal, without a

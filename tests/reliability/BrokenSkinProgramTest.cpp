@@ -154,6 +154,6 @@ INSTANTIATE_TEST_SUITE_P(
                       SkinCase{"LacksTheTimeLabel",
                                [] { return SkinWithout({"s_time"}); },
                                {"\"s_time\" on the form \"ve3zod\""}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace

@@ -162,7 +162,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [](const QTemporaryDir&) { return QStringLiteral("/dev/null"); }},
         NonRegularCase{"RandomDevice",
                        [](const QTemporaryDir&) { return QStringLiteral("/dev/urandom"); }}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 // Root reads every file whatever its mode; this thread gives up that power
 // while it lives, so a file without read permission is refused as for a user.
@@ -252,7 +252,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "You have no permission to read it."},
         ReasonCase{"Deleted", "gone.wav", [](const QString&) {}, "There is no such file."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace
 } // namespace varnelo

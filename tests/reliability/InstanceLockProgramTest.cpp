@@ -13,7 +13,7 @@
 
 namespace {
 
-const QString kProgram = QStringLiteral(VARNELO_BIN_DIR "/varnelo");
+const QString kExecutable = QStringLiteral(VARNELO_BIN_DIR "/varnelo");
 const QString kLockName = QStringLiteral("Varnelo V1.02.lock");
 
 class InstanceLock : public ::testing::Test {
@@ -32,7 +32,7 @@ protected:
         env.insert("XDG_CONFIG_HOME", config_.path());
         env.insert("HOME", home_.path());
         process.setProcessEnvironment(env);
-        process.start(kProgram, {});
+        process.start(kExecutable, {});
         ASSERT_TRUE(process.waitForStarted(10000));
     }
 

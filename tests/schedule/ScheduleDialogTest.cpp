@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScheduleShowTest,
                              ShowCase{"EveryDayFromStore", 1, true, "100100", 0, 1, 1, "100100"},
                              ShowCase{"SpecialDayFromStore", 2, false, "000000", 1, 2, 2, "000000"},
                              ShowCase{"NoFlagsStoredDisablesAll", 1, true, "", 0, 1, 1, "000000"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ScheduleDialogTest, ClickRulesFromTheUserAndFromCode) {
     Tfm_sche& d = Create();

@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                 kDay,
                 On(kDay, {"23:00:00 start"}) + On(kDay.addDays(1), {"01:00:00 stop"})},
         DayCase{"Disabled", 0, {{T(8, 0), T(9, 0)}}, kDay, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(TriggerRig, AcrossMidnightEveryDayEndsAfterMidnight) {
     SetMode(1);

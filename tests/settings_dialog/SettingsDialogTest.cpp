@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
         OkCase{"BitratesAccepted", false, 8, 1, 11, 13, true, true},
         OkCase{"BitratesRefused48kStereo8Kbps", false, 9, 1, 0, 0, false, false},
         OkCase{"BitratesRefusedLowRateHighBitrate", false, 0, 0, 16, 16, false, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(SettingsDialogTest, OkWhileNotShownSavesAndClosesNothing) {
     Tfm_set& s = rig.fm_set;
@@ -553,8 +553,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PaneCase{2, "pn_about", false, true}, PaneCase{3, "pn_format", false, false},
                       PaneCase{4, "pn_ogg", false, false}, PaneCase{5, "pn_about", false, false},
                       PaneCase{-1, nullptr, false, false}, PaneCase{6, nullptr, false, false}),
-    [](const auto& info) {
-        const int p = info.param.position;
+    [](const auto& instance) {
+        const int p = instance.param.position;
         return p < 0 ? std::string("Minus1") : "Position" + std::to_string(p);
     });
 

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                  false,
                  {0, 100},
                  {900, 307}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& instance) { return std::string(instance.param.what); });
 
 struct ListCase {
     const char* what;
@@ -165,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
         // More than 6 pixels: tears away.
         ListCase{"TearDown", {50, B}, true, {30, 17}, {10, 10}, {70, B + 7}, false},
         ListCase{"TearUp", {50, B}, true, {10, 0}, {10, 10}, {50, B - 10}, false}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& instance) { return std::string(instance.param.what); });
 
 // A sequence of moves: pull the list down from the docked position, slowly.
 TEST(ListWindowDrag, TearsAwayOnlyPastSixPixelsAndSnapsBackWhenBroughtClose) {

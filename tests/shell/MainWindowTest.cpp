@@ -174,7 +174,7 @@ TEST_P(DialogPlacement, OpensModallyOverTheMainWindow) {
 INSTANTIATE_TEST_SUITE_P(Commands, DialogPlacement,
                          ::testing::Values(DialogCase{"schedule", 27}, DialogCase{"scource", 114},
                                            DialogCase{"set", 27}, DialogCase{"tag", 27}),
-                         [](const auto& info) { return std::string(info.param.command); });
+                         [](const auto& instance) { return std::string(instance.param.command); });
 
 TEST_F(MainWindow, SourceDialogLeftOpenByTheSettingsDialogStillOpensModally) {
     Tfm_dev& dev = *program_->fm_dev;
@@ -279,8 +279,8 @@ INSTANTIATE_TEST_SUITE_P(
         BarDragCase{"DockedListTearsAway", true, 0, {{4, 20}}, {0, 0}, {4, 20}},
         BarDragCase{"ListSnapsOntoTheMainWindow", true, 40, {{5, -37}, {5, -38}}, {0, 0}, {5, -40}},
         BarDragCase{"FreeListMovesFreely", true, 60, {{-30, 20}}, {0, 0}, {-30, 20}}),
-    [](const ::testing::TestParamInfo<BarDragCase>& info) {
-        return std::string(info.param.title);
+    [](const ::testing::TestParamInfo<BarDragCase>& instance) {
+        return std::string(instance.param.title);
     });
 
 TEST_F(MainWindow, PressingACommandObjectArmsNoDrag) {

@@ -238,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(
                  1,
                  "SelectLine(2)",
                  60000}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& instance) { return std::string(instance.param.what); });
 
 // An error stops the sequence at its step: the handler shows the message and
 // no later step runs.
@@ -273,7 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, ShowSequenceFailure,
                                            FailCase{"Step4", "DeviceName", false, false},
                                            FailCase{"Step5", "LineSelected", false, false},
                                            FailCase{"Step7", "LineVolume", false, false}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& instance) { return std::string(instance.param.what); });
 
 TEST_F(ShowSequence, AMissingSkinStopsAfterTheLevelDisplayIsPrepared) {
     const QString missing = dir_.filePath("nowhere/du3vor.dll");

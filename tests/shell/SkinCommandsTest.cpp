@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"Bar", "bar", kIdle, {}}, ClickCase{"PlayBar", "play_bar", kPlaying, {}},
         ClickCase{"Label", "s_time", kIdle, {}}, ClickCase{"ListForm", "listwin", kIdle, {}},
         ClickCase{"Empty", "", kIdle, {}}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& instance) { return std::string(instance.param.what); });
 
 TEST(SkinClickState, ListTogglesTheShownFlag) {
     EngineState state;
@@ -187,9 +187,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PressCase{"list_add", false}, PressCase{"stopj", false},
                       PressCase{"s_time", false}, PressCase{"Play_bar", false},
                       PressCase{"PLAY", false}, PressCase{"ve3zod", false}, PressCase{"", false}),
-    [](const auto& info) {
-        const std::string name = info.param.name;
-        return name.empty() ? std::string("Empty") : name + "_" + std::to_string(info.index);
+    [](const auto& instance) {
+        const std::string name = instance.param.name;
+        return name.empty() ? std::string("Empty") : name + "_" + std::to_string(instance.index);
     });
 
 struct ReleaseCase {
@@ -219,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SkinRelease,
                                            ReleaseCase{"Recording", "play_bar", kRecording, false},
                                            ReleaseCase{"OtherObject", "play", kPlaying, false},
                                            ReleaseCase{"OtherCase", "Play_Bar", kPlaying, false}),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& instance) { return std::string(instance.param.what); });
 
 // A press on the play bar then a release elsewhere leaves it not following.
 TEST(SkinPressRelease, PlayBarPressReleasedElsewhereStopsTracking) {

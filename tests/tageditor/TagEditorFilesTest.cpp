@@ -99,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(EachFormat, EditorRoundTrip,
                                            FormatCase{"wma", "tags_tone.wma", "wm/year", "track"},
                                            FormatCase{"wav", "tags_tone.wav", "date", "track"},
                                            FormatCase{"flac", "tags_tone.flac", "date", "track"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // Old players read the ID3v1 tag at the end of an MP3: it carries the same
 // values, in Latin-1.

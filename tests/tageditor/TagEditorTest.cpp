@@ -389,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                  .open = true,
                  .fields = {{"infoYear", "1984"}}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace
 } // namespace varnelo::test

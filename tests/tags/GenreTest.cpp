@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(Values, RefusedValue,
                                            RefusedValueCase{"negativeTrack", false, -1},
                                            RefusedValueCase{"trackAbove16Bit", false, 32768},
                                            RefusedValueCase{"hugeTrack", false, 2147483647}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(AcceptedValues, BoundsAreKept) {
     TAudioInformation2 info;

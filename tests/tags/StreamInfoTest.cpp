@@ -41,7 +41,7 @@ TEST_P(StreamInfo, DescribesTheFixture) {
     EXPECT_EQ(info.infoSize(), QFileInfo(path).size());
     // Samples are sample positions: one second of the file's rate.
     EXPECT_NEAR(static_cast<double>(info.infoSamples()), static_cast<double>(c.frequency),
-                static_cast<double>(c.frequency * c.durationSlackMs / 1000));
+                static_cast<double>(c.frequency) * c.durationSlackMs / 1000.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StreamCase{"wma", "tags_tone.wma", 44100, 2, 16, 0x161, 150, 60000, 68000},
                       StreamCase{"wav", "tags_tone.wav", 8000, 1, 16, 1, 0, 128000, 128000},
                       StreamCase{"flac", "tags_tone.flac", 16000, 1, 16, 0xF1AC, 0, 30000, 256000}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace
 } // namespace varnelo

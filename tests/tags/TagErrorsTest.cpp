@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "it is not a valid FLAC file."},
         BadFileCase{"writeReadOnly", Prepare::ReadOnly, "tags_tone.mp3", true,
                     "the file is read-only."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(UnknownKind, IsRefusedByItsExtension) {
     QTemporaryDir dir;

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(EachFormat, TagsRoundTrip,
                                            RoundTripCase{"wma", "tags_tone.wma"},
                                            RoundTripCase{"wav", "tags_tone.wav"},
                                            RoundTripCase{"flac", "tags_tone.flac"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(TagsWritten, Mp3CarriesBothId3v2AndId3v1) {
     QTemporaryDir dir;

@@ -115,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(RatesAndChannels, ToneInBand,
                                            ToneCase{"stereo48000low", 48000, 2, 4},
                                            ToneCase{"six96000", 96000, 6, 10},
                                            ToneCase{"mono11025top", 11025, 1, 16}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Display, TwoTonesLightTwoBars) {
     const double low = w.BarFrequency(3, 44100), high = w.BarFrequency(12, 44100);

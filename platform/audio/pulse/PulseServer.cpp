@@ -126,14 +126,14 @@ static ServerQuery queryServer(PulseServer& server) {
     server.wait(pa_context_get_server_info(
         server.context(),
         [](pa_context*, const pa_server_info* info, void* data) {
-            auto* q = static_cast<ServerQuery*>(data);
+            auto* query = static_cast<ServerQuery*>(data);
             if (info) {
-                q->name = QString::fromUtf8(info->server_name) + QStringLiteral(" on ") +
-                          QString::fromUtf8(info->host_name);
+                query->name = QString::fromUtf8(info->server_name) + QStringLiteral(" on ") +
+                              QString::fromUtf8(info->host_name);
                 if (info->default_source_name)
-                    q->defaultSource = QString::fromUtf8(info->default_source_name);
+                    query->defaultSource = QString::fromUtf8(info->default_source_name);
             }
-            pa_threaded_mainloop_signal(q->loop, 0);
+            pa_threaded_mainloop_signal(query->loop, 0);
         },
         &q));
     return q;
@@ -153,9 +153,9 @@ std::vector<PulseServer::Source> PulseServer::Sources() {
     wait(pa_context_get_source_info_list(
         context_,
         [](pa_context*, const pa_source_info* info, int eol, void* data) {
-            auto* q = static_cast<SourceQuery*>(data);
+            auto* query = static_cast<SourceQuery*>(data);
             if (eol || !info) {
-                pa_threaded_mainloop_signal(q->loop, 0);
+                pa_threaded_mainloop_signal(query->loop, 0);
                 return;
             }
             Source s;
@@ -167,7 +167,7 @@ std::vector<PulseServer::Source> PulseServer::Sources() {
                                    QString::fromUtf8(info->ports[i]->description)});
             if (info->active_port)
                 s.activePort = QString::fromUtf8(info->active_port->name);
-            q->sources.push_back(std::move(s));
+            query->sources.push_back(std::move(s));
         },
         &q));
     return q.sources;

@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs clang-tidy (.clang-tidy) over the C++ sources changed since the branch
+# left $VARNELO_TIDY_BASE (default main), or over every source with
+# VARNELO_TIDY_ALL=1. $1 is a built tree (default build/): its compile commands
+# and generated moc files are used; for a unity build each source gets the
+# command of the unity file that includes it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${1:-build}
+db=$dir/tidy
+mkdir -p "$db"
+python3 - "$dir/compile_commands.json" "$db/compile_commands.json" <<'PY'
+import json, re, sys
+entries = []
+for e in json.load(open(sys.argv[1])):
+    unity = re.search(r'/Unity/unity_\d+_cxx\.cxx$', e['file'])
+    if not unity:
+        entries.append(e)
+        continue
+    for source in re.findall(r'#include "([^"]+)"', open(e['file']).read()):
+        entries.append(dict(e, file=source, command=e['command'].replace(e['file'], source)))
+json.dump(entries, open(sys.argv[2], 'w'), indent=1)
+PY
+if [ "${VARNELO_TIDY_ALL:-0}" = 1 ]; then
+    mapfile -t files < <(git ls-files '*.cpp')
+else
+    # Outside a git checkout, or on the base itself, nothing has changed.
+    base=$(git merge-base HEAD "${VARNELO_TIDY_BASE:-main}" 2>/dev/null) || base=
+    [ -n "$base" ] || { echo "clang-tidy: no base to compare with"; exit 0; }
+    mapfile -t files < <(git diff --name-only --diff-filter=d "$base" -- '*.cpp')
+fi
+# Only what the build compiles (fuzz targets build with their own tree).
+mapfile -t files < <(python3 -c '
+import json, os, sys
+known = {os.path.relpath(e["file"]) for e in json.load(open(sys.argv[1]))}
+print("\n".join(f for f in sys.argv[2:] if f in known))' "$db/compile_commands.json" "${files[@]}")
+[ ${#files[@]} -gt 0 ] && [ -n "${files[0]}" ] || { echo "clang-tidy: no changed sources"; exit 0; }
+echo "clang-tidy: ${#files[@]} files"
+printf '%s\n' "${files[@]}" | xargs -P "$(nproc)" -n 4 clang-tidy-14 -p "$db" --quiet
