@@ -1,7 +1,8 @@
 
 // Against the private PulseAudio daemon of the "pulse" test fixture, whose
 // null sink "varnelo_null" has the monitor source "varnelo_null.monitor".
-#include "../support/PulseTestSupport.h"
+#include "PulseTestSupport.h"
+#include "Tones.h"
 #include "platform/audio/pulse/PulseAudioPlayer.h"
 #include "platform/audio/pulse/PulseAudioRecord.h"
 #include "platform/core/AppError.h"
@@ -22,42 +23,10 @@ using namespace varnelo;
 using varnelo::testing::LineNamed;
 using varnelo::testing::LoadNullSink;
 using varnelo::testing::Pactl;
+using varnelo::testing::Sine;
+using varnelo::testing::SpacingFrequency;
 
 namespace {
-
-SampleArray Tone(double hz, int rate, int frames, int64_t first) {
-    SampleArray a;
-    a.channels = 2;
-    a.sampleRate = rate;
-    a.samples.resize(size_t(frames) * 2);
-    for (int i = 0; i < frames; ++i)
-        a.samples[size_t(2 * i)] = a.samples[size_t(2 * i + 1)] =
-            float(0.5 * std::sin(2 * std::numbers::pi * hz * double(first + i) / rate));
-    return a;
-}
-
-// The tone's frequency from the median spacing of rising zero crossings, so
-// that a gap in the sound (an output underrun on a loaded machine) does not
-// bend the figure.
-double ZeroCrossingFrequency(const std::vector<float>& mono, int rate) {
-    std::vector<int64_t> spacing;
-    int64_t last = -1;
-    for (size_t i = 1; i < mono.size(); ++i)
-        if (mono[i - 1] < 0 && mono[i] >= 0) {
-            if (last >= 0)
-                spacing.push_back(int64_t(i) - last);
-            last = int64_t(i);
-        }
-    if (spacing.size() < 10)
-        return 0;
-    // Spacings alternate between two neighbouring integers; average the middle half.
-    std::sort(spacing.begin(), spacing.end());
-    const size_t from = spacing.size() / 4, to = spacing.size() * 3 / 4;
-    double sum = 0;
-    for (size_t i = from; i < to; ++i)
-        sum += double(spacing[i]);
-    return rate / (sum / double(to - from));
-}
 
 TEST(PulseDevices, TheServerIsOneDeviceWithItsSourcesAsLines) {
     PulseAudioRecord rec;
@@ -114,7 +83,7 @@ TEST(PulseDevices, RecordsWhatThePlayerPlaysIntoTheSink) {
     // Keep about two blocks queued in the player, as playback does.
     int64_t fed = 0;
     auto feed = [&] {
-        player.PlayArray(Tone(1000, 44100, 4100, fed));
+        player.PlayArray(Sine(1000, 44100, 2, 4100, 0.5, fed));
         fed += 4100;
     };
     const Qt::HANDLE gui = QThread::currentThreadId();
@@ -160,7 +129,7 @@ TEST(PulseDevices, RecordsWhatThePlayerPlaysIntoTheSink) {
     EXPECT_GE(timer.count(), 5);
     // The tone arrives after the output's latency; look at the last second.
     const std::vector<float> tail(left.end() - 44100, left.end());
-    EXPECT_NEAR(ZeroCrossingFrequency(tail, 44100), 1000, 10);
+    EXPECT_NEAR(SpacingFrequency(tail, 44100), 1000, 10);
 }
 
 TEST(PulseDevices, PauseAndResumeHandOnEveryCapturedBlockOnce) {
@@ -338,7 +307,7 @@ TEST(PulseDevices, PlayerEndsAfterTheEmptyArrayAndCountsWhatWasHeard) {
     QSignalSpy timer(&player, &IAudioPlayer2::OnTimer);
     player.StartPlay();
     for (int i = 0; i < 5; ++i)
-        player.PlayArray(Tone(440, 44100, 8820, i * 8820));
+        player.PlayArray(Sine(440, 44100, 2, 8820, 0.5, i * 8820));
     player.PlayArray(SampleArray{});
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(ended.count(), 1);
@@ -351,7 +320,7 @@ TEST(PulseDevices, PlayerEndsAfterTheEmptyArrayAndCountsWhatWasHeard) {
     player.StopPlay();
     ended.clear();
     player.StartPlay();
-    player.PlayArray(Tone(440, 44100, 4410, 0));
+    player.PlayArray(Sine(440, 44100, 2, 4410));
     player.PlayArray(SampleArray{});
     ASSERT_TRUE(ended.wait(10000));
 }

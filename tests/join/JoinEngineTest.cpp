@@ -1,6 +1,6 @@
 #include "JoinRig.h"
 
-#include "../joinlist/TestAudioFiles.h"
+#include "TestAudioFiles.h"
 #include "joiner/JoinOutputPath.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "../recording/SimEngineRig.h"
+#include "SimEngineRig.h"
 
 #include <QFile>
 #include <QFileInfo>

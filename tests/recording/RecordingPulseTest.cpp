@@ -5,6 +5,7 @@
 
 #include "../support/PulseTestSupport.h"
 #include "EngineFixture.h"
+#include "Tones.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/audio/visual/TAudioVisualizationEx2.h"
 #include "settings/SettingsFile.h"
@@ -15,9 +16,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <cmath>
 #include <gtest/gtest.h>
-#include <numbers>
 
 namespace varnelo::testing {
 namespace {
@@ -44,14 +43,8 @@ private:
     void Feed() {
         if (stopped_)
             return;
-        SampleArray block;
-        block.samples.resize(4410 * 2);
-        for (size_t i = 0; i < 4410; ++i, ++position_) {
-            const float v = static_cast<float>(
-                0.5 * std::sin(2 * std::numbers::pi * frequency_ * position_ / 44100.0));
-            block.samples[2 * i] = block.samples[2 * i + 1] = v;
-        }
-        player_.PlayArray(block);
+        player_.PlayArray(Sine(frequency_, 44100, 2, 4410, 0.5, position_));
+        position_ += 4410;
     }
     IAudioPlayer2& player_;
     double frequency_;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../tags/TagTestFiles.h"
+#include "TagTestFiles.h"
 #include "platform/audio/tags/TAudioInformation2.h"
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
