@@ -5,13 +5,13 @@
 // the folder opener and the errors that reach the application's handler.
 
 #include "JoinFixtures.h"
+#include "MessageBoxCapture.h"
 #include "audio/EngineState.h"
 #include "joiner/JoinEngine.h"
 #include "joiner/JoinList.h"
 #include "platform/audio/file/TAudioFile2.h"
 #include "platform/core/AppError.h"
 #include "platform/shell/DesktopShell.h"
-#include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
 
 #include <QDir>
@@ -105,11 +105,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         settings.WriteString("output", "dir", dir.filePath("out"));
-        previousBox = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes << text; });
         previousOpener = SetDesktopOpener([this](const QUrl& url) { opened << url; });
     }
     void TearDown() override {
-        SetInfoBoxHandler(previousBox);
         SetDesktopOpener(previousOpener);
     }
 
@@ -133,7 +131,8 @@ protected:
     TAudioFile2 AudioFileWrite;
     TAudioFile2 AudioFilepaly;
     StandInList list;
-    QStringList boxes;
+    MessageBoxCapture boxCapture;
+    QStringList& boxes = boxCapture.texts;
     QStringList errors;
     QList<QUrl> opened;
     // The save dialog's answer, what runs while it is open, and what it was shown.
@@ -160,7 +159,6 @@ protected:
                       nullptr};
 
 private:
-    InfoBoxHandler previousBox;
     DesktopOpener previousOpener;
 };
 

@@ -10,7 +10,7 @@
 #include "joiner/Tfm_list.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/shell/DesktopShell.h"
-#include "platform/shell/InfoBox.h"
+#include "MessageBoxCapture.h"
 #include "settings/SettingsFile.h"
 
 #include <QFile>
@@ -39,7 +39,6 @@ protected:
         ASSERT_TRUE(dir.isValid());
         settings = std::make_unique<SettingsFile>(dir.filePath("Varn.ini"));
         settings->WriteString("output", "dir", dir.filePath("out"));
-        previousBox = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes << text; });
         previousOpener = SetDesktopOpener([this](const QUrl& url) { opened << url; });
         program = std::make_unique<Program>(*settings, AudioComponentSet::CreateDefault(),
                                             QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
@@ -61,7 +60,6 @@ protected:
     void TearDown() override {
         program.reset();
         SetDesktopOpener(previousOpener);
-        SetInfoBoxHandler(previousBox);
     }
 
     Tfm_main& Main() { return *program->fm_main; }
@@ -107,9 +105,9 @@ protected:
     std::unique_ptr<Program> program;
     QStringList paths;
     QStringList durations;
-    QStringList boxes;
+    MessageBoxCapture boxCapture;
+    QStringList& boxes = boxCapture.texts;
     QList<QUrl> opened;
-    InfoBoxHandler previousBox;
     DesktopOpener previousOpener;
 };
 

@@ -1,9 +1,9 @@
 #include "joiner/Tfm_list.h"
 
+#include "MessageBoxCapture.h"
 #include "TestAudioFiles.h"
 #include "audio/EngineState.h"
 #include "platform/audio/file/TAudioFile2.h"
-#include "platform/shell/InfoBox.h"
 #include "platform/skin/TSkin.h"
 
 #include <QApplication>
@@ -28,8 +28,6 @@ class JoinListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        previousBox =
-            SetInfoBoxHandler([this](QWidget*, const QString& text) { messages << text; });
         skin.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
         main.setGeometry(100, 80, 400, 150);
         list = std::make_unique<Tfm_list>(state, reader, skin, &main);
@@ -40,7 +38,6 @@ protected:
     }
     void TearDown() override {
         list.reset();
-        SetInfoBoxHandler(previousBox);
     }
 
     // A mono 48 kHz WAV of exactly `ms` milliseconds.
@@ -97,8 +94,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    InfoBoxHandler previousBox;
-    QStringList messages;
+    testing::MessageBoxCapture boxes;
+    QStringList& messages = boxes.texts;
     EngineState state;
     TAudioFile2 reader;
     TSkin skin;

@@ -1,10 +1,10 @@
 // Files the join list cannot read: anything that is not a regular file is
 // refused without blocking the program, and every refusal says why.
+#include "MessageBoxCapture.h"
 #include "TestAudioFiles.h"
 #include "audio/EngineState.h"
 #include "joiner/Tfm_list.h"
 #include "platform/audio/file/TAudioFile2.h"
-#include "platform/shell/InfoBox.h"
 #include "platform/skin/TSkin.h"
 
 #include <QDir>
@@ -31,15 +31,12 @@ class HostileListFiles : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        previousBox =
-            SetInfoBoxHandler([this](QWidget*, const QString& text) { messages << text; });
         skin.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
         list = std::make_unique<Tfm_list>(state, reader, skin, &main);
         list->SetFileChooser([this]() -> std::optional<QStringList> { return chosen; });
     }
     void TearDown() override {
         list.reset();
-        SetInfoBoxHandler(previousBox);
     }
 
     // Adds `bad` and a good WAV after it in one dialog selection: the bad one
@@ -60,8 +57,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    InfoBoxHandler previousBox;
-    QStringList messages;
+    testing::MessageBoxCapture boxes;
+    QStringList& messages = boxes.texts;
     EngineState state;
     TAudioFile2 reader;
     TSkin skin;

@@ -6,7 +6,7 @@
 #include "app/Tfm_main.h"
 #include "joiner/Tfm_list.h"
 #include "platform/audio/factory/AudioComponents.h"
-#include "platform/shell/InfoBox.h"
+#include "MessageBoxCapture.h"
 #include "platform/skin/SkinItem.h"
 #include "schedule/ScheduleTrigger.h"
 #include "schedule/Tfm_sche.h"
@@ -40,11 +40,9 @@ protected:
         // The recording start stores the settings dialog, which took "path".
         settings.WriteString("output", "path", OutDir());
         settings.WriteString("output", "dir", OutDir());
-        previousBox_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes << text; });
     }
     void TearDown() override {
         program.reset();
-        SetInfoBoxHandler(previousBox_);
     }
     void StartProgram() {
         program = std::make_unique<Program>(settings, AudioComponentSet::CreateDefault(),
@@ -97,11 +95,9 @@ protected:
     QTemporaryDir dir;
     SettingsFile settings{dir.filePath("Varn.ini")};
     std::unique_ptr<Program> program;
-    QStringList boxes;
+    testing::MessageBoxCapture boxCapture;
+    QStringList& boxes = boxCapture.texts;
     qint64 fakeMs = 0;
-
-private:
-    InfoBoxHandler previousBox_;
 };
 
 const QDate kDay(2026, 5, 4);

@@ -9,7 +9,7 @@
 #include "joiner/Tfm_list.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/audio/visual/TAudioVisualizationEx2.h"
-#include "platform/shell/InfoBox.h"
+#include "MessageBoxCapture.h"
 #include "settings/SettingsFile.h"
 #include "settings/Tfm_dev.h"
 #include "settings/Tfm_set.h"
@@ -35,11 +35,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         settings_ = std::make_unique<SettingsFile>(dir_.filePath(QStringLiteral("Varn.ini")));
-        previousBox_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes_ << text; });
     }
     void TearDown() override {
         program_.reset();
-        SetInfoBoxHandler(previousBox_);
     }
 
     // Builds every window on the logging fakes, then shows the main window
@@ -75,8 +73,8 @@ protected:
     CallLog log_;
     LoggingRecorder* recorder_ = nullptr;
     std::unique_ptr<Program> program_;
-    QStringList boxes_;
-    InfoBoxHandler previousBox_;
+    testing::MessageBoxCapture boxCapture_;
+    QStringList& boxes_ = boxCapture_.texts;
 };
 
 TEST_F(ShowSequence, CallsTheComponentsInOrderAndFillsTheSourceDialog) {

@@ -52,14 +52,6 @@ void FakeHost::WriteTagsToFile(const QString& path) {
         onWriteTags(path);
 }
 
-InfoBoxCapture::InfoBoxCapture() {
-    previous_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { texts << text; });
-}
-
-InfoBoxCapture::~InfoBoxCapture() {
-    SetInfoBoxHandler(previous_);
-}
-
 void RunHandler(AudioEngine& engine, EngineState& state, QStringList& errors,
                 const std::function<void()>& action, HandlerBox box) {
     try {

@@ -4,6 +4,7 @@
 // objects, the join list, the main window's host operations) and a stand-in
 // for the application-wide error handler. The audio components are real.
 
+#include "MessageBoxCapture.h"
 #include "audio/AudioEngine.h"
 #include "audio/DisplayObjects.h"
 #include "audio/EngineHost.h"
@@ -103,17 +104,6 @@ private:
     EngineState& state_;
 };
 
-// Captures the information boxes for the lifetime of the object.
-class InfoBoxCapture {
-public:
-    InfoBoxCapture();
-    ~InfoBoxCapture();
-    QStringList texts;
-
-private:
-    InfoBoxHandler previous_;
-};
-
 // Everything the engine talks to besides its audio components, for an engine
 // fixture to inherit (bases are built before the fixture's own engine member).
 struct EngineStandIns {
@@ -121,7 +111,7 @@ struct EngineStandIns {
     FakeDisplay display;
     FakePlaylist playlist;
     FakeHost host{state};
-    InfoBoxCapture boxes;
+    MessageBoxCapture boxes;
     QStringList errors;
 };
 

@@ -6,7 +6,7 @@
 #include "app/Program.h"
 #include "app/Tfm_main.h"
 #include "platform/audio/factory/AudioComponents.h"
-#include "platform/shell/InfoBox.h"
+#include "MessageBoxCapture.h"
 #include "settings/SettingsFile.h"
 
 #include <QSignalSpy>
@@ -28,7 +28,6 @@ protected:
         settings_ = std::make_unique<SettingsFile>(dir_.filePath("Varn.ini"));
         settings_->WriteString("output", "path", dir_.filePath("out"));
         settings_->WriteString("output", "dir", dir_.filePath("out"));
-        previousBox_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes_ << text; });
         Start();
     }
     // The program's start: every window, then the show sequence to its end.
@@ -43,7 +42,6 @@ protected:
     }
     void TearDown() override {
         program_.reset();
-        SetInfoBoxHandler(previousBox_);
     }
 
     Tfm_main& Main() { return *program_->fm_main; }
@@ -70,8 +68,8 @@ protected:
     QTemporaryDir dir_;
     std::unique_ptr<SettingsFile> settings_;
     std::unique_ptr<Program> program_;
-    QStringList boxes_;
-    InfoBoxHandler previousBox_;
+    testing::MessageBoxCapture boxCapture_;
+    QStringList& boxes_ = boxCapture_.texts;
 };
 
 } // namespace varnelo::test
