@@ -2,6 +2,8 @@
 // Against the private PulseAudio daemon of the "pulse" test fixture, whose
 // null sink "varnelo_null" has the monitor source "varnelo_null.monitor".
 #include "PulseTestSupport.h"
+#include "SignalPlayer.h"
+#include "TestSignals.h"
 #include "Tones.h"
 #include "platform/audio/pulse/PulseAudioPlayer.h"
 #include "platform/audio/pulse/PulseAudioRecord.h"
@@ -23,7 +25,11 @@ using namespace varnelo;
 using varnelo::testing::LineNamed;
 using varnelo::testing::LoadNullSink;
 using varnelo::testing::Pactl;
+using varnelo::testing::DecodeCounts;
+using varnelo::testing::FirstBreak;
+using varnelo::testing::kCountingPeriod;
 using varnelo::testing::Sine;
+using varnelo::testing::SignalPlayer;
 using varnelo::testing::SpacingFrequency;
 
 namespace {
@@ -240,32 +246,54 @@ TEST(PulseDevices, ASourceThatVanishesWhilePausedIsReportedAtTheResume) {
     }
 }
 
+// The GUI thread stalls for two seconds while the server's thread captures
+// on. A counting signal played into the null sink from another connection
+// comes through the stall without a gap or a repeat, however long the stall
+// really took on a loaded machine.
 TEST(PulseDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
+    SignalPlayer signal(SignalPlayer::Signal::Counting, QStringLiteral("varnelo_null"),
+                        SignalPlayer::Buffer::Large);
     PulseAudioRecord rec;
-    rec.SetRecordFormat(8000, 1);
-    rec.SetBlockSize(400);
-    int64_t frames = 0;
-    std::vector<int64_t> blockFrames;
+    const int monitor = LineNamed(rec, "Monitor of Null_Output");
+    ASSERT_GT(monitor, 0);
+    rec.SelectLine(monitor);
+    rec.SetLineVolume(65536); // the counts survive only an unchanged level
+    rec.SetRecordFormat(44100, 2);
+    rec.SetBlockSize(4410);
+    QByteArray pcm; // what was handed on, as 16-bit stereo
     QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord, [&] {
-        blockFrames.push_back(rec.GetRecordArray().Frames());
-        frames += blockFrames.back();
+        const SampleArray block = rec.GetRecordArray();
+        for (float v : block.samples) {
+            const auto s = int16_t(std::lround(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
+            pcm.append(reinterpret_cast<const char*>(&s), sizeof s);
+        }
     });
     QSignalSpy blocks(&rec, &IAudioRecord2::OnEndArrayRecord);
     rec.StartRecord();
     ASSERT_EQ(rec.RecordStatus(), 0);
-    // The source's data flows from its first block on (a null sink starts late).
-    ASSERT_TRUE(blocks.wait(5000));
-    const int64_t first = frames;
-    QElapsedTimer clock;
-    clock.start();
+    // The signal is there once a whole block counts on (a null sink starts late).
+    const auto countingFrom = [&]() -> int64_t {
+        const std::vector<int64_t> counts = DecodeCounts(pcm);
+        if (counts.empty())
+            return -1;
+        size_t from = counts.size() - 1;
+        while (from > 0 && counts[from] == (counts[from - 1] + 1) % kCountingPeriod)
+            --from;
+        return counts.size() - from >= 4410 ? int64_t(from) : -1;
+    };
+    int64_t first = -1;
+    while ((first = countingFrom()) < 0)
+        ASSERT_TRUE(blocks.wait(5000)) << "the counting signal never arrived";
+    const qsizetype beforeStall = pcm.size();
     QThread::msleep(2000); // the GUI thread is busy; the server's thread captures on
     // What was captured meanwhile arrives once the GUI thread runs again:
-    // all of it (up to the source's latency), and nothing twice.
-    while (frames - first < clock.elapsed() * 8 - 2400 && clock.elapsed() < 10000)
-        blocks.wait(1000);
-    ASSERT_GE(frames - first, clock.elapsed() * 8 - 2400) << "after " << clock.elapsed() << " ms";
+    // all of it, in order, and nothing twice; then capture goes on.
+    while (pcm.size() - beforeStall < 3 * 44100 * 4)
+        ASSERT_TRUE(blocks.wait(5000)) << "capture stopped after the stall";
     rec.StopRecord();
-    EXPECT_LE(frames - first, clock.elapsed() * 8 + 4000);
+    const std::vector<int64_t> counts = DecodeCounts(pcm);
+    const std::vector<int64_t> heard(counts.begin() + first, counts.end());
+    EXPECT_EQ(FirstBreak(heard), -1) << "of " << heard.size() << " frames";
 }
 
 TEST(PulseDevices, DestroyingARecorderWhileItCapturesIsSafe) {

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTime>
 #include <gtest/gtest.h>
 
 namespace varnelo::testing {
@@ -102,7 +103,10 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
     QSignalSpy recordTimer(recorder.get(), &IAudioRecord2::OnTimer);
     while (state.SampleTotal < 2 * 44100 && errors.isEmpty())
         ASSERT_TRUE(recordTimer.wait(5000)) << "the recorder's timer stopped";
-    EXPECT_EQ(display.s_time.text, "Time: 00:00:02");
+    // The time shown is that of the samples recorded so far, whole seconds.
+    const int recordedSeconds = static_cast<int>(state.SampleTotal / 44100);
+    EXPECT_EQ(display.s_time.text,
+              "Time: " + QTime(0, 0).addSecs(recordedSeconds).toString("hh:mm:ss"));
     EXPECT_TRUE(display.s_sizeson.text.startsWith("File Size: "));
     engine.StopRecording();
     tone.Stop();
@@ -127,7 +131,8 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
 
     // Another decoder reads the file, its length and its title.
     const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
-    if (!ffprobe.isEmpty()) {
+    ASSERT_FALSE(ffprobe.isEmpty()) << "ffprobe is missing (scripts/install-deps.sh installs it)";
+    {
         QProcess probe;
         probe.start(
             ffprobe,
