@@ -37,6 +37,7 @@ public:
         QString path;
         QString status; // the duration text while idle
         int progress = -1;
+        QString listed; // the duration text it was listed with
     };
     std::vector<Item> items;
     QString header = QStringLiteral("Time:");
@@ -48,7 +49,7 @@ public:
     std::function<void(int item, int percent)> onProgress;
 
     void Add(const QString& path, const QString& duration = QStringLiteral("00:00:01")) {
-        items.push_back({path, duration});
+        items.push_back({path, duration, -1, duration});
     }
     int Count() const override { return int(items.size()); }
     QString ItemPath(int index) const override { return At(index).path; }
@@ -123,6 +124,16 @@ protected:
     QString Output() const { return dir.filePath("joined.ogg"); }
     bool EndedCleanly() const {
         return !state.JoinActive && !AudioFileWrite.IsOpen() && !AudioFilepaly.IsOpen();
+    }
+    // A join that ended before its last source: cleanly, every item showing
+    // its listed duration again under "Time", the output's folder opened
+    // `foldersOpened` times.
+    void ExpectEndedEarly(qsizetype foldersOpened) {
+        EXPECT_TRUE(EndedCleanly());
+        for (size_t i = 0; i < list.items.size(); ++i)
+            EXPECT_EQ(list.items[i].status, list.items[i].listed) << "item " << i;
+        EXPECT_EQ(list.header, "Time");
+        EXPECT_EQ(opened.size(), foldersOpened);
     }
 
     QTemporaryDir dir;

@@ -1,6 +1,6 @@
 #include "joiner/Tfm_list.h"
 
-#include "MessageBoxCapture.h"
+#include "ListWindowRig.h"
 #include "TestAudioFiles.h"
 #include "audio/EngineState.h"
 #include "platform/audio/file/TAudioFile2.h"
@@ -25,22 +25,8 @@ namespace {
 
 using Selection = std::set<int>;
 
-class JoinListTest : public ::testing::Test {
+class JoinListTest : public testing::ListWindowRig {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        skin.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
-        main.setGeometry(100, 80, 400, 150);
-        list = std::make_unique<Tfm_list>(state, reader, skin, &main);
-        list->SetFileChooser([this]() -> std::optional<QStringList> {
-            ++dialogRuns;
-            return chosen;
-        });
-    }
-    void TearDown() override {
-        list.reset();
-    }
-
     // A mono 48 kHz WAV of exactly `ms` milliseconds.
     QString Wav(const QString& name, int64_t ms) {
         const QString path = dir.filePath(name);
@@ -93,17 +79,6 @@ protected:
         const QWidget* viewport = list->lv->viewport();
         return {10, viewport->height() - 3};
     }
-
-    QTemporaryDir dir;
-    testing::MessageBoxCapture boxes;
-    QStringList& messages = boxes.texts;
-    EngineState state;
-    TAudioFile2 reader;
-    TSkin skin;
-    QWidget main;
-    std::unique_ptr<Tfm_list> list;
-    std::optional<QStringList> chosen;
-    int dialogRuns = 0;
 };
 
 TEST_F(JoinListTest, WindowAndListViewLayout) {
