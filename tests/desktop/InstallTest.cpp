@@ -42,9 +42,7 @@ ToolRun RunTool(const QString& program, const QStringList& arguments, int timeou
 // A private runtime, configuration and home for each started program.
 class ProgramRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home_.IsValid());
-    }
+    void SetUp() override { ASSERT_TRUE(home_.IsValid()); }
 
     void Start(QProcess& process, const QString& program, const char* probe,
                const QStringList& arguments = {}) {

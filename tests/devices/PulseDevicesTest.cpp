@@ -22,14 +22,14 @@
 #include <numbers>
 
 using namespace varnelo;
-using varnelo::testing::LineNamed;
-using varnelo::testing::LoadNullSink;
-using varnelo::testing::Pactl;
 using varnelo::testing::DecodeCounts;
 using varnelo::testing::FirstBreak;
 using varnelo::testing::kCountingPeriod;
-using varnelo::testing::Sine;
+using varnelo::testing::LineNamed;
+using varnelo::testing::LoadNullSink;
+using varnelo::testing::Pactl;
 using varnelo::testing::SignalPlayer;
+using varnelo::testing::Sine;
 using varnelo::testing::SpacingFrequency;
 
 namespace {

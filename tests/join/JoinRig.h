@@ -108,9 +108,7 @@ protected:
         settings.WriteString("output", "dir", dir.filePath("out"));
         previousOpener = SetDesktopOpener([this](const QUrl& url) { opened << url; });
     }
-    void TearDown() override {
-        SetDesktopOpener(previousOpener);
-    }
+    void TearDown() override { SetDesktopOpener(previousOpener); }
 
     // Runs the join the way a command handler runs under the application's
     // error handler: an error that leaves it is shown once.

@@ -3,6 +3,7 @@
 // commands given while the join runs.
 
 #include "JoinFixtures.h"
+#include "MessageBoxCapture.h"
 #include "app/Program.h"
 #include "app/Tfm_main.h"
 #include "audio/EngineState.h"
@@ -10,7 +11,6 @@
 #include "joiner/Tfm_list.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/shell/DesktopShell.h"
-#include "MessageBoxCapture.h"
 #include "settings/SettingsFile.h"
 
 #include <QFile>

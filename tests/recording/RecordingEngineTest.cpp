@@ -335,9 +335,8 @@ struct Operation {
     bool EngineState::*active;
     bool EngineState::*notPaused;
 };
-const Operation kRecording{"Recording", &AudioEngine::StartRecording,
-                           &AudioEngine::StopRecording, &EngineState::RecordingActive,
-                           &EngineState::RecordingNotPaused};
+const Operation kRecording{"Recording", &AudioEngine::StartRecording, &AudioEngine::StopRecording,
+                           &EngineState::RecordingActive, &EngineState::RecordingNotPaused};
 const Operation kPlayback{"Playback", &AudioEngine::StartPlayback, &AudioEngine::StopPlayback,
                           &EngineState::PlaybackActive, &EngineState::PlaybackNotPaused};
 
@@ -385,10 +384,9 @@ TEST_P(RefusedWhileTheOtherRuns, WithAMessageAndNothingChanged) {
 
 INSTANTIATE_TEST_SUITE_P(
     Engine, RefusedWhileTheOtherRuns,
-    ::testing::Values(RefusalCase{&kRecording, &kPlayback, "Please stop playing first.",
-                                  "File Name: tone.ogg"},
-                      RefusalCase{&kPlayback, &kRecording, "Please stop recording first.",
-                                  "File Name: ZEV.OGG"}),
+    ::testing::Values(
+        RefusalCase{&kRecording, &kPlayback, "Please stop playing first.", "File Name: tone.ogg"},
+        RefusalCase{&kPlayback, &kRecording, "Please stop recording first.", "File Name: ZEV.OGG"}),
     [](const auto& info) { return std::string(info.param.refused->name); });
 
 class NothingDuringAJoin : public EngineOperations,

@@ -3,10 +3,10 @@
 // loudest channel while every other channel keeps its share.
 #include "tests/support/PulseTestSupport.h"
 
+#include "MessageBoxCapture.h"
 #include "app/Program.h"
 #include "app/Tfm_main.h"
 #include "platform/audio/factory/AudioComponents.h"
-#include "MessageBoxCapture.h"
 #include "settings/SettingsFile.h"
 #include "settings/Tfm_dev.h"
 

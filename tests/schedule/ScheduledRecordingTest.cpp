@@ -2,11 +2,11 @@
 // begins and ends of real recordings (files read back by ffprobe), the stored
 // schedule acting after a start without the dialog, the real heartbeat with
 // the program idle, and what a power-off finishes first.
+#include "MessageBoxCapture.h"
 #include "app/Program.h"
 #include "app/Tfm_main.h"
 #include "joiner/Tfm_list.h"
 #include "platform/audio/factory/AudioComponents.h"
-#include "MessageBoxCapture.h"
 #include "platform/skin/SkinItem.h"
 #include "schedule/ScheduleTrigger.h"
 #include "schedule/Tfm_sche.h"
@@ -41,9 +41,7 @@ protected:
         settings.WriteString("output", "path", OutDir());
         settings.WriteString("output", "dir", OutDir());
     }
-    void TearDown() override {
-        program.reset();
-    }
+    void TearDown() override { program.reset(); }
     void StartProgram() {
         program = std::make_unique<Program>(settings, AudioComponentSet::CreateDefault(),
                                             QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));

@@ -15,9 +15,7 @@ const QString kProgram = QStringLiteral(VARNELO_BIN_DIR "/varnelo");
 
 class ProgramProcess : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(home_.IsValid());
-    }
+    void SetUp() override { ASSERT_TRUE(home_.IsValid()); }
 
     // probe: "print" keeps running after the show sequence, "exit" quits.
     void Start(QProcess& process, const char* probe, const QString& program = kProgram) {

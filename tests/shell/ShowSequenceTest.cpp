@@ -3,13 +3,13 @@
 // where an error stops it.
 #include "FakeComponents.h"
 
+#include "MessageBoxCapture.h"
 #include "app/Program.h"
 #include "app/Tfm_main.h"
 #include "audio/OutputNaming.h"
 #include "joiner/Tfm_list.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/audio/visual/TAudioVisualizationEx2.h"
-#include "MessageBoxCapture.h"
 #include "settings/SettingsFile.h"
 #include "settings/Tfm_dev.h"
 #include "settings/Tfm_set.h"
@@ -36,9 +36,7 @@ protected:
         ASSERT_TRUE(dir_.isValid());
         settings_ = std::make_unique<SettingsFile>(dir_.filePath(QStringLiteral("Varn.ini")));
     }
-    void TearDown() override {
-        program_.reset();
-    }
+    void TearDown() override { program_.reset(); }
 
     // Builds every window on the logging fakes, then shows the main window
     // and waits for its show sequence to end; returns whether it completed.

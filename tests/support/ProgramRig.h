@@ -3,10 +3,10 @@
 // The real program's windows on the simulated sound server, with a settings
 // file and an output folder of their own. Information boxes are recorded in
 // boxes_ instead of being shown. Needs varnelo_app and the skin file.
+#include "MessageBoxCapture.h"
 #include "app/Program.h"
 #include "app/Tfm_main.h"
 #include "platform/audio/factory/AudioComponents.h"
-#include "MessageBoxCapture.h"
 #include "settings/SettingsFile.h"
 
 #include <QSignalSpy>
@@ -40,9 +40,7 @@ protected:
         ASSERT_TRUE(ended.wait(10000));
         ASSERT_TRUE(ended.first().first().toBool()) << boxes_.join('\n').toStdString();
     }
-    void TearDown() override {
-        program_.reset();
-    }
+    void TearDown() override { program_.reset(); }
 
     Tfm_main& Main() { return *program_->fm_main; }
     EngineState& State() { return Main().State(); }

@@ -24,12 +24,9 @@ PrivateSoundServer::~PrivateSoundServer() {
 }
 
 RecordingRig::RecordingRig(SettingsFile& settings)
-    : recorder(CreateAudioRecord()),
-      player(CreateAudioPlayer()),
-      writer(CreateAudioFile()),
-      reader(CreateAudioFile()),
-      engine(state, settings, *recorder, *writer, *reader, *player, visual, display, playlist,
-             host) {}
+    : recorder(CreateAudioRecord()), player(CreateAudioPlayer()), writer(CreateAudioFile()),
+      reader(CreateAudioFile()), engine(state, settings, *recorder, *writer, *reader, *player,
+                                        visual, display, playlist, host) {}
 
 RecordingRig::~RecordingRig() = default;
 
