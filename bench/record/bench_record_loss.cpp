@@ -51,12 +51,7 @@ RunLoss RunOnce(const QString& outDir) {
     QDir(outDir).removeRecursively();
     QTemporaryDir dir;
     SettingsFile settings(dir.filePath("Varn.ini"));
-    settings.WriteString("output", "dir", outDir);
-    settings.WriteInteger("output", "format", 4);
-    settings.WriteBool("file", "enlength", true);
-    settings.WriteBool("file", "rbtime", true);
-    settings.WriteString("file", "timet", "1");
-    settings.WriteBool("file", "limit_n", true);
+    WriteRawRollOverSettings(settings, outDir, 1);
     RecordingRig rig(settings);
     rig.SelectMonitor();
     AudioEngine& engine = rig.engine;

@@ -105,12 +105,7 @@ int main(int argc, char** argv) {
         QTemporaryDir dir;
         const QString outDir = dir.filePath("out");
         SettingsFile settings(dir.filePath("Varn.ini"));
-        settings.WriteString("output", "dir", outDir);
-        settings.WriteInteger("output", "format", 4);
-        settings.WriteBool("file", "enlength", true);
-        settings.WriteBool("file", "rbtime", true);
-        settings.WriteString("file", "timet", "60");
-        settings.WriteBool("file", "limit_n", true);
+        WriteRawRollOverSettings(settings, outDir, 60);
         RecordingRig rig(settings);
         rig.SelectMonitor();
         AudioEngine& engine = rig.engine;

@@ -23,6 +23,15 @@ PrivateSoundServer::~PrivateSoundServer() {
         QProcess::execute(kDaemonScript, {"stop", dir_.path()});
 }
 
+void WriteRawRollOverSettings(SettingsFile& settings, const QString& outDir, int seconds) {
+    settings.WriteString("output", "dir", outDir);
+    settings.WriteInteger("output", "format", 4);
+    settings.WriteBool("file", "enlength", true);
+    settings.WriteBool("file", "rbtime", true);
+    settings.WriteString("file", "timet", QString::number(seconds));
+    settings.WriteBool("file", "limit_n", true);
+}
+
 RecordingRig::RecordingRig(SettingsFile& settings)
     : recorder(CreateAudioRecord()), player(CreateAudioPlayer()), writer(CreateAudioFile()),
       reader(CreateAudioFile()), engine(state, settings, *recorder, *writer, *reader, *player,

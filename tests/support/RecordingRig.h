@@ -37,6 +37,10 @@ private:
     bool started_ = false;
 };
 
+// Recordings as RAW (every sample as captured) into `outDir`, going on in a
+// new file every `seconds`.
+void WriteRawRollOverSettings(SettingsFile& settings, const QString& outDir, int seconds);
+
 class RecordingRig {
 public:
     explicit RecordingRig(SettingsFile& settings);
