@@ -66,34 +66,17 @@ int main(int argc, char** argv) {
     const Timing mine{double(t.nsecsElapsed()) / 1e9, CpuSeconds(RUSAGE_SELF) - cpu0};
 
     // ffmpeg concatenating the same inputs into one OGG.
-    QStringList concat{"-v", "error", "-y"};
-    QString filter;
-    for (int i = 0; i < paths.size(); ++i) {
-        concat << "-i" << paths[i];
-        filter +=
-            QStringLiteral("[%1:a]aresample=44100,aformat=channel_layouts=stereo[a%1];").arg(i);
-    }
-    for (int i = 0; i < paths.size(); ++i)
-        filter += QStringLiteral("[a%1]").arg(i);
-    filter += QStringLiteral("concat=n=%1:v=0:a=1[out]").arg(paths.size());
-    concat << "-filter_complex" << filter << "-map"
-           << "[out]"
-           << "-c:a"
-           << "libvorbis"
-           << "-q:a"
-           << "3" << dir.filePath("ffmpeg.ogg");
-    const Timing ffmpeg = TimeChildren([&] { Run("ffmpeg", concat); });
+    const Timing ffmpeg = TimeChildren([&] {
+        Run("ffmpeg", FfmpegConcat(paths) << "-c:a"
+                                          << "libvorbis"
+                                          << "-q:a"
+                                          << "3" << dir.filePath("ffmpeg.ogg"));
+    });
 
     // oggenc on one WAV holding the same audio.
     const QString wav = dir.filePath("all.wav");
-    QStringList toWav{"-v", "error", "-y"};
-    for (const QString& p : paths)
-        toWav << "-i" << p;
-    toWav << "-filter_complex" << filter << "-map"
-          << "[out]"
-          << "-c:a"
-          << "pcm_s16le" << wav;
-    Run("ffmpeg", toWav);
+    Run("ffmpeg", FfmpegConcat(paths) << "-c:a"
+                                      << "pcm_s16le" << wav);
     const Timing oggenc = TimeChildren([&] {
         Run("oggenc", {"-Q", "-q", "3", "-o", dir.filePath("oggenc.ogg"), wav});
     });

@@ -246,20 +246,8 @@ int main(int argc, char** argv) {
     Tfm_list& list = *program.fm_list;
 
     // --- the same audio in one WAV, for the others ---
-    QString filter;
-    QStringList concat{"-v", "error", "-y"};
-    for (int i = 0; i < paths.size(); ++i) {
-        concat << "-i" << paths[i];
-        filter +=
-            QStringLiteral("[%1:a]aresample=44100,aformat=channel_layouts=stereo[a%1];").arg(i);
-    }
-    for (int i = 0; i < paths.size(); ++i)
-        filter += QStringLiteral("[a%1]").arg(i);
-    filter += QStringLiteral("concat=n=%1:v=0:a=1[out]").arg(paths.size());
     const QString wav = dir + "/all.wav";
-    Run("ffmpeg", QStringList{concat} << "-filter_complex" << filter << "-map"
-                                      << "[out]"
-                                      << "-c:a"
+    Run("ffmpeg", FfmpegConcat(paths) << "-c:a"
                                       << "pcm_s16le" << wav);
     const auto runOggenc = [&] {
         return TimeChildren([&] {
@@ -306,9 +294,7 @@ int main(int argc, char** argv) {
     const JoinRun& mine = joins[best];
     const Timing& oggenc = oggencs[best];
     const Timing ffmpeg = TimeChildren([&] {
-        return Run("ffmpeg", QStringList{concat} << "-filter_complex" << filter << "-map"
-                                                 << "[out]"
-                                                 << "-c:a"
+        return Run("ffmpeg", FfmpegConcat(paths) << "-c:a"
                                                  << "libvorbis"
                                                  << "-q:a"
                                                  << "3" << dir + "/ffmpeg.ogg");

@@ -6,13 +6,9 @@
 // each cut (a gap or a repeat) and whether every part was there.
 //
 // Runs its own private PulseAudio daemon (tests/support/pulse-daemon.sh).
-#include "../../tests/support/PulseTestSupport.h"
-#include "../../tests/support/QuietEngineHost.h"
-#include "../../tests/support/SignalPlayer.h"
-#include "../../tests/support/TestSignals.h"
-#include "audio/AudioEngine.h"
-#include "platform/audio/factory/AudioComponents.h"
-#include "platform/audio/visual/TAudioVisualizationEx2.h"
+#include "RecordingRig.h"
+#include "SignalPlayer.h"
+#include "TestSignals.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
@@ -99,11 +95,9 @@ int main(int argc, char** argv) {
     const int minutes = argc > 1 ? std::max(1, atoi(argv[1])) : 10;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir pulseDir;
-    const QString daemon = QStringLiteral(VARNELO_SOURCE_DIR "/tests/support/pulse-daemon.sh");
-    if (QProcess::execute(daemon, {"start", pulseDir.path()}) != 0)
+    PrivateSoundServer soundServer;
+    if (!soundServer.Started())
         return 1;
-    qputenv("PULSE_SERVER", ("unix:" + pulseDir.path() + "/native").toLocal8Bit());
     int status = 0;
     {
         QApplication app(argc, argv);
@@ -111,26 +105,10 @@ int main(int argc, char** argv) {
         QTemporaryDir dir;
         const QString outDir = dir.filePath("out");
         SettingsFile settings(dir.filePath("Varn.ini"));
-        settings.WriteString("output", "dir", outDir);
-        settings.WriteInteger("output", "format", 4);
-        settings.WriteBool("file", "enlength", true);
-        settings.WriteBool("file", "rbtime", true);
-        settings.WriteString("file", "timet", "60");
-        settings.WriteBool("file", "limit_n", true);
-        EngineState state;
-        DisplayObjects display;
-        QuietEngineHost host;
-        EmptyPlaylist playlist;
-        const auto recorder = CreateAudioRecord();
-        const auto player = CreateAudioPlayer();
-        const auto writer = CreateAudioFile();
-        const auto reader = CreateAudioFile();
-        TAudioVisualizationEx2 visual;
-        AudioEngine engine(state, settings, *recorder, *writer, *reader, *player, visual, display,
-                           playlist, host);
-        recorder->SelectDevice(0);
-        recorder->SelectLine(LineNamed(*recorder, QStringLiteral("Monitor of Null_Output")));
-        recorder->SetLineSelected(true);
+        WriteRawRollOverSettings(settings, outDir, 60);
+        RecordingRig rig(settings);
+        rig.SelectMonitor();
+        AudioEngine& engine = rig.engine;
 
         SignalPlayer signal(SignalPlayer::Signal::Counting, QStringLiteral("varnelo_null"),
                             SignalPlayer::Buffer::Large);
@@ -154,6 +132,5 @@ int main(int argc, char** argv) {
         if (parts.breaksInside + parts.breaksAtCuts + parts.emptyParts > 0)
             status = 2;
     }
-    QProcess::execute(daemon, {"stop", pulseDir.path()});
     return status;
 }

@@ -12,6 +12,24 @@
 
 namespace varnelo::bench {
 
+// ffmpeg's arguments that read `paths` and join them one after the other,
+// each made 44100 Hz stereo, into the stream "[out]"; the output's codec and
+// file follow.
+inline QStringList FfmpegConcat(const QStringList& paths) {
+    QStringList args{"-v", "error", "-y"};
+    QString filter;
+    for (int i = 0; i < paths.size(); ++i) {
+        args << "-i" << paths[i];
+        filter +=
+            QStringLiteral("[%1:a]aresample=44100,aformat=channel_layouts=stereo[a%1];").arg(i);
+    }
+    for (int i = 0; i < paths.size(); ++i)
+        filter += QStringLiteral("[a%1]").arg(i);
+    filter += QStringLiteral("concat=n=%1:v=0:a=1[out]").arg(paths.size());
+    return args << "-filter_complex" << filter << "-map"
+                << "[out]";
+}
+
 // User + system CPU seconds of RUSAGE_SELF or RUSAGE_CHILDREN.
 inline double CpuSeconds(int who) {
     rusage usage{};

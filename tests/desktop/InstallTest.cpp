@@ -2,6 +2,7 @@
 // prefix, the installed program started, the desktop files checked by their
 // own validators, the Debian package's contents and dependencies; and the
 // real executable taking files from its command line and from a later start.
+#include "ProgramProcess.h"
 #include "TestAudioFiles.h"
 
 #include <QDir>
@@ -41,24 +42,11 @@ ToolRun RunTool(const QString& program, const QStringList& arguments, int timeou
 // A private runtime, configuration and home for each started program.
 class ProgramRun : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(runtime_.isValid());
-        ASSERT_TRUE(config_.isValid());
-        ASSERT_TRUE(home_.isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(home_.IsValid()); }
 
     void Start(QProcess& process, const QString& program, const char* probe,
                const QStringList& arguments = {}) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VARNELO_SOUND_SERVER", "simulated");
-        env.insert("VARNELO_STARTUP_PROBE", probe);
-        env.insert("XDG_RUNTIME_DIR", runtime_.path());
-        env.insert("XDG_CONFIG_HOME", config_.path());
-        env.insert("HOME", home_.path());
-        process.setProcessEnvironment(env);
-        process.start(program, arguments);
-        ASSERT_TRUE(process.waitForStarted(10000)) << program.toStdString();
+        ASSERT_TRUE(home_.Start(process, program, probe, arguments)) << program.toStdString();
     }
 
     // Reads standard output until every line of `lines` has been seen.
@@ -82,7 +70,7 @@ protected:
         return seen;
     }
 
-    QTemporaryDir runtime_, config_, home_;
+    testing::ProgramHome home_;
 };
 
 // --- installed into a prefix ---
@@ -274,17 +262,9 @@ TEST_F(Package, UnpackedItStartsAndFindsItsSkin) {
     ASSERT_TRUE(root.isValid());
     const ToolRun unpack = RunTool("dpkg-deb", {"-x", *deb_, root.path()});
     ASSERT_EQ(unpack.exitCode, 0) << unpack.output.toStdString();
-    QTemporaryDir runtime, config, home;
+    const testing::ProgramHome home;
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("VARNELO_SOUND_SERVER", "simulated");
-    env.insert("VARNELO_STARTUP_PROBE", "exit");
-    env.insert("XDG_RUNTIME_DIR", runtime.path());
-    env.insert("XDG_CONFIG_HOME", config.path());
-    env.insert("HOME", home.path());
-    program.setProcessEnvironment(env);
-    program.start(root.path() + "/usr/bin/varnelo", QStringList{});
+    ASSERT_TRUE(home.Start(program, root.path() + "/usr/bin/varnelo", "exit"));
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.readAllStandardOutput(), "ready\n")
         << program.readAllStandardError().toStdString();

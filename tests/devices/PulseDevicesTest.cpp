@@ -1,7 +1,10 @@
 
 // Against the private PulseAudio daemon of the "pulse" test fixture, whose
 // null sink "varnelo_null" has the monitor source "varnelo_null.monitor".
-#include "../support/PulseTestSupport.h"
+#include "PulseTestSupport.h"
+#include "SignalPlayer.h"
+#include "TestSignals.h"
+#include "Tones.h"
 #include "platform/audio/pulse/PulseAudioPlayer.h"
 #include "platform/audio/pulse/PulseAudioRecord.h"
 #include "platform/core/AppError.h"
@@ -19,45 +22,17 @@
 #include <numbers>
 
 using namespace varnelo;
+using varnelo::testing::DecodeCounts;
+using varnelo::testing::FirstBreak;
+using varnelo::testing::kCountingPeriod;
 using varnelo::testing::LineNamed;
 using varnelo::testing::LoadNullSink;
 using varnelo::testing::Pactl;
+using varnelo::testing::SignalPlayer;
+using varnelo::testing::Sine;
+using varnelo::testing::SpacingFrequency;
 
 namespace {
-
-SampleArray Tone(double hz, int rate, int frames, int64_t first) {
-    SampleArray a;
-    a.channels = 2;
-    a.sampleRate = rate;
-    a.samples.resize(size_t(frames) * 2);
-    for (int i = 0; i < frames; ++i)
-        a.samples[size_t(2 * i)] = a.samples[size_t(2 * i + 1)] =
-            float(0.5 * std::sin(2 * std::numbers::pi * hz * double(first + i) / rate));
-    return a;
-}
-
-// The tone's frequency from the median spacing of rising zero crossings, so
-// that a gap in the sound (an output underrun on a loaded machine) does not
-// bend the figure.
-double ZeroCrossingFrequency(const std::vector<float>& mono, int rate) {
-    std::vector<int64_t> spacing;
-    int64_t last = -1;
-    for (size_t i = 1; i < mono.size(); ++i)
-        if (mono[i - 1] < 0 && mono[i] >= 0) {
-            if (last >= 0)
-                spacing.push_back(int64_t(i) - last);
-            last = int64_t(i);
-        }
-    if (spacing.size() < 10)
-        return 0;
-    // Spacings alternate between two neighbouring integers; average the middle half.
-    std::sort(spacing.begin(), spacing.end());
-    const size_t from = spacing.size() / 4, to = spacing.size() * 3 / 4;
-    double sum = 0;
-    for (size_t i = from; i < to; ++i)
-        sum += double(spacing[i]);
-    return rate / (sum / double(to - from));
-}
 
 TEST(PulseDevices, TheServerIsOneDeviceWithItsSourcesAsLines) {
     PulseAudioRecord rec;
@@ -114,7 +89,7 @@ TEST(PulseDevices, RecordsWhatThePlayerPlaysIntoTheSink) {
     // Keep about two blocks queued in the player, as playback does.
     int64_t fed = 0;
     auto feed = [&] {
-        player.PlayArray(Tone(1000, 44100, 4100, fed));
+        player.PlayArray(Sine(1000, 44100, 2, 4100, 0.5, fed));
         fed += 4100;
     };
     const Qt::HANDLE gui = QThread::currentThreadId();
@@ -160,7 +135,7 @@ TEST(PulseDevices, RecordsWhatThePlayerPlaysIntoTheSink) {
     EXPECT_GE(timer.count(), 5);
     // The tone arrives after the output's latency; look at the last second.
     const std::vector<float> tail(left.end() - 44100, left.end());
-    EXPECT_NEAR(ZeroCrossingFrequency(tail, 44100), 1000, 10);
+    EXPECT_NEAR(SpacingFrequency(tail, 44100), 1000, 10);
 }
 
 TEST(PulseDevices, PauseAndResumeHandOnEveryCapturedBlockOnce) {
@@ -271,32 +246,54 @@ TEST(PulseDevices, ASourceThatVanishesWhilePausedIsReportedAtTheResume) {
     }
 }
 
+// The GUI thread stalls for two seconds while the server's thread captures
+// on. A counting signal played into the null sink from another connection
+// comes through the stall without a gap or a repeat, however long the stall
+// really took on a loaded machine.
 TEST(PulseDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
+    SignalPlayer signal(SignalPlayer::Signal::Counting, QStringLiteral("varnelo_null"),
+                        SignalPlayer::Buffer::Large);
     PulseAudioRecord rec;
-    rec.SetRecordFormat(8000, 1);
-    rec.SetBlockSize(400);
-    int64_t frames = 0;
-    std::vector<int64_t> blockFrames;
+    const int monitor = LineNamed(rec, "Monitor of Null_Output");
+    ASSERT_GT(monitor, 0);
+    rec.SelectLine(monitor);
+    rec.SetLineVolume(65536); // the counts survive only an unchanged level
+    rec.SetRecordFormat(44100, 2);
+    rec.SetBlockSize(4410);
+    QByteArray pcm; // what was handed on, as 16-bit stereo
     QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord, [&] {
-        blockFrames.push_back(rec.GetRecordArray().Frames());
-        frames += blockFrames.back();
+        const SampleArray block = rec.GetRecordArray();
+        for (float v : block.samples) {
+            const auto s = int16_t(std::lround(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
+            pcm.append(reinterpret_cast<const char*>(&s), sizeof s);
+        }
     });
     QSignalSpy blocks(&rec, &IAudioRecord2::OnEndArrayRecord);
     rec.StartRecord();
     ASSERT_EQ(rec.RecordStatus(), 0);
-    // The source's data flows from its first block on (a null sink starts late).
-    ASSERT_TRUE(blocks.wait(5000));
-    const int64_t first = frames;
-    QElapsedTimer clock;
-    clock.start();
+    // The signal is there once a whole block counts on (a null sink starts late).
+    const auto countingFrom = [&]() -> int64_t {
+        const std::vector<int64_t> counts = DecodeCounts(pcm);
+        if (counts.empty())
+            return -1;
+        size_t from = counts.size() - 1;
+        while (from > 0 && counts[from] == (counts[from - 1] + 1) % kCountingPeriod)
+            --from;
+        return counts.size() - from >= 4410 ? int64_t(from) : -1;
+    };
+    int64_t first = -1;
+    while ((first = countingFrom()) < 0)
+        ASSERT_TRUE(blocks.wait(5000)) << "the counting signal never arrived";
+    const qsizetype beforeStall = pcm.size();
     QThread::msleep(2000); // the GUI thread is busy; the server's thread captures on
     // What was captured meanwhile arrives once the GUI thread runs again:
-    // all of it (up to the source's latency), and nothing twice.
-    while (frames - first < clock.elapsed() * 8 - 2400 && clock.elapsed() < 10000)
-        blocks.wait(1000);
-    ASSERT_GE(frames - first, clock.elapsed() * 8 - 2400) << "after " << clock.elapsed() << " ms";
+    // all of it, in order, and nothing twice; then capture goes on.
+    while (pcm.size() - beforeStall < 3 * 44100 * 4)
+        ASSERT_TRUE(blocks.wait(5000)) << "capture stopped after the stall";
     rec.StopRecord();
-    EXPECT_LE(frames - first, clock.elapsed() * 8 + 4000);
+    const std::vector<int64_t> counts = DecodeCounts(pcm);
+    const std::vector<int64_t> heard(counts.begin() + first, counts.end());
+    EXPECT_EQ(FirstBreak(heard), -1) << "of " << heard.size() << " frames";
 }
 
 TEST(PulseDevices, DestroyingARecorderWhileItCapturesIsSafe) {
@@ -338,7 +335,7 @@ TEST(PulseDevices, PlayerEndsAfterTheEmptyArrayAndCountsWhatWasHeard) {
     QSignalSpy timer(&player, &IAudioPlayer2::OnTimer);
     player.StartPlay();
     for (int i = 0; i < 5; ++i)
-        player.PlayArray(Tone(440, 44100, 8820, i * 8820));
+        player.PlayArray(Sine(440, 44100, 2, 8820, 0.5, i * 8820));
     player.PlayArray(SampleArray{});
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(ended.count(), 1);
@@ -351,7 +348,7 @@ TEST(PulseDevices, PlayerEndsAfterTheEmptyArrayAndCountsWhatWasHeard) {
     player.StopPlay();
     ended.clear();
     player.StartPlay();
-    player.PlayArray(Tone(440, 44100, 4410, 0));
+    player.PlayArray(Sine(440, 44100, 2, 4410));
     player.PlayArray(SampleArray{});
     ASSERT_TRUE(ended.wait(10000));
 }

@@ -1,6 +1,6 @@
 #include "JoinRig.h"
 
-#include "../joinlist/TestAudioFiles.h"
+#include "TestAudioFiles.h"
 #include "joiner/JoinOutputPath.h"
 
 #include <QFile>
@@ -306,12 +306,8 @@ TEST_F(JoinRig, StopBetweenTwoSourcesFinishesTheOutputWithTheSourcesDone) {
     };
     Join();
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_TRUE(EndedCleanly());
+    ExpectEndedEarly(1);
     EXPECT_EQ(list.Converted(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(list.items[0].status, "00:00:01");
-    EXPECT_EQ(list.items[1].status, "00:00:00");
-    EXPECT_EQ(list.header, "Time");
-    EXPECT_EQ(opened.size(), 1);
     ProbedFile joined;
     ASSERT_TRUE(Probe(Output(), joined));
     EXPECT_NEAR(joined.seconds, kMp3.seconds, 0.030);
@@ -330,12 +326,9 @@ TEST_F(JoinRig, StopInTheMiddleOfASourceEndsItThereAndSkipsTheRest) {
     };
     Join();
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_TRUE(EndedCleanly());
+    ExpectEndedEarly(1);
     EXPECT_EQ(list.Converted(), std::vector<int>{0});
-    EXPECT_EQ(list.items[0].status, "00:00:09");
     EXPECT_EQ(list.items[0].progress, -1);
-    EXPECT_EQ(list.header, "Time");
-    EXPECT_EQ(opened.size(), 1);
     ProbedFile joined;
     ASSERT_TRUE(Probe(Output(), joined));
     // Everything up to the stop, and not one slice more.
@@ -355,11 +348,8 @@ TEST_F(JoinRig, ClosingDuringAJoinFinishesTheOutputWithoutOpeningItsFolder) {
     };
     Join();
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_TRUE(EndedCleanly());
+    ExpectEndedEarly(0);
     EXPECT_EQ(list.Converted(), (std::vector<int>{0, 1}));
-    EXPECT_EQ(list.items[1].status, "00:00:01");
-    EXPECT_EQ(list.header, "Time");
-    EXPECT_TRUE(opened.isEmpty());
     ProbedFile joined;
     ASSERT_TRUE(Probe(Output(), joined));
     EXPECT_NEAR(joined.seconds, kWav8.seconds, 0.030);
@@ -400,12 +390,7 @@ TEST_P(JoinSourceFaults, EndTheJoinWithOneMessageAndAValidOutput) {
     EXPECT_TRUE(errors[0].contains(victim)) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(GetParam().reason)) << errors[0].toStdString();
     EXPECT_TRUE(boxes.isEmpty());
-    EXPECT_TRUE(EndedCleanly());
-    EXPECT_EQ(list.items[0].status, "00:00:01");
-    EXPECT_EQ(list.items[1].status, "00:00:00");
-    EXPECT_EQ(list.items[2].status, "00:00:01");
-    EXPECT_EQ(list.header, "Time");
-    EXPECT_TRUE(opened.isEmpty());
+    ExpectEndedEarly(0);
     ProbedFile joined;
     ASSERT_TRUE(Probe(Output(), joined));
     EXPECT_EQ(joined.codec, "vorbis");
@@ -427,9 +412,7 @@ TEST_F(JoinRig, ASourceWithoutChannelsIsReportedAsUnreadable) {
     Join();
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors[0], QStringLiteral("Cannot read %1: it has no channels").arg(Source(kWav16)));
-    EXPECT_TRUE(EndedCleanly());
-    EXPECT_EQ(list.items[0].status, "00:00:01");
-    EXPECT_EQ(list.header, "Time");
+    ExpectEndedEarly(0);
     ProbedFile joined;
     ASSERT_TRUE(Probe(Output(), joined)); // a valid, empty OGG
     EXPECT_EQ(joined.seconds, 0);
@@ -465,11 +448,7 @@ TEST_F(JoinRig, AFullDiskEndsTheJoinWithOneMessageAndTheOutputSoFar) {
     }
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(Output())) << errors[0].toStdString();
-    EXPECT_TRUE(EndedCleanly());
-    EXPECT_EQ(list.items[0].status, "00:00:09");
-    EXPECT_EQ(list.items[1].status, "00:00:01");
-    EXPECT_EQ(list.header, "Time");
-    EXPECT_TRUE(opened.isEmpty());
+    ExpectEndedEarly(0);
     ProbedFile joined;
     ASSERT_TRUE(Probe(Output(), joined));
     EXPECT_EQ(joined.codec, "vorbis");

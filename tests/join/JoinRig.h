@@ -5,6 +5,7 @@
 // the folder opener and the errors that reach the application's handler.
 
 #include "JoinFixtures.h"
+#include "MessageBoxCapture.h"
 #include "audio/EngineState.h"
 #include "joiner/JoinEngine.h"
 #include "joiner/JoinList.h"
@@ -12,7 +13,6 @@
 #include "platform/audio/file/TAudioFile2.h"
 #include "platform/core/AppError.h"
 #include "platform/shell/DesktopShell.h"
-#include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
 
 #include <QDir>
@@ -38,6 +38,7 @@ public:
         QString path;
         QString status; // the duration text while idle
         int progress = -1;
+        QString listed; // the duration text it was listed with
     };
     std::vector<Item> items;
     QString header = QStringLiteral("Time:");
@@ -49,7 +50,7 @@ public:
     std::function<void(int item, int percent)> onProgress;
 
     void Add(const QString& path, const QString& duration = QStringLiteral("00:00:01")) {
-        items.push_back({path, duration});
+        items.push_back({path, duration, -1, duration});
     }
     int Count() const override { return int(items.size()); }
     QString ItemPath(int index) const override { return At(index).path; }
@@ -106,13 +107,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         settings.WriteString("output", "dir", dir.filePath("out"));
-        previousBox = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes << text; });
         previousOpener = SetDesktopOpener([this](const QUrl& url) { opened << url; });
     }
-    void TearDown() override {
-        SetInfoBoxHandler(previousBox);
-        SetDesktopOpener(previousOpener);
-    }
+    void TearDown() override { SetDesktopOpener(previousOpener); }
 
     // Runs the join the way a command handler runs under the application's
     // error handler: an error that leaves it is shown once.
@@ -127,6 +124,16 @@ protected:
     bool EndedCleanly() const {
         return !state.JoinActive && !AudioFileWrite.IsOpen() && !AudioFilepaly.IsOpen();
     }
+    // A join that ended before its last source: cleanly, every item showing
+    // its listed duration again under "Time", the output's folder opened
+    // `foldersOpened` times.
+    void ExpectEndedEarly(qsizetype foldersOpened) {
+        EXPECT_TRUE(EndedCleanly());
+        for (size_t i = 0; i < list.items.size(); ++i)
+            EXPECT_EQ(list.items[i].status, list.items[i].listed) << "item " << i;
+        EXPECT_EQ(list.header, "Time");
+        EXPECT_EQ(opened.size(), foldersOpened);
+    }
 
     QTemporaryDir dir;
     SettingsFile settings{dir.filePath("Varn.ini")};
@@ -134,7 +141,8 @@ protected:
     TAudioFile2 AudioFileWrite;
     TAudioFile2 AudioFilepaly;
     StandInList list;
-    QStringList boxes;
+    MessageBoxCapture boxCapture;
+    QStringList& boxes = boxCapture.texts;
     QStringList errors;
     QList<QUrl> opened;
     // The save dialog's answer, what runs while it is open, and what it was shown.
@@ -165,7 +173,6 @@ protected:
                       nullptr};
 
 private:
-    InfoBoxHandler previousBox;
     DesktopOpener previousOpener;
 };
 

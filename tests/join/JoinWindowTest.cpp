@@ -4,6 +4,7 @@
 
 #include "../support/ApplicationErrors.h"
 #include "JoinFixtures.h"
+#include "MessageBoxCapture.h"
 #include "app/Program.h"
 #include "app/Tfm_main.h"
 #include "audio/EngineState.h"
@@ -12,7 +13,6 @@
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/core/AppError.h"
 #include "platform/shell/DesktopShell.h"
-#include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
 
 #include <QFile>
@@ -42,7 +42,6 @@ protected:
         ASSERT_TRUE(dir.isValid());
         settings = std::make_unique<SettingsFile>(dir.filePath("Varn.ini"));
         settings->WriteString("output", "dir", dir.filePath("out"));
-        previousBox = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes << text; });
         previousOpener = SetDesktopOpener([this](const QUrl& url) { opened << url; });
         program = std::make_unique<Program>(*settings, AudioComponentSet::CreateDefault(),
                                             QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
@@ -64,7 +63,6 @@ protected:
     void TearDown() override {
         program.reset();
         SetDesktopOpener(previousOpener);
-        SetInfoBoxHandler(previousBox);
     }
 
     Tfm_main& Main() { return *program->fm_main; }
@@ -110,9 +108,9 @@ protected:
     std::unique_ptr<Program> program;
     QStringList paths;
     QStringList durations;
-    QStringList boxes;
+    MessageBoxCapture boxCapture;
+    QStringList& boxes = boxCapture.texts;
     QList<QUrl> opened;
-    InfoBoxHandler previousBox;
     DesktopOpener previousOpener;
 };
 

@@ -1,9 +1,9 @@
 #include "joiner/Tfm_list.h"
 
+#include "ListWindowRig.h"
 #include "TestAudioFiles.h"
 #include "audio/EngineState.h"
 #include "platform/audio/file/TAudioFile2.h"
-#include "platform/shell/InfoBox.h"
 #include "platform/skin/TSkin.h"
 
 #include <QApplication>
@@ -17,6 +17,7 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace varnelo {
@@ -24,25 +25,8 @@ namespace {
 
 using Selection = std::set<int>;
 
-class JoinListTest : public ::testing::Test {
+class JoinListTest : public testing::ListWindowRig {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        previousBox =
-            SetInfoBoxHandler([this](QWidget*, const QString& text) { messages << text; });
-        skin.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
-        main.setGeometry(100, 80, 400, 150);
-        list = std::make_unique<Tfm_list>(state, reader, skin, &main);
-        list->SetFileChooser([this]() -> std::optional<QStringList> {
-            ++dialogRuns;
-            return chosen;
-        });
-    }
-    void TearDown() override {
-        list.reset();
-        SetInfoBoxHandler(previousBox);
-    }
-
     // A mono 48 kHz WAV of exactly `ms` milliseconds.
     QString Wav(const QString& name, int64_t ms) {
         const QString path = dir.filePath(name);
@@ -95,17 +79,6 @@ protected:
         const QWidget* viewport = list->lv->viewport();
         return {10, viewport->height() - 3};
     }
-
-    QTemporaryDir dir;
-    InfoBoxHandler previousBox;
-    QStringList messages;
-    EngineState state;
-    TAudioFile2 reader;
-    TSkin skin;
-    QWidget main;
-    std::unique_ptr<Tfm_list> list;
-    std::optional<QStringList> chosen;
-    int dialogRuns = 0;
 };
 
 TEST_F(JoinListTest, WindowAndListViewLayout) {
@@ -359,58 +332,87 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoveCase{"RefusedDuringJoin", {0, 1, 2, 3}, false, false, true, "abcd"}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
-TEST_F(JoinListTest, ClickOnItemRemembersItsIndex) {
-    Add({Wav("a.wav", 1000), Wav("b.wav", 2000)});
+// Clicks in the list: on an item, which it remembers, and on the empty space
+// below the items, which brings the remembered item back.
+struct ClickCase {
+    const char* name;
+    int items;                  // a.wav, b.wav, ... of 1, 2, ... seconds
+    int clickItem = -1;         // the item clicked first; -1: none
+    bool removeClicked = false; // the clicked item is removed afterwards
+    Selection selectedBefore = {};
+    int lastIndexBefore = -1; // set before the clicks; -1: as it is
+    bool playing = false;
+    bool clickEmptySpace = false;
+    Selection selected = {};           // afterwards
+    std::optional<int> lastIndex = {}; // afterwards
+};
+
+class ClickTest : public JoinListTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(ClickTest, SelectsAndRemembers) {
+    const ClickCase& c = GetParam();
+    QStringList paths;
+    for (int i = 0; i < c.items; ++i)
+        paths << Wav(QStringLiteral("%1.wav").arg(QChar('a' + i)), 1000 * (i + 1));
+    if (!paths.isEmpty())
+        Add(paths);
     ShowList();
     QTreeWidget* lv = list->lv;
-    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {},
-                      lv->visualItemRect(lv->topLevelItem(1)).center());
-    EXPECT_EQ(Selected(), Selection{1});
-    EXPECT_EQ(list->ListLastIndex, 1);
+    if (c.clickItem >= 0) {
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {},
+                          lv->visualItemRect(lv->topLevelItem(c.clickItem)).center());
+        ASSERT_EQ(list->ListLastIndex, c.clickItem);
+    }
+    if (c.removeClicked) {
+        list->RemoveSelected();
+        ASSERT_EQ(list->Count(), c.items - 1);
+        ASSERT_TRUE(Selected().empty());
+    }
+    if (!c.selectedBefore.empty())
+        Select(c.selectedBefore);
+    if (c.lastIndexBefore >= 0)
+        list->ListLastIndex = c.lastIndexBefore;
+    state.PlaybackActive = c.playing;
+    if (c.clickEmptySpace)
+        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, EmptySpace());
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_EQ(list->Count(), c.items - (c.removeClicked ? 1 : 0));
+    if (c.lastIndex) {
+        EXPECT_EQ(list->ListLastIndex, *c.lastIndex);
+    }
 }
 
-TEST_F(JoinListTest, ClickOnEmptySpaceSelectsLastWhenRememberedIndexIsPastTheEnd) {
-    Add({Wav("a.wav", 1000), Wav("b.wav", 2000), Wav("c.wav", 3000)});
-    ShowList();
-    QTreeWidget* lv = list->lv;
-    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {},
-                      lv->visualItemRect(lv->topLevelItem(2)).center());
-    ASSERT_EQ(list->ListLastIndex, 2);
-    list->RemoveSelected();
-    ASSERT_EQ(list->Count(), 2);
-    ASSERT_TRUE(Selected().empty());
-
-    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, EmptySpace());
-    EXPECT_EQ(Selected(), Selection{1});
-    EXPECT_EQ(list->ListLastIndex, 1);
-}
-
-TEST_F(JoinListTest, ClickOnEmptySpaceBringsBackTheRememberedItem) {
-    Add({Wav("a.wav", 1000), Wav("b.wav", 2000), Wav("c.wav", 3000)});
-    ShowList();
-    QTreeWidget* lv = list->lv;
-    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {},
-                      lv->visualItemRect(lv->topLevelItem(1)).center());
-    QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, EmptySpace());
-    EXPECT_EQ(Selected(), Selection{1});
-}
-
-TEST_F(JoinListTest, ClickOnEmptySpaceWhilePlayingLeavesNoSelection) {
-    Add({Wav("a.wav", 1000), Wav("b.wav", 2000)});
-    ShowList();
-    Select({0});
-    state.PlaybackActive = true;
-    QTest::mouseClick(list->lv->viewport(), Qt::LeftButton, {}, EmptySpace());
-    EXPECT_TRUE(Selected().empty());
-}
-
-TEST_F(JoinListTest, ClickOnEmptyListDoesNothing) {
-    ShowList();
-    list->ListLastIndex = 3;
-    QTest::mouseClick(list->lv->viewport(), Qt::LeftButton, {}, EmptySpace());
-    EXPECT_EQ(list->Count(), 0);
-    EXPECT_EQ(list->ListLastIndex, 3);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Table, ClickTest,
+    ::testing::Values(ClickCase{.name = "OnItemRemembersItsIndex",
+                                .items = 2,
+                                .clickItem = 1,
+                                .selected = {1},
+                                .lastIndex = 1},
+                      ClickCase{.name = "OnEmptySpaceSelectsLastWhenRememberedIndexIsPastTheEnd",
+                                .items = 3,
+                                .clickItem = 2,
+                                .removeClicked = true,
+                                .clickEmptySpace = true,
+                                .selected = {1},
+                                .lastIndex = 1},
+                      ClickCase{.name = "OnEmptySpaceBringsBackTheRememberedItem",
+                                .items = 3,
+                                .clickItem = 1,
+                                .clickEmptySpace = true,
+                                .selected = {1}},
+                      ClickCase{.name = "OnEmptySpaceWhilePlayingLeavesNoSelection",
+                                .items = 2,
+                                .selectedBefore = {0},
+                                .playing = true,
+                                .clickEmptySpace = true,
+                                .selected = {}},
+                      ClickCase{.name = "OnEmptyListDoesNothing",
+                                .items = 0,
+                                .lastIndexBefore = 3,
+                                .clickEmptySpace = true,
+                                .lastIndex = 3}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JoinListTest, PlaylistInterface) {
     Add({Wav("a.wav", 1000), Wav("b.wav", 2000), Wav("c.wav", 3000)});

@@ -1,10 +1,10 @@
 #include "tags/WriteTagsToFile.h"
 
+#include "MessageBoxCapture.h"
 #include "TestAudioFiles.h"
 #include "platform/audio/file/TAudioFile2.h"
 #include "platform/audio/tags/TAudioInformation2.h"
 #include "platform/core/AppError.h"
-#include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
 
 #include <QCryptographicHash>
@@ -19,13 +19,10 @@ class WriteTagsToFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        previousBox =
-            SetInfoBoxHandler([this](QWidget*, const QString& text) { messages << text; });
         path = dir.filePath("recording.ogg");
         TAudioFile2 writer;
         testing::MakeOgg(writer, path, 1.0);
     }
-    void TearDown() override { SetInfoBoxHandler(previousBox); }
 
     void Store(const QString& key, const QString& value) {
         settings.WriteString(QStringLiteral("info"), key, value);
@@ -37,8 +34,8 @@ protected:
     }
 
     QTemporaryDir dir;
-    InfoBoxHandler previousBox;
-    QStringList messages;
+    testing::MessageBoxCapture boxes;
+    QStringList& messages = boxes.texts;
     SettingsFile settings{dir.filePath("Varn.ini")};
     QString path;
 };

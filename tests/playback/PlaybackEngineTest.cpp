@@ -1,4 +1,4 @@
-#include "../recording/SimEngineRig.h"
+#include "SimEngineRig.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -222,28 +222,8 @@ TEST_F(PlaybackEngine, PauseAndResumeSkipNothing) {
     EXPECT_EQ(Heard(), LastLength());
 }
 
-TEST_F(PlaybackEngine, RefusedWhileRecording) {
-    engine.StartRecording();
-    engine.StartPlayback();
-    EXPECT_EQ(boxes.texts, QStringList{"Please stop recording first."});
-    EXPECT_TRUE(PlaybackIdle());
-    EXPECT_EQ(display.s_filename.text, "File Name: ZEV.OGG");
-    engine.StopRecording();
-}
-
-TEST_F(PlaybackEngine, NothingDuringAJoin) {
-    state.JoinActive = true;
-    engine.StartPlayback();
-    EXPECT_TRUE(PlaybackIdle());
-    state.JoinActive = false;
-    engine.StartPlayback();
-    state.JoinActive = true;
-    engine.StopPlayback();
-    EXPECT_TRUE(state.PlaybackActive);
-    state.JoinActive = false;
-    engine.StopPlayback();
-    EXPECT_TRUE(PlaybackIdle());
-}
+// Refused while recording, and nothing during a join: the table of
+// tests/recording/RecordingEngineTest.cpp covers both operations.
 
 TEST_F(PlaybackEngine, DeletedFileReachesTheHandlerWhichStops) {
     ASSERT_TRUE(QFile::remove(last));

@@ -4,11 +4,7 @@
 // "ready" once its line is chosen, starts recording when it reads "record"
 // and prints "recording"; then it records until it is killed.
 
-#include "../support/PulseTestSupport.h"
-#include "../support/QuietEngineHost.h"
-#include "audio/AudioEngine.h"
-#include "platform/audio/factory/AudioComponents.h"
-#include "platform/audio/visual/TAudioVisualizationEx2.h"
+#include "RecordingRig.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
@@ -31,23 +27,9 @@ int main(int argc, char** argv) {
     if (argc < 2)
         return 2;
     SettingsFile settings(QString::fromLocal8Bit(argv[1]));
-    EngineState state;
-    DisplayObjects display;
-    testing::QuietEngineHost host;
-    testing::EmptyPlaylist playlist;
-    const auto recorder = CreateAudioRecord();
-    const auto player = CreateAudioPlayer();
-    const auto writer = CreateAudioFile();
-    const auto reader = CreateAudioFile();
-    TAudioVisualizationEx2 visual;
-    AudioEngine engine(state, settings, *recorder, *writer, *reader, *player, visual, display,
-                       playlist, host);
-    recorder->SelectDevice(0);
-    const int line = testing::LineNamed(*recorder, QStringLiteral("Monitor of Null_Output"));
-    if (line <= 0)
+    testing::RecordingRig rig(settings);
+    if (!rig.SelectMonitor())
         return 3;
-    recorder->SelectLine(line);
-    recorder->SetLineSelected(true);
     QTimer::singleShot(0, [] { Say("ready"); });
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -57,8 +39,8 @@ int main(int argc, char** argv) {
             input.setEnabled(false);
             return;
         }
-        engine.StartRecording();
-        Say(state.RecordingActive ? "recording" : "failed");
+        rig.engine.StartRecording();
+        Say(rig.state.RecordingActive ? "recording" : "failed");
     });
     return app.exec();
 }

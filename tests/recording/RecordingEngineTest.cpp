@@ -326,29 +326,90 @@ TEST_F(RecordingEngine, TakesWithinOneSecondOverwriteOnlyAFixedName) {
     }
 }
 
-TEST_F(RecordingEngine, RefusedWhilePlaying) {
-    state.PlaybackActive = true;
-    engine.StartRecording();
-    EXPECT_EQ(boxes.texts, QStringList{"Please stop playing first."});
-    EXPECT_TRUE(RecordingIdle());
-    EXPECT_TRUE(OutFiles().isEmpty());
-    EXPECT_TRUE(display.s_filename.texts.isEmpty());
+// Recording and playback each on their own: one is refused while the other
+// runs, and neither starts or stops during a join.
+struct Operation {
+    const char* name;
+    void (AudioEngine::*start)();
+    void (AudioEngine::*stop)();
+    bool EngineState::*active;
+    bool EngineState::*notPaused;
+};
+const Operation kRecording{"Recording", &AudioEngine::StartRecording, &AudioEngine::StopRecording,
+                           &EngineState::RecordingActive, &EngineState::RecordingNotPaused};
+const Operation kPlayback{"Playback", &AudioEngine::StartPlayback, &AudioEngine::StopPlayback,
+                          &EngineState::PlaybackActive, &EngineState::PlaybackNotPaused};
+
+struct RefusalCase {
+    const Operation* refused;
+    const Operation* running;
+    const char* message;
+    const char* shownName; // the running one's file, still shown
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.refused->name;
 }
 
-TEST_F(RecordingEngine, NothingDuringAJoin) {
-    state.JoinActive = true;
-    engine.StartRecording();
-    EXPECT_EQ(host.settingsSaved, 0);
-    EXPECT_TRUE(RecordingIdle());
-    state.JoinActive = false;
-    engine.StartRecording();
-    state.JoinActive = true;
-    engine.StopRecording();
-    EXPECT_TRUE(state.RecordingActive);
-    state.JoinActive = false;
-    engine.StopRecording();
-    EXPECT_TRUE(RecordingIdle());
+class EngineOperations : public SimEngineRig {
+protected:
+    void SetUp() override {
+        SimEngineRig::SetUp();
+        const QString tone = dir.filePath("tone.ogg");
+        MakeToneOgg(AudioFileWrite, tone, 1.0, 440);
+        playlist.paths = {tone};
+    }
+    void Start(const Operation& op) { (engine.*op.start)(); }
+    void Stop(const Operation& op) { (engine.*op.stop)(); }
+    bool Active(const Operation& op) const { return state.*op.active; }
+    bool Idle(const Operation& op) const { return !(state.*op.active) && state.*op.notPaused; }
+};
+
+class RefusedWhileTheOtherRuns : public EngineOperations,
+                                 public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedWhileTheOtherRuns, WithAMessageAndNothingChanged) {
+    const RefusalCase& c = GetParam();
+    Start(*c.running);
+    ASSERT_TRUE(Active(*c.running)) << errors.join("; ").toStdString();
+    const QStringList filesBefore = OutFiles();
+    Start(*c.refused);
+    EXPECT_EQ(boxes.texts, QStringList{c.message});
+    EXPECT_TRUE(Idle(*c.refused));
+    EXPECT_TRUE(Active(*c.running));
+    EXPECT_EQ(OutFiles(), filesBefore);
+    EXPECT_EQ(display.s_filename.text, c.shownName);
+    Stop(*c.running);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Engine, RefusedWhileTheOtherRuns,
+    ::testing::Values(
+        RefusalCase{&kRecording, &kPlayback, "Please stop playing first.", "File Name: tone.ogg"},
+        RefusalCase{&kPlayback, &kRecording, "Please stop recording first.", "File Name: ZEV.OGG"}),
+    [](const auto& info) { return std::string(info.param.refused->name); });
+
+class NothingDuringAJoin : public EngineOperations,
+                           public ::testing::WithParamInterface<const Operation*> {};
+
+TEST_P(NothingDuringAJoin, NeitherStartNorStop) {
+    const Operation& op = *GetParam();
+    state.JoinActive = true;
+    Start(op);
+    EXPECT_EQ(host.settingsSaved, 0);
+    EXPECT_TRUE(Idle(op));
+    state.JoinActive = false;
+    Start(op);
+    state.JoinActive = true;
+    Stop(op);
+    EXPECT_TRUE(Active(op));
+    state.JoinActive = false;
+    Stop(op);
+    EXPECT_TRUE(Idle(op));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, NothingDuringAJoin, ::testing::Values(&kRecording, &kPlayback),
+                         [](const auto& info) { return std::string(info.param->name); });
 
 TEST_F(RecordingEngine, OggCombinationRejectedInBitrateModeCreatesNoFile) {
     settings.WriteBool("ogg", "enable quality", false);

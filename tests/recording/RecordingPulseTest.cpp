@@ -5,6 +5,7 @@
 
 #include "../support/PulseTestSupport.h"
 #include "EngineFixture.h"
+#include "Tones.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/audio/visual/TAudioVisualizationEx2.h"
 #include "settings/SettingsFile.h"
@@ -15,9 +16,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <cmath>
+#include <QTime>
 #include <gtest/gtest.h>
-#include <numbers>
 
 namespace varnelo::testing {
 namespace {
@@ -44,14 +44,8 @@ private:
     void Feed() {
         if (stopped_)
             return;
-        SampleArray block;
-        block.samples.resize(4410 * 2);
-        for (size_t i = 0; i < 4410; ++i, ++position_) {
-            const float v = static_cast<float>(
-                0.5 * std::sin(2 * std::numbers::pi * frequency_ * position_ / 44100.0));
-            block.samples[2 * i] = block.samples[2 * i + 1] = v;
-        }
-        player_.PlayArray(block);
+        player_.PlayArray(Sine(frequency_, 44100, 2, 4410, 0.5, position_));
+        position_ += 4410;
     }
     IAudioPlayer2& player_;
     double frequency_;
@@ -109,7 +103,10 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
     QSignalSpy recordTimer(recorder.get(), &IAudioRecord2::OnTimer);
     while (state.SampleTotal < 2 * 44100 && errors.isEmpty())
         ASSERT_TRUE(recordTimer.wait(5000)) << "the recorder's timer stopped";
-    EXPECT_EQ(display.s_time.text, "Time: 00:00:02");
+    // The time shown is that of the samples recorded so far, whole seconds.
+    const int recordedSeconds = static_cast<int>(state.SampleTotal / 44100);
+    EXPECT_EQ(display.s_time.text,
+              "Time: " + QTime(0, 0).addSecs(recordedSeconds).toString("hh:mm:ss"));
     EXPECT_TRUE(display.s_sizeson.text.startsWith("File Size: "));
     engine.StopRecording();
     tone.Stop();
@@ -134,7 +131,8 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
 
     // Another decoder reads the file, its length and its title.
     const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
-    if (!ffprobe.isEmpty()) {
+    ASSERT_FALSE(ffprobe.isEmpty()) << "ffprobe is missing (scripts/install-deps.sh installs it)";
+    {
         QProcess probe;
         probe.start(
             ffprobe,

@@ -3,10 +3,10 @@
 // loudest channel while every other channel keeps its share.
 #include "tests/support/PulseTestSupport.h"
 
+#include "MessageBoxCapture.h"
 #include "app/Program.h"
 #include "app/Tfm_main.h"
 #include "platform/audio/factory/AudioComponents.h"
-#include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
 #include "settings/Tfm_dev.h"
 
@@ -42,11 +42,9 @@ protected:
         Pactl({"set-source-volume", kSource, "85197", "42598"});
         Pactl({"set-default-source", kSource});
         ASSERT_EQ(ChannelVolumes(kSource), (std::vector<int>{85197, 42598}));
-        previousBox_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes_ << text; });
     }
     void TearDown() override {
         program_.reset();
-        SetInfoBoxHandler(previousBox_);
         Pactl({"set-default-source", previousDefault_});
         Pactl({"unload-module", module_});
     }
@@ -66,8 +64,8 @@ protected:
     SettingsFile settings_{dir_.filePath("Varn.ini")};
     std::unique_ptr<Program> program_;
     QString previousDefault_, module_;
-    QStringList boxes_;
-    InfoBoxHandler previousBox_;
+    testing::MessageBoxCapture boxCapture_;
+    QStringList& boxes_ = boxCapture_.texts;
 };
 
 TEST_F(SourceVolume, TheStartLeavesAnUnbalancedBoostAlone) {

@@ -1,5 +1,7 @@
 // The real executable with a damaged or incomplete skin beside it: it shows
 // the skin's message and ends with a failure status, leaving nothing running.
+#include "ProgramProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -46,8 +48,7 @@ void PrintTo(const SkinCase& c, std::ostream* os) {
 class ProgramWithSkin : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const QTemporaryDir* dir : {&bin_, &runtime_, &config_, &home_})
-            ASSERT_TRUE(dir->isValid());
+        ASSERT_TRUE(bin_.isValid() && home_.IsValid());
         ASSERT_TRUE(QFile::copy(kProgram, bin_.filePath("varnelo")));
     }
 
@@ -59,19 +60,11 @@ protected:
 
     // Starts the copy; the probe keeps it running once its show sequence ends.
     void Start(QProcess& process) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VARNELO_SOUND_SERVER", "simulated");
-        env.insert("VARNELO_STARTUP_PROBE", "print");
-        env.insert("XDG_RUNTIME_DIR", runtime_.path());
-        env.insert("XDG_CONFIG_HOME", config_.path());
-        env.insert("HOME", home_.path());
-        process.setProcessEnvironment(env);
-        process.start(bin_.filePath("varnelo"), {});
-        ASSERT_TRUE(process.waitForStarted(10000));
+        ASSERT_TRUE(home_.Start(process, bin_.filePath("varnelo"), "print"));
     }
 
-    QTemporaryDir bin_, runtime_, config_, home_;
+    QTemporaryDir bin_;
+    varnelo::testing::ProgramHome home_;
 };
 
 // The same construction with a whole skin comes up and keeps running: what

@@ -1,11 +1,7 @@
 // Files the join list cannot read: anything that is not a regular file is
 // refused without blocking the program, and every refusal says why.
+#include "ListWindowRig.h"
 #include "TestAudioFiles.h"
-#include "audio/EngineState.h"
-#include "joiner/Tfm_list.h"
-#include "platform/audio/file/TAudioFile2.h"
-#include "platform/shell/InfoBox.h"
-#include "platform/skin/TSkin.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,21 +23,8 @@
 namespace varnelo {
 namespace {
 
-class HostileListFiles : public ::testing::Test {
+class HostileListFiles : public testing::ListWindowRig {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        previousBox =
-            SetInfoBoxHandler([this](QWidget*, const QString& text) { messages << text; });
-        skin.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
-        list = std::make_unique<Tfm_list>(state, reader, skin, &main);
-        list->SetFileChooser([this]() -> std::optional<QStringList> { return chosen; });
-    }
-    void TearDown() override {
-        list.reset();
-        SetInfoBoxHandler(previousBox);
-    }
-
     // Adds `bad` and a good WAV after it in one dialog selection: the bad one
     // is reported with `reason` on the line after "Read <path> error!!" and
     // only the good one is listed.
@@ -58,16 +41,6 @@ protected:
         EXPECT_EQ(list->ItemPath(0), good);
         EXPECT_FALSE(reader.IsOpen());
     }
-
-    QTemporaryDir dir;
-    InfoBoxHandler previousBox;
-    QStringList messages;
-    EngineState state;
-    TAudioFile2 reader;
-    TSkin skin;
-    QWidget main;
-    std::unique_ptr<Tfm_list> list;
-    std::optional<QStringList> chosen;
 };
 
 // Should the reader block on a named pipe, a writer comes after 20 s to free

@@ -1,11 +1,11 @@
 // The power-off against a private D-Bus daemon with a stand-in logind that
 // records the call or refuses it; never the real system bus.
+#include "MessageBoxCapture.h"
 #include "PrivateSystemBus.h"
 #include "TriggerRig.h"
 #include "app/Program.h"
 #include "app/Tfm_main.h"
 #include "joiner/Tfm_list.h"
-#include "platform/shell/InfoBox.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -118,9 +118,7 @@ TEST_F(PowerOffTest, TheProgramFinishesItsRecordingBeforeAsking) {
     settings.WriteString("output", "path", config.filePath("out"));
     settings.WriteBool("timeclose", "bclose", true);
     settings.WriteTime("Time", "Time", QTime(22, 0, 0));
-    QStringList boxes;
-    const InfoBoxHandler previous =
-        SetInfoBoxHandler([&](QWidget*, const QString& text) { boxes << text; });
+    const MessageBoxCapture boxes;
     {
         Program program(settings, AudioComponentSet::CreateDefault(),
                         QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
@@ -150,8 +148,7 @@ TEST_F(PowerOffTest, TheProgramFinishesItsRecordingBeforeAsking) {
         EXPECT_EQ(probe.exitCode(), 0);
         EXPECT_GE(probe.readAllStandardOutput().trimmed().toDouble(), 0.5);
     }
-    SetInfoBoxHandler(previous);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
 }
 
 } // namespace

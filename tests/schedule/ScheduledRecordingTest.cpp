@@ -2,11 +2,11 @@
 // begins and ends of real recordings (files read back by ffprobe), the stored
 // schedule acting after a start without the dialog, the real heartbeat with
 // the program idle, and what a power-off finishes first.
+#include "MessageBoxCapture.h"
 #include "app/Program.h"
 #include "app/Tfm_main.h"
 #include "joiner/Tfm_list.h"
 #include "platform/audio/factory/AudioComponents.h"
-#include "platform/shell/InfoBox.h"
 #include "platform/skin/SkinItem.h"
 #include "schedule/ScheduleTrigger.h"
 #include "schedule/Tfm_sche.h"
@@ -40,12 +40,8 @@ protected:
         // The recording start stores the settings dialog, which took "path".
         settings.WriteString("output", "path", OutDir());
         settings.WriteString("output", "dir", OutDir());
-        previousBox_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes << text; });
     }
-    void TearDown() override {
-        program.reset();
-        SetInfoBoxHandler(previousBox_);
-    }
+    void TearDown() override { program.reset(); }
     void StartProgram() {
         program = std::make_unique<Program>(settings, AudioComponentSet::CreateDefault(),
                                             QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
@@ -97,11 +93,9 @@ protected:
     QTemporaryDir dir;
     SettingsFile settings{dir.filePath("Varn.ini")};
     std::unique_ptr<Program> program;
-    QStringList boxes;
+    testing::MessageBoxCapture boxCapture;
+    QStringList& boxes = boxCapture.texts;
     qint64 fakeMs = 0;
-
-private:
-    InfoBoxHandler previousBox_;
 };
 
 const QDate kDay(2026, 5, 4);

@@ -3,10 +3,10 @@
 // The dialogs wired as the program wires them, on a private settings file,
 // the real file component (its encoder answers the OGG check) and the
 // simulated sound server. Message boxes are recorded, not shown.
+#include "MessageBoxCapture.h"
 #include "platform/audio/file/TAudioFile2.h"
 #include "platform/audio/sim/SimAudioRecord.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
-#include "platform/shell/InfoBox.h"
 #include "schedule/Tfm_sche.h"
 #include "settings/SettingsFile.h"
 #include "settings/Tfm_dev.h"
@@ -20,17 +20,6 @@
 #include <memory>
 
 namespace varnelo::testing {
-
-class InfoBoxRecorder {
-public:
-    InfoBoxRecorder()
-        : previous_(SetInfoBoxHandler([this](QWidget*, const QString& text) { texts << text; })) {}
-    ~InfoBoxRecorder() { SetInfoBoxHandler(previous_); }
-    QStringList texts;
-
-private:
-    InfoBoxHandler previous_;
-};
 
 // `settingsName`: the settings file, in the rig's own folder unless absolute.
 struct DialogRig {
@@ -59,7 +48,7 @@ struct DialogRig {
     Tfm_dev fm_dev;
     Tfm_set fm_set;
     Tfm_dir fm_dir;
-    InfoBoxRecorder boxes;
+    MessageBoxCapture boxes;
 };
 
 } // namespace varnelo::testing

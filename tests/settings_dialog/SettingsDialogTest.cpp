@@ -380,7 +380,7 @@ TEST(SettingsDialogWriteFailure, WriteRefusedAtFirstKeyStopsThereAndKeepsTheDial
     Tfm_sche fm_sche(settings);
     Tfm_dev fm_dev(record);
     Tfm_set fm_set(settings, fileWrite, fm_dev, fm_sche);
-    InfoBoxRecorder boxes;
+    MessageBoxCapture boxes;
     fm_set.show();
     try {
         fm_set.set_bt_okClick();
@@ -403,7 +403,7 @@ TEST(SettingsDialogWriteFailure, WriteRefusedAfterTheCheckKeepsEarlierKeysAndWri
     Tfm_sche fm_sche(settings);
     Tfm_dev fm_dev(record);
     Tfm_set fm_set(settings, fileWrite, fm_dev, fm_sche);
-    InfoBoxRecorder boxes;
+    MessageBoxCapture boxes;
     fm_set.show();
     fm_set.cb_ogg_quality->click(); // off: the encoder is asked
     fm_set.out_name->setText("Kept");

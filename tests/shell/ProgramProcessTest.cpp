@@ -1,6 +1,8 @@
 // The real executable on the offscreen platform and the simulated sound
 // server: it comes up, a second start leaves at once, and a missing skin
 // stops the program with a message.
+#include "ProgramProcess.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,24 +15,11 @@ const QString kProgram = QStringLiteral(VARNELO_BIN_DIR "/varnelo");
 
 class ProgramProcess : public ::testing::Test {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(runtime_.isValid());
-        ASSERT_TRUE(config_.isValid());
-        ASSERT_TRUE(home_.isValid());
-    }
+    void SetUp() override { ASSERT_TRUE(home_.IsValid()); }
 
     // probe: "print" keeps running after the show sequence, "exit" quits.
     void Start(QProcess& process, const char* probe, const QString& program = kProgram) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("VARNELO_SOUND_SERVER", "simulated");
-        env.insert("VARNELO_STARTUP_PROBE", probe);
-        env.insert("XDG_RUNTIME_DIR", runtime_.path());
-        env.insert("XDG_CONFIG_HOME", config_.path());
-        env.insert("HOME", home_.path());
-        process.setProcessEnvironment(env);
-        process.start(program, {});
-        ASSERT_TRUE(process.waitForStarted(10000)) << program.toStdString();
+        ASSERT_TRUE(home_.Start(process, program, probe)) << program.toStdString();
     }
 
     // Standard output up to and including the line `line`.
@@ -44,7 +33,7 @@ protected:
         return out;
     }
 
-    QTemporaryDir runtime_, config_, home_;
+    varnelo::testing::ProgramHome home_;
 };
 
 TEST_F(ProgramProcess, ComesUpWithAnEmptyConfigurationAndWritesNothing) {
@@ -56,7 +45,7 @@ TEST_F(ProgramProcess, ComesUpWithAnEmptyConfigurationAndWritesNothing) {
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     // Reading the settings creates nothing; nothing is saved at the end.
-    EXPECT_FALSE(QDir(config_.path()).exists("varnelo"));
+    EXPECT_FALSE(QDir(home_.config.path()).exists("varnelo"));
 }
 
 TEST_F(ProgramProcess, ASecondStartLeavesAtOnceWhileTheFirstRuns) {

@@ -3,13 +3,13 @@
 // where an error stops it.
 #include "FakeComponents.h"
 
+#include "MessageBoxCapture.h"
 #include "app/Program.h"
 #include "app/Tfm_main.h"
 #include "audio/OutputNaming.h"
 #include "joiner/Tfm_list.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/audio/visual/TAudioVisualizationEx2.h"
-#include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/Tfm_dev.h"
@@ -36,12 +36,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
         settings_ = std::make_unique<SettingsFile>(dir_.filePath(QStringLiteral("Varn.ini")));
-        previousBox_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes_ << text; });
     }
-    void TearDown() override {
-        program_.reset();
-        SetInfoBoxHandler(previousBox_);
-    }
+    void TearDown() override { program_.reset(); }
 
     // Builds every window on the logging fakes, then shows the main window
     // and waits for its show sequence to end; returns whether it completed.
@@ -76,8 +72,8 @@ protected:
     CallLog log_;
     LoggingRecorder* recorder_ = nullptr;
     std::unique_ptr<Program> program_;
-    QStringList boxes_;
-    InfoBoxHandler previousBox_;
+    testing::MessageBoxCapture boxCapture_;
+    QStringList& boxes_ = boxCapture_.texts;
 };
 
 TEST_F(ShowSequence, CallsTheComponentsInOrderAndFillsTheSourceDialog) {

@@ -1,6 +1,8 @@
 // The windows' titles as the X server reports them: the real executable on a
 // private Xvfb server, its windows found by its process id and named by
 // xdotool, the dialogs opened by clicking their skin buttons.
+#include "ProgramProcess.h"
+
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
@@ -31,7 +33,7 @@ bool WaitFor(const std::function<bool()>& holds, int ms = 20000) {
 class WindowTitles : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(runtime_.isValid() && config_.isValid() && home_.isValid());
+        ASSERT_TRUE(home_.IsValid());
         // -displayfd 1: the server picks a free display and names it on its output.
         xvfb_.start("Xvfb",
                     {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
@@ -52,14 +54,8 @@ protected:
     }
 
     QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = home_.Environment("print", QStringLiteral("xcb"));
         env.insert("DISPLAY", display_);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("VARNELO_SOUND_SERVER", "simulated");
-        env.insert("VARNELO_STARTUP_PROBE", "print");
-        env.insert("XDG_RUNTIME_DIR", runtime_.path());
-        env.insert("XDG_CONFIG_HOME", config_.path());
-        env.insert("HOME", home_.path());
         return env;
     }
 
@@ -99,7 +95,7 @@ protected:
     QProcess xvfb_, program_;
     QByteArray output_;
     QString display_;
-    QTemporaryDir runtime_, config_, home_;
+    varnelo::testing::ProgramHome home_;
 };
 
 TEST_F(WindowTitles, MainAndListWindowsCarryTheirCaptionsAlone) {

@@ -3,10 +3,10 @@
 // The real program's windows on the simulated sound server, with a settings
 // file and an output folder of their own. Information boxes are recorded in
 // boxes_ instead of being shown. Needs varnelo_app and the skin file.
+#include "MessageBoxCapture.h"
 #include "app/Program.h"
 #include "app/Tfm_main.h"
 #include "platform/audio/factory/AudioComponents.h"
-#include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
 
 #include <QSignalSpy>
@@ -28,7 +28,6 @@ protected:
         settings_ = std::make_unique<SettingsFile>(dir_.filePath("Varn.ini"));
         settings_->WriteString("output", "path", dir_.filePath("out"));
         settings_->WriteString("output", "dir", dir_.filePath("out"));
-        previousBox_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { boxes_ << text; });
         Start();
     }
     // The program's start: every window, then the show sequence to its end.
@@ -41,10 +40,7 @@ protected:
         ASSERT_TRUE(ended.wait(10000));
         ASSERT_TRUE(ended.first().first().toBool()) << boxes_.join('\n').toStdString();
     }
-    void TearDown() override {
-        program_.reset();
-        SetInfoBoxHandler(previousBox_);
-    }
+    void TearDown() override { program_.reset(); }
 
     Tfm_main& Main() { return *program_->fm_main; }
     EngineState& State() { return Main().State(); }
@@ -70,8 +66,8 @@ protected:
     QTemporaryDir dir_;
     std::unique_ptr<SettingsFile> settings_;
     std::unique_ptr<Program> program_;
-    QStringList boxes_;
-    InfoBoxHandler previousBox_;
+    testing::MessageBoxCapture boxCapture_;
+    QStringList& boxes_ = boxCapture_.texts;
 };
 
 } // namespace varnelo::test

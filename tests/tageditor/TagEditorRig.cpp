@@ -9,7 +9,6 @@ namespace varnelo::test {
 
 void TagEditorRig::SetUp() {
     ASSERT_TRUE(dir.isValid());
-    previousBox_ = SetInfoBoxHandler([this](QWidget*, const QString& text) { messages << text; });
     settingsPath = dir.filePath(QStringLiteral("config/Varn.ini"));
     settings = std::make_unique<SettingsFile>(settingsPath);
     editor = std::make_unique<Tfm_id3>(component, *settings);
@@ -18,7 +17,6 @@ void TagEditorRig::SetUp() {
 
 void TagEditorRig::TearDown() {
     editor.reset();
-    SetInfoBoxHandler(previousBox_);
 }
 
 QString TagEditorRig::WriteFile(const QString& name, const QByteArray& bytes) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "../tags/TagTestFiles.h"
+#include "MessageBoxCapture.h"
+#include "TagTestFiles.h"
 #include "platform/audio/tags/TAudioInformation2.h"
-#include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
 #include "tags/Tfm_id3.h"
 
@@ -43,10 +43,8 @@ protected:
     TAudioInformation2 component;
     std::unique_ptr<Tfm_id3> editor;
     std::optional<TagEditorItem> selected;
-    QStringList messages;
-
-private:
-    InfoBoxHandler previousBox_;
+    testing::MessageBoxCapture boxes;
+    QStringList& messages = boxes.texts;
 };
 
 } // namespace varnelo::test

@@ -1,5 +1,6 @@
 // The level display fed with generated sound; time is driven through the
 // widget's own animation step, never by sleeping.
+#include "Tones.h"
 #include "platform/audio/visual/TAudioVisualizationEx2.h"
 
 #include <QDir>
@@ -13,6 +14,8 @@
 namespace varnelo {
 namespace {
 
+using testing::SineValue;
+
 // `ms` of the sum of sines at `hz`, from sample position `start` on (so that
 // consecutive blocks join without a click).
 SampleArray Tone(const std::vector<double>& hz, int rate, int channels, int ms, double amplitude,
@@ -25,7 +28,7 @@ SampleArray Tone(const std::vector<double>& hz, int rate, int channels, int ms, 
     for (int f = 0; f < frames; ++f) {
         double v = 0;
         for (double h : hz)
-            v += amplitude * std::sin(2 * M_PI * h * (f + start) / rate);
+            v += SineValue(h, rate, f + start, amplitude);
         for (int c = 0; c < channels; ++c)
             a.samples[static_cast<size_t>(f) * channels + c] = float(v);
     }

@@ -1,6 +1,6 @@
 #include "JoinFixtures.h"
 
-#include "../codec/CodecFixtures.h"
+#include "CodecFixtures.h"
 
 #include <QDir>
 #include <QFile>

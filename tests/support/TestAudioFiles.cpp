@@ -1,5 +1,7 @@
 #include "TestAudioFiles.h"
 
+#include "Tones.h"
+
 #include "platform/audio/api/IAudioFile2.h"
 
 #include <QFile>
@@ -44,7 +46,7 @@ void MakeWav(const QString& path, int sampleRate, int channels, int64_t frames) 
     out.append("data");
     Put32(out, dataBytes);
     for (int64_t i = 0; i < frames; ++i) {
-        const auto s = static_cast<int16_t>(3000 * std::sin(2 * M_PI * 440.0 * i / sampleRate));
+        const auto s = static_cast<int16_t>(SineValue(440, sampleRate, i, 3000));
         for (int c = 0; c < channels; ++c)
             Put16(out, static_cast<uint16_t>(s));
     }
@@ -59,16 +61,8 @@ void MakeOgg(IAudioFile2& writer, const QString& path, double seconds) {
     const auto frames = static_cast<int64_t>(seconds * rate);
     int64_t done = 0;
     while (done < frames) {
-        SampleArray block;
-        block.channels = 2;
-        block.sampleRate = rate;
         const int64_t n = std::min<int64_t>(rate / 5, frames - done);
-        for (int64_t i = 0; i < n; ++i) {
-            const auto s = static_cast<float>(0.2 * std::sin(2 * M_PI * 440.0 * (done + i) / rate));
-            block.samples.push_back(s);
-            block.samples.push_back(s);
-        }
-        writer.WriteArray(block);
+        writer.WriteArray(Sine(440, rate, 2, n, 0.2, done));
         done += n;
     }
     writer.CloseFile();

@@ -5,8 +5,8 @@
 // the engine's own handler through the application, as in the program. The
 // audio components are real.
 
-#include "../support/ApplicationErrors.h"
-
+#include "ApplicationErrors.h"
+#include "MessageBoxCapture.h"
 #include "audio/AudioEngine.h"
 #include "audio/DisplayObjects.h"
 #include "audio/EngineHost.h"
@@ -111,17 +111,6 @@ private:
     EngineState& state_;
 };
 
-// Captures the information boxes for the lifetime of the object.
-class InfoBoxCapture {
-public:
-    InfoBoxCapture();
-    ~InfoBoxCapture();
-    QStringList texts;
-
-private:
-    InfoBoxHandler previous_;
-};
-
 // Everything the engine talks to besides its audio components, for an engine
 // fixture to inherit (bases are built before the fixture's own engine member).
 struct EngineStandIns {
@@ -129,7 +118,7 @@ struct EngineStandIns {
     FakeDisplay display;
     FakePlaylist playlist;
     FakeHost host{state};
-    InfoBoxCapture boxes;
+    MessageBoxCapture boxes;
     // The messages that reached the application's error handler.
     QStringList errors;
     ApplicationErrorRoute errorRoute;

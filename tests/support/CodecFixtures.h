@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Tones.h"
 #include "platform/audio/api/SampleArray.h"
 
 #include <QString>
@@ -7,8 +8,8 @@
 
 namespace varnelo::test {
 
-// A sine of `hz` at `rate`, `channels` interleaved, `frames` long.
-SampleArray Sine(double hz, int rate, int channels, int64_t frames, double amplitude = 0.5);
+using testing::Sine;
+using testing::ZeroCrossingFrequency;
 
 // Makes a file with the ffmpeg command-line tool; true on success.
 bool FfmpegSine(const QString& out, double hz, int rate, int channels, double seconds,
@@ -16,8 +17,5 @@ bool FfmpegSine(const QString& out, double hz, int rate, int channels, double se
 
 // How many frames the ffmpeg command-line tool decodes from the file.
 int64_t FfmpegDecodedFrames(const QString& path, int channels);
-
-// Frequency estimated from the upward zero crossings of the first channel.
-double ZeroCrossingFrequency(const SampleArray& audio);
 
 } // namespace varnelo::test

@@ -1,0 +1,99 @@
+#include "EngineFixture.h"
+
+#include "Tones.h"
+
+#include "platform/audio/api/IAudioFile2.h"
+#include "platform/core/AppError.h"
+
+#include <algorithm>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <numbers>
+
+namespace varnelo::testing {
+
+namespace {
+BoundObject Bind(FakeSkinObject& object, bool slider) {
+    BoundObject bound;
+    bound.object = &object;
+    bound.element = object.QueryElement();
+    if (slider)
+        bound.slider = object.QuerySlider();
+    else
+        bound.label = object.QueryLabel();
+    return bound;
+}
+} // namespace
+
+FakeDisplay::FakeDisplay() {
+    objects.s_time = Bind(s_time, false);
+    objects.play_bar = Bind(play_bar, true);
+    objects.s_sizeson = Bind(s_sizeson, false);
+    objects.s_filename = Bind(s_filename, false);
+    objects.s_mono = Bind(s_mono, false);
+}
+
+bool FakeDisplay::AllTextsEmpty() const {
+    return s_time.text.isEmpty() && s_sizeson.text.isEmpty() && s_filename.text.isEmpty() &&
+           s_mono.text.isEmpty();
+}
+
+void FakeHost::AddFilesToJoinList() {
+    EXPECT_TRUE(state_.AddRecordingToList) << "AddFiles outside a recording's stop";
+    if (state_.AddRecordingToList)
+        listed << state_.CurrentFileName;
+}
+
+void FakeHost::WriteTagsToFile(const QString& path) {
+    tagged << path;
+    if (onWriteTags)
+        onWriteTags(path);
+}
+
+void RouteErrorsToEngine(ApplicationErrorRoute& route, AudioEngine& engine, QStringList& errors,
+                         HandlerBox box) {
+    route.Set([&engine, &errors, box](const QString& message) {
+        errors << message;
+        if (box == HandlerBox::ClosedAtOnce)
+            engine.HandleError(message);
+    });
+}
+
+} // namespace varnelo::testing
+
+namespace varnelo::testing {
+
+void MakeToneOgg(IAudioFile2& writer, const QString& path, double seconds, double frequency,
+                 int sampleRate, int channels) {
+    writer.SetOggParams(sampleRate, channels, 128, 128, 128, 400);
+    writer.SetInputFormat(sampleRate, channels);
+    writer.CreateNewFile(path, 0);
+    const int64_t frames = static_cast<int64_t>(seconds * sampleRate);
+    const int64_t block = 4096;
+    for (int64_t start = 0; start < frames; start += block)
+        writer.WriteArray(
+            Sine(frequency, sampleRate, channels, std::min(block, frames - start), 0.5, start));
+    writer.CloseFile();
+}
+
+DecodedTone DecodeTone(IAudioFile2& reader, const QString& path) {
+    DecodedTone tone;
+    reader.OpenFile(path, 0, 1);
+    tone.sampleRate = reader.SampleRate();
+    std::vector<float> first;
+    for (;;) {
+        const SampleArray array = reader.ReadArray(8192);
+        if (array.empty())
+            break;
+        const std::vector<float> mono = FirstChannel(array);
+        first.insert(first.end(), mono.begin(), mono.end());
+        tone.frames += array.Frames();
+    }
+    reader.CloseFile();
+    for (float value : first)
+        tone.peak = std::max(tone.peak, static_cast<double>(std::fabs(value)));
+    tone.frequency = SpacingFrequency(first, tone.sampleRate);
+    return tone;
+}
+
+} // namespace varnelo::testing

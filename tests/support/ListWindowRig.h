@@ -1,0 +1,48 @@
+#pragma once
+
+// The join list window on the real file component and the default skin
+// beside the executable. Its file dialog answers with `chosen` and counts its
+// runs; message boxes are captured. Needs varnelo_joiner and the skin file.
+
+#include "MessageBoxCapture.h"
+#include "audio/EngineState.h"
+#include "joiner/Tfm_list.h"
+#include "platform/audio/file/TAudioFile2.h"
+#include "platform/skin/TSkin.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+namespace varnelo::testing {
+
+class ListWindowRig : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        skin.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
+        main.setGeometry(100, 80, 400, 150);
+        list = std::make_unique<Tfm_list>(state, reader, skin, &main);
+        list->SetFileChooser([this]() -> std::optional<QStringList> {
+            ++dialogRuns;
+            return chosen;
+        });
+    }
+    void TearDown() override { list.reset(); }
+
+    QTemporaryDir dir;
+    MessageBoxCapture boxes;
+    QStringList& messages = boxes.texts;
+    EngineState state;
+    TAudioFile2 reader;
+    TSkin skin;
+    QWidget main;
+    std::unique_ptr<Tfm_list> list;
+    std::optional<QStringList> chosen;
+    int dialogRuns = 0;
+};
+
+} // namespace varnelo::testing

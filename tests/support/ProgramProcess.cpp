@@ -1,0 +1,27 @@
+#include "ProgramProcess.h"
+
+namespace varnelo::testing {
+
+bool ProgramHome::IsValid() const {
+    return runtime.isValid() && config.isValid() && home.isValid();
+}
+
+QProcessEnvironment ProgramHome::Environment(const char* probe, const QString& platform) const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", platform);
+    env.insert("VARNELO_SOUND_SERVER", "simulated");
+    env.insert("VARNELO_STARTUP_PROBE", probe);
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("XDG_CONFIG_HOME", config.path());
+    env.insert("HOME", home.path());
+    return env;
+}
+
+bool ProgramHome::Start(QProcess& process, const QString& program, const char* probe,
+                        const QStringList& arguments) const {
+    process.setProcessEnvironment(Environment(probe));
+    process.start(program, arguments);
+    return process.waitForStarted(10000);
+}
+
+} // namespace varnelo::testing

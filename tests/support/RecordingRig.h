@@ -1,0 +1,65 @@
+#pragma once
+
+// The recording engine on the real sound-server components, outside the
+// program's windows (a child process to be killed, a benchmark): nothing is
+// listed, tagged or shown. GUI thread only.
+
+#include "QuietEngineHost.h"
+#include "audio/AudioEngine.h"
+#include "audio/DisplayObjects.h"
+#include "audio/EngineState.h"
+#include "platform/audio/api/IAudioFile2.h"
+#include "platform/audio/api/IAudioPlayer2.h"
+#include "platform/audio/api/IAudioRecord2.h"
+#include "platform/audio/visual/TAudioVisualizationEx2.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+namespace varnelo {
+class SettingsFile;
+}
+
+namespace varnelo::testing {
+
+// A private PulseAudio daemon with the null sink (pulse-daemon.sh), for a
+// program that runs by itself: PULSE_SERVER points at it while it lives.
+class PrivateSoundServer {
+public:
+    PrivateSoundServer();
+    ~PrivateSoundServer();
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+    bool Started() const { return started_; }
+
+private:
+    QTemporaryDir dir_;
+    bool started_ = false;
+};
+
+// Recordings as RAW (every sample as captured) into `outDir`, going on in a
+// new file every `seconds`.
+void WriteRawRollOverSettings(SettingsFile& settings, const QString& outDir, int seconds);
+
+class RecordingRig {
+public:
+    explicit RecordingRig(SettingsFile& settings);
+    ~RecordingRig();
+
+    // Chooses the private daemon's null sink monitor as the recording line,
+    // as the main window's show does; false when there is no such line.
+    bool SelectMonitor();
+
+    EngineState state;
+    DisplayObjects display;
+    QuietEngineHost host;
+    EmptyPlaylist playlist;
+    std::unique_ptr<IAudioRecord2> recorder;
+    std::unique_ptr<IAudioPlayer2> player;
+    std::unique_ptr<IAudioFile2> writer;
+    std::unique_ptr<IAudioFile2> reader;
+    TAudioVisualizationEx2 visual;
+    AudioEngine engine; // after the components it uses
+};
+
+} // namespace varnelo::testing
