@@ -86,6 +86,7 @@ private:
     void ResumePlayer();
     void StopPlayer();
     void ShowFileSize(const QString& path);
+    void ShowFileSizeText(qint64 bytes);
     QWidget* BoxParent() const;
 
     // Names already given to parts of the current recording (roll-overs),

@@ -9,4 +9,5 @@ add_library(varnelo_audio_engine STATIC
     PlayBarMapping.cpp PlayBarMapping.h)
 target_link_libraries(varnelo_audio_engine
     PUBLIC varnelo_engine_state varnelo_settings_file varnelo_audio_api varnelo_shell
-           Qt6::Core Qt6::Widgets)
+           Qt6::Core Qt6::Widgets
+    PRIVATE varnelo_bounded_file)
