@@ -210,7 +210,7 @@ TEST_P(HungFile, GivesUpWithAMessageWhileTheProgramGoesOn) {
                                                   "hung network drive?).")
                                        .arg(hung)
                                  : QStringLiteral("Cannot read %1: %2").arg(hung, reason);
-    EXPECT_EQ(boxes_, QStringList{expected});
+    EXPECT_EQ(boxes_.join('|').toStdString(), expected.toStdString());
     EXPECT_EQ(List().Count(), listed);
     EXPECT_FALSE(State().PlaybackActive);
     EXPECT_FALSE(State().JoinActive);
@@ -222,7 +222,7 @@ TEST_P(HungFile, GivesUpWithAMessageWhileTheProgramGoesOn) {
     if (c.operation != Operation::AddToList)
         List().AddPaths({good});
     Run(c.operation, good);
-    EXPECT_EQ(boxes_, QStringList{});
+    EXPECT_EQ(boxes_.join('|').toStdString(), "");
     ASSERT_EQ(List().Count(), 1);
     EXPECT_EQ(List().ItemPath(0), good);
     switch (c.operation) {
