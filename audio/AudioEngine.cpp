@@ -9,6 +9,7 @@
 #include "platform/audio/api/IAudioRecord2.h"
 #include "platform/audio/api/IAudioVisualizationEx2.h"
 #include "platform/core/AppError.h"
+#include "platform/core/BoundedFileWork.h"
 #include "settings/SettingsFile.h"
 
 #include <QDateTime>
@@ -126,14 +127,26 @@ void AudioEngine::StopPlayer() {
 }
 
 // The size of the file as it stands on disk, in whole KB.
-void AudioEngine::ShowFileSize(const QString& path) {
+namespace {
+
+// Any thread.
+qint64 FileBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(
             QStringLiteral("Cannot open the file \"%1\": %2").arg(path, file.errorString()));
-    const qint64 kb = file.size() / 1024;
-    file.close();
-    DisplayObjects::SetText(display_.s_sizeson, QStringLiteral("File Size: %1 KB").arg(kb));
+    return file.size();
+}
+
+} // namespace
+
+void AudioEngine::ShowFileSize(const QString& path) {
+    ShowFileSizeText(FileBytes(path));
+}
+
+void AudioEngine::ShowFileSizeText(qint64 bytes) {
+    DisplayObjects::SetText(display_.s_sizeson,
+                            QStringLiteral("File Size: %1 KB").arg(bytes / 1024));
 }
 
 // ---------------------------------------------------------------- recording
@@ -400,7 +413,8 @@ void AudioEngine::StartPlayback() {
     state_.SampleTotal = 0;
     state_.PlaybackActive = true;
     state_.PlaybackNotPaused = true;
-    ShowFileSize(path);
+    // A file to play may lie on a drive that no longer answers.
+    ShowFileSizeText(RunBoundedFileWork(path, [path] { return FileBytes(path); }));
     if (AudioFilepaly.IsOpen())
         AudioFilepaly.CloseFile();
     AudioFilepaly.OpenFile(path, 0, 1);

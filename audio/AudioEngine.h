@@ -90,6 +90,7 @@ private:
     void ResumePlayer();
     void StopPlayer();
     void ShowFileSize(const QString& path);
+    void ShowFileSizeText(qint64 bytes);
 
     // Names already given to parts of the current recording (roll-overs),
     // and to every time-stamped take of this run.

@@ -9,4 +9,5 @@ add_library(varnelo_audio_engine STATIC
     PlayBarMapping.cpp PlayBarMapping.h)
 # Qt Core only: the engine shows its messages through its host (IEngineHost).
 target_link_libraries(varnelo_audio_engine
-    PUBLIC varnelo_engine_state varnelo_settings_file varnelo_audio_api Qt6::Core)
+    PUBLIC varnelo_engine_state varnelo_settings_file varnelo_audio_api Qt6::Core
+    PRIVATE varnelo_bounded_file)

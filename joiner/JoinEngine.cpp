@@ -274,7 +274,11 @@ std::exception_ptr JoinEngine::EndJoin(bool openFolder) {
                 first = std::current_exception();
         }
     };
-    step([this] { source_.reset(); }); // stops the decoding thread
+    step([this] {
+        if (source_)
+            source_->Stop(); // a file that holds the decoding thread is named
+    });
+    source_.reset();
     step([this] {
         if (AudioFileWrite.IsOpen())
             AudioFileWrite.CloseFile(); // finishes the OGG file

@@ -2,94 +2,121 @@
 
 #include "platform/audio/api/IAudioFile2.h"
 #include "platform/core/AppError.h"
+#include "platform/core/BoundedFileWork.h"
 
 #include <algorithm>
 #include <exception>
+#include <thread>
 
 namespace varnelo {
 
 JoinSourceReader::JoinSourceReader(QStringList paths, ReaderFactory makeReader,
                                    SampleConverterFactory makeConverter, int outRate,
                                    int outChannels, std::function<void()> wake)
-    : paths_(std::move(paths)), makeReader_(std::move(makeReader)),
-      makeConverter_(std::move(makeConverter)), outRate_(outRate), outChannels_(outChannels),
-      wake_(std::move(wake)) {}
+    : work_{std::move(paths), std::move(makeReader), std::move(makeConverter), outRate,
+            outChannels},
+      shared_(std::make_shared<Shared>()) {
+    shared_->wake = std::move(wake);
+}
 
 JoinSourceReader::~JoinSourceReader() {
-    Stop();
+    try {
+        Stop();
+    } catch (const std::exception&) {
+        // The thread is left behind with what it owns; nothing to report here.
+    }
 }
 
 // GUI thread.
 void JoinSourceReader::Start() {
-    thread_ = std::thread([this] { Run(); });
+    started_ = true;
+    std::thread([shared = shared_, work = work_] { Run(*shared, work); }).detach();
 }
 
 // GUI thread.
 std::optional<JoinSourceEvent> JoinSourceReader::TryTake() {
-    std::lock_guard lock(mutex_);
-    if (events_.empty())
+    Shared& shared = *shared_;
+    std::lock_guard lock(shared.mutex);
+    if (shared.events.empty())
         return std::nullopt;
-    JoinSourceEvent event = std::move(events_.front());
-    events_.pop_front();
+    JoinSourceEvent event = std::move(shared.events.front());
+    shared.events.pop_front();
     if (event.kind == JoinSourceEvent::Kind::Block) {
-        --queuedBlocks_;
-        space_.notify_one();
+        --shared.queuedBlocks;
+        shared.space.notify_one();
     }
     return event;
 }
 
 // GUI thread.
 void JoinSourceReader::Stop() {
+    QString reading;
     {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        events_.clear();
-        queuedBlocks_ = 0;
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->stopping)
+            return;
+        shared_->stopping = true;
+        shared_->events.clear();
+        shared_->queuedBlocks = 0;
+        shared_->wake = nullptr;
+        if (!started_ || shared_->done)
+            return;
+        reading = shared_->reading;
     }
-    space_.notify_all();
-    if (thread_.joinable())
-        thread_.join();
+    shared_->space.notify_all();
+    // The thread ends at its next step, unless a file holds it in the kernel.
+    RunBoundedFileWork(reading, [shared = shared_] {
+        std::unique_lock lock(shared->mutex);
+        shared->ended.wait(lock, [&] { return shared->done; });
+        return true;
+    });
 }
 
 // Decoding thread: waits while the queue is full; false once decoding stops.
-bool JoinSourceReader::Push(JoinSourceEvent event) {
-    {
-        std::unique_lock lock(mutex_);
-        const bool block = event.kind == JoinSourceEvent::Kind::Block;
-        space_.wait(lock, [&] { return stopping_ || !block || queuedBlocks_ < kQueuedBlocks; });
-        if (stopping_)
-            return false;
-        if (block)
-            ++queuedBlocks_;
-        events_.push_back(std::move(event));
-    }
-    wake_();
+bool JoinSourceReader::Push(Shared& shared, JoinSourceEvent event) {
+    std::unique_lock lock(shared.mutex);
+    const bool block = event.kind == JoinSourceEvent::Kind::Block;
+    shared.space.wait(
+        lock, [&] { return shared.stopping || !block || shared.queuedBlocks < kQueuedBlocks; });
+    if (shared.stopping)
+        return false;
+    if (block)
+        ++shared.queuedBlocks;
+    shared.events.push_back(std::move(event));
+    // Under the lock: once Stop has run, the GUI side may be gone.
+    if (shared.wake)
+        shared.wake();
     return true;
 }
 
 // Decoding thread.
-void JoinSourceReader::Run() {
+void JoinSourceReader::Run(Shared& shared, const Work& work) {
     try {
-        const std::unique_ptr<IAudioFile2> reader = makeReader_();
-        for (int item = 0; item < paths_.size(); ++item) {
-            DecodeSource(item, *reader);
+        const std::unique_ptr<IAudioFile2> reader = work.makeReader();
+        for (int item = 0; item < work.paths.size(); ++item) {
             {
-                std::lock_guard lock(mutex_);
-                if (stopping_)
-                    return;
+                std::lock_guard lock(shared.mutex);
+                if (shared.stopping)
+                    break;
+                shared.reading = work.paths[item];
             }
+            DecodeSource(shared, work, item, *reader);
         }
     } catch (const std::exception& error) {
         JoinSourceEvent failed;
         failed.kind = JoinSourceEvent::Kind::Failed;
         failed.error = MessageOf(error);
-        Push(std::move(failed));
+        Push(shared, std::move(failed));
     }
+    std::lock_guard lock(shared.mutex);
+    shared.done = true;
+    shared.ended.notify_all();
 }
 
 // Decoding thread: one source from its opening to its end mark.
-void JoinSourceReader::DecodeSource(int item, IAudioFile2& reader) {
-    const QString& path = paths_[item];
+void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item,
+                                    IAudioFile2& reader) {
+    const QString& path = work.paths[item];
     if (reader.IsOpen())
         reader.CloseFile();
     reader.OpenFile(path, 0, 1);
@@ -123,18 +150,20 @@ void JoinSourceReader::DecodeSource(int item, IAudioFile2& reader) {
     int64_t request = int64_t(opened.channels) * opened.sampleRate * 4;
     const int arrayChannels = opened.channels;
     std::unique_ptr<ISampleConverter> converter;
-    if (makeConverter_ && (opened.sampleRate != outRate_ || opened.channels != outChannels_)) {
-        converter = makeConverter_(opened.sampleRate, opened.channels, outRate_, outChannels_);
-        opened.sampleRate = outRate_;
-        opened.channels = outChannels_;
+    if (work.makeConverter &&
+        (opened.sampleRate != work.outRate || opened.channels != work.outChannels)) {
+        converter = work.makeConverter(opened.sampleRate, opened.channels, work.outRate,
+                                       work.outChannels);
+        opened.sampleRate = work.outRate;
+        opened.channels = work.outChannels;
     }
     const auto pushConverted = [&](JoinSourceEvent block, const std::vector<float>& samples) {
         block.block.samples.assign(samples.begin(), samples.end());
-        block.block.sampleRate = outRate_;
-        block.block.channels = outChannels_;
-        return Push(std::move(block));
+        block.block.sampleRate = work.outRate;
+        block.block.channels = work.outChannels;
+        return Push(shared, std::move(block));
     };
-    if (!Push(std::move(opened)))
+    if (!Push(shared, std::move(opened)))
         return;
 
     int64_t position = 0;
@@ -156,7 +185,7 @@ void JoinSourceReader::DecodeSource(int item, IAudioFile2& reader) {
                 block.block.samples.data(), int64_t(block.block.samples.size()) / arrayChannels);
             if (!pushConverted(std::move(block), out))
                 return;
-        } else if (!Push(std::move(block))) {
+        } else if (!Push(shared, std::move(block))) {
             return;
         }
     }
@@ -172,7 +201,7 @@ void JoinSourceReader::DecodeSource(int item, IAudioFile2& reader) {
     JoinSourceEvent ended;
     ended.kind = JoinSourceEvent::Kind::Ended;
     ended.item = item;
-    Push(std::move(ended));
+    Push(shared, std::move(ended));
 }
 
 } // namespace varnelo

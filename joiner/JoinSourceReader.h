@@ -12,7 +12,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <thread>
 
 namespace varnelo {
 
@@ -40,18 +39,20 @@ struct JoinSourceEvent {
 // stays flat however many and however long the files are. The decoding
 // thread owns its own reading component, made by `makeReader` on that thread,
 // and converts each source to the output format (`outRate`, `outChannels`)
-// with a converter of its own, so that the GUI thread only encodes.
+// with a converter of its own, so that the GUI thread only encodes. It owns
+// everything it touches, so a thread held by a file that stopped answering
+// can be left behind.
 class JoinSourceReader {
 public:
     static constexpr int kQueuedBlocks = 2;
     using ReaderFactory = std::function<std::unique_ptr<IAudioFile2>()>;
 
-    // `wake` runs on the decoding thread after each new event; it must only
-    // post to the GUI thread.
+    // `wake` runs on the decoding thread after each new event, never after
+    // Stop; it must only post to the GUI thread.
     JoinSourceReader(QStringList paths, ReaderFactory makeReader,
                      SampleConverterFactory makeConverter, int outRate, int outChannels,
                      std::function<void()> wake);
-    // Stops the decoding thread.
+    // Stops the decoding thread; never throws.
     ~JoinSourceReader();
     JoinSourceReader(const JoinSourceReader&) = delete;
     JoinSourceReader& operator=(const JoinSourceReader&) = delete;
@@ -61,28 +62,41 @@ public:
     // GUI thread: the next event, or nothing when none is ready yet.
     std::optional<JoinSourceEvent> TryTake();
     // GUI thread: ends decoding and returns once the decoding thread has
-    // closed its file and ended.
+    // closed its file and ended. A thread that a file holds longer than the
+    // answer limit is left behind and AppError names the file.
     void Stop();
 
 private:
+    // What the GUI thread and the decoding thread share.
+    struct Shared {
+        std::mutex mutex;
+        std::condition_variable space; // a block was taken, or decoding stops
+        std::condition_variable ended;
+        std::deque<JoinSourceEvent> events;
+        int queuedBlocks = 0;
+        bool stopping = false;
+        bool done = false;
+        QString reading; // the file the decoding thread reads
+        std::function<void()> wake;
+    };
+
+    // What the decoding thread is given at its start (its own copy).
+    struct Work {
+        QStringList paths;
+        ReaderFactory makeReader;
+        SampleConverterFactory makeConverter;
+        int outRate = 0;
+        int outChannels = 0;
+    };
+
     // Decoding thread.
-    void Run();
-    void DecodeSource(int item, IAudioFile2& reader);
-    bool Push(JoinSourceEvent event);
+    static void Run(Shared& shared, const Work& work);
+    static void DecodeSource(Shared& shared, const Work& work, int item, IAudioFile2& reader);
+    static bool Push(Shared& shared, JoinSourceEvent event);
 
-    const QStringList paths_;
-    ReaderFactory makeReader_;
-    SampleConverterFactory makeConverter_;
-    const int outRate_;
-    const int outChannels_;
-    std::function<void()> wake_;
-
-    std::mutex mutex_;
-    std::condition_variable space_; // a block was taken, or decoding stops
-    std::deque<JoinSourceEvent> events_;
-    int queuedBlocks_ = 0;
-    bool stopping_ = false;
-    std::thread thread_;
+    const Work work_;
+    std::shared_ptr<Shared> shared_;
+    bool started_ = false;
 };
 
 } // namespace varnelo

@@ -12,6 +12,7 @@ packages=(
     clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
     desktop-file-utils appstream man-db dpkg-dev file
     dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+    libfuse3-dev fuse3
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -7,6 +7,7 @@
 #include "settings/Tfm_set.h"
 #include "tags/Tfm_id3.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,13 +30,21 @@ protected:
         EXPECT_FALSE(State().RecordingActive);
         return State().CurrentFileName;
     }
-    // Clicks "tag"; `work` runs inside the editor's modal loop.
+    // Clicks "tag"; `work` runs inside the editor's modal loop, once the
+    // editor's show has ended (the show reads the file while the GUI's events
+    // go on).
     void WithEditor(const std::function<void(Tfm_id3&)>& work) {
         bool ran = false;
-        QTimer::singleShot(0, &Editor(), [&] {
+        QTimer shown;
+        shown.setInterval(10);
+        QObject::connect(&shown, &QTimer::timeout, &Editor(), [&] {
+            if (QApplication::activeModalWidget() != &Editor())
+                return;
+            shown.stop();
             ran = true;
             work(Editor());
         });
+        shown.start();
         Click("tag");
         EXPECT_TRUE(ran);
         EXPECT_FALSE(Editor().isVisible());

@@ -19,6 +19,9 @@ public:
     virtual void SetBoolOption(bool value) = 0;
 
     // --- reading ---
+    // Opening reads the file on a thread of its own: a file that gives no
+    // answer for the answer limit (a hung network drive) fails the open with
+    // AppError instead of holding the caller (see BoundedFileWork).
     virtual void OpenFile(const QString& path, int reserved1 = 0, int reserved2 = 1) = 0;
     virtual bool IsOpen() const = 0;
     // Closes what is open; for a writer the file is then complete and taggable.

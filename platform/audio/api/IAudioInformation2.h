@@ -7,7 +7,9 @@ namespace varnelo {
 
 // The tag component: holds one set of tag values. ReadFromFile replaces them
 // with a file's tags and stream information; WriteToFile writes the set it
-// holds into the named file. Failures throw AppError. GUI thread only.
+// holds into the named file. Failures throw AppError. ReadFromFile reads on a
+// thread of its own and gives up on a file that does not answer (see
+// BoundedFileWork). GUI thread only.
 class IAudioInformation2 {
 public:
     // The ID3v1 genres, indices 0..kGenreCount - 1.

@@ -2,6 +2,7 @@
 
 #include "platform/audio/file/FileCheck.h"
 #include "platform/core/AppError.h"
+#include "platform/core/BoundedFileWork.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -43,8 +44,15 @@ QString OpenFailure(int code) {
 // the open gives up instead of holding the program.
 constexpr int64_t kOpenTimeLimitUs = 10'000'000;
 
+// FFmpeg asks before each read: every read is an answer of the file.
 int OpenTimedOut(void* deadline) {
+    NoteFileProgress();
     return av_gettime_relative() > *static_cast<int64_t*>(deadline) ? 1 : 0;
+}
+
+int NoteAnswer(void*) {
+    NoteFileProgress();
+    return 0;
 }
 
 // A WAV file whose data chunk claims more bytes than the file holds was cut off.
@@ -209,11 +217,11 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path) {
     try {
         if ((rc = avformat_find_stream_info(format_, nullptr)) < 0)
             fail(OpenFailure(rc));
-        // Later reads (playback, a join) run on their own pace. The file's
-        // I/O context keeps its own copy of the callback, with the same
-        // deadline: that deadline is lifted, not only the callback.
+        // Later reads (a length scan, playback, a join) run on their own pace.
+        // The file's I/O context keeps its own copy of the callback, with the
+        // same deadline: that deadline is lifted, not only the callback.
         openDeadline_ = std::numeric_limits<int64_t>::max();
-        format_->interrupt_callback.callback = nullptr;
+        format_->interrupt_callback.callback = &NoteAnswer;
         stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         for (unsigned i = 0; stream_ < 0 && i < format_->nb_streams; ++i)
             if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&

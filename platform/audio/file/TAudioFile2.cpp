@@ -8,6 +8,7 @@
 #include "platform/audio/file/RawPcmEncoder.h"
 #include "platform/audio/file/SampleConverter.h"
 #include "platform/core/AppError.h"
+#include "platform/core/BoundedFileWork.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -44,7 +45,9 @@ void TAudioFile2::SetBoolOption(bool) {}
 void TAudioFile2::OpenFile(const QString& path, int, int) {
     // A failed open leaves nothing open; the file itself is never touched.
     decoder_.reset();
-    decoder_ = AudioDecoder::Open(path);
+    // The open reads the file (a length scan may read all of it): a file that
+    // stops answering must not hold the caller, the GUI thread above all.
+    decoder_ = RunBoundedFileWork(path, [path] { return AudioDecoder::Open(path); });
 }
 
 bool TAudioFile2::IsOpen() const {

@@ -2,6 +2,7 @@
 
 #include "platform/audio/tags/TagLibAccess.h"
 #include "platform/core/AppError.h"
+#include "platform/core/BoundedFileWork.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,13 +75,17 @@ int TAudioInformation2::GenreIndexOf(const QString& text) {
 }
 
 void TAudioInformation2::ReadFromFile(const QString& path) {
-    if (const QString why = Unusable(path, false); !why.isEmpty())
-        throw AppError(QStringLiteral("Cannot read the tags of \"%1\": %2.").arg(path, why));
-    const auto format = taglib_access::FormatOf(path);
-    Tags tags;
-    Stream stream;
-    taglib_access::Read(path, format, path, tags, stream);
-    stream.size = QFileInfo(path).size();
+    // A file that stops answering (a hung network drive) must not hold the
+    // caller: the file is looked at and read on a thread of its own.
+    const auto [tags, stream] = RunBoundedFileWork(path, [path] {
+        if (const QString why = Unusable(path, false); !why.isEmpty())
+            throw AppError(QStringLiteral("Cannot read the tags of \"%1\": %2.").arg(path, why));
+        const auto format = taglib_access::FormatOf(path);
+        std::pair<Tags, Stream> read;
+        taglib_access::Read(path, format, path, read.first, read.second);
+        read.second.size = QFileInfo(path).size();
+        return read;
+    });
 
     title_ = tags.title;
     artist_ = tags.artist;

@@ -1,0 +1,156 @@
+#include "platform/core/BoundedFileWork.h"
+
+#include "platform/core/AppError.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <thread>
+
+namespace varnelo {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::atomic<int64_t> answerLimitMs{5000};
+std::atomic<int> runningWork{0};
+
+// What the waiting caller and the work's thread share; the last of the two to
+// let go frees it.
+struct FileJob {
+    std::function<void()> work;
+    std::atomic<Clock::rep> lastAnswer{Clock::now().time_since_epoch().count()};
+
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;     // the caller gave up: nothing of it may be touched
+    QEventLoop* loop = nullptr; // the GUI thread's wait, while it runs
+    std::exception_ptr error;
+};
+
+thread_local FileJob* currentJob = nullptr;
+
+// The work's thread.
+void RunJob(const std::shared_ptr<FileJob>& job) {
+    currentJob = job.get();
+    std::exception_ptr error;
+    try {
+        job->work();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    // What the work captured goes here, on this thread, also when the caller
+    // left long ago.
+    job->work = nullptr;
+    currentJob = nullptr;
+    {
+        std::lock_guard lock(job->mutex);
+        job->done = true;
+        job->error = error;
+        if (!job->abandoned) {
+            job->finished.notify_all();
+            if (job->loop)
+                QMetaObject::invokeMethod(job->loop, &QEventLoop::quit, Qt::QueuedConnection);
+        }
+    }
+    --runningWork;
+}
+
+Clock::time_point Deadline(const FileJob& job) {
+    return Clock::time_point(Clock::duration(job.lastAnswer.load())) + FileAnswerLimit();
+}
+
+bool OnGuiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+// GUI thread: events go on (user input held back) until the work ends or
+// stops answering.
+void WaitProcessingEvents(FileJob& job) {
+    QEventLoop loop;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    const auto arm = [&] {
+        const auto left =
+            std::chrono::ceil<std::chrono::milliseconds>(Deadline(job) - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        deadline.start(left);
+        return true;
+    };
+    QObject::connect(&deadline, &QTimer::timeout, &loop, [&] {
+        if (!arm()) // progress meanwhile moves the deadline on
+            loop.quit();
+    });
+    {
+        std::lock_guard lock(job.mutex);
+        if (job.done)
+            return;
+        job.loop = &loop;
+    }
+    if (arm())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    std::lock_guard lock(job.mutex);
+    job.loop = nullptr;
+}
+
+void WaitBlocking(FileJob& job) {
+    std::unique_lock lock(job.mutex);
+    while (!job.done && Clock::now() < Deadline(job))
+        job.finished.wait_until(lock, Deadline(job));
+}
+
+} // namespace
+
+void RunBoundedFileWork(const QString& path, std::function<void()> work) {
+    auto job = std::make_shared<FileJob>();
+    job->work = std::move(work);
+    ++runningWork;
+    try {
+        std::thread([job] { RunJob(job); }).detach();
+    } catch (...) {
+        --runningWork;
+        throw;
+    }
+    if (OnGuiThread())
+        WaitProcessingEvents(*job);
+    else
+        WaitBlocking(*job);
+
+    std::lock_guard lock(job->mutex);
+    if (!job->done) {
+        job->abandoned = true;
+        const QString reason = QStringLiteral("the file does not answer (a hung network drive?)");
+        throw AppError(QStringLiteral("Cannot read %1: %2").arg(path, reason), reason);
+    }
+    if (job->error)
+        std::rethrow_exception(job->error);
+}
+
+void NoteFileProgress() {
+    if (currentJob)
+        currentJob->lastAnswer = Clock::now().time_since_epoch().count();
+}
+
+std::chrono::milliseconds FileAnswerLimit() {
+    return std::chrono::milliseconds(answerLimitMs.load());
+}
+
+void SetFileAnswerLimit(std::chrono::milliseconds limit) {
+    answerLimitMs = limit.count();
+}
+
+int RunningFileWork() {
+    return runningWork.load();
+}
+
+} // namespace varnelo
