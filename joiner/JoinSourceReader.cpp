@@ -152,8 +152,8 @@ void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item,
     std::unique_ptr<ISampleConverter> converter;
     if (work.makeConverter &&
         (opened.sampleRate != work.outRate || opened.channels != work.outChannels)) {
-        converter = work.makeConverter(opened.sampleRate, opened.channels, work.outRate,
-                                       work.outChannels);
+        converter =
+            work.makeConverter(opened.sampleRate, opened.channels, work.outRate, work.outChannels);
         opened.sampleRate = work.outRate;
         opened.channels = work.outChannels;
     }

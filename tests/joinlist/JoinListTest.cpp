@@ -412,7 +412,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 .lastIndexBefore = 3,
                                 .clickEmptySpace = true,
                                 .lastIndex = 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(JoinListTest, PlaylistInterface) {
     Add({Wav("a.wav", 1000), Wav("b.wav", 2000), Wav("c.wav", 3000)});

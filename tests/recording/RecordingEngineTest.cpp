@@ -387,7 +387,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{&kRecording, &kPlayback, "Please stop playing first.", "File Name: tone.ogg"},
         RefusalCase{&kPlayback, &kRecording, "Please stop recording first.", "File Name: ZEV.OGG"}),
-    [](const auto& info) { return std::string(info.param.refused->name); });
+    [](const auto& instance) { return std::string(instance.param.refused->name); });
 
 class NothingDuringAJoin : public EngineOperations,
                            public ::testing::WithParamInterface<const Operation*> {};
@@ -409,7 +409,7 @@ TEST_P(NothingDuringAJoin, NeitherStartNorStop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, NothingDuringAJoin, ::testing::Values(&kRecording, &kPlayback),
-                         [](const auto& info) { return std::string(info.param->name); });
+                         [](const auto& instance) { return std::string(instance.param->name); });
 
 TEST_F(RecordingEngine, OggCombinationRejectedInBitrateModeCreatesNoFile) {
     settings.WriteBool("ogg", "enable quality", false);

@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HangCase{"TagEditorRead", Operation::TagEditor, "read"},
                       HangCase{"JoinStat", Operation::Join, "getattr"},
                       HangCase{"JoinRead", Operation::Join, "read"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace
 } // namespace varnelo
