@@ -6,6 +6,7 @@
 #include "app/VarneloApplication.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 #include <functional>
 #include <stdexcept>
@@ -13,11 +14,26 @@
 
 namespace varnelo::testing {
 
-// Runs `action` inside an event delivered through the application now.
+// Runs `action` inside an event delivered through the application now. The
+// event is sent, not posted: posted events sent to one receiver stay behind
+// as spent entries in the thread's queue, which grows with every step of a
+// long simulated run.
 inline void RunAsEvent(const std::function<void()>& action) {
-    QObject receiver;
-    QMetaObject::invokeMethod(&receiver, action, Qt::QueuedConnection);
-    QCoreApplication::sendPostedEvents(&receiver, QEvent::MetaCall);
+    class ActionReceiver : public QObject {
+    public:
+        explicit ActionReceiver(const std::function<void()>& run) : run_(run) {}
+        bool event(QEvent* event) override {
+            if (event->type() != QEvent::User)
+                return QObject::event(event);
+            run_();
+            return true;
+        }
+
+    private:
+        const std::function<void()>& run_;
+    } receiver(action);
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(&receiver, &event);
 }
 
 // While it lives, the application's errors go to the handler last set; the
