@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs clang-tidy (.clang-tidy) over the C++ sources changed since the branch
-# left $VARNELO_TIDY_BASE (default main), or over every source with
+# left $VARNELO_TIDY_BASE (default main), or by the last commit when HEAD is
+# that base, or over every source with
 # VARNELO_TIDY_ALL=1. $1 is a built tree (default build/): its compile commands
 # and generated moc files are used; for a unity build each source gets the
 # command of the unity file that includes it.
@@ -24,9 +25,13 @@ PY
 if [ "${VARNELO_TIDY_ALL:-0}" = 1 ]; then
     mapfile -t files < <(git ls-files '*.cpp')
 else
-    # Outside a git checkout, or on the base itself, nothing has changed.
+    # Outside a git checkout nothing has changed. On the base itself (main,
+    # as CI checks it out) the last commit's sources are checked: what landed.
     base=$(git merge-base HEAD "${VARNELO_TIDY_BASE:-main}" 2>/dev/null) || base=
     [ -n "$base" ] || { echo "clang-tidy: no base to compare with"; exit 0; }
+    if [ "$base" = "$(git rev-parse HEAD)" ]; then
+        base=$(git rev-parse -q --verify HEAD^1) || { echo "clang-tidy: no earlier commit"; exit 0; }
+    fi
     mapfile -t files < <(git diff --name-only --diff-filter=d "$base" -- '*.cpp')
 fi
 # Only what the build compiles (fuzz targets build with their own tree).
