@@ -8,7 +8,8 @@
 //
 // usage: bench_join [--keep DIR] [--seconds N (of each input, 90)] [--repeat N (1)]
 // With --repeat, the join of the 4 files and oggenc run N times in turn; the
-// goals are judged by the smallest and the median ratio of those pairs.
+// goals are judged by the median ratio of those pairs (the smallest is shown:
+// one lucky pair proves nothing on a machine where oggenc itself varies).
 // Needs ffmpeg, oggenc and sox on PATH.
 
 #include "../support/BenchTools.h"
@@ -351,8 +352,8 @@ int main(int argc, char** argv) {
                    .arg(minCpu, 0, 'f', 3)
                    .arg(median(cpuRatios), 0, 'f', 3)
                    .arg(stall, 0, 'f', 1);
-    const bool cpuMet = minCpu <= 1.02;
-    const bool wallMet = minWall <= 1.0;
+    const bool cpuMet = median(cpuRatios) <= 1.02;
+    const bool wallMet = median(wallRatios) <= 1.0;
     const bool stallMet = stall < 50;
     const bool memoryMet =
         many.peakKb - many.baseKb <= (mine.peakKb - mine.baseKb) + 4096; // within 4 MB
