@@ -154,14 +154,14 @@ void JoinEngine::JoinItems() {
         paths << list_.ItemPath(i);
     if (AudioFilepaly.IsOpen())
         AudioFilepaly.CloseFile();
+    // Decoding thread: only wakes the GUI thread's wait for events.
+    auto wake = [this] {
+        QMetaObject::invokeMethod(
+            this, [] {}, Qt::QueuedConnection);
+    };
     source_ = std::make_unique<JoinSourceReader>(paths, makeReader_, makeConverter_,
                                                  AudioFileWrite.SampleRate(),
-                                                 AudioFileWrite.Channels(), [this] {
-                                                     // Decoding thread: only wakes the GUI thread's
-                                                     // wait for events.
-                                                     QMetaObject::invokeMethod(
-                                                         this, [] {}, Qt::QueuedConnection);
-                                                 });
+                                                 AudioFileWrite.Channels(), std::move(wake));
     source_->Start();
 
     for (int i = 0; i < count && Running(); ++i) {
