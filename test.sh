@@ -10,12 +10,15 @@ set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
 scripts/format-check.sh
-common=(-DVARNELO_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON)
+# Most tests wait on a sound server, a timer or another process, not on the
+# processor: three per core keep both cores busy.
+jobs=$(( $(nproc) * 3 ))
+common=(-DVARNELO_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DVARNELO_QUICK_COMPILE=ON)
 scripts/build.sh build "${common[@]}" -DVARNELO_WERROR=ON
-(cd build && ctest --output-on-failure -j2)
+(cd build && ctest --output-on-failure -j"$jobs")
 scripts/tidy.sh build
 scripts/build.sh build-asan "${common[@]}" -DVARNELO_SANITIZE=ON -DVARNELO_PREVIEW_TOOLS=OFF
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-    LSAN_OPTIONS=suppressions=$PWD/../tests/support/lsan.supp ctest --output-on-failure -j2)
+    LSAN_OPTIONS=suppressions=$PWD/../tests/support/lsan.supp ctest --output-on-failure -j"$jobs")
 scripts/tsan.sh build-tsan
 scripts/fuzz.sh build-fuzz

@@ -9,7 +9,7 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     pulseaudio pulseaudio-utils dbus-daemon xvfb xauth x11-utils xdotool imagemagick
     ffmpeg vorbis-tools sox fonts-dejavu-core fonts-dejavu-extra xdg-utils python3
-    clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14
+    clang-14 libclang-rt-14-dev clang-format-14 clang-tidy-14 lld
     desktop-file-utils appstream man-db dpkg-dev file
     dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     libfuse3-dev fuse3
