@@ -14,6 +14,9 @@ python3 - "$dir/compile_commands.json" "$db/compile_commands.json" <<'PY'
 import json, re, sys
 entries = []
 for e in json.load(open(sys.argv[1])):
+    # GCC's precompiled headers are not clang's: each source is read with
+    # its own includes (which also shows one that leans on the shared set).
+    e['command'] = re.sub(r' -Winvalid-pch -include \S+cmake_pch\.hxx', '', e['command'])
     unity = re.search(r'/Unity/unity_\d+_cxx\.cxx$', e['file'])
     if not unity:
         entries.append(e)
