@@ -200,6 +200,7 @@ void JoinEngine::JoinItem(int item) {
         case JoinSourceEvent::Kind::Block:
             if (!WriteBlock(*event, length))
                 return;
+            source_->GiveBack(std::move(*event));
             break;
         case JoinSourceEvent::Kind::Opened:
             throw AppError(QStringLiteral("The join lost its place at item %1.").arg(item + 1));

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 namespace varnelo {
 
@@ -38,6 +39,9 @@ public:
     virtual int Seek(int64_t position, int origin = 3) = 0;
     // Up to `count` sample positions from the read position; empty at the end.
     virtual SampleArray ReadArray(int count) = 0;
+    // Hands back the storage of an array ReadArray returned, once its
+    // samples are spent, for a later ReadArray to fill. Optional.
+    virtual void RecycleArray(std::vector<float>&& spent) { (void)spent; }
 
     // --- writing ---
     // quality > 0: Vorbis quality mode (quality / 1000); quality <= 0: managed
