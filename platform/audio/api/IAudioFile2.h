@@ -3,6 +3,7 @@
 #include "platform/audio/api/SampleArray.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -59,6 +60,15 @@ public:
     // Creates (overwrites) the output file with the format chosen before.
     virtual void CreateNewFile(const QString& path, int reserved = 0) = 0;
     virtual void WriteArray(const SampleArray& array) = 0;
+    // `count` interleaved samples in the format WriteArray takes, written
+    // from where they lie (a piece of a larger array needs no copy first).
+    virtual void WriteSamples(const float* samples, size_t count) {
+        SampleArray array;
+        array.samples.assign(samples, samples + count);
+        array.channels = Channels();
+        array.sampleRate = SampleRate();
+        WriteArray(array);
+    }
 };
 
 } // namespace varnelo

@@ -211,16 +211,20 @@ void TAudioFile2::CreateNewFile(const QString& path, int) {
 }
 
 void TAudioFile2::WriteArray(const SampleArray& array) {
+    WriteSamples(array.samples.data(), array.samples.size());
+}
+
+void TAudioFile2::WriteSamples(const float* samples, size_t count) {
     if (!encoder_)
         throw AppError(QStringLiteral("No output file is open for writing."));
     const int inChannels = inputChannels_ > 0 ? inputChannels_ : output_.channels;
-    const int64_t frames = int64_t(array.samples.size()) / inChannels;
+    const int64_t frames = int64_t(count) / inChannels;
     try {
         if (converter_) {
-            converter_->Convert(array.samples.data(), frames, converted_);
+            converter_->Convert(samples, frames, converted_);
             encoder_->Write(converted_.data(), int64_t(converted_.size()) / output_.channels);
         } else {
-            encoder_->Write(array.samples.data(), frames);
+            encoder_->Write(samples, frames);
         }
     } catch (...) {
         // The file is closed by the failed write; what reached the disk stays.

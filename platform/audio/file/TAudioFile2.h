@@ -59,6 +59,7 @@ public:
     void SetInputFormat(int sampleRate, int channels) override;
     void CreateNewFile(const QString& path, int reserved = 0) override;
     void WriteArray(const SampleArray& array) override;
+    void WriteSamples(const float* samples, size_t count) override;
 
 private:
     void drainConverter();
