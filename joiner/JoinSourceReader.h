@@ -83,7 +83,7 @@ private:
         int queuedBlocks = 0;
         bool stopping = false;
         bool done = false;
-        QString reading; // the file the decoding thread reads
+        QString reading;                        // the file the decoding thread reads
         std::vector<std::vector<float>> spares; // storage of spent blocks
         std::function<void()> wake;
     };

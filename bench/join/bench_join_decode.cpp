@@ -28,12 +28,6 @@ using namespace varnelo::bench;
 
 namespace {
 
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 struct DecodeRun {
     double decodingCpu = 0;
     int64_t frames = 0; // output sample positions handed over
@@ -72,8 +66,8 @@ DecodeRun DecodeAll(const QStringList& paths, std::FILE* dump) {
         if (event->kind == JoinSourceEvent::Kind::Block) {
             run.frames += event->block.Frames();
             if (dump)
-                std::fwrite(event->block.samples.data(), sizeof(float),
-                            event->block.samples.size(), dump);
+                std::fwrite(event->block.samples.data(), sizeof(float), event->block.samples.size(),
+                            dump);
         }
         reader.GiveBack(std::move(*event));
     }
@@ -113,8 +107,8 @@ int main(int argc, char** argv) {
         if (!run.ok)
             return 1;
         cpu.push_back(run.decodingCpu);
-        std::printf("run %d: decoding thread %.3f s for %.1f s of output\n", i + 1,
-                    run.decodingCpu, double(run.frames) / 44100.0);
+        std::printf("run %d: decoding thread %.3f s for %.1f s of output\n", i + 1, run.decodingCpu,
+                    double(run.frames) / 44100.0);
     }
     std::sort(cpu.begin(), cpu.end());
     std::printf("decoding thread CPU: min %.3f s, median %.3f s\n", cpu.front(),

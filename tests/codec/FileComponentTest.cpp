@@ -275,11 +275,11 @@ TEST(FileComponent, ReadingIntoHandedBackStorageDeliversTheSameSamples) {
         QStringList args;
         int rate, channels;
     };
-    for (const Case& c : {Case{"mp3", {"-c:a", "libmp3lame"}, 44100, 2},
-                          Case{"wav", {"-c:a", "pcm_s16le"}, 48000, 2},
-                          Case{"wma", {"-c:a", "wmav2"}, 22050, 1},
-                          Case{"ogg", {"-c:a", "libvorbis"}, 32000, 1},
-                          Case{"raw", {"-f", "s16le", "-c:a", "pcm_s16le"}, 44100, 2}}) {
+    for (const Case& c :
+         {Case{"mp3", {"-c:a", "libmp3lame"}, 44100, 2},
+          Case{"wav", {"-c:a", "pcm_s16le"}, 48000, 2}, Case{"wma", {"-c:a", "wmav2"}, 22050, 1},
+          Case{"ogg", {"-c:a", "libvorbis"}, 32000, 1},
+          Case{"raw", {"-f", "s16le", "-c:a", "pcm_s16le"}, 44100, 2}}) {
         const QString path = dir.filePath(QString("recycled.") + c.extension);
         ASSERT_TRUE(FfmpegSine(path, 700, c.rate, c.channels, 3.3, c.args));
         TAudioFile2 plain;
@@ -325,8 +325,7 @@ TEST(SampleConverter, TheOutputDoesNotDependOnHowTheInputIsCut) {
             SampleConverter converter(c.inRate, c.inChannels, c.outRate, c.outChannels);
             std::vector<float> all, out(3, 9.0f); // the storage given is emptied first
             for (int64_t at = 0; at < frames; at += piece) {
-                converter.Convert(in.data() + at * c.inChannels, std::min(piece, frames - at),
-                                  out);
+                converter.Convert(in.data() + at * c.inChannels, std::min(piece, frames - at), out);
                 all.insert(all.end(), out.begin(), out.end());
             }
             converter.Drain(out);
@@ -334,8 +333,7 @@ TEST(SampleConverter, TheOutputDoesNotDependOnHowTheInputIsCut) {
             return all;
         };
         const std::vector<float> whole = convert(frames);
-        EXPECT_NEAR(double(whole.size()) / c.outChannels, double(frames) * c.outRate / c.inRate,
-                    2)
+        EXPECT_NEAR(double(whole.size()) / c.outChannels, double(frames) * c.outRate / c.inRate, 2)
             << c.inRate << " Hz";
         for (int64_t piece : {int64_t(1000), int64_t(4096), int64_t(c.inRate * 4), int64_t(1)}) {
             const std::vector<float> cut = convert(piece);

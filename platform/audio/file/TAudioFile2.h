@@ -68,7 +68,7 @@ private:
     std::unique_ptr<AudioDecoder> decoder_;
     std::unique_ptr<AudioEncoder> encoder_;
     std::unique_ptr<SampleConverter> converter_; // arrays in another format than the output
-    std::vector<float> converted_;                // what converter_ gave out last
+    std::vector<float> converted_;               // what converter_ gave out last
     static constexpr size_t kMaxSpares = 2;
     std::vector<std::vector<float>> spares_; // handed back for ReadArray to fill
     struct OutputFormat {
