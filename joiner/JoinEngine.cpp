@@ -200,7 +200,8 @@ void JoinEngine::JoinItem(int item) {
         case JoinSourceEvent::Kind::Block:
             if (!WriteBlock(*event, length))
                 return;
-            source_->GiveBack(std::move(*event));
+            if (source_)
+                source_->GiveBack(std::move(*event));
             break;
         case JoinSourceEvent::Kind::Opened:
             throw AppError(QStringLiteral("The join lost its place at item %1.").arg(item + 1));
