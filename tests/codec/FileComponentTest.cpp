@@ -412,7 +412,7 @@ TEST(FileComponent, MonoInputAtAnotherRateIsJoinedIntoStereoOgg) {
     writer.SetOggParams(44100, 2, 128, 128, 128, 300);
     writer.SetInputFormat(22050, 1);
     writer.CreateNewFile(path);
-    WriteInBlocks(writer, Sine(500, 22050, 1, 22050 * 2), 4100);
+    WriteInBlocks(writer, Sine(500, 22050, 1, int64_t(22050) * 2), 4100);
     writer.CloseFile();
 
     TAudioFile2 reader;
@@ -670,7 +670,7 @@ TEST(FileComponent, AWriterThatDiesLeavesAPlayableFileWithAllButTheLastSecond) {
                   TAudioFile2 writer;
                   writer.SetOggParams(44100, 2, 128, 128, 128, 300);
                   writer.CreateNewFile(path);
-                  WriteInBlocks(writer, Sine(440, 44100, 2, 44100 * 5), 8820);
+                  WriteInBlocks(writer, Sine(440, 44100, 2, int64_t(44100) * 5), 8820);
                   _exit(0); // no CloseFile: as if the program crashed here
                   return 1;
               }),
@@ -702,7 +702,7 @@ TEST(FileComponent, CreateNewFileOverwritesAndAFailedOpenLeavesTheFileAlone) {
     writer.SetOggParams(44100, 1, 128, 128, 128, 300);
     for (int seconds : {3, 1}) {
         writer.CreateNewFile(path);
-        WriteInBlocks(writer, Sine(440, 44100, 1, 44100 * seconds), 8820);
+        WriteInBlocks(writer, Sine(440, 44100, 1, int64_t(44100) * seconds), 8820);
         writer.CloseFile();
     }
     TAudioFile2 reader;
