@@ -200,6 +200,8 @@ void JoinEngine::JoinItem(int item) {
         case JoinSourceEvent::Kind::Block:
             if (!WriteBlock(*event, length))
                 return;
+            if (source_)
+                source_->GiveBack(std::move(*event));
             break;
         case JoinSourceEvent::Kind::Opened:
             throw AppError(QStringLiteral("The join lost its place at item %1.").arg(item + 1));
@@ -212,16 +214,11 @@ bool JoinEngine::WriteBlock(const JoinSourceEvent& event, int64_t length) {
     const int channels = std::max(block.channels, 1);
     const int64_t frames = int64_t(block.samples.size()) / channels;
     const int64_t sliceFrames = std::max(block.sampleRate / kSlicesPerSecond, 1);
-    SampleArray slice;
-    slice.channels = block.channels;
-    slice.sampleRate = block.sampleRate;
     for (int64_t at = 0; at < frames; at += sliceFrames) {
         if (!Running())
             return false;
         const int64_t n = std::min(sliceFrames, frames - at);
-        const auto first = block.samples.begin() + at * channels;
-        slice.samples.assign(first, first + n * channels);
-        AudioFileWrite.WriteArray(slice);
+        AudioFileWrite.WriteSamples(block.samples.data() + at * channels, size_t(n * channels));
         ShowProgress(event.start + (event.position - event.start) * (at + n) / frames, length);
         ProcessDueEvents();
     }

@@ -49,6 +49,25 @@ std::optional<JoinSourceEvent> JoinSourceReader::TryTake() {
 }
 
 // GUI thread.
+void JoinSourceReader::GiveBack(JoinSourceEvent&& spent) {
+    if (spent.kind != JoinSourceEvent::Kind::Block || spent.block.samples.capacity() == 0)
+        return;
+    std::lock_guard lock(shared_->mutex);
+    if (!shared_->stopping && shared_->spares.size() < kSpareBlocks)
+        shared_->spares.push_back(std::move(spent.block.samples));
+}
+
+// Decoding thread: storage for the next block, empty when none came back yet.
+std::vector<float> JoinSourceReader::TakeSpare(Shared& shared) {
+    std::lock_guard lock(shared.mutex);
+    if (shared.spares.empty())
+        return {};
+    std::vector<float> spare = std::move(shared.spares.back());
+    shared.spares.pop_back();
+    return spare;
+}
+
+// GUI thread.
 void JoinSourceReader::Stop() {
     QString reading;
     {
@@ -157,11 +176,21 @@ void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item,
         opened.sampleRate = work.outRate;
         opened.channels = work.outChannels;
     }
-    const auto pushConverted = [&](JoinSourceEvent block, const std::vector<float>& samples) {
-        block.block.samples.assign(samples.begin(), samples.end());
-        block.block.sampleRate = work.outRate;
-        block.block.channels = work.outChannels;
-        return Push(shared, std::move(block));
+    const auto blockEvent = [item](int64_t start, int64_t end) {
+        JoinSourceEvent block;
+        block.kind = JoinSourceEvent::Kind::Block;
+        block.item = item;
+        block.start = start;
+        block.position = end;
+        return block;
+    };
+    // The converter writes straight into the storage of a spent block.
+    const auto outputArray = [&] {
+        SampleArray array;
+        array.samples = TakeSpare(shared);
+        array.sampleRate = work.outRate;
+        array.channels = work.outChannels;
+        return array;
     };
     if (!Push(shared, std::move(opened)))
         return;
@@ -170,32 +199,32 @@ void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item,
     while (position < length) {
         // The last request is cut to what is left, and stays cut.
         request = std::min(request, length - position);
-        JoinSourceEvent block;
-        block.kind = JoinSourceEvent::Kind::Block;
-        block.item = item;
-        block.block = reader.ReadArray(int(request));
-        const int64_t frames = (int64_t(block.block.UpperBound()) + 1) / fileChannels;
+        // Unconverted arrays go out as read: the reader fills spent ones.
+        if (!converter)
+            reader.RecycleArray(TakeSpare(shared));
+        SampleArray read = reader.ReadArray(int(request));
+        const int64_t frames = (int64_t(read.UpperBound()) + 1) / fileChannels;
         if (frames == 0)
             break;
-        block.start = position;
+        JoinSourceEvent block = blockEvent(position, position + frames);
         position += frames;
-        block.position = position;
         if (converter) {
-            const std::vector<float>& out = converter->Convert(
-                block.block.samples.data(), int64_t(block.block.samples.size()) / arrayChannels);
-            if (!pushConverted(std::move(block), out))
-                return;
-        } else if (!Push(shared, std::move(block))) {
-            return;
+            block.block = outputArray();
+            converter->Convert(read.samples.data(), int64_t(read.samples.size()) / arrayChannels,
+                               block.block.samples);
+            reader.RecycleArray(std::move(read.samples));
+        } else {
+            block.block = std::move(read);
         }
+        if (!Push(shared, std::move(block)))
+            return;
     }
     if (converter) {
         // What the resampler still holds belongs to this source's end.
-        JoinSourceEvent rest;
-        rest.kind = JoinSourceEvent::Kind::Block;
-        rest.item = item;
-        rest.start = rest.position = position;
-        if (!pushConverted(std::move(rest), converter->Drain()))
+        JoinSourceEvent rest = blockEvent(position, position);
+        rest.block = outputArray();
+        converter->Drain(rest.block.samples);
+        if (!Push(shared, std::move(rest)))
             return;
     }
     JoinSourceEvent ended;

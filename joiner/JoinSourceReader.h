@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 namespace varnelo {
 
@@ -45,6 +46,9 @@ struct JoinSourceEvent {
 class JoinSourceReader {
 public:
     static constexpr int kQueuedBlocks = 2;
+    // Spent blocks kept for reuse: those queued, the one being encoded, and
+    // the one the decoding thread fills.
+    static constexpr size_t kSpareBlocks = kQueuedBlocks + 2;
     using ReaderFactory = std::function<std::unique_ptr<IAudioFile2>()>;
 
     // `wake` runs on the decoding thread after each new event, never after
@@ -61,6 +65,9 @@ public:
     void Start();
     // GUI thread: the next event, or nothing when none is ready yet.
     std::optional<JoinSourceEvent> TryTake();
+    // GUI thread: a block whose samples are spent; its storage is filled
+    // again by a later block instead of new memory being faulted in.
+    void GiveBack(JoinSourceEvent&& spent);
     // GUI thread: ends decoding and returns once the decoding thread has
     // closed its file and ended. A thread that a file holds longer than the
     // answer limit is left behind and AppError names the file.
@@ -76,7 +83,8 @@ private:
         int queuedBlocks = 0;
         bool stopping = false;
         bool done = false;
-        QString reading; // the file the decoding thread reads
+        QString reading;                        // the file the decoding thread reads
+        std::vector<std::vector<float>> spares; // storage of spent blocks
         std::function<void()> wake;
     };
 
@@ -93,6 +101,7 @@ private:
     static void Run(Shared& shared, const Work& work);
     static void DecodeSource(Shared& shared, const Work& work, int item, IAudioFile2& reader);
     static bool Push(Shared& shared, JoinSourceEvent event);
+    static std::vector<float> TakeSpare(Shared& shared);
 
     const Work work_;
     std::shared_ptr<Shared> shared_;

@@ -99,13 +99,6 @@ private:
     qint64 last_ = 0, longest_ = 0;
 };
 
-// CPU seconds of the calling thread.
-double ThreadCpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 struct JoinRun {
     Timing timing;
     double guiCpu = 0; // of that, the GUI thread (encoding, events, painting)
@@ -261,7 +254,7 @@ int main(int argc, char** argv) {
     out.flush();
     std::vector<JoinRun> joins;
     std::vector<Timing> oggencs;
-    std::vector<double> wallRatios, cpuRatios;
+    std::vector<double> wallRatios, cpuRatios, decodingCpu;
     for (int r = 0; r < repeat; ++r) {
         QFile::remove(dir + "/out/joined.ogg");
         joins.push_back(JoinThroughTheList(list, paths, dir + "/out/joined.ogg"));
@@ -272,9 +265,11 @@ int main(int argc, char** argv) {
         }
         wallRatios.push_back(joins.back().timing.wall / oggencs.back().wall);
         cpuRatios.push_back(joins.back().timing.cpu / oggencs.back().cpu);
+        decodingCpu.push_back(joins.back().timing.cpu - joins.back().guiCpu);
         if (repeat > 1)
-            out << QStringLiteral("run %1: join wall %2 s cpu %3 s (GUI thread %4 s); oggenc wall "
-                                  "%5 s cpu %6 s; ratios wall %7 cpu %8\n")
+            out << QStringLiteral(
+                       "run %1: join wall %2 s cpu %3 s (GUI thread %4 s, decoding "
+                       "thread %9 s); oggenc wall %5 s cpu %6 s; ratios wall %7 cpu %8\n")
                        .arg(r + 1)
                        .arg(joins.back().timing.wall, 0, 'f', 2)
                        .arg(joins.back().timing.cpu, 0, 'f', 2)
@@ -282,7 +277,8 @@ int main(int argc, char** argv) {
                        .arg(oggencs.back().wall, 0, 'f', 2)
                        .arg(oggencs.back().cpu, 0, 'f', 2)
                        .arg(wallRatios.back(), 0, 'f', 3)
-                       .arg(cpuRatios.back(), 0, 'f', 3);
+                       .arg(cpuRatios.back(), 0, 'f', 3)
+                       .arg(decodingCpu.back(), 0, 'f', 2);
     }
     const JoinRun many = JoinThroughTheList(list, pieces, dir + "/out/joined-many.ogg");
     if (!many.ok) {
@@ -345,13 +341,16 @@ int main(int argc, char** argv) {
         stall = std::max(stall, run.stallMs);
     if (repeat > 1)
         out << QStringLiteral("join/oggenc over %1 runs: wall min %2 median %3; cpu min %4 median "
-                              "%5; longest stall of all %6 ms\n")
+                              "%5; longest stall of all %6 ms; decoding thread min %7 s median "
+                              "%8 s\n")
                    .arg(repeat)
                    .arg(minWall, 0, 'f', 3)
                    .arg(median(wallRatios), 0, 'f', 3)
                    .arg(minCpu, 0, 'f', 3)
                    .arg(median(cpuRatios), 0, 'f', 3)
-                   .arg(stall, 0, 'f', 1);
+                   .arg(stall, 0, 'f', 1)
+                   .arg(*std::min_element(decodingCpu.begin(), decodingCpu.end()), 0, 'f', 2)
+                   .arg(median(decodingCpu), 0, 'f', 2);
     const bool cpuMet = median(cpuRatios) <= 1.02;
     const bool wallMet = median(wallRatios) <= 1.0;
     const bool stallMet = stall < 50;

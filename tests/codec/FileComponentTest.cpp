@@ -1,4 +1,5 @@
 #include "CodecFixtures.h"
+#include "platform/audio/file/SampleConverter.h"
 #include "platform/audio/file/TAudioFile2.h"
 #include "platform/core/AppError.h"
 
@@ -8,6 +9,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstring>
@@ -17,6 +19,7 @@
 #include <tuple>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 using namespace varnelo;
 using namespace varnelo::test;
@@ -250,6 +253,97 @@ TEST(FileComponent, SeekDeliversTheSameAudioAsReadingThrough) {
     }
 }
 
+// Reads the open file to its end in requests of the given sizes, in turn;
+// every spent array is spoilt and handed back for the next read to fill.
+SampleArray ReadRecycling(TAudioFile2& reader, const std::vector<int>& requests) {
+    SampleArray all;
+    for (size_t i = 0;; ++i) {
+        SampleArray block = reader.ReadArray(requests[i % requests.size()]);
+        if (block.UpperBound() < 0)
+            return all;
+        all.samples.insert(all.samples.end(), block.samples.begin(), block.samples.end());
+        std::fill(block.samples.begin(), block.samples.end(), std::nanf(""));
+        block.samples.resize(block.samples.size() / 2 + 3, 7.0f);
+        reader.RecycleArray(std::move(block.samples));
+    }
+}
+
+TEST(FileComponent, ReadingIntoHandedBackStorageDeliversTheSameSamples) {
+    QTemporaryDir dir;
+    struct Case {
+        const char* extension;
+        QStringList args;
+        int rate, channels;
+    };
+    for (const Case& c :
+         {Case{"mp3", {"-c:a", "libmp3lame"}, 44100, 2},
+          Case{"wav", {"-c:a", "pcm_s16le"}, 48000, 2}, Case{"wma", {"-c:a", "wmav2"}, 22050, 1},
+          Case{"ogg", {"-c:a", "libvorbis"}, 32000, 1},
+          Case{"raw", {"-f", "s16le", "-c:a", "pcm_s16le"}, 44100, 2}}) {
+        const QString path = dir.filePath(QString("recycled.") + c.extension);
+        ASSERT_TRUE(FfmpegSine(path, 700, c.rate, c.channels, 3.3, c.args));
+        TAudioFile2 plain;
+        plain.OpenFile(path);
+        const SampleArray reference = ReadAll(plain);
+        ASSERT_EQ(reference.Frames(), plain.Length()) << c.extension;
+        // Requests of a second, of less than one decoded frame and of odd
+        // sizes: what a read decodes beyond its request comes first in the
+        // next, whatever storage it is given.
+        for (const std::vector<int>& requests :
+             {std::vector<int>{c.rate}, std::vector<int>{c.rate, 100, 5000, 1}}) {
+            TAudioFile2 recycling;
+            recycling.OpenFile(path);
+            const SampleArray back = ReadRecycling(recycling, requests);
+            ASSERT_EQ(back.samples.size(), reference.samples.size()) << c.extension;
+            EXPECT_EQ(std::memcmp(back.samples.data(), reference.samples.data(),
+                                  back.samples.size() * sizeof(float)),
+                      0)
+                << c.extension << " in " << requests.size() << " request sizes";
+        }
+    }
+}
+
+// Resampling and remixing keep their place across calls: however the input
+// is cut, the output is the same to the bit (a join converts blocks of four
+// seconds, a recording its own pieces).
+TEST(SampleConverter, TheOutputDoesNotDependOnHowTheInputIsCut) {
+    struct Case {
+        int inRate, inChannels, outRate, outChannels;
+    };
+    for (const Case& c : {Case{48000, 2, 44100, 2}, Case{22050, 1, 44100, 2},
+                          Case{32000, 1, 44100, 2}, Case{8000, 2, 44100, 1}}) {
+        // A rising tone: a lost, repeated or misplaced piece changes the result.
+        const int64_t frames = int64_t(c.inRate) * 3 + 77;
+        std::vector<float> in(size_t(frames * c.inChannels));
+        for (int64_t i = 0; i < frames; ++i)
+            for (int ch = 0; ch < c.inChannels; ++ch) {
+                const double t = double(i) / c.inRate;
+                in[size_t(i * c.inChannels + ch)] =
+                    float(0.5 * std::sin(2 * M_PI * (100 + 400 * t) * t + ch));
+            }
+        const auto convert = [&](int64_t piece) {
+            SampleConverter converter(c.inRate, c.inChannels, c.outRate, c.outChannels);
+            std::vector<float> all, out(3, 9.0f); // the storage given is emptied first
+            for (int64_t at = 0; at < frames; at += piece) {
+                converter.Convert(in.data() + at * c.inChannels, std::min(piece, frames - at), out);
+                all.insert(all.end(), out.begin(), out.end());
+            }
+            converter.Drain(out);
+            all.insert(all.end(), out.begin(), out.end());
+            return all;
+        };
+        const std::vector<float> whole = convert(frames);
+        EXPECT_NEAR(double(whole.size()) / c.outChannels, double(frames) * c.outRate / c.inRate, 2)
+            << c.inRate << " Hz";
+        for (int64_t piece : {int64_t(1000), int64_t(4096), int64_t(c.inRate * 4), int64_t(1)}) {
+            const std::vector<float> cut = convert(piece);
+            ASSERT_EQ(cut.size(), whole.size()) << c.inRate << " Hz in pieces of " << piece;
+            EXPECT_EQ(std::memcmp(cut.data(), whole.data(), whole.size() * sizeof(float)), 0)
+                << c.inRate << " Hz in pieces of " << piece;
+        }
+    }
+}
+
 TEST(FileComponent, RawIsWrittenAndReadAsHeaderlessPcm) {
     QTemporaryDir dir;
     const QString path = dir.filePath("rec.RAW");
@@ -318,7 +412,7 @@ TEST(FileComponent, MonoInputAtAnotherRateIsJoinedIntoStereoOgg) {
     writer.SetOggParams(44100, 2, 128, 128, 128, 300);
     writer.SetInputFormat(22050, 1);
     writer.CreateNewFile(path);
-    WriteInBlocks(writer, Sine(500, 22050, 1, 22050 * 2), 4100);
+    WriteInBlocks(writer, Sine(500, 22050, 1, int64_t(22050) * 2), 4100);
     writer.CloseFile();
 
     TAudioFile2 reader;
@@ -576,7 +670,7 @@ TEST(FileComponent, AWriterThatDiesLeavesAPlayableFileWithAllButTheLastSecond) {
                   TAudioFile2 writer;
                   writer.SetOggParams(44100, 2, 128, 128, 128, 300);
                   writer.CreateNewFile(path);
-                  WriteInBlocks(writer, Sine(440, 44100, 2, 44100 * 5), 8820);
+                  WriteInBlocks(writer, Sine(440, 44100, 2, int64_t(44100) * 5), 8820);
                   _exit(0); // no CloseFile: as if the program crashed here
                   return 1;
               }),
@@ -608,7 +702,7 @@ TEST(FileComponent, CreateNewFileOverwritesAndAFailedOpenLeavesTheFileAlone) {
     writer.SetOggParams(44100, 1, 128, 128, 128, 300);
     for (int seconds : {3, 1}) {
         writer.CreateNewFile(path);
-        WriteInBlocks(writer, Sine(440, 44100, 1, 44100 * seconds), 8820);
+        WriteInBlocks(writer, Sine(440, 44100, 1, int64_t(44100) * seconds), 8820);
         writer.CloseFile();
     }
     TAudioFile2 reader;

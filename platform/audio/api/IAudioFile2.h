@@ -3,7 +3,9 @@
 #include "platform/audio/api/SampleArray.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace varnelo {
 
@@ -38,6 +40,9 @@ public:
     virtual int Seek(int64_t position, int origin = 3) = 0;
     // Up to `count` sample positions from the read position; empty at the end.
     virtual SampleArray ReadArray(int count) = 0;
+    // Hands back the storage of an array ReadArray returned, once its
+    // samples are spent, for a later ReadArray to fill. Optional.
+    virtual void RecycleArray(std::vector<float>&& spent) { (void)spent; }
 
     // --- writing ---
     // quality > 0: Vorbis quality mode (quality / 1000); quality <= 0: managed
@@ -55,6 +60,15 @@ public:
     // Creates (overwrites) the output file with the format chosen before.
     virtual void CreateNewFile(const QString& path, int reserved = 0) = 0;
     virtual void WriteArray(const SampleArray& array) = 0;
+    // `count` interleaved samples in the format WriteArray takes, written
+    // from where they lie (a piece of a larger array needs no copy first).
+    virtual void WriteSamples(const float* samples, size_t count) {
+        SampleArray array;
+        array.samples.assign(samples, samples + count);
+        array.channels = Channels();
+        array.sampleRate = SampleRate();
+        WriteArray(array);
+    }
 };
 
 } // namespace varnelo

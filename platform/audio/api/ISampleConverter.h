@@ -12,11 +12,11 @@ namespace varnelo {
 class ISampleConverter {
 public:
     virtual ~ISampleConverter() = default;
-    // Converts `frames` input frames; the result holds whole output frames
-    // and stays valid until the next call.
-    virtual const std::vector<float>& Convert(const float* samples, int64_t frames) = 0;
-    // What the converter still holds at the end of the stream.
-    virtual const std::vector<float>& Drain() = 0;
+    // Converts `frames` input frames into `out`, which then holds whole
+    // output frames and nothing else; its storage is reused.
+    virtual void Convert(const float* samples, int64_t frames, std::vector<float>& out) = 0;
+    // What the converter still holds at the end of the stream, into `out`.
+    virtual void Drain(std::vector<float>& out) = 0;
 };
 
 // Makes a converter from (inRate, inChannels) to (outRate, outChannels).

@@ -5,6 +5,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace varnelo {
 
@@ -21,7 +22,9 @@ public:
     virtual int Channels() const = 0;
     virtual int Bitrate() const = 0; // bits per second
     virtual void Seek(int64_t frame) = 0;
-    virtual SampleArray Read(int frames) = 0;
+    // `storage` (emptied) becomes the array's samples: a caller that hands
+    // back spent storage spares the allocation and its page faults.
+    virtual SampleArray Read(int frames, std::vector<float> storage) = 0;
 };
 
 } // namespace varnelo

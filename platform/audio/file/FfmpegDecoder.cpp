@@ -187,6 +187,10 @@ bool PlausibleBitrate(int64_t bitsPerSecond) {
 // anything shorter than this means the file is cut off.
 constexpr int64_t EndSlackFrames = 8192;
 
+// Frames a decoded frame may run past a read's request (MP3 1152, WMA 2048,
+// Vorbis 2048, WAV packets 4096 or fewer).
+constexpr int64_t kOverrunFrames = 8192;
+
 } // namespace
 
 FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path) {
@@ -317,7 +321,7 @@ void FfmpegDecoder::openCodec() {
         fail(QStringLiteral("out of memory"));
 }
 
-void FfmpegDecoder::appendFrame(AVFrame* frame) {
+void FfmpegDecoder::appendFrame(AVFrame* frame, std::vector<float>& into) {
     if (!swr_) {
         AVChannelLayout layout;
         av_channel_layout_default(&layout, channels_);
@@ -327,13 +331,17 @@ void FfmpegDecoder::appendFrame(AVFrame* frame) {
         if (rc < 0 || swr_init(swr_) < 0)
             fail(QStringLiteral("its samples cannot be converted"));
     }
-    const int capacity = swr_get_out_samples(swr_, frame->nb_samples);
-    convert_.resize(size_t(std::max(capacity, 0)) * size_t(channels_));
-    uint8_t* out = reinterpret_cast<uint8_t*>(convert_.data());
+    // Converted straight to the end of `into`: no copy on the way.
+    const int capacity = std::max(swr_get_out_samples(swr_, frame->nb_samples), 0);
+    const size_t at = into.size();
+    into.resize(at + size_t(capacity) * size_t(channels_));
+    uint8_t* out = reinterpret_cast<uint8_t*>(into.data() + at);
     const int got = swr_convert(
         swr_, &out, capacity, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-    if (got < 0)
+    if (got < 0) {
+        into.resize(at);
         fail(avError(got));
+    }
 
     if (decodedEnd_ < 0) {
         // After a seek the frame's own timestamp says where we are.
@@ -347,19 +355,21 @@ void FfmpegDecoder::appendFrame(AVFrame* frame) {
     }
     // Frames before the seek target are dropped.
     const int64_t first = decodedEnd_;
-    int64_t drop = std::clamp<int64_t>(skipUntil_ - first, 0, got);
+    const int64_t drop = std::clamp<int64_t>(skipUntil_ - first, 0, got);
     decodedEnd_ += got;
-    fifo_.insert(fifo_.end(), convert_.begin() + drop * channels_,
-                 convert_.begin() + int64_t(got) * channels_);
+    into.resize(at + size_t(got) * size_t(channels_));
+    if (drop > 0)
+        into.erase(into.begin() + std::ptrdiff_t(at),
+                   into.begin() + std::ptrdiff_t(at + size_t(drop) * size_t(channels_)));
 }
 
-bool FfmpegDecoder::decodeMore() {
+bool FfmpegDecoder::decodeMore(std::vector<float>& into) {
     while (true) {
         int rc = avcodec_receive_frame(codec_, frame_);
         if (rc == 0) {
             if (frame_->ch_layout.nb_channels != channels_)
                 fail(QStringLiteral("its channel count changes inside the file"));
-            appendFrame(frame_);
+            appendFrame(frame_, into);
             av_frame_unref(frame_);
             return true;
         }
@@ -389,10 +399,8 @@ bool FfmpegDecoder::decodeMore() {
 }
 
 int64_t FfmpegDecoder::countFrames() {
-    while (decodeMore()) {
+    while (decodeMore(fifo_))
         fifo_.clear();
-        fifoRead_ = 0;
-    }
     const int64_t total = decodedEnd_;
     rewind(0);
     return total;
@@ -436,26 +444,39 @@ void FfmpegDecoder::Seek(int64_t frame) {
     position_ = frame;
 }
 
-SampleArray FfmpegDecoder::Read(int frames) {
+SampleArray FfmpegDecoder::Read(int frames, std::vector<float> storage) {
     SampleArray out;
     out.channels = channels_;
     out.sampleRate = rate_;
     const int64_t want = std::clamp<int64_t>(frames, 0, length_ - position_);
     const size_t needed = size_t(want) * size_t(channels_);
-    while (fifo_.size() - fifoRead_ < needed && !streamEnded_) {
-        if (!decodeMore())
-            break;
-    }
-    const size_t available = std::min(needed, fifo_.size() - fifoRead_);
-    if (available < needed && length_ - position_ - int64_t(available / channels_) > EndSlackFrames)
-        fail(QStringLiteral("the file is cut off or damaged"));
-    out.samples.assign(fifo_.begin() + fifoRead_, fifo_.begin() + fifoRead_ + available);
-    out.samples.resize(needed, 0.0f); // decoder slack at the very end
-    fifoRead_ += available;
-    if (fifoRead_ > (1u << 16) && fifoRead_ * 2 > fifo_.size()) {
-        fifo_.erase(fifo_.begin(), fifo_.begin() + fifoRead_);
+    // Room for the request and the rest of the last frame decoded for it, so
+    // that the array never moves while it fills.
+    out.samples = std::move(storage);
+    out.samples.clear();
+    out.samples.reserve(needed + size_t(kOverrunFrames) * size_t(channels_));
+    // What the last read decoded beyond its request comes first.
+    const size_t carried = std::min(needed, fifo_.size() - fifoRead_);
+    out.samples.insert(out.samples.end(), fifo_.begin() + std::ptrdiff_t(fifoRead_),
+                       fifo_.begin() + std::ptrdiff_t(fifoRead_ + carried));
+    fifoRead_ += carried;
+    if (fifoRead_ == fifo_.size()) {
+        fifo_.clear();
         fifoRead_ = 0;
     }
+    // The rest is decoded into the array itself.
+    while (out.samples.size() < needed && !streamEnded_) {
+        if (!decodeMore(out.samples))
+            break;
+    }
+    if (out.samples.size() > needed) {
+        fifo_.insert(fifo_.end(), out.samples.begin() + std::ptrdiff_t(needed), out.samples.end());
+        out.samples.resize(needed);
+    }
+    const size_t available = out.samples.size();
+    if (available < needed && length_ - position_ - int64_t(available / channels_) > EndSlackFrames)
+        fail(QStringLiteral("the file is cut off or damaged"));
+    out.samples.resize(needed, 0.0f); // decoder slack at the very end
     position_ += want;
     return out;
 }

@@ -27,15 +27,16 @@ public:
     int Channels() const override { return channels_; }
     int Bitrate() const override { return bitrate_; }
     void Seek(int64_t frame) override;
-    SampleArray Read(int frames) override;
+    SampleArray Read(int frames, std::vector<float> storage) override;
 
 private:
     [[noreturn]] void fail(const QString& reason) const;
     void release();
     void openCodec();
-    // Decodes the next packet(s) into fifo_; false at the end of the stream.
-    bool decodeMore();
-    void appendFrame(AVFrame* frame);
+    // Decodes the next packet(s) onto the end of `into`; false at the end of
+    // the stream.
+    bool decodeMore(std::vector<float>& into);
+    void appendFrame(AVFrame* frame, std::vector<float>& into);
     int64_t countFrames();
     void rewind(int64_t targetFrame);
 
@@ -55,9 +56,8 @@ private:
     int64_t decodedEnd_ = 0; // frame index just after what fifo_ holds
     int64_t skipUntil_ = 0;  // frames before this are dropped after a seek
     bool streamEnded_ = false;
-    std::vector<float> fifo_; // decoded frames not yet delivered
+    std::vector<float> fifo_; // decoded beyond the last read's request
     size_t fifoRead_ = 0;     // elements of fifo_ already delivered
-    std::vector<float> convert_;
 };
 
 } // namespace varnelo

@@ -18,7 +18,7 @@ void RawPcmDecoder::Seek(int64_t frame) {
     file_.seek(position_ * BytesPerFrame);
 }
 
-SampleArray RawPcmDecoder::Read(int frames) {
+SampleArray RawPcmDecoder::Read(int frames, std::vector<float> storage) {
     SampleArray out;
     out.channels = Channels();
     out.sampleRate = SampleRate();
@@ -27,6 +27,7 @@ SampleArray RawPcmDecoder::Read(int frames) {
     const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data()), qint64(buffer_.size()));
     if (got != qint64(buffer_.size()))
         FailToRead(file_.fileName(), file_.errorString());
+    out.samples = std::move(storage);
     out.samples.resize(static_cast<size_t>(n * Channels()));
     for (size_t i = 0; i < out.samples.size(); ++i) {
         int16_t s;

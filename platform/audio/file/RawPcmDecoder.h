@@ -17,7 +17,7 @@ public:
     int Channels() const override { return 2; }
     int Bitrate() const override { return 44100 * 2 * 16; }
     void Seek(int64_t frame) override;
-    SampleArray Read(int frames) override;
+    SampleArray Read(int frames, std::vector<float> storage) override;
 
 private:
     static constexpr int BytesPerFrame = 4;

@@ -2,6 +2,8 @@
 
 #include "platform/core/AppError.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libswresample/swresample.h>
@@ -10,7 +12,7 @@ extern "C" {
 namespace varnelo {
 
 SampleConverter::SampleConverter(int inRate, int inChannels, int outRate, int outChannels)
-    : outChannels_(outChannels) {
+    : inChannels_(inChannels), outChannels_(outChannels) {
     AVChannelLayout in, out;
     av_channel_layout_default(&in, inChannels);
     av_channel_layout_default(&out, outChannels);
@@ -32,18 +34,34 @@ SampleConverter::~SampleConverter() {
     swr_free(&swr_);
 }
 
-const std::vector<float>& SampleConverter::Convert(const float* samples, int64_t frames) {
-    const int capacity = swr_get_out_samples(swr_, int(frames));
-    out_.resize(size_t(std::max(capacity, 0)) * size_t(outChannels_));
-    uint8_t* out = reinterpret_cast<uint8_t*>(out_.data());
-    const uint8_t* in = reinterpret_cast<const uint8_t*>(samples);
-    const int got = swr_convert(swr_, &out, capacity, samples ? &in : nullptr, int(frames));
-    out_.resize(size_t(std::max(got, 0)) * size_t(outChannels_));
-    return out_;
+void SampleConverter::Convert(const float* samples, int64_t frames, std::vector<float>& out) {
+    out.clear();
+    // The whole result and a piece's slack fit, so the array never moves
+    // while it fills.
+    const int bound = std::max(swr_get_out_samples(swr_, int(frames)), 0) +
+                      std::max(swr_get_out_samples(swr_, int(kPieceFrames)), 0);
+    out.reserve(size_t(bound) * size_t(outChannels_));
+    // Piece by piece, the resampler's own buffers stay small and in the
+    // cache; it keeps its place across calls, so the result is the same.
+    for (int64_t done = 0; done < frames; done += kPieceFrames) {
+        const int n = int(std::min<int64_t>(kPieceFrames, frames - done));
+        convertPiece(samples + size_t(done) * size_t(inChannels_), n, out);
+    }
 }
 
-const std::vector<float>& SampleConverter::Drain() {
-    return Convert(nullptr, 0);
+void SampleConverter::convertPiece(const float* samples, int frames, std::vector<float>& out) {
+    const int capacity = std::max(swr_get_out_samples(swr_, frames), 0);
+    const size_t at = out.size();
+    out.resize(at + size_t(capacity) * size_t(outChannels_));
+    uint8_t* to = reinterpret_cast<uint8_t*>(out.data() + at);
+    const uint8_t* in = reinterpret_cast<const uint8_t*>(samples);
+    const int got = swr_convert(swr_, &to, capacity, samples ? &in : nullptr, frames);
+    out.resize(at + size_t(std::max(got, 0)) * size_t(outChannels_));
+}
+
+void SampleConverter::Drain(std::vector<float>& out) {
+    out.clear();
+    convertPiece(nullptr, 0, out);
 }
 
 } // namespace varnelo

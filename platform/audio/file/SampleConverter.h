@@ -17,15 +17,16 @@ public:
     SampleConverter(const SampleConverter&) = delete;
     SampleConverter& operator=(const SampleConverter&) = delete;
 
-    // Converts `frames` input frames; the result holds whole output frames.
-    const std::vector<float>& Convert(const float* samples, int64_t frames) override;
-    // What the resampler still holds at the end of the stream.
-    const std::vector<float>& Drain() override;
+    void Convert(const float* samples, int64_t frames, std::vector<float>& out) override;
+    void Drain(std::vector<float>& out) override;
 
 private:
+    static constexpr int64_t kPieceFrames = 4096;
+    void convertPiece(const float* samples, int frames, std::vector<float>& out);
+
     SwrContext* swr_ = nullptr;
+    int inChannels_;
     int outChannels_;
-    std::vector<float> out_;
 };
 
 } // namespace varnelo

@@ -105,7 +105,17 @@ int TAudioFile2::Seek(int64_t position, int) {
 
 SampleArray TAudioFile2::ReadArray(int count) {
     requireOpen(decoder_);
-    return decoder_->Read(count);
+    std::vector<float> storage;
+    if (!spares_.empty()) {
+        storage = std::move(spares_.back());
+        spares_.pop_back();
+    }
+    return decoder_->Read(count, std::move(storage));
+}
+
+void TAudioFile2::RecycleArray(std::vector<float>&& spent) {
+    if (spares_.size() < kMaxSpares && spent.capacity() > 0)
+        spares_.push_back(std::move(spent));
 }
 
 void TAudioFile2::SetOggParams(int frequency, int channels, int bitrateKbps, int bound1Kbps,
@@ -152,8 +162,8 @@ void TAudioFile2::SetInputFormat(int sampleRate, int channels) {
 void TAudioFile2::drainConverter() {
     if (!converter_)
         return;
-    const auto& rest = converter_->Drain();
-    encoder_->Write(rest.data(), int64_t(rest.size()) / output_.channels);
+    converter_->Drain(converted_);
+    encoder_->Write(converted_.data(), int64_t(converted_.size()) / output_.channels);
     converter_.reset();
 }
 
@@ -201,16 +211,20 @@ void TAudioFile2::CreateNewFile(const QString& path, int) {
 }
 
 void TAudioFile2::WriteArray(const SampleArray& array) {
+    WriteSamples(array.samples.data(), array.samples.size());
+}
+
+void TAudioFile2::WriteSamples(const float* samples, size_t count) {
     if (!encoder_)
         throw AppError(QStringLiteral("No output file is open for writing."));
     const int inChannels = inputChannels_ > 0 ? inputChannels_ : output_.channels;
-    const int64_t frames = int64_t(array.samples.size()) / inChannels;
+    const int64_t frames = int64_t(count) / inChannels;
     try {
         if (converter_) {
-            const auto& out = converter_->Convert(array.samples.data(), frames);
-            encoder_->Write(out.data(), int64_t(out.size()) / output_.channels);
+            converter_->Convert(samples, frames, converted_);
+            encoder_->Write(converted_.data(), int64_t(converted_.size()) / output_.channels);
         } else {
-            encoder_->Write(array.samples.data(), frames);
+            encoder_->Write(samples, frames);
         }
     } catch (...) {
         // The file is closed by the failed write; what reached the disk stays.

@@ -3,6 +3,7 @@
 #include "platform/audio/api/IAudioFile2.h"
 
 #include <memory>
+#include <vector>
 
 namespace varnelo {
 
@@ -48,6 +49,7 @@ public:
     int Channels() const override;
     int Seek(int64_t position, int origin = 3) override;
     SampleArray ReadArray(int count) override;
+    void RecycleArray(std::vector<float>&& spent) override;
 
     void SetOggParams(int frequency, int channels, int bitrateKbps, int bound1Kbps, int bound2Kbps,
                       int quality) override;
@@ -57,6 +59,7 @@ public:
     void SetInputFormat(int sampleRate, int channels) override;
     void CreateNewFile(const QString& path, int reserved = 0) override;
     void WriteArray(const SampleArray& array) override;
+    void WriteSamples(const float* samples, size_t count) override;
 
 private:
     void drainConverter();
@@ -65,6 +68,9 @@ private:
     std::unique_ptr<AudioDecoder> decoder_;
     std::unique_ptr<AudioEncoder> encoder_;
     std::unique_ptr<SampleConverter> converter_; // arrays in another format than the output
+    std::vector<float> converted_;               // what converter_ gave out last
+    static constexpr size_t kMaxSpares = 2;
+    std::vector<std::vector<float>> spares_; // handed back for ReadArray to fill
     struct OutputFormat {
         bool ogg = true;
         int rate = 44100;
