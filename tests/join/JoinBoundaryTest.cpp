@@ -4,9 +4,9 @@
 // boundary and its length the sum of the pieces. One output sample too many
 // or too few at a boundary turns the phase after it by more than 10 degrees.
 
+#include "CodecFixtures.h"
 #include "JoinRig.h"
 
-#include <QProcess>
 #include <cmath>
 #include <numbers>
 
@@ -34,25 +34,14 @@ struct Piece {
 QString MakePiece(const QString& dir, const Piece& piece, double start) {
     const QString path = QDir(dir).filePath(QString::fromUtf8(piece.file));
     const int64_t samples = std::llround(piece.rate * piece.seconds);
-    QStringList args{"-v",
-                     "error",
-                     "-y",
-                     "-f",
-                     "lavfi",
-                     "-i",
-                     QStringLiteral("aevalsrc=exprs=0.5*sin(2*PI*%1*(t+%2)):s=%3:d=%4")
-                         .arg(kHz, 0, 'f', 3)
-                         .arg(start, 0, 'f', 6)
-                         .arg(piece.rate)
-                         .arg(piece.seconds + 0.2),
-                     "-af",
-                     QStringLiteral("atrim=end_sample=%1").arg(samples),
-                     "-ac",
-                     QString::number(piece.channels)};
-    args << piece.codecArgs << path;
-    QProcess p;
-    p.start("ffmpeg", args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    const QString source = QStringLiteral("aevalsrc=exprs=0.5*sin(2*PI*%1*(t+%2)):s=%3:d=%4")
+                               .arg(kHz, 0, 'f', 3)
+                               .arg(start, 0, 'f', 6)
+                               .arg(piece.rate)
+                               .arg(piece.seconds + 0.2);
+    const QStringList args =
+        QStringList{"-af", QStringLiteral("atrim=end_sample=%1").arg(samples)} + piece.codecArgs;
+    if (!test::FfmpegGenerate(path, source, piece.channels, args))
         return {};
     return path;
 }

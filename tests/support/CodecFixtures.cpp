@@ -4,24 +4,23 @@
 
 namespace varnelo::test {
 
-bool FfmpegSine(const QString& out, double hz, int rate, int channels, double seconds,
-                const QStringList& codecArgs) {
-    QStringList args{"-v",
-                     "error",
-                     "-y",
-                     "-f",
-                     "lavfi",
-                     "-i",
-                     QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
-                         .arg(hz)
-                         .arg(rate)
-                         .arg(seconds),
-                     "-ac",
-                     QString::number(channels)};
-    args << codecArgs << out;
+bool FfmpegGenerate(const QString& out, const QString& source, int channels,
+                    const QStringList& extraArgs) {
+    QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", source};
+    args << extraArgs << "-ac" << QString::number(channels) << out;
     QProcess p;
     p.start("ffmpeg", args);
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+bool FfmpegSine(const QString& out, double hz, int rate, int channels, double seconds,
+                const QStringList& codecArgs) {
+    return FfmpegGenerate(out,
+                          QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+                              .arg(hz)
+                              .arg(rate)
+                              .arg(seconds),
+                          channels, codecArgs);
 }
 
 int64_t FfmpegDecodedFrames(const QString& path, int channels) {

@@ -4,6 +4,7 @@
 #include "platform/audio/api/SampleArray.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace varnelo::test {
@@ -11,7 +12,13 @@ namespace varnelo::test {
 using testing::Sine;
 using testing::ZeroCrossingFrequency;
 
-// Makes a file with the ffmpeg command-line tool; true on success.
+// Makes a file with the ffmpeg command-line tool from one of its generated
+// sources (lavfi), with `extraArgs` (filters, codec) before the output; true
+// on success.
+bool FfmpegGenerate(const QString& out, const QString& source, int channels,
+                    const QStringList& extraArgs);
+
+// A sine file made with the ffmpeg command-line tool; true on success.
 bool FfmpegSine(const QString& out, double hz, int rate, int channels, double seconds,
                 const QStringList& codecArgs);
 
