@@ -28,7 +28,7 @@ int64_t FfmpegDecodedFrames(const QString& path, int channels) {
     p.start("ffmpeg", {"-v", "error", "-i", path, "-f", "f32le", "-"});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
         return -1;
-    return p.readAllStandardOutput().size() / (4 * channels);
+    return p.readAllStandardOutput().size() / (4 * qsizetype(channels));
 }
 
 } // namespace varnelo::test
