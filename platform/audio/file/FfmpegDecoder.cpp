@@ -1,6 +1,7 @@
 #include "platform/audio/file/FfmpegDecoder.h"
 
 #include "platform/audio/file/FileCheck.h"
+#include "platform/audio/file/SwrAppend.h"
 #include "platform/core/AppError.h"
 #include "platform/core/BoundedFileWork.h"
 
@@ -331,17 +332,11 @@ void FfmpegDecoder::appendFrame(AVFrame* frame, std::vector<float>& into) {
         if (rc < 0 || swr_init(swr_) < 0)
             fail(QStringLiteral("its samples cannot be converted"));
     }
-    // Converted straight to the end of `into`: no copy on the way.
-    const int capacity = std::max(swr_get_out_samples(swr_, frame->nb_samples), 0);
     const size_t at = into.size();
-    into.resize(at + size_t(capacity) * size_t(channels_));
-    uint8_t* out = reinterpret_cast<uint8_t*>(into.data() + at);
-    const int got = swr_convert(
-        swr_, &out, capacity, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
-    if (got < 0) {
-        into.resize(at);
+    const int got = SwrAppend(swr_, const_cast<const uint8_t**>(frame->extended_data),
+                              frame->nb_samples, channels_, into);
+    if (got < 0)
         fail(avError(got));
-    }
 
     if (decodedEnd_ < 0) {
         // After a seek the frame's own timestamp says where we are.
@@ -357,7 +352,6 @@ void FfmpegDecoder::appendFrame(AVFrame* frame, std::vector<float>& into) {
     const int64_t first = decodedEnd_;
     const int64_t drop = std::clamp<int64_t>(skipUntil_ - first, 0, got);
     decodedEnd_ += got;
-    into.resize(at + size_t(got) * size_t(channels_));
     if (drop > 0)
         into.erase(into.begin() + std::ptrdiff_t(at),
                    into.begin() + std::ptrdiff_t(at + size_t(drop) * size_t(channels_)));

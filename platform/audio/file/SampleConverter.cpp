@@ -1,5 +1,6 @@
 #include "platform/audio/file/SampleConverter.h"
 
+#include "platform/audio/file/SwrAppend.h"
 #include "platform/core/AppError.h"
 
 #include <algorithm>
@@ -50,13 +51,8 @@ void SampleConverter::Convert(const float* samples, int64_t frames, std::vector<
 }
 
 void SampleConverter::convertPiece(const float* samples, int frames, std::vector<float>& out) {
-    const int capacity = std::max(swr_get_out_samples(swr_, frames), 0);
-    const size_t at = out.size();
-    out.resize(at + size_t(capacity) * size_t(outChannels_));
-    uint8_t* to = reinterpret_cast<uint8_t*>(out.data() + at);
     const uint8_t* in = reinterpret_cast<const uint8_t*>(samples);
-    const int got = swr_convert(swr_, &to, capacity, samples ? &in : nullptr, frames);
-    out.resize(at + size_t(std::max(got, 0)) * size_t(outChannels_));
+    SwrAppend(swr_, samples ? &in : nullptr, frames, outChannels_, out);
 }
 
 void SampleConverter::Drain(std::vector<float>& out) {
