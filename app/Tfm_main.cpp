@@ -450,7 +450,7 @@ void Tfm_main::FinishJoin() {
 void Tfm_main::FinishForPowerOff(std::function<void()> then) {
     // No box: nobody may be there to close it before the power goes. A join
     // running further up the call stack finds itself ended and returns.
-    const auto finish = [this](const char* what, auto&& action) {
+    const auto finish = [](const char* what, auto&& action) {
         try {
             action();
         } catch (const std::exception& error) {

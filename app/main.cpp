@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
 
     // A second start while the first runs hands its files to the first and
     // leaves; without files it leaves at once, silently.
-    SingleInstanceGuard instance(QLatin1String(VarneloApplication::kTitle));
+    SingleInstanceGuard instance{QLatin1String(VarneloApplication::kTitle)};
     bool alone = false;
     try {
         alone = instance.TryAcquire();

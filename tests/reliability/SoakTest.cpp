@@ -9,6 +9,15 @@
 #include <string>
 #include <unistd.h>
 
+// GCC and clang say differently that the address sanitizer is on.
+#if defined(__SANITIZE_ADDRESS__)
+#define VARNELO_UNDER_ASAN
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARNELO_UNDER_ASAN
+#endif
+#endif
+
 namespace varnelo::testing {
 namespace {
 
@@ -99,7 +108,7 @@ TEST_F(Soak, AnHourWithANewFileEveryMinuteKeepsEverySampleOnceInOrder) {
     EXPECT_EQ(checked, kMinutes * kPartFrames + kPartFrames / 2);
     EXPECT_EQ(host.listed[0], Out("ZEV.raw"));
     EXPECT_EQ(host.listed[kMinutes], Out(QStringLiteral("ZEV-%1.raw").arg(kMinutes + 1)));
-#if !defined(__SANITIZE_ADDRESS__)
+#if !defined(VARNELO_UNDER_ASAN)
     // Under the address sanitizer freed memory is held back on purpose.
     // A part's worth of samples is 960 KB: a part kept would show at once.
     EXPECT_LT(endKb - settledKb, 1024) << "from " << settledKb << " KB to " << endKb << " KB";

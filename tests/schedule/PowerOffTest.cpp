@@ -119,6 +119,8 @@ TEST_F(PowerOffTest, TheProgramFinishesItsRecordingBeforeAsking) {
     settings.WriteBool("timeclose", "bclose", true);
     settings.WriteTime("Time", "Time", QTime(22, 0, 0));
     const MessageBoxCapture boxes;
+    // Outlives the program: its windows still read the clock as they close.
+    qint64 fake = QDateTime(QDate(2026, 6, 2), QTime(21, 59, 59)).toMSecsSinceEpoch();
     {
         Program program(settings, AudioComponentSet::CreateDefault(),
                         QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
@@ -126,7 +128,6 @@ TEST_F(PowerOffTest, TheProgramFinishesItsRecordingBeforeAsking) {
         QSignalSpy ended(&main, &Tfm_main::ShowSequenceEnded);
         main.show();
         ASSERT_TRUE(ended.wait(10000));
-        qint64 fake = QDateTime(QDate(2026, 6, 2), QTime(21, 59, 59)).toMSecsSinceEpoch();
         main.Schedule().SetClock([&] { return fake; });
         main.ApplicationEvents1Message();
         main.StartRecording();

@@ -25,9 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
-#include <QTimer>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace varnelo::testing {
 namespace {
@@ -179,16 +179,25 @@ TEST_F(ScheduledRecording, TheHeartbeatBeginsAndEndsOnTheWallClockWithTheProgram
     const QTime begin = now.time().addSecs(2);
     Sche().begintime3->setTime(begin);
     Sche().endtime3->setTime(now.time().addSecs(4));
-    // Notes the moment the recording begins, to the millisecond.
-    QDateTime begun;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (State().RecordingActive && begun.isNull())
-            begun = QDateTime::currentDateTime();
+    // The wall clock as the trigger last read it before the recording was
+    // on: the reading it acted on. (When the recording is seen to run says
+    // more about a loaded machine than about the trigger.)
+    // The clock is read until the program ends, after this test's locals.
+    struct Decision {
+        qint64 at = 0;
+        bool begun = false;
+    };
+    const auto decision = std::make_shared<Decision>();
+    Main().Schedule().SetClock([decision, this] {
+        const qint64 ms = QDateTime::currentMSecsSinceEpoch();
+        decision->begun = decision->begun || State().RecordingActive;
+        if (!decision->begun)
+            decision->at = ms;
+        return ms;
     });
-    watch.start(1);
-    QTRY_VERIFY_WITH_TIMEOUT(!begun.isNull(), 5000);
-    EXPECT_EQ(begun.time().second(), begin.second()) << "acted in its own second";
+    QTRY_VERIFY_WITH_TIMEOUT(State().RecordingActive, 5000);
+    EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(decision->at).time().second(), begin.second())
+        << "acted in its own second";
     QTRY_VERIFY_WITH_TIMEOUT(!State().RecordingActive, 5000);
     ASSERT_EQ(OutFiles().size(), 1);
     EXPECT_GE(ProbedSeconds(QDir(OutDir()).filePath(OutFiles().first())), 1.5);

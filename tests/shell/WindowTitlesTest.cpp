@@ -117,8 +117,9 @@ TEST_F(WindowTitles, DialogsOpenedFromTheSkinCarryTheirCaptionsAlone) {
                                                            {"schedule", "Schedule Settings"},
                                                            {"scource", "Recording Source"},
                                                            {"tag", "ID3 info"}};
-    for (const auto& [object, caption] : buttons) {
+    for (const auto& [object, captionText] : buttons) {
         SCOPED_TRACE(object);
+        const QLatin1String caption(captionText);
         const auto bounds =
             QRegularExpression(
                 QStringLiteral(R"re(skin:object="%1"[^>]*skin:bounds="(\d+) (\d+) (\d+) (\d+)")re")
@@ -139,7 +140,7 @@ TEST_F(WindowTitles, DialogsOpenedFromTheSkinCarryTheirCaptionsAlone) {
         QStringList titles;
         EXPECT_TRUE(WaitFor([&] {
             titles = Windows().values();
-            return titles.contains(QLatin1String(caption));
+            return titles.contains(caption);
         })) << titles.join(" | ").toStdString();
         for (const QString& title : titles)
             EXPECT_FALSE(title.contains("V1.02")) << title.toStdString();
