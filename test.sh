@@ -4,8 +4,8 @@
 # under AddressSanitizer and UndefinedBehaviorSanitizer; then the fuzz targets
 # for a bounded time each (VARNELO_FUZZ_SECONDS, default 60).
 # Both builds compile as unity builds (several sources per compiler run, which
-# also catches names clashing between files); the normal one treats warnings
-# as errors (the sanitizers make GCC warn falsely).
+# also catches names clashing between files) and treat warnings as errors: the
+# normal one with GCC, the sanitizer one with clang.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
@@ -17,7 +17,10 @@ common=(-DVARNELO_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DVARNELO_QUICK_COMPILE
 scripts/build.sh build "${common[@]}" -DVARNELO_WERROR=ON
 (cd build && ctest --output-on-failure -j"$jobs")
 scripts/tidy.sh build
-scripts/build.sh build-asan "${common[@]}" -DVARNELO_SANITIZE=ON -DVARNELO_PREVIEW_TOOLS=OFF
+# Clang brings a second compiler's warnings and reading of the language, and
+# compiles the sanitizer build in two thirds of GCC's time.
+scripts/build.sh build-asan "${common[@]}" -DVARNELO_SANITIZE=ON -DVARNELO_PREVIEW_TOOLS=OFF \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DVARNELO_WERROR=ON
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/../tests/support/lsan.supp ctest --output-on-failure -j"$jobs")
 scripts/tsan.sh build-tsan

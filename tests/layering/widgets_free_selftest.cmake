@@ -53,7 +53,7 @@ foreach(case IN LISTS cases)
     file(MAKE_DIRECTORY ${source})
     file(WRITE ${source}/CMakeLists.txt
         "cmake_minimum_required(VERSION 3.25)\nproject(${case} NONE)\n"
-        "include(${LAYERING_DIR}/WidgetsFree.cmake)\n"
+        "include(${LAYERING_DIR}/../../cmake/LinkChain.cmake)\n"
         "add_library(qt_core_stand_in INTERFACE)\nadd_library(Qt6::Core ALIAS qt_core_stand_in)\n"
         "add_library(qt_widgets_stand_in INTERFACE)\n"
         "add_library(Qt6::Widgets ALIAS qt_widgets_stand_in)\n"

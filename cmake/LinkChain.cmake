@@ -2,8 +2,14 @@
 # Fails the configure step when one of the targets links Qt Widgets, directly
 # or through any library it links (LINK_LIBRARIES and INTERFACE_LINK_LIBRARIES,
 # followed to the end), and names the chain that brings it in.
+#
+# varnelo_link_chain(TARGET PATTERN RESULT_VAR)
+# Sets RESULT_VAR to the chain by which TARGET links a library whose name
+# matches PATTERN, or to an empty string.
 
-function(_varnelo_widgets_chain target chain visited_var result_var)
+include_guard(GLOBAL)
+
+function(_varnelo_walk_links target pattern chain visited_var result_var)
     set(visited ${${visited_var}})
     if(target IN_LIST visited)
         set(${result_var} "" PARENT_SCOPE)
@@ -32,14 +38,14 @@ function(_varnelo_widgets_chain target chain visited_var result_var)
     foreach(link IN LISTS links)
         # A static library's private links appear as $<LINK_ONLY:...>.
         string(REGEX REPLACE "^\\$<LINK_ONLY:(.*)>$" "\\1" link "${link}")
-        if(link MATCHES "Qt[56]?::Widgets$|Qt[56]?Widgets")
+        if(link MATCHES "${pattern}")
             set(${result_var} "${chain} -> ${link}" PARENT_SCOPE)
             return()
         endif()
         if(link MATCHES "^\\$<" OR NOT TARGET ${link})
             continue()
         endif()
-        _varnelo_widgets_chain(${link} "${chain} -> ${link}" visited found)
+        _varnelo_walk_links(${link} "${pattern}" "${chain} -> ${link}" visited found)
         if(found)
             set(${visited_var} ${visited} PARENT_SCOPE)
             set(${result_var} "${found}" PARENT_SCOPE)
@@ -50,13 +56,18 @@ function(_varnelo_widgets_chain target chain visited_var result_var)
     set(${result_var} "" PARENT_SCOPE)
 endfunction()
 
+function(varnelo_link_chain target pattern result_var)
+    set(visited)
+    _varnelo_walk_links(${target} "${pattern}" ${target} visited chain)
+    set(${result_var} "${chain}" PARENT_SCOPE)
+endfunction()
+
 function(varnelo_require_widgets_free)
     foreach(target IN LISTS ARGN)
         if(NOT TARGET ${target})
             message(FATAL_ERROR "varnelo_require_widgets_free: no target ${target}")
         endif()
-        set(visited)
-        _varnelo_widgets_chain(${target} ${target} visited chain)
+        varnelo_link_chain(${target} "Qt[56]?::Widgets$|Qt[56]?Widgets" chain)
         if(chain)
             message(FATAL_ERROR "${target} must not link Qt Widgets, but does: ${chain}")
         endif()

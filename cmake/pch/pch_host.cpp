@@ -1,0 +1,1 @@
+// The library that owns a shared set of precompiled headers has no code of its own.
