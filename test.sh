@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, builds and runs every test: once
-# normally (with clang-tidy over the changed sources, see scripts/tidy.sh), once
-# under AddressSanitizer and UndefinedBehaviorSanitizer; then the device tests
-# under ThreadSanitizer and the fuzz targets for a bounded time each
-# (VARNELO_FUZZ_SECONDS, default 60).
+# normally (then clang-tidy over the changed sources, see scripts/tidy.sh), once
+# under AddressSanitizer and UndefinedBehaviorSanitizer; then the fuzz targets
+# for a bounded time each (VARNELO_FUZZ_SECONDS, default 60).
 # Both builds compile as unity builds (several sources per compiler run, which
 # also catches names clashing between files) and treat warnings as errors: the
 # normal one with GCC, the sanitizer one with clang.
@@ -16,21 +15,12 @@ scripts/format-check.sh
 jobs=$(( $(nproc) * 3 ))
 common=(-DVARNELO_BUILD_BENCH=OFF -DCMAKE_UNITY_BUILD=ON -DVARNELO_QUICK_COMPILE=ON)
 scripts/build.sh build "${common[@]}" -DVARNELO_WERROR=ON
+(cd build && ctest --output-on-failure -j"$jobs")
 scripts/tidy.sh build
-# The normal build's tests leave more than a core idle: the sanitizer build
-# compiles meanwhile, and their report follows the build's.
-(cd build && ctest --output-on-failure -j"$jobs") >build/ctest.log 2>&1 &
-normal_tests=$!
 # Clang brings a second compiler's warnings and reading of the language, and
 # compiles the sanitizer build in two thirds of GCC's time.
-asan_build=0
 scripts/build.sh build-asan "${common[@]}" -DVARNELO_SANITIZE=ON -DVARNELO_PREVIEW_TOOLS=OFF \
-    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DVARNELO_WERROR=ON || asan_build=$?
-normal_status=0
-wait "$normal_tests" || normal_status=$?
-cat build/ctest.log
-[ "$normal_status" = 0 ] || { echo "test.sh: the normal build's tests failed"; exit 1; }
-[ "$asan_build" = 0 ] || { echo "test.sh: the sanitizer build failed"; exit 1; }
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DVARNELO_WERROR=ON
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     LSAN_OPTIONS=suppressions=$PWD/../tests/support/lsan.supp ctest --output-on-failure -j"$jobs")
 scripts/tsan.sh build-tsan
