@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks the format, builds and runs every test: once
 # normally (then clang-tidy over the changed sources, see scripts/tidy.sh), once
-# under AddressSanitizer and UndefinedBehaviorSanitizer; then the fuzz targets
-# for a bounded time each (VARNELO_FUZZ_SECONDS, default 60).
+# under AddressSanitizer and UndefinedBehaviorSanitizer; then the device tests
+# under ThreadSanitizer and the fuzz targets for a bounded time each
+# (VARNELO_FUZZ_SECONDS, default 60).
 # Both builds compile as unity builds (several sources per compiler run, which
 # also catches names clashing between files) and treat warnings as errors: the
 # normal one with GCC, the sanitizer one with clang.
