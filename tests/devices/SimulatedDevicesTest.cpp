@@ -1,3 +1,4 @@
+#include "TestSignals.h"
 #include "platform/audio/sim/SimAudioPlayer.h"
 #include "platform/audio/sim/SimAudioRecord.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 using namespace varnelo;
+using varnelo::testing::LargestDifference;
 
 namespace {
 
@@ -30,8 +32,8 @@ struct ContinuityChecker {
         const int64_t frames = block.Frames();
         expected.resize(block.samples.size());
         server.render(position, frames, rate, channels, expected.data());
-        for (size_t i = 0; i < expected.size(); ++i)
-            worst = std::max(worst, double(std::abs(expected[i] - block.samples[i])));
+        worst = std::max(worst,
+                         LargestDifference(expected.data(), block.samples.data(), expected.size()));
         position += frames;
         ++blocks;
     }

@@ -8,11 +8,13 @@
 // RAW writer's conversions (a step of 32 outlasts their rounding) and repeats
 // only after 4194304 frames (95 s at 44100 Hz), so a recording of it shows
 // where every sample came from: a gap, a repeat, a late start or a lost end.
+//
+// What loops over whole recordings lives in TestSignals.cpp, compiled at the
+// build's optimisation like the program: test code may be compiled without.
 
 #include <QByteArray>
-#include <QString>
-#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <numbers>
 #include <vector>
@@ -34,22 +36,11 @@ inline int64_t DecodeCount(const int16_t* frame) {
 }
 
 // The positions told by the frames of 16-bit stereo PCM.
-inline std::vector<int64_t> DecodeCounts(const QByteArray& pcm) {
-    std::vector<int64_t> counts(static_cast<size_t>(pcm.size()) / 4);
-    const auto* frames = reinterpret_cast<const int16_t*>(pcm.constData());
-    for (size_t i = 0; i < counts.size(); ++i)
-        counts[i] = DecodeCount(frames + 2 * i);
-    return counts;
-}
+std::vector<int64_t> DecodeCounts(const QByteArray& pcm);
 
 // Where a run of counts breaks: the index of the first frame that does not
 // follow its predecessor, or -1 when every one does.
-inline int64_t FirstBreak(const std::vector<int64_t>& counts) {
-    for (size_t i = 1; i < counts.size(); ++i)
-        if (counts[i] != (counts[i - 1] + 1) % kCountingPeriod)
-            return static_cast<int64_t>(i);
-    return -1;
-}
+int64_t FirstBreak(const std::vector<int64_t>& counts);
 
 // The sweep: a sine rising from 200 Hz by 300 Hz a second, at half scale.
 // Lossy coding keeps its shape, so a window of a decoded OGG recording shows
@@ -61,41 +52,9 @@ inline double SweepValue(int64_t position, int rate) {
 
 // The sweep position of the first frame of `window` (mono), or -1 when no
 // place of the sweep matches it.
-inline int64_t LocateInSweep(const std::vector<float>& window, int rate) {
-    const auto n = static_cast<int64_t>(window.size());
-    if (n < 1024)
-        return -1;
-    // Roughly from its frequency, counted in zero crossings...
-    int64_t crossings = 0;
-    for (int64_t i = 1; i < n; ++i)
-        crossings += (window[size_t(i - 1)] < 0) != (window[size_t(i)] < 0);
-    const double frequency = double(crossings) / 2 / (double(n) / rate);
-    const auto guess = static_cast<int64_t>((frequency - 200) / 300 * rate) - n / 2;
-    // ...then to the sample, where the sweep matches it best.
-    const int64_t span = rate / 10;
-    const int64_t from = std::max<int64_t>(guess - span, 0);
-    std::vector<double> sweep(size_t(2 * span + n));
-    for (size_t i = 0; i < sweep.size(); ++i)
-        sweep[i] = SweepValue(from + int64_t(i), rate);
-    double windowEnergy = 0;
-    for (float v : window)
-        windowEnergy += double(v) * v;
-    double best = 0;
-    int64_t at = -1;
-    for (int64_t offset = 0; offset + n <= int64_t(sweep.size()); ++offset) {
-        double dot = 0, energy = 0;
-        for (int64_t i = 0; i < n; ++i) {
-            const double s = sweep[size_t(offset + i)];
-            dot += s * window[size_t(i)];
-            energy += s * s;
-        }
-        const double match = dot / std::sqrt(energy * windowEnergy + 1e-12);
-        if (match > best) {
-            best = match;
-            at = from + offset;
-        }
-    }
-    return best > 0.9 ? at : -1;
-}
+int64_t LocateInSweep(const std::vector<float>& window, int rate);
+
+// The largest difference between two runs of `count` samples.
+double LargestDifference(const float* a, const float* b, size_t count);
 
 } // namespace varnelo::testing
