@@ -109,7 +109,7 @@ TEST(SimulatedDevices, PauseAndResumeContinueWithoutGapOrRepeat) {
     // The pause handed on all of its 1.03 s; of the 2 s after the resume the
     // full blocks are there.
     EXPECT_EQ(beforeResume, 1'030'000LL * 22050 / 1'000'000);
-    EXPECT_EQ(check.position, beforeResume + 2 * 22050);
+    EXPECT_EQ(check.position, beforeResume + int64_t{2} * 22050);
     EXPECT_GT(check.position, beforeResume);
     // The counter starts again from 0 after the resume.
     ASSERT_FALSE(timers.isEmpty());
@@ -136,7 +136,7 @@ TEST(SimulatedDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
     QThread::msleep(2000); // the GUI thread is busy: no event is handled
     QElapsedTimer t;
     t.start();
-    while (check.position < 3 * 44100 && t.elapsed() < 10000)
+    while (check.position < int64_t{3} * 44100 && t.elapsed() < 10000)
         blocks.wait(1000);
     rec.StopRecord();
     EXPECT_EQ(check.worst, 0.0);

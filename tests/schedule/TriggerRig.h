@@ -101,7 +101,7 @@ protected:
         while (log.nowMs + 1000 <= until) {
             const qint64 second = log.nowMs / 1000 * 1000 + 1000;
             for (int m = 0; m < messages; ++m) {
-                log.nowMs = second + m * (1000 / messages);
+                log.nowMs = second + qint64{m} * (1000 / messages);
                 trigger.Check();
             }
         }

@@ -21,7 +21,7 @@
 
 namespace varnelo::testing {
 
-constexpr int64_t kCountingPeriod = 2048 * 2048;
+constexpr int64_t kCountingPeriod = int64_t{2048} * 2048;
 
 inline void EncodeCount(int64_t position, int16_t* frame) {
     const int64_t n = position % kCountingPeriod;
