@@ -109,29 +109,52 @@ void WaitBlocking(FileJob& job) {
         job.finished.wait_until(lock, Deadline(job));
 }
 
+// Waits for the job: true when it ended in time, else it is marked abandoned.
+bool AwaitInTime(FileJob& job) {
+    try {
+        if (OnGuiThread())
+            WaitProcessingEvents(job);
+        else
+            WaitBlocking(job);
+    } catch (...) {
+        std::lock_guard lock(job.mutex);
+        job.abandoned = true;
+        throw;
+    }
+    std::lock_guard lock(job.mutex);
+    job.abandoned = !job.done;
+    return job.done;
+}
+
 } // namespace
 
 void RunBoundedFileWork(const QString& path, std::function<void()> work) {
     auto job = std::make_shared<FileJob>();
     job->work = std::move(work);
     ++runningWork;
+    std::thread worker;
     try {
-        std::thread([job] { RunJob(job); }).detach();
+        worker = std::thread([job] { RunJob(job); });
     } catch (...) {
         --runningWork;
         throw;
     }
-    if (OnGuiThread())
-        WaitProcessingEvents(*job);
-    else
-        WaitBlocking(*job);
-
-    std::lock_guard lock(job->mutex);
-    if (!job->done) {
-        job->abandoned = true;
+    bool inTime = false;
+    try {
+        inTime = AwaitInTime(*job);
+    } catch (...) {
+        worker.detach();
+        throw;
+    }
+    if (!inTime) {
+        worker.detach(); // it frees what it holds when the kernel lets it return
         const QString reason = QStringLiteral("the file does not answer (a hung network drive?)");
         throw AppError(QStringLiteral("Cannot read %1: %2").arg(path, reason), reason);
     }
+    // The work is done and its thread only has to end. Joining it lets the
+    // thread's own state (Qt's per-thread data among it) go before the caller
+    // goes on, instead of in a race with whatever comes next.
+    worker.join();
     if (job->error)
         std::rethrow_exception(job->error);
 }

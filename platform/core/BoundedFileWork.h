@@ -14,7 +14,8 @@ namespace varnelo {
 // thread of its own while the caller waits at most the answer limit, reset
 // whenever the work notes progress (NoteFileProgress). The GUI thread's events
 // go on meanwhile (the user's input is held back until the wait ends); any
-// other thread simply waits.
+// other thread simply waits. Work that ends in time has its thread ended,
+// per-thread state and all, by the time the call returns.
 //
 // Past the limit the wait throws AppError "Cannot read <path>: the file does
 // not answer (a hung network drive?)" and the thread is left behind: it keeps
