@@ -6,11 +6,11 @@ namespace varnelo {
 
 AudioComponentSet AudioComponentSet::CreateDefault() {
     AudioComponentSet set;
-    set.AudioRecord1 = CreateAudioRecord();
-    set.AudioPlayer21 = CreateAudioPlayer();
-    set.AudioFileWrite = CreateAudioFile();
-    set.AudioFilepaly = CreateAudioFile();
-    set.AudioInformation21 = CreateAudioInformation();
+    set.recorder = CreateAudioRecord();
+    set.player = CreateAudioPlayer();
+    set.writer = CreateAudioFile();
+    set.reader = CreateAudioFile();
+    set.audioInfo = CreateAudioInformation();
     return set;
 }
 

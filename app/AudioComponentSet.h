@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/audio/api/IAudioFile2.h"
-#include "platform/audio/api/IAudioInformation2.h"
-#include "platform/audio/api/IAudioPlayer2.h"
-#include "platform/audio/api/IAudioRecord2.h"
+#include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/api/IAudioInfo.h"
+#include "platform/audio/api/IPlayer.h"
+#include "platform/audio/api/IRecorder.h"
 
 #include <memory>
 
@@ -13,11 +13,11 @@ namespace varnelo {
 // real ones (the desktop's sound server, or the simulated one when
 // VARNELO_SOUND_SERVER=simulated); tests hand in their own.
 struct AudioComponentSet {
-    std::unique_ptr<IAudioRecord2> AudioRecord1;
-    std::unique_ptr<IAudioPlayer2> AudioPlayer21;
-    std::unique_ptr<IAudioFile2> AudioFileWrite;
-    std::unique_ptr<IAudioFile2> AudioFilepaly;
-    std::unique_ptr<IAudioInformation2> AudioInformation21;
+    std::unique_ptr<IRecorder> recorder;
+    std::unique_ptr<IPlayer> player;
+    std::unique_ptr<IAudioFile> writer;
+    std::unique_ptr<IAudioFile> reader;
+    std::unique_ptr<IAudioInfo> audioInfo;
 
     static AudioComponentSet CreateDefault();
 };

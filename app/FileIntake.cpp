@@ -1,7 +1,7 @@
 #include "app/FileIntake.h"
 
 #include "audio/EngineState.h"
-#include "joiner/Tfm_list.h"
+#include "joiner/JoinListWindow.h"
 #include "platform/shell/InfoBox.h"
 
 #include <QDragEnterEvent>
@@ -25,8 +25,8 @@ QString RefusalOf(const EngineState& state) {
 }
 } // namespace
 
-FileIntake::FileIntake(EngineState& state, Tfm_list& fm_list, QObject* parent)
-    : QObject(parent), state_(state), fm_list_(fm_list) {}
+FileIntake::FileIntake(EngineState& state, JoinListWindow& listWindow, QObject* parent)
+    : QObject(parent), state_(state), listWindow_(listWindow) {}
 
 void FileIntake::AcceptDropsOn(QWidget* window) {
     window->setAcceptDrops(true);
@@ -41,10 +41,10 @@ void FileIntake::Add(const QStringList& paths) {
         return;
     }
     if (const QString refusal = RefusalOf(state_); !refusal.isEmpty()) {
-        ShowInfoBox(&fm_list_, refusal);
+        ShowInfoBox(&listWindow_, refusal);
         return;
     }
-    fm_list_.AddPaths(paths);
+    listWindow_.AddPaths(paths);
 }
 
 void FileIntake::Ready() {

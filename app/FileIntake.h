@@ -9,7 +9,7 @@ class QMimeData;
 namespace varnelo {
 
 struct EngineState;
-class Tfm_list;
+class JoinListWindow;
 
 // Files that come from outside the open dialog (the command line, a later
 // start, a drop on a skinned window) go into the join list as its Add adds
@@ -19,7 +19,7 @@ class Tfm_list;
 class FileIntake : public QObject {
     Q_OBJECT
 public:
-    FileIntake(EngineState& state, Tfm_list& fm_list, QObject* parent = nullptr);
+    FileIntake(EngineState& state, JoinListWindow& listWindow, QObject* parent = nullptr);
 
     // Makes `window` take dropped files.
     void AcceptDropsOn(QWidget* window);
@@ -37,7 +37,7 @@ protected:
 
 private:
     EngineState& state_;
-    Tfm_list& fm_list_;
+    JoinListWindow& listWindow_;
     bool ready_ = false;
     QStringList waiting_;
 };

@@ -1,15 +1,15 @@
 #include "app/Program.h"
 
 #include "app/FileIntake.h"
-#include "app/Tfm_main.h"
+#include "app/MainWindow.h"
 #include "app/VarneloApplication.h"
-#include "joiner/Tfm_list.h"
+#include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"
-#include "schedule/Tfm_sche.h"
-#include "settings/Tfm_dev.h"
-#include "settings/Tfm_dir.h"
-#include "settings/Tfm_set.h"
-#include "tags/Tfm_id3.h"
+#include "schedule/ScheduleDialog.h"
+#include "settings/OutputFolderDialog.h"
+#include "settings/SettingsDialog.h"
+#include "settings/SourceDialog.h"
+#include "tags/TagEditor.h"
 #include "ui/DialogStyle.h"
 
 #include <QCoreApplication>
@@ -18,38 +18,37 @@
 namespace varnelo {
 
 Program::Program(SettingsFile& settings, AudioComponentSet components, const QString& skinPath) {
-    fm_main = std::make_unique<Tfm_main>(settings, std::move(components), skinPath);
-    fm_sche = std::make_unique<Tfm_sche>(settings);
-    fm_dev = std::make_unique<Tfm_dev>(*fm_main->AudioRecord1);
-    fm_id3 = std::make_unique<Tfm_id3>(*fm_main->AudioInformation21, settings);
+    mainWindow = std::make_unique<MainWindow>(settings, std::move(components), skinPath);
+    scheduleDialog = std::make_unique<ScheduleDialog>(settings);
+    sourceDialog = std::make_unique<SourceDialog>(*mainWindow->recorder);
+    tagEditor = std::make_unique<TagEditor>(*mainWindow->audioInfo, settings);
     // The tag editor wears the dialogs' look like every other window.
-    ApplyDialogStyle(*fm_id3);
-    fm_set = std::make_unique<Tfm_set>(settings, *fm_main->AudioFileWrite, *fm_dev, *fm_sche);
-    fm_dir = std::make_unique<Tfm_dir>(settings, *fm_set);
-    fm_list = std::make_unique<Tfm_list>(fm_main->State(), *fm_main->AudioFilepaly, fm_main->Skin1,
-                                         fm_main.get());
-    fm_list->SetJoinParts(settings, *fm_main->AudioFileWrite, CreateSampleConverter,
-                          [] { return CreateAudioFile(); });
-    fm_set->SetDirectoryDialog(fm_dir.get());
-    fm_id3->SetJoinList([list = fm_list.get()]() -> std::optional<TagEditorItem> {
+    ApplyDialogStyle(*tagEditor);
+    settingsDialog = std::make_unique<SettingsDialog>(settings, *mainWindow->writer, *sourceDialog,
+                                                      *scheduleDialog);
+    folderDialog = std::make_unique<OutputFolderDialog>(settings, *settingsDialog);
+    listWindow = std::make_unique<JoinListWindow>(mainWindow->State(), *mainWindow->reader,
+                                                  mainWindow->skin, mainWindow.get());
+    listWindow->SetJoinParts(settings, *mainWindow->writer, CreateSampleConverter,
+                             [] { return CreateAudioFile(); });
+    settingsDialog->SetOutputFolderDialog(folderDialog.get());
+    tagEditor->SetJoinList([list = listWindow.get()]() -> std::optional<TagEditorItem> {
         const int index = list->FirstSelectedIndex();
         if (index < 0)
             return std::nullopt;
         return TagEditorItem{list->ItemCaption(index), list->ItemPath(index)};
     });
-    fm_main->SetWindows(
-        {fm_sche.get(), fm_dev.get(), fm_id3.get(), fm_set.get(), fm_dir.get(), fm_list.get()});
-    fileIntake = std::make_unique<FileIntake>(fm_main->State(), *fm_list);
-    fileIntake->AcceptDropsOn(fm_main.get());
-    fileIntake->AcceptDropsOn(fm_list.get());
-    QObject::connect(fm_main.get(), &Tfm_main::ShowSequenceEnded, fileIntake.get(),
+    mainWindow->SetWindows({scheduleDialog.get(), sourceDialog.get(), tagEditor.get(),
+                            settingsDialog.get(), folderDialog.get(), listWindow.get()});
+    fileIntake = std::make_unique<FileIntake>(mainWindow->State(), *listWindow);
+    fileIntake->AcceptDropsOn(mainWindow.get());
+    fileIntake->AcceptDropsOn(listWindow.get());
+    QObject::connect(mainWindow.get(), &MainWindow::ShowSequenceEnded, fileIntake.get(),
                      &FileIntake::Ready);
     // Every error an event handler lets escape ends in the main window's handler.
     if (VarneloApplication* app = VarneloApplication::Instance()) {
-        previousErrorHandler_ =
-            app->SetErrorHandler([main = fm_main.get()](const QString& message) {
-                main->ApplicationEvents1Exception(message);
-            });
+        previousErrorHandler_ = app->SetErrorHandler(
+            [main = mainWindow.get()](const QString& message) { main->HandleError(message); });
     }
 }
 
@@ -58,13 +57,13 @@ Program::~Program() {
         app->SetErrorHandler(std::move(previousErrorHandler_));
     // In reverse order: later windows hold references into earlier ones.
     fileIntake.reset();
-    fm_list.reset();
-    fm_dir.reset();
-    fm_set.reset();
-    fm_id3.reset();
-    fm_dev.reset();
-    fm_sche.reset();
-    fm_main.reset();
+    listWindow.reset();
+    folderDialog.reset();
+    settingsDialog.reset();
+    tagEditor.reset();
+    sourceDialog.reset();
+    scheduleDialog.reset();
+    mainWindow.reset();
 }
 
 QString Program::DefaultSkinPath() {

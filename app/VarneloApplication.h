@@ -7,7 +7,7 @@ namespace varnelo {
 
 // The application object. An error that an event handler lets escape is
 // caught here and handed to the error handler (the main window's
-// ApplicationEvents1Exception, wired by Program) instead of ending the
+// HandleError, wired by Program) instead of ending the
 // program. GUI thread only.
 class VarneloApplication : public QApplication {
     Q_OBJECT

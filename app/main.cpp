@@ -2,10 +2,10 @@
 // main window shown; the program ends when the main window closes.
 #include "app/CommandLine.h"
 #include "app/FileIntake.h"
+#include "app/MainWindow.h"
 #include "app/Program.h"
-#include "app/Tfm_main.h"
 #include "app/VarneloApplication.h"
-#include "joiner/Tfm_list.h"
+#include "joiner/JoinListWindow.h"
 #include "platform/core/AppError.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/SingleInstance.h"
@@ -26,7 +26,7 @@ namespace {
 // program in any case). Information boxes are written as "info: <text>"
 // lines instead of being shown, and each file the join list takes as a
 // "listed: <path>" line.
-void InstallStartupProbe(Tfm_main& fm_main, Tfm_list& fm_list) {
+void InstallStartupProbe(MainWindow& mainWindow, JoinListWindow& listWindow) {
     const QByteArray probe = qgetenv("VARNELO_STARTUP_PROBE");
     if (probe.isEmpty())
         return;
@@ -35,24 +35,26 @@ void InstallStartupProbe(Tfm_main& fm_main, Tfm_list& fm_list) {
         std::fflush(stdout);
     });
     // An item gets its texts after it has been inserted.
-    QObject::connect(fm_list.lv->model(), &QAbstractItemModel::rowsInserted, qApp,
-                     [&fm_list](const QModelIndex&, int first, int last) {
+    QObject::connect(listWindow.fileList->model(), &QAbstractItemModel::rowsInserted, qApp,
+                     [&listWindow](const QModelIndex&, int first, int last) {
                          QMetaObject::invokeMethod(
                              qApp,
-                             [&fm_list, first, last] {
+                             [&listWindow, first, last] {
                                  for (int row = first; row <= last; ++row)
-                                     std::printf("listed: %s\n", qPrintable(fm_list.ItemPath(row)));
+                                     std::printf("listed: %s\n",
+                                                 qPrintable(listWindow.ItemPath(row)));
                                  std::fflush(stdout);
                              },
                              Qt::QueuedConnection);
                      });
     const bool exitWhenDone = probe == "exit";
-    QObject::connect(&fm_main, &Tfm_main::ShowSequenceEnded, qApp, [exitWhenDone](bool completed) {
-        std::printf("%s\n", completed ? "ready" : "stopped");
-        std::fflush(stdout);
-        if (exitWhenDone && completed)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
-    });
+    QObject::connect(&mainWindow, &MainWindow::ShowSequenceEnded, qApp,
+                     [exitWhenDone](bool completed) {
+                         std::printf("%s\n", completed ? "ready" : "stopped");
+                         std::fflush(stdout);
+                         if (exitWhenDone && completed)
+                             QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+                     });
 }
 } // namespace
 
@@ -114,14 +116,14 @@ int main(int argc, char** argv) {
     SetInfoBoxTitle(QLatin1String(VarneloApplication::kTitle));
     SettingsFile settings(SettingsFile::DefaultPath());
     Program program(settings, AudioComponentSet::CreateDefault(), Program::DefaultSkinPath());
-    Tfm_main& fm_main = *program.fm_main;
-    QObject::connect(&fm_main, &Tfm_main::MainFormClosed, &app, &QCoreApplication::quit,
+    MainWindow& mainWindow = *program.mainWindow;
+    QObject::connect(&mainWindow, &MainWindow::Closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    InstallStartupProbe(fm_main, *program.fm_list);
+    InstallStartupProbe(mainWindow, *program.listWindow);
     // A show sequence stopped by an error (a skin that cannot be loaded or
     // lacks objects) leaves a window without its skin and no list: once its
     // message is closed, the program ends with a failure status.
-    QObject::connect(&fm_main, &Tfm_main::ShowSequenceEnded, &app, [](bool completed) {
+    QObject::connect(&mainWindow, &MainWindow::ShowSequenceEnded, &app, [](bool completed) {
         if (!completed)
             QCoreApplication::exit(1);
     });
@@ -132,10 +134,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varnelo: unknown option %s (ignored)\n",
                      qPrintable(line.unknownOption));
     program.fileIntake->Add(line.files);
-    QObject::connect(&instance, &SingleInstanceGuard::PathsReceived, &fm_main,
+    QObject::connect(&instance, &SingleInstanceGuard::PathsReceived, &mainWindow,
                      [&program](const QStringList& paths) {
-                         program.fm_main->raise();
-                         program.fm_main->activateWindow();
+                         program.mainWindow->raise();
+                         program.mainWindow->activateWindow();
                          program.fileIntake->Add(paths);
                      });
     try {
@@ -145,6 +147,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varnelo: %s\n", qPrintable(MessageOf(error)));
     }
 
-    fm_main.show();
+    mainWindow.show();
     return app.exec();
 }

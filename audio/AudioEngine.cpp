@@ -4,10 +4,10 @@
 #include "audio/LengthLimit.h"
 #include "audio/PlayBarMapping.h"
 #include "audio/TimeText.h"
-#include "platform/audio/api/IAudioFile2.h"
-#include "platform/audio/api/IAudioPlayer2.h"
-#include "platform/audio/api/IAudioRecord2.h"
-#include "platform/audio/api/IAudioVisualizationEx2.h"
+#include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/api/IPlayer.h"
+#include "platform/audio/api/IRecorder.h"
+#include "platform/audio/api/ISpectrumDisplay.h"
 #include "platform/core/AppError.h"
 #include "platform/core/BoundedFileWork.h"
 #include "settings/SettingsFile.h"
@@ -66,24 +66,21 @@ QString ChannelText(int channels) {
 }
 } // namespace
 
-AudioEngine::AudioEngine(EngineState& state, SettingsFile& settings, IAudioRecord2& recorder,
-                         IAudioFile2& fileWriter, IAudioFile2& fileReader, IAudioPlayer2& player,
-                         IAudioVisualizationEx2& visualization, DisplayObjects& display,
+AudioEngine::AudioEngine(EngineState& state, SettingsFile& settings, IRecorder& recorder,
+                         IAudioFile& fileWriter, IAudioFile& fileReader, IPlayer& player,
+                         ISpectrumDisplay& visualization, DisplayObjects& display,
                          IPlaylist& playlist, IEngineHost& host, QObject* parent)
-    : QObject(parent), state_(state), settings_(settings), AudioRecord1(recorder),
-      AudioFileWrite(fileWriter), AudioFilepaly(fileReader), AudioPlayer21(player),
-      AudioVisualization21(visualization), display_(display), playlist_(playlist), host_(host) {
-    connect(&AudioRecord1, &IAudioRecord2::OnEndArrayRecord, this,
-            &AudioEngine::AudioRecord1EndArrayRecord);
-    connect(&AudioRecord1, &IAudioRecord2::OnTimer, this, &AudioEngine::AudioRecord1Timer);
-    connect(&AudioRecord1, &IAudioRecord2::OnError, this, &AudioEngine::AudioRecord1Error);
-    connect(&AudioPlayer21, &IAudioPlayer2::OnRequestOnLoadArray, this,
-            &AudioEngine::AudioPlayer21RequestOnLoadArray);
-    connect(&AudioPlayer21, &IAudioPlayer2::OnEndArrayPlay, this,
-            &AudioEngine::AudioPlayer21EndArrayPlay);
-    connect(&AudioPlayer21, &IAudioPlayer2::OnTimer, this, &AudioEngine::AudioPlayer21Timer);
-    connect(&AudioPlayer21, &IAudioPlayer2::OnEndPlay, this, &AudioEngine::AudioPlayer21EndPlay);
-    connect(&AudioPlayer21, &IAudioPlayer2::OnError, this, &AudioEngine::AudioPlayer21Error);
+    : QObject(parent), state_(state), settings_(settings), recorder_(recorder), writer_(fileWriter),
+      reader_(fileReader), player_(player), spectrum(visualization), display_(display),
+      playlist_(playlist), host_(host) {
+    connect(&recorder_, &IRecorder::OnEndArrayRecord, this, &AudioEngine::OnBlockRecorded);
+    connect(&recorder_, &IRecorder::OnTimer, this, &AudioEngine::OnRecorderTick);
+    connect(&recorder_, &IRecorder::OnError, this, &AudioEngine::OnRecorderError);
+    connect(&player_, &IPlayer::OnRequestOnLoadArray, this, &AudioEngine::OnPlayerWantsBlock);
+    connect(&player_, &IPlayer::OnEndArrayPlay, this, &AudioEngine::OnBlockPlayed);
+    connect(&player_, &IPlayer::OnTimer, this, &AudioEngine::OnPlayerTick);
+    connect(&player_, &IPlayer::OnEndPlay, this, &AudioEngine::OnPlaybackEnded);
+    connect(&player_, &IPlayer::OnError, this, &AudioEngine::OnPlayerError);
 }
 
 AudioEngine::~AudioEngine() = default;
@@ -91,7 +88,7 @@ AudioEngine::~AudioEngine() = default;
 void AudioEngine::StartRecorder() {
     recorderRunning_ = true;
     try {
-        AudioRecord1.StartRecord();
+        recorder_.StartRecord();
     } catch (...) {
         recorderRunning_ = false; // refused: nothing runs
         throw;
@@ -100,12 +97,12 @@ void AudioEngine::StartRecorder() {
 
 void AudioEngine::StopRecorder() {
     recorderRunning_ = false;
-    AudioRecord1.StopRecord();
+    recorder_.StopRecord();
 }
 
 void AudioEngine::StartPlayer() {
     playerRunning_ = true;
-    AudioPlayer21.StartPlay();
+    player_.StartPlay();
 }
 
 // Resuming after a pause: the player dropped what it had queued, so the
@@ -115,7 +112,7 @@ void AudioEngine::StartPlayer() {
 void AudioEngine::ResumePlayer() {
     if (playerRunning_)
         return;
-    AudioFilepaly.Seek(state_.SampleBase, 3);
+    reader_.Seek(state_.SampleBase, 3);
     StartPlayer();
     FeedPlayerBlock();
     FeedPlayerBlock();
@@ -123,7 +120,7 @@ void AudioEngine::ResumePlayer() {
 
 void AudioEngine::StopPlayer() {
     playerRunning_ = false;
-    AudioPlayer21.StopPlay();
+    player_.StopPlay();
 }
 
 // The size of the file as it stands on disk, in whole KB.
@@ -179,7 +176,7 @@ void AudioEngine::StartRecording() {
     const OutputNameSettings names = ReadOutputNameSettings(settings_);
     EnsureOutputDirectory(names.dir);
     const EncoderSetup setup = ReadEncoderSetup(settings_, names.format, names.custom);
-    if (!ApplyEncoderSetup(setup, AudioFileWrite)) {
+    if (!ApplyEncoderSetup(setup, writer_)) {
         host_.ShowMessage(QStringLiteral("This OGG format is not supported."));
         return;
     }
@@ -190,11 +187,11 @@ void AudioEngine::StartRecording() {
         nameRun_.Begin();
     state_.CurrentFileName = nameRun_.Claim(BuildOutputPath(names, QDateTime::currentDateTime()));
 
-    if (AudioFileWrite.IsOpen())
-        AudioFileWrite.CloseFile();
-    const int sampleRate = AudioFileWrite.SampleRate();
-    const int channels = AudioFileWrite.Channels();
-    AudioFileWrite.SetInputFormat(sampleRate, channels);
+    if (writer_.IsOpen())
+        writer_.CloseFile();
+    const int sampleRate = writer_.SampleRate();
+    const int channels = writer_.Channels();
+    writer_.SetInputFormat(sampleRate, channels);
 
     // A roll-over keeps the capture running, so the parts join sample by
     // sample; only a new capture format restarts it.
@@ -210,7 +207,7 @@ void AudioEngine::StartRecording() {
         StartCapture(sampleRate, channels);
     }
     try {
-        AudioFileWrite.CreateNewFile(state_.CurrentFileName, 0);
+        writer_.CreateNewFile(state_.CurrentFileName, 0);
     } catch (...) {
         if (!captureGoesOn)
             StopRecorder();
@@ -221,7 +218,7 @@ void AudioEngine::StartRecording() {
     state_.SampleTotal = 0;
     state_.RecordingActive = true;
     state_.RecordingNotPaused = true;
-    AudioVisualization21.SetVisible(true);
+    spectrum.SetVisible(true);
     DisplayObjects::SetText(display_.s_filename,
                             QStringLiteral("File Name: ") +
                                 ShownName(state_.CurrentFileName, names.mainName));
@@ -230,20 +227,20 @@ void AudioEngine::StartRecording() {
         // The new part begins with the sample after the last part's cut.
         state_.SampleBase -= parts_.PartFrames();
         for (const SampleArray& block : parts_.BeginNextPart())
-            AudioFileWrite.WriteArray(block);
+            writer_.WriteArray(block);
         state_.SampleTotal = parts_.CapturedFrames();
     }
 }
 
 void AudioEngine::StartCapture(int sampleRate, int channels) {
-    AudioRecord1.SetRecordFormat(sampleRate, channels);
+    recorder_.SetRecordFormat(sampleRate, channels);
     captureRate_ = sampleRate;
     captureChannels_ = channels;
-    state_.BlockSamples = static_cast<int>(AudioRecord1.MsToSamples(200));
-    AudioRecord1.SetBlockSize(state_.BlockSamples);
+    state_.BlockSamples = static_cast<int>(recorder_.MsToSamples(200));
+    recorder_.SetBlockSize(state_.BlockSamples);
     StartRecorder();
-    if (const int status = AudioRecord1.RecordStatus(); status != 0) {
-        QString reason = AudioRecord1.RecordStatusText();
+    if (const int status = recorder_.RecordStatus(); status != 0) {
+        QString reason = recorder_.RecordStatusText();
         StopRecorder();
         if (reason.isEmpty())
             reason = QStringLiteral("Recording could not start (status %1).").arg(status);
@@ -263,8 +260,8 @@ void AudioEngine::StopRecording() {
     bool closed = true;
     Guarded(firstError, [&] {
         closed = false;
-        if (AudioFileWrite.IsOpen())
-            AudioFileWrite.CloseFile();
+        if (writer_.IsOpen())
+            writer_.CloseFile();
         closed = true;
     });
     state_.AddRecordingToList = true;
@@ -287,7 +284,7 @@ void AudioEngine::StopRecording() {
 // inactive play bar that keeps its position.
 void AudioEngine::ResetDisplay() {
     display_.ClearTexts();
-    AudioVisualization21.SetVisible(false);
+    spectrum.SetVisible(false);
     DisplayObjects::SetEnabled(display_.play_bar, false);
 }
 
@@ -303,28 +300,28 @@ void AudioEngine::PauseResumeRecording() {
     state_.RecordingNotPaused = !state_.RecordingNotPaused;
 }
 
-void AudioEngine::AudioRecord1EndArrayRecord(int /*nBlock*/) {
+void AudioEngine::OnBlockRecorded(int /*nBlock*/) {
     if (!state_.RecordingActive)
         return; // a block queued before the stop
     EndOnError(
         [this] {
-            const SampleArray block = AudioRecord1.GetRecordArray();
+            const SampleArray block = recorder_.GetRecordArray();
             if (block.UpperBound() < 1)
                 return;
             if (const SampleArray part = parts_.Admit(block); !part.empty())
-                AudioFileWrite.WriteArray(part);
-            AudioVisualization21.ShowArray(block);
+                writer_.WriteArray(part);
+            spectrum.ShowArray(block);
             if (state_.MainDragIdle)
                 ShowFileSize(state_.CurrentFileName);
         },
         [this] { EndRunningRecording(); });
 }
 
-void AudioEngine::AudioRecord1Timer(qint64 CurrentSamples, int /*LevelLeft*/, int /*LevelRight*/) {
+void AudioEngine::OnRecorderTick(qint64 CurrentSamples, int /*LevelLeft*/, int /*LevelRight*/) {
     if (!state_.RecordingActive || !recorderRunning_)
         return; // stale: queued before a stop or pause
     state_.SampleTotal = state_.SampleBase + CurrentSamples;
-    const int64_t ms = AudioRecord1.SamplesToMs(state_.SampleTotal);
+    const int64_t ms = recorder_.SamplesToMs(state_.SampleTotal);
     if (state_.MainDragIdle)
         DisplayObjects::SetText(display_.s_time, QStringLiteral("Time: ") + TimeText(ms));
     EndOnError([&] { ApplyLengthLimit(WholeSeconds(ms)); }, [this] { EndRunningRecording(); });
@@ -337,10 +334,10 @@ void AudioEngine::EndRunningRecording() {
 
 void AudioEngine::ApplyLengthLimit(int64_t seconds) {
     const auto limit = ReadLengthLimit(settings_);
-    parts_.SetCut(limit ? std::optional<int64_t>(AudioRecord1.MsToSamples(limit->seconds * 1000))
+    parts_.SetCut(limit ? std::optional<int64_t>(recorder_.MsToSamples(limit->seconds * 1000))
                         : std::nullopt);
     for (const SampleArray& block : parts_.Release())
-        AudioFileWrite.WriteArray(block);
+        writer_.WriteArray(block);
     if (!limit || seconds < limit->seconds)
         return;
     // Stopping and going on in a new file is a roll-over: the recording goes on.
@@ -355,7 +352,7 @@ void AudioEngine::ApplyLengthLimit(int64_t seconds) {
 
 void AudioEngine::RollOver() {
     // The part takes every sample up to its cut; the rest waits for the next.
-    AudioRecord1.FlushRecord();
+    recorder_.FlushRecord();
     rollingOver_ = true;
     try {
         StopRecording();
@@ -381,7 +378,7 @@ void AudioEngine::EndAbandonedCapture() {
 // recording is finished with what it has, then the reason is shown. Handled
 // here rather than thrown, so the error does not unwind through the
 // component that reported it.
-void AudioEngine::AudioRecord1Error(const QString& message) {
+void AudioEngine::OnRecorderError(const QString& message) {
     if (!state_.RecordingActive)
         return;
     StopRecording();
@@ -415,18 +412,18 @@ void AudioEngine::StartPlayback() {
     state_.PlaybackNotPaused = true;
     // A file to play may lie on a drive that no longer answers.
     ShowFileSizeText(RunBoundedFileWork(path, [path] { return FileBytes(path); }));
-    if (AudioFilepaly.IsOpen())
-        AudioFilepaly.CloseFile();
-    AudioFilepaly.OpenFile(path, 0, 1);
+    if (reader_.IsOpen())
+        reader_.CloseFile();
+    reader_.OpenFile(path, 0, 1);
     DisplayObjects::SetText(display_.s_time, QStringLiteral("Time: ") + Extension(path));
     DisplayObjects::SetText(display_.s_mono, QStringLiteral("File Info: %1 %2K %3HZ")
-                                                 .arg(ChannelText(AudioFilepaly.FileChannels()))
-                                                 .arg(AudioFilepaly.Bitrate() / 1000)
-                                                 .arg(AudioFilepaly.FileSampleRate()));
+                                                 .arg(ChannelText(reader_.FileChannels()))
+                                                 .arg(reader_.Bitrate() / 1000)
+                                                 .arg(reader_.FileSampleRate()));
     state_.BlockSamples = 4100;
-    AudioFilepaly.Seek(0, 3);
-    AudioPlayer21.SetPlayFormat(AudioFilepaly.SampleRate(), AudioFilepaly.Channels());
-    AudioVisualization21.SetVisible(true);
+    reader_.Seek(0, 3);
+    player_.SetPlayFormat(reader_.SampleRate(), reader_.Channels());
+    spectrum.SetVisible(true);
     StartPlayer();
     DisplayObjects::SetText(display_.s_filename,
                             QStringLiteral("File Name: ") + QFileInfo(path).fileName());
@@ -436,9 +433,9 @@ void AudioEngine::StartPlayback() {
 }
 
 void AudioEngine::FeedPlayerBlock() {
-    const SampleArray block = AudioFilepaly.ReadArray(state_.BlockSamples);
-    AudioPlayer21.PlayArray(block);
-    AudioVisualization21.ShowArray(block);
+    const SampleArray block = reader_.ReadArray(state_.BlockSamples);
+    player_.PlayArray(block);
+    spectrum.ShowArray(block);
 }
 
 void AudioEngine::StopPlayback() {
@@ -450,8 +447,8 @@ void AudioEngine::StopPlayback() {
     state_.PlaybackNotPaused = true;
     Guarded(firstError, [this] { StopPlayer(); });
     Guarded(firstError, [this] {
-        if (AudioFilepaly.IsOpen())
-            AudioFilepaly.CloseFile();
+        if (reader_.IsOpen())
+            reader_.CloseFile();
     });
     Guarded(firstError, [this] { ResetDisplay(); });
     if (firstError)
@@ -476,8 +473,8 @@ void AudioEngine::SeekPlayback() {
         StopPlayback();
         return;
     }
-    const int64_t target = SeekTarget(p, AudioFilepaly.Length());
-    AudioFilepaly.Seek(target, 3);
+    const int64_t target = SeekTarget(p, reader_.Length());
+    reader_.Seek(target, 3);
     state_.SampleBase = target;
     StartPlayer();
     // The player dropped its queue when it stopped: queue two blocks again, so
@@ -486,11 +483,11 @@ void AudioEngine::SeekPlayback() {
     FeedPlayerBlock();
 }
 
-void AudioEngine::AudioPlayer21RequestOnLoadArray() {
+void AudioEngine::OnPlayerWantsBlock() {
     FeedPlayingBlock();
 }
 
-void AudioEngine::AudioPlayer21EndArrayPlay() {
+void AudioEngine::OnBlockPlayed() {
     FeedPlayingBlock();
 }
 
@@ -502,25 +499,25 @@ void AudioEngine::FeedPlayingBlock() {
     EndOnError([this] { FeedPlayerBlock(); }, [this] { EndRunningPlayback(); });
 }
 
-void AudioEngine::AudioPlayer21Timer(qint64 CurrentSamples, int /*LevelLeft*/, int /*LevelRight*/) {
+void AudioEngine::OnPlayerTick(qint64 CurrentSamples, int /*LevelLeft*/, int /*LevelRight*/) {
     if (!state_.PlaybackActive || !playerRunning_)
         return; // stale: queued before a stop, pause or seek
     state_.SampleTotal = state_.SampleBase + CurrentSamples;
     if (!state_.MainDragIdle)
         return;
-    const int64_t ms = AudioPlayer21.SamplesToMs(state_.SampleTotal);
+    const int64_t ms = player_.SamplesToMs(state_.SampleTotal);
     DisplayObjects::SetText(display_.s_time, QStringLiteral("Time: ") + TimeText(ms));
     if (state_.PlayBarTracking)
         DisplayObjects::SetPosition(display_.play_bar,
-                                    PlayBarPosition(state_.SampleTotal, AudioFilepaly.Length()));
+                                    PlayBarPosition(state_.SampleTotal, reader_.Length()));
 }
 
-void AudioEngine::AudioPlayer21EndPlay() {
+void AudioEngine::OnPlaybackEnded() {
     if (state_.PlaybackActive)
         StopPlayback();
 }
 
-void AudioEngine::AudioPlayer21Error(const QString& message) {
+void AudioEngine::OnPlayerError(const QString& message) {
     if (!state_.PlaybackActive)
         return;
     StopPlayback();

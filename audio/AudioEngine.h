@@ -12,10 +12,10 @@
 namespace varnelo {
 
 class SettingsFile;
-class IAudioRecord2;
-class IAudioFile2;
-class IAudioPlayer2;
-class IAudioVisualizationEx2;
+class IRecorder;
+class IAudioFile;
+class IPlayer;
+class ISpectrumDisplay;
 
 // The main window's recording and playback operations. Connects itself to
 // the recorder's and player's signals. Errors propagate as AppError to the
@@ -23,9 +23,9 @@ class IAudioVisualizationEx2;
 class AudioEngine : public QObject {
     Q_OBJECT
 public:
-    AudioEngine(EngineState& state, SettingsFile& settings, IAudioRecord2& recorder,
-                IAudioFile2& fileWriter, IAudioFile2& fileReader, IAudioPlayer2& player,
-                IAudioVisualizationEx2& visualization, DisplayObjects& display, IPlaylist& playlist,
+    AudioEngine(EngineState& state, SettingsFile& settings, IRecorder& recorder,
+                IAudioFile& fileWriter, IAudioFile& fileReader, IPlayer& player,
+                ISpectrumDisplay& visualization, DisplayObjects& display, IPlaylist& playlist,
                 IEngineHost& host, QObject* parent = nullptr);
     ~AudioEngine() override;
 
@@ -52,25 +52,25 @@ public:
     void HandleError(const QString& message);
 
 public slots:
-    void AudioRecord1EndArrayRecord(int nBlock);
-    void AudioRecord1Timer(qint64 CurrentSamples, int LevelLeft, int LevelRight);
-    void AudioPlayer21RequestOnLoadArray();
-    void AudioPlayer21EndArrayPlay();
-    void AudioPlayer21Timer(qint64 CurrentSamples, int LevelLeft, int LevelRight);
-    void AudioPlayer21EndPlay();
+    void OnBlockRecorded(int nBlock);
+    void OnRecorderTick(qint64 CurrentSamples, int LevelLeft, int LevelRight);
+    void OnPlayerWantsBlock();
+    void OnBlockPlayed();
+    void OnPlayerTick(qint64 CurrentSamples, int LevelLeft, int LevelRight);
+    void OnPlaybackEnded();
     // The sound server ended capture or output on its own.
-    void AudioRecord1Error(const QString& message);
-    void AudioPlayer21Error(const QString& message);
+    void OnRecorderError(const QString& message);
+    void OnPlayerError(const QString& message);
 
 private:
     void ResetDisplay();
     EngineState& state_;
     SettingsFile& settings_;
-    IAudioRecord2& AudioRecord1;
-    IAudioFile2& AudioFileWrite;
-    IAudioFile2& AudioFilepaly;
-    IAudioPlayer2& AudioPlayer21;
-    IAudioVisualizationEx2& AudioVisualization21;
+    IRecorder& recorder_;
+    IAudioFile& writer_;
+    IAudioFile& reader_;
+    IPlayer& player_;
+    ISpectrumDisplay& spectrum;
     DisplayObjects& display_;
     IPlaylist& playlist_;
     IEngineHost& host_;

@@ -1,7 +1,7 @@
 #include "audio/EncoderSetup.h"
 
 #include "audio/OutputNaming.h"
-#include "platform/audio/api/IAudioFile2.h"
+#include "platform/audio/api/IAudioFile.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/ValueTables.h"
@@ -92,7 +92,7 @@ EncoderSetup ReadJoinEncoderSetup(const SettingsFile& settings) {
     return setup;
 }
 
-bool ApplyEncoderSetup(const EncoderSetup& setup, IAudioFile2& writer) {
+bool ApplyEncoderSetup(const EncoderSetup& setup, IAudioFile& writer) {
     if (setup.format == OutputFormatRaw) {
         writer.SetWaveFormat(setup.formatCode, setup.frequency, setup.channels, setup.bits);
         return true;

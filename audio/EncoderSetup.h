@@ -5,7 +5,7 @@
 namespace varnelo {
 
 class SettingsFile;
-class IAudioFile2;
+class IAudioFile;
 
 // How the writer is set up for a recording, read from [ogg] or [raw].
 struct EncoderSetup {
@@ -42,6 +42,6 @@ EncoderSetup ReadJoinEncoderSetup(const SettingsFile& settings);
 // Hands the set-up to the writer. Returns false, having changed nothing,
 // when the encoder rejects the OGG bitrate combination (quality mode is never
 // checked).
-bool ApplyEncoderSetup(const EncoderSetup& setup, IAudioFile2& writer);
+bool ApplyEncoderSetup(const EncoderSetup& setup, IAudioFile& writer);
 
 } // namespace varnelo

@@ -2,20 +2,20 @@
 // file (the first byte picks the name's extension). A refused file throws
 // AppError; a file that opens delivers exactly Length() frames.
 #include "FuzzScratchFile.h"
-#include "platform/audio/file/TAudioFile2.h"
+#include "platform/audio/file/AudioFile.h"
 #include "platform/core/AppError.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 using varnelo::AppError;
-using varnelo::TAudioFile2;
+using varnelo::AudioFile;
 
 namespace {
 
 // Reads from `from` up to the end (or `blocks` arrays) and checks each
 // array's size against what is left.
-void ReadChecked(TAudioFile2& reader, int64_t from, int blocks) {
+void ReadChecked(AudioFile& reader, int64_t from, int blocks) {
     constexpr int kBlock = 4100;
     const int64_t length = reader.Length();
     const int channels = reader.Channels();
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     scratch.SetName(QStringLiteral("input.%1").arg(QLatin1String(kExtensions[bytes[0] % 4])));
     scratch.Write(QByteArray(reinterpret_cast<const char*>(bytes + 1), qsizetype(size - 1)));
 
-    TAudioFile2 reader;
+    AudioFile reader;
     try {
         reader.OpenFile(scratch.Path(), 0, 1);
         if (reader.Length() < 0 || reader.Duration() < 0 || reader.FileChannels() <= 0 ||

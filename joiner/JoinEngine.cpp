@@ -4,7 +4,7 @@
 #include "audio/EngineState.h"
 #include "joiner/JoinList.h"
 #include "joiner/JoinOutputPath.h"
-#include "platform/audio/api/IAudioFile2.h"
+#include "platform/audio/api/IAudioFile.h"
 #include "platform/core/AppError.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
@@ -27,14 +27,13 @@ const QString kStatusHeader = QStringLiteral("Status");
 const QString kTimeHeader = QStringLiteral("Time");
 } // namespace
 
-JoinEngine::JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile2& fileWriter,
-                       IAudioFile2& fileReader, IJoinList& list, ReaderFactory makeReader,
+JoinEngine::JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile& fileWriter,
+                       IAudioFile& fileReader, IJoinList& list, ReaderFactory makeReader,
                        SampleConverterFactory makeConverter, OutputChooser chooseOutput,
                        QWidget* boxParent, QObject* parent)
-    : QObject(parent), state_(state), settings_(settings), AudioFileWrite(fileWriter),
-      AudioFilepaly(fileReader), list_(list), makeReader_(std::move(makeReader)),
-      makeConverter_(std::move(makeConverter)), chooseOutput_(std::move(chooseOutput)),
-      boxParent_(boxParent) {}
+    : QObject(parent), state_(state), settings_(settings), writer(fileWriter), reader(fileReader),
+      list_(list), makeReader_(std::move(makeReader)), makeConverter_(std::move(makeConverter)),
+      chooseOutput_(std::move(chooseOutput)), boxParent_(boxParent) {}
 
 JoinEngine::~JoinEngine() {
     // Only reached when the program ends with a join still on the stack.
@@ -108,7 +107,7 @@ void JoinEngine::JoinFiles() {
     const EncoderSetup setup = ReadJoinEncoderSetup(settings_);
     bool accepted = false;
     try {
-        accepted = ApplyEncoderSetup(setup, AudioFileWrite);
+        accepted = ApplyEncoderSetup(setup, writer);
     } catch (...) {
         state_.JoinActive = false;
         throw;
@@ -123,10 +122,10 @@ void JoinEngine::JoinFiles() {
     running_ = true;
     item_ = -1;
     try {
-        if (AudioFileWrite.IsOpen())
-            AudioFileWrite.CloseFile();
+        if (writer.IsOpen())
+            writer.CloseFile();
         try {
-            AudioFileWrite.CreateNewFile(output_, 0);
+            writer.CreateNewFile(output_, 0);
         } catch (...) {
             // An encoder that refuses its set-up leaves nothing behind.
             if (QFileInfo(output_).exists() && QFileInfo(output_).size() == 0)
@@ -152,16 +151,16 @@ void JoinEngine::JoinItems() {
     QStringList paths;
     for (int i = 0; i < count; ++i)
         paths << list_.ItemPath(i);
-    if (AudioFilepaly.IsOpen())
-        AudioFilepaly.CloseFile();
+    if (reader.IsOpen())
+        reader.CloseFile();
     // Decoding thread: only wakes the GUI thread's wait for events.
     auto wake = [this] {
         QMetaObject::invokeMethod(
             this, [] {}, Qt::QueuedConnection);
     };
-    source_ = std::make_unique<JoinSourceReader>(paths, makeReader_, makeConverter_,
-                                                 AudioFileWrite.SampleRate(),
-                                                 AudioFileWrite.Channels(), std::move(wake));
+    source_ =
+        std::make_unique<JoinSourceReader>(paths, makeReader_, makeConverter_, writer.SampleRate(),
+                                           writer.Channels(), std::move(wake));
     source_->Start();
 
     for (int i = 0; i < count && Running(); ++i) {
@@ -188,7 +187,7 @@ void JoinEngine::JoinItem(int item) {
         throw AppError(event->error);
     if (event->kind != JoinSourceEvent::Kind::Opened || event->item != item)
         throw AppError(QStringLiteral("The join lost its place at item %1.").arg(item + 1));
-    AudioFileWrite.SetInputFormat(event->sampleRate, event->channels);
+    writer.SetInputFormat(event->sampleRate, event->channels);
     const int64_t length = event->length;
     ShowProgress(0, length);
     while ((event = NextEvent())) {
@@ -218,7 +217,7 @@ bool JoinEngine::WriteBlock(const JoinSourceEvent& event, int64_t length) {
         if (!Running())
             return false;
         const int64_t n = std::min(sliceFrames, frames - at);
-        AudioFileWrite.WriteSamples(block.samples.data() + at * channels, size_t(n * channels));
+        writer.WriteSamples(block.samples.data() + at * channels, size_t(n * channels));
         ShowProgress(event.start + (event.position - event.start) * (at + n) / frames, length);
         ProcessDueEvents();
     }
@@ -277,12 +276,12 @@ std::exception_ptr JoinEngine::EndJoin(bool openFolder) {
     });
     source_.reset();
     step([this] {
-        if (AudioFileWrite.IsOpen())
-            AudioFileWrite.CloseFile(); // finishes the OGG file
+        if (writer.IsOpen())
+            writer.CloseFile(); // finishes the OGG file
     });
     step([this] {
-        if (AudioFilepaly.IsOpen())
-            AudioFilepaly.CloseFile();
+        if (reader.IsOpen())
+            reader.CloseFile();
     });
     step([this] { RestoreItem(); });
     state_.JoinActive = false;

@@ -14,7 +14,7 @@ class QWidget;
 namespace varnelo {
 
 struct EngineState;
-class IAudioFile2;
+class IAudioFile;
 class IJoinList;
 class SettingsFile;
 
@@ -43,8 +43,8 @@ public:
     // nothing when the user cancels.
     using OutputChooser = std::function<std::optional<QString>(const QString& initialDir)>;
 
-    JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile2& fileWriter,
-               IAudioFile2& fileReader, IJoinList& list, ReaderFactory makeReader,
+    JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile& fileWriter,
+               IAudioFile& fileReader, IJoinList& list, ReaderFactory makeReader,
                SampleConverterFactory makeConverter, OutputChooser chooseOutput, QWidget* boxParent,
                QObject* parent = nullptr);
     ~JoinEngine() override;
@@ -91,8 +91,8 @@ private:
 
     EngineState& state_;
     SettingsFile& settings_;
-    IAudioFile2& AudioFileWrite;
-    IAudioFile2& AudioFilepaly;
+    IAudioFile& writer;
+    IAudioFile& reader;
     IJoinList& list_;
     ReaderFactory makeReader_;
     SampleConverterFactory makeConverter_;

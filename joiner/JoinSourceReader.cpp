@@ -1,6 +1,6 @@
 #include "joiner/JoinSourceReader.h"
 
-#include "platform/audio/api/IAudioFile2.h"
+#include "platform/audio/api/IAudioFile.h"
 #include "platform/core/AppError.h"
 #include "platform/core/BoundedFileWork.h"
 
@@ -111,7 +111,7 @@ bool JoinSourceReader::Push(Shared& shared, JoinSourceEvent event) {
 // Decoding thread.
 void JoinSourceReader::Run(Shared& shared, const Work& work) {
     try {
-        const std::unique_ptr<IAudioFile2> reader = work.makeReader();
+        const std::unique_ptr<IAudioFile> reader = work.makeReader();
         for (int item = 0; item < work.paths.size(); ++item) {
             {
                 std::lock_guard lock(shared.mutex);
@@ -134,13 +134,13 @@ void JoinSourceReader::Run(Shared& shared, const Work& work) {
 
 // Decoding thread: one source from its opening to its end mark.
 void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item,
-                                    IAudioFile2& reader) {
+                                    IAudioFile& reader) {
     const QString& path = work.paths[item];
     if (reader.IsOpen())
         reader.CloseFile();
     reader.OpenFile(path, 0, 1);
     struct CloseAtEnd {
-        IAudioFile2& reader;
+        IAudioFile& reader;
         ~CloseAtEnd() {
             try {
                 if (reader.IsOpen())

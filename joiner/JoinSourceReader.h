@@ -16,7 +16,7 @@
 
 namespace varnelo {
 
-class IAudioFile2;
+class IAudioFile;
 
 // One step of the decoded sources, in order: a source opened (its length and
 // the format of its arrays), its blocks, its end; or a failure that ends all.
@@ -49,7 +49,7 @@ public:
     // Spent blocks kept for reuse: those queued, the one being encoded, and
     // the one the decoding thread fills.
     static constexpr size_t kSpareBlocks = kQueuedBlocks + 2;
-    using ReaderFactory = std::function<std::unique_ptr<IAudioFile2>()>;
+    using ReaderFactory = std::function<std::unique_ptr<IAudioFile>()>;
 
     // `wake` runs on the decoding thread after each new event, never after
     // Stop; it must only post to the GUI thread.
@@ -99,7 +99,7 @@ private:
 
     // Decoding thread.
     static void Run(Shared& shared, const Work& work);
-    static void DecodeSource(Shared& shared, const Work& work, int item, IAudioFile2& reader);
+    static void DecodeSource(Shared& shared, const Work& work, int item, IAudioFile& reader);
     static bool Push(Shared& shared, JoinSourceEvent event);
     static std::vector<float> TakeSpare(Shared& shared);
 

@@ -2,8 +2,8 @@
 
 #include "audio/EngineState.h"
 #include "schedule/ComputerShutdown.h"
+#include "schedule/ScheduleDialog.h"
 #include "schedule/ScheduleHost.h"
-#include "schedule/Tfm_sche.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 
@@ -27,10 +27,11 @@ int SecondOfDay(const QTime& time) {
 }
 } // namespace
 
-ScheduleTrigger::ScheduleTrigger(Tfm_sche& fm_sche, SettingsFile& settings, EngineState& state,
-                                 IScheduleHost& host, ComputerShutdown& shutdown, QObject* parent)
-    : QObject(parent), fm_sche_(&fm_sche), settings_(settings), state_(state), host_(host),
-      shutdown_(shutdown), clock_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
+ScheduleTrigger::ScheduleTrigger(ScheduleDialog& scheduleDialog, SettingsFile& settings,
+                                 EngineState& state, IScheduleHost& host,
+                                 ComputerShutdown& shutdown, QObject* parent)
+    : QObject(parent), scheduleDialog_(&scheduleDialog), settings_(settings), state_(state),
+      host_(host), shutdown_(shutdown), clock_([] { return QDateTime::currentMSecsSinceEpoch(); }) {
     heartbeat_.setSingleShot(true);
     heartbeat_.setTimerType(Qt::PreciseTimer);
     connect(&heartbeat_, &QTimer::timeout, this, [this] {
@@ -38,8 +39,8 @@ ScheduleTrigger::ScheduleTrigger(Tfm_sche& fm_sche, SettingsFile& settings, Engi
         Check();
     });
     // The dialog goes before the main window at the program's end.
-    connect(&fm_sche, &Tfm_sche::Destroying, this, [this] {
-        fm_sche_ = nullptr;
+    connect(&scheduleDialog, &ScheduleDialog::Destroying, this, [this] {
+        scheduleDialog_ = nullptr;
         heartbeat_.stop();
     });
 }
@@ -52,14 +53,14 @@ void ScheduleTrigger::Start() {
 }
 
 void ScheduleTrigger::ArmHeartbeat() {
-    if (!fm_sche_)
+    if (!scheduleDialog_)
         return;
     const qint64 ms = clock_();
     heartbeat_.start(static_cast<int>(1000 - ms % 1000) + kHeartbeatLagMs);
 }
 
 void ScheduleTrigger::Check() {
-    if (!started_ || !fm_sche_)
+    if (!started_ || !scheduleDialog_)
         return;
     const qint64 now = clock_() / 1000;
     if (now < next_ - 1) {
@@ -71,14 +72,14 @@ void ScheduleTrigger::Check() {
     next_ = std::max(next_, now - kMaxReplaySeconds + 1);
     // next_ is read anew each time: a nested loop inside an action may
     // have evaluated seconds meanwhile.
-    while (next_ <= now && fm_sche_) {
+    while (next_ <= now && scheduleDialog_) {
         const qint64 second = next_++;
         EvaluateSecond(second);
     }
 }
 
 void ScheduleTrigger::EvaluateSecond(qint64 second) {
-    Tfm_sche& sche = *fm_sche_;
+    ScheduleDialog& sche = *scheduleDialog_;
     const QLocale locale = QLocale::system();
     const QString timeFormat = SettingsFile::LongTimeFormat();
     const QDateTime now = QDateTime::fromSecsSinceEpoch(second);
@@ -88,7 +89,7 @@ void ScheduleTrigger::EvaluateSecond(qint64 second) {
     };
 
     // 1. The shutdown switch is the stored one, read once a second.
-    if (settings_.Read(setting_keys::kPowerOffAfterSchedule, false) && matches(sche.dtpTime))
+    if (settings_.Read(setting_keys::kPowerOffAfterSchedule, false) && matches(sche.shutdownPicker))
         shutdown_.ShutDownComputer();
 
     // 2. The recording windows. A running join goes on: nothing starts or
@@ -98,11 +99,11 @@ void ScheduleTrigger::EvaluateSecond(qint64 second) {
         return;
     const QString dateFormat = SettingsFile::ShortDateFormat();
     const QString today = locale.toString(now.date(), dateFormat);
-    const QDate special = sche.date_time->date();
+    const QDate special = sche.specialDayPicker->date();
     auto onDay = [&](const QDate& day) {
         return mode == 1 || locale.toString(day, dateFormat) == today;
     };
-    for (int n = 0; n < 3 && fm_sche_; ++n) {
+    for (int n = 0; n < 3 && scheduleDialog_; ++n) {
         if (!sche.WindowBox(n)->isChecked())
             continue;
         const QTimeEdit* begin = sche.BeginPicker(n);

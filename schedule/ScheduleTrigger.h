@@ -11,7 +11,7 @@ namespace varnelo {
 class ComputerShutdown;
 class IScheduleHost;
 class SettingsFile;
-class Tfm_sche;
+class ScheduleDialog;
 struct EngineState;
 
 // The schedule trigger: compares the clock, second by second, with the
@@ -33,7 +33,7 @@ public:
     using Clock = std::function<qint64()>;
     static constexpr int kMaxReplaySeconds = 60;
 
-    ScheduleTrigger(Tfm_sche& fm_sche, SettingsFile& settings, EngineState& state,
+    ScheduleTrigger(ScheduleDialog& scheduleDialog, SettingsFile& settings, EngineState& state,
                     IScheduleHost& host, ComputerShutdown& shutdown, QObject* parent = nullptr);
 
     // Tests drive the trigger on a clock of their own.
@@ -52,7 +52,7 @@ private:
     void End();
     void ArmHeartbeat();
 
-    QPointer<Tfm_sche> fm_sche_;
+    QPointer<ScheduleDialog> scheduleDialog_;
     SettingsFile& settings_;
     EngineState& state_;
     IScheduleHost& host_;

@@ -1,8 +1,8 @@
 # The settings, recording source and output directory dialogs.
 add_library(varnelo_settings_ui STATIC
-    Tfm_set.cpp Tfm_set.h
-    Tfm_dev.cpp Tfm_dev.h
-    Tfm_dir.cpp Tfm_dir.h
+    SettingsDialog.cpp SettingsDialog.h
+    SourceDialog.cpp SourceDialog.h
+    OutputFolderDialog.cpp OutputFolderDialog.h
     HelpPages.cpp HelpPages.h
     UpDown.cpp UpDown.h)
 target_link_libraries(varnelo_settings_ui

@@ -1,6 +1,6 @@
 #include "tags/StoredTags.h"
 
-#include "platform/audio/api/IAudioInformation2.h"
+#include "platform/audio/api/IAudioInfo.h"
 #include "platform/core/AppError.h"
 
 namespace varnelo {
@@ -14,8 +14,8 @@ int GenreIndex(const QString& stored, const std::function<QString(int)>& genreNa
     bool isNumber = false;
     const int index = text.toInt(&isNumber, 10);
     if (isNumber)
-        return IAudioInformation2::GenreOrNone(index);
-    for (int i = 0; i < IAudioInformation2::kGenreCount; ++i) {
+        return IAudioInfo::GenreOrNone(index);
+    for (int i = 0; i < IAudioInfo::kGenreCount; ++i) {
         if (genreName(i).compare(text, Qt::CaseInsensitive) == 0)
             return i;
     }

@@ -5,7 +5,7 @@
 
 namespace varnelo {
 
-class IAudioInformation2;
+class IAudioInfo;
 
 // The tag values kept in the settings file for future recordings, shared by
 // the tag editor (which stores and shows them) and WriteTagsToFile (which

@@ -1,6 +1,6 @@
 #include "tags/WriteTagsToFile.h"
 
-#include "platform/audio/api/IAudioInformation2.h"
+#include "platform/audio/api/IAudioInfo.h"
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
 
@@ -10,7 +10,7 @@ namespace varnelo {
 
 using namespace stored_tags;
 
-void WriteTagsToFile(IAudioInformation2& info, const SettingsFile& settings, QWidget* parent,
+void WriteTagsToFile(IAudioInfo& info, const SettingsFile& settings, QWidget* parent,
                      const QString& path) {
     // A headerless RAW recording has no place for tags: it is left as it is,
     // instead of ending every RAW recording with an error.

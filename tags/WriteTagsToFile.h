@@ -8,7 +8,7 @@ class QWidget;
 
 namespace varnelo {
 
-class IAudioInformation2;
+class IAudioInfo;
 class SettingsFile;
 
 // Writes the stored tags (settings section "info") into the file at `path`
@@ -19,7 +19,7 @@ class SettingsFile;
 // genre's name. Tag values the stored ones do not cover are whatever the
 // component holds. Other failures of the component throw AppError. GUI
 // thread only.
-void WriteTagsToFile(IAudioInformation2& info, const SettingsFile& settings, QWidget* parent,
+void WriteTagsToFile(IAudioInfo& info, const SettingsFile& settings, QWidget* parent,
                      const QString& path);
 
 } // namespace varnelo

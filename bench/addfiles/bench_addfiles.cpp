@@ -7,10 +7,10 @@
 // Needs ffmpeg and ffprobe on PATH.
 
 #include "audio/EngineState.h"
-#include "joiner/Tfm_list.h"
-#include "platform/audio/file/TAudioFile2.h"
+#include "joiner/JoinListWindow.h"
+#include "platform/audio/file/AudioFile.h"
 #include "platform/shell/InfoBox.h"
-#include "platform/skin/TSkin.h"
+#include "platform/skin/Skin.h"
 
 #include <QApplication>
 #include <QDir>
@@ -112,10 +112,10 @@ int main(int argc, char** argv) {
 
     // --- the join list ---
     EngineState state;
-    TAudioFile2 reader;
-    TSkin skin;
+    AudioFile reader;
+    Skin skin;
     QWidget main;
-    Tfm_list list(state, reader, skin, &main);
+    JoinListWindow list(state, reader, skin, &main);
     int errors = 0;
     SetInfoBoxHandler([&](QWidget*, const QString& text) {
         ++errors;

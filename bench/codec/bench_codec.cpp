@@ -1,6 +1,6 @@
 // Decode + encode throughput of the file component against ffmpeg and oggenc.
 #include "../support/BenchTools.h"
-#include "platform/audio/file/TAudioFile2.h"
+#include "platform/audio/file/AudioFile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     {
-        TAudioFile2 reader, writer;
+        AudioFile reader, writer;
         writer.SetOggParams(44100, 2, 128, 128, 128, 300);
         writer.CreateNewFile(ours);
         for (const QString& path : paths) {

@@ -13,9 +13,9 @@
 // Needs ffmpeg, oggenc and sox on PATH.
 
 #include "../support/BenchTools.h"
+#include "app/MainWindow.h"
 #include "app/Program.h"
-#include "app/Tfm_main.h"
-#include "joiner/Tfm_list.h"
+#include "joiner/JoinListWindow.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
@@ -109,8 +109,8 @@ struct JoinRun {
 
 // The user's join: the list holds `paths`, "join" is given, the save dialog
 // is answered with `output`.
-JoinRun JoinThroughTheList(Tfm_list& list, const QStringList& paths, const QString& output) {
-    list.lv->clear();
+JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const QString& output) {
+    list.fileList->clear();
     list.SetFileChooser([&] { return std::optional<QStringList>(paths); });
     list.AddFiles();
     QTimer answer;
@@ -124,14 +124,14 @@ JoinRun JoinThroughTheList(Tfm_list& list, const QStringList& paths, const QStri
         }
         // Typed into the name box, as a user does (selectFile leaves a box
         // that has the focus alone).
-        auto* name = list.SaveDialog1->findChild<QLineEdit*>("fileNameEdit");
-        if (!name || QApplication::activeModalWidget() != list.SaveDialog1)
+        auto* name = list.saveDialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!name || QApplication::activeModalWidget() != list.saveDialog)
             return;
         name->setText(output);
         // Queued, so that this timer answers what the dialog may ask next.
         QMetaObject::invokeMethod(
-            list.SaveDialog1,
-            [dialog = list.SaveDialog1] {
+            list.saveDialog,
+            [dialog = list.saveDialog] {
                 if (dialog->isVisible()) // not once it has taken a name
                     static_cast<QDialog*>(dialog)->accept();
             },
@@ -146,7 +146,7 @@ JoinRun JoinThroughTheList(Tfm_list& list, const QStringList& paths, const QStri
     // The time from the save dialog's answer to the end of the join.
     QElapsedTimer wall;
     double cpu0 = 0, gui0 = 0;
-    QObject::connect(list.SaveDialog1, &QDialog::accepted, &answer, [&] {
+    QObject::connect(list.saveDialog, &QDialog::accepted, &answer, [&] {
         answer.stop();
         wall.start();
         cpu0 = CpuSeconds(RUSAGE_SELF);
@@ -226,9 +226,9 @@ int main(int argc, char** argv) {
     SetDesktopOpener([](const QUrl&) {});
     Program program(settings, AudioComponentSet::CreateDefault(), Program::DefaultSkinPath());
     bool shown = false;
-    QObject::connect(program.fm_main.get(), &Tfm_main::ShowSequenceEnded,
+    QObject::connect(program.mainWindow.get(), &MainWindow::ShowSequenceEnded,
                      [&](bool completed) { shown = completed; });
-    program.fm_main->show();
+    program.mainWindow->show();
     QElapsedTimer wait;
     wait.start();
     while (!shown && wait.elapsed() < 10000)
@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
         out << "the program's windows did not come up\n";
         return 2;
     }
-    Tfm_list& list = *program.fm_list;
+    JoinListWindow& list = *program.listWindow;
 
     // --- the same audio in one WAV, for the others ---
     const QString wav = dir + "/all.wav";

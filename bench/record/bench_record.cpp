@@ -1,8 +1,8 @@
 // The recording path's cost for one hour of audio, against the encoder alone.
-#include "platform/audio/file/TAudioFile2.h"
-#include "platform/audio/sim/SimAudioRecord.h"
+#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/sim/SimulatedRecorder.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
-#include "platform/audio/visual/TAudioVisualizationEx2.h"
+#include "platform/audio/visual/SpectrumDisplay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -80,9 +80,9 @@ int main(int argc, char** argv) {
     const int64_t hour = 3600LL * 1000000;
 
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
-    SimAudioRecord recorder(server);
-    TAudioFile2 writer;
-    TAudioVisualizationEx2 display;
+    SimulatedRecorder recorder(server);
+    AudioFile writer;
+    SpectrumDisplay display;
     display.resize(115, 81);
     display.show();
 
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
     // Where the time goes: encoder, level display, and the rest (the simulated
     // source and the recorder's block queue).
     double encodeCpu = 0, displayCpu = 0;
-    QObject::connect(&recorder, &IAudioRecord2::OnEndArrayRecord, [&] {
+    QObject::connect(&recorder, &IRecorder::OnEndArrayRecord, [&] {
         const SampleArray block = recorder.GetRecordArray();
         const double t0 = processCpu();
         writer.WriteArray(block);

@@ -13,15 +13,15 @@
 //
 // usage: QT_QPA_PLATFORM=offscreen bench_schedule [--begins N] [--idle-seconds S]
 
+#include "app/MainWindow.h"
 #include "app/Program.h"
-#include "app/Tfm_main.h"
-#include "platform/audio/api/IAudioRecord2.h"
+#include "platform/audio/api/IRecorder.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/PowerOff.h"
 #include "schedule/ComputerShutdown.h"
+#include "schedule/ScheduleDialog.h"
 #include "schedule/ScheduleHost.h"
 #include "schedule/ScheduleTrigger.h"
-#include "schedule/Tfm_sche.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
@@ -111,8 +111,8 @@ void Report(Condition c, std::vector<Sample> samples, int expected, int started)
 }
 
 std::vector<Sample> MeasureBegins(Program& program, Condition condition, int begins, int& started) {
-    Tfm_main& main = *program.fm_main;
-    Tfm_sche& sche = *program.fm_sche;
+    MainWindow& main = *program.mainWindow;
+    ScheduleDialog& sche = *program.scheduleDialog;
     EngineState& state = main.State();
     std::vector<Sample> samples;
     qint64 beginMs = 0;
@@ -132,7 +132,7 @@ std::vector<Sample> MeasureBegins(Program& program, Condition condition, int beg
     } watch(state, startedMs);
     qApp->installEventFilter(&watch);
     QMetaObject::Connection blockArrived =
-        QObject::connect(main.AudioRecord1.get(), &IAudioRecord2::OnEndArrayRecord, [&] {
+        QObject::connect(main.recorder.get(), &IRecorder::OnEndArrayRecord, [&] {
             if (arrivedMs < 0 && state.RecordingActive)
                 arrivedMs = QDateTime::currentMSecsSinceEpoch();
         });
@@ -149,15 +149,15 @@ std::vector<Sample> MeasureBegins(Program& program, Condition condition, int beg
         drag.start(1);
     }
 
-    sche.RadioButton2->setChecked(true);
-    sche.cb_rec1->setChecked(true);
+    sche.everyDayOption->setChecked(true);
+    sche.WindowBox(0)->setChecked(true);
     for (int i = 0; i < begins; ++i) {
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime begin =
             QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch() + 2); // the next second but one
         beginMs = begin.toMSecsSinceEpoch();
-        sche.Begintime1->setTime(begin.time());
-        sche.endtime1->setTime(begin.time().addSecs(1));
+        sche.BeginPicker(0)->setTime(begin.time());
+        sche.EndPicker(0)->setTime(begin.time().addSecs(1));
         arrivedMs = startedMs = -1;
         if (condition == Condition::ModalBox) {
             QDialog box;
@@ -207,15 +207,15 @@ void MeasureIdleCost(int seconds) {
     QTemporaryDir dir;
     SettingsFile settings(dir.filePath("Varn.ini"));
     settings.WriteBool("timeclose", "bclose", true);
-    Tfm_sche fm_sche(settings);
+    ScheduleDialog scheduleDialog(settings);
     const QTime far = QTime::currentTime().addSecs(6 * 3600);
-    fm_sche.RadioButton2->setChecked(true);
+    scheduleDialog.everyDayOption->setChecked(true);
     for (int n = 0; n < 3; ++n) {
-        fm_sche.WindowBox(n)->setChecked(true);
-        fm_sche.BeginPicker(n)->setTime(far);
-        fm_sche.EndPicker(n)->setTime(far.addSecs(60));
+        scheduleDialog.WindowBox(n)->setChecked(true);
+        scheduleDialog.BeginPicker(n)->setTime(far);
+        scheduleDialog.EndPicker(n)->setTime(far.addSecs(60));
     }
-    fm_sche.dtpTime->setTime(far.addSecs(120));
+    scheduleDialog.shutdownPicker->setTime(far.addSecs(120));
     EngineState state;
     NoHost host;
     NoPowerOff powerOff;
@@ -226,7 +226,7 @@ void MeasureIdleCost(int seconds) {
     Idle(ms);
     const double baseline = CpuSeconds() - before;
 
-    ScheduleTrigger trigger(fm_sche, settings, state, host, shutdown);
+    ScheduleTrigger trigger(scheduleDialog, settings, state, host, shutdown);
     trigger.SetClock([&] { return QDateTime::currentMSecsSinceEpoch(); });
     before = CpuSeconds();
     trigger.Start();
@@ -282,9 +282,9 @@ int main(int argc, char** argv) {
     {
         Program program(settings, AudioComponentSet::CreateDefault(), Program::DefaultSkinPath());
         bool ready = false;
-        QObject::connect(program.fm_main.get(), &Tfm_main::ShowSequenceEnded,
+        QObject::connect(program.mainWindow.get(), &MainWindow::ShowSequenceEnded,
                          [&](bool completed) { ready = completed; });
-        program.fm_main->show();
+        program.mainWindow->show();
         if (!RunUntil([&] { return ready; }, 10000)) {
             std::fprintf(stderr, "the program did not start\n");
             return 1;

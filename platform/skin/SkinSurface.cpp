@@ -1,8 +1,8 @@
 #include "platform/skin/SkinSurface.h"
 
+#include "platform/skin/Skin.h"
 #include "platform/skin/SkinAccessible.h"
 #include "platform/skin/SkinItem.h"
-#include "platform/skin/TSkin.h"
 
 #include <QApplication>
 #include <QHelpEvent>
@@ -15,7 +15,7 @@
 
 namespace varnelo {
 
-SkinSurface::SkinSurface(TSkin& skin, QWidget* window) : QWidget(window), skin_(&skin) {
+SkinSurface::SkinSurface(Skin& skin, QWidget* window) : QWidget(window), skin_(&skin) {
     setObjectName(QStringLiteral("varnelo_skin_surface"));
     setMouseTracking(true); // hover looks, and moves without a button reach the window
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -9,7 +9,7 @@ class QShortcut;
 
 namespace varnelo {
 
-class TSkin;
+class Skin;
 class SkinForm;
 class SkinItem;
 
@@ -27,7 +27,7 @@ class SkinItem;
 class SkinSurface : public QWidget {
     Q_OBJECT
 public:
-    SkinSurface(TSkin& skin, QWidget* window);
+    SkinSurface(Skin& skin, QWidget* window);
     ~SkinSurface() override;
 
     void setForm(SkinForm* form);
@@ -79,7 +79,7 @@ private:
     void paintFocusMark(QPainter& painter) const;
     void dropAccessibleChildren();
 
-    QPointer<TSkin> skin_;
+    QPointer<Skin> skin_;
     SkinForm* form_ = nullptr;
     SkinItem* hover_ = nullptr;
     SkinItem* pressed_ = nullptr;

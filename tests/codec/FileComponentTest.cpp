@@ -1,6 +1,6 @@
 #include "CodecFixtures.h"
+#include "platform/audio/file/AudioFile.h"
 #include "platform/audio/file/SampleConverter.h"
-#include "platform/audio/file/TAudioFile2.h"
 #include "platform/core/AppError.h"
 
 #include <QFile>
@@ -27,7 +27,7 @@ using namespace varnelo::test;
 namespace {
 
 // Reads the open file to its end in blocks of 4100 positions.
-SampleArray ReadAll(TAudioFile2& reader) {
+SampleArray ReadAll(AudioFile& reader) {
     SampleArray all;
     all.channels = reader.Channels();
     all.sampleRate = reader.SampleRate();
@@ -40,7 +40,7 @@ SampleArray ReadAll(TAudioFile2& reader) {
     return all;
 }
 
-void WriteInBlocks(TAudioFile2& writer, const SampleArray& audio, int64_t blockFrames) {
+void WriteInBlocks(AudioFile& writer, const SampleArray& audio, int64_t blockFrames) {
     for (int64_t at = 0; at < audio.Frames(); at += blockFrames) {
         SampleArray block;
         block.channels = audio.channels;
@@ -92,7 +92,7 @@ TEST_P(OggRoundTrip, SineComesBackWithItsLengthAndFrequency) {
     const double hz = c.rate <= 8000 ? 440 : 1000;
     const SampleArray sine = Sine(hz, c.rate, c.channels, int64_t(c.rate) * 2);
 
-    TAudioFile2 writer;
+    AudioFile writer;
     writer.SetOggParams(c.rate, c.channels, c.nominalKbps, c.maxKbps, c.minKbps, c.quality);
     EXPECT_EQ(writer.SampleRate(), c.rate);
     EXPECT_EQ(writer.Channels(), c.channels);
@@ -100,7 +100,7 @@ TEST_P(OggRoundTrip, SineComesBackWithItsLengthAndFrequency) {
     WriteInBlocks(writer, sine, c.rate / 5);
     writer.CloseFile();
 
-    TAudioFile2 reader;
+    AudioFile reader;
     reader.OpenFile(path);
     EXPECT_EQ(reader.FileSampleRate(), c.rate);
     EXPECT_EQ(reader.FileChannels(), c.channels);
@@ -145,7 +145,7 @@ TEST_P(InputFormat, DecodesWithLengthEqualToWhatIsDelivered) {
     ASSERT_TRUE(FfmpegSine(path, 1000, c.rate, c.channels, 1.5, c.codecArgs));
     const bool raw = QString(c.extension).toLower() == "raw";
 
-    TAudioFile2 reader;
+    AudioFile reader;
     reader.OpenFile(path);
     ASSERT_TRUE(reader.IsOpen());
     EXPECT_EQ(reader.FileSampleRate(), c.rate);
@@ -236,7 +236,7 @@ TEST(FileComponent, SeekDeliversTheSameAudioAsReadingThrough) {
                             "aevalsrc=0.5*sin(2*PI*(200+100*t)*t):s=44100:d=3", "-ac", "2"} +
                     c.args + QStringList{path});
         ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
-        TAudioFile2 reader;
+        AudioFile reader;
         reader.OpenFile(path);
         const SampleArray all = ReadAll(reader);
         for (int64_t target : {int64_t(0), int64_t(44100), reader.Length() / 2 + 17}) {
@@ -255,7 +255,7 @@ TEST(FileComponent, SeekDeliversTheSameAudioAsReadingThrough) {
 
 // Reads the open file to its end in requests of the given sizes, in turn;
 // every spent array is spoilt and handed back for the next read to fill.
-SampleArray ReadRecycling(TAudioFile2& reader, const std::vector<int>& requests) {
+SampleArray ReadRecycling(AudioFile& reader, const std::vector<int>& requests) {
     SampleArray all;
     for (size_t i = 0;; ++i) {
         SampleArray block = reader.ReadArray(requests[i % requests.size()]);
@@ -282,7 +282,7 @@ TEST(FileComponent, ReadingIntoHandedBackStorageDeliversTheSameSamples) {
           Case{"raw", {"-f", "s16le", "-c:a", "pcm_s16le"}, 44100, 2}}) {
         const QString path = dir.filePath(QString("recycled.") + c.extension);
         ASSERT_TRUE(FfmpegSine(path, 700, c.rate, c.channels, 3.3, c.args));
-        TAudioFile2 plain;
+        AudioFile plain;
         plain.OpenFile(path);
         const SampleArray reference = ReadAll(plain);
         ASSERT_EQ(reference.Frames(), plain.Length()) << c.extension;
@@ -291,7 +291,7 @@ TEST(FileComponent, ReadingIntoHandedBackStorageDeliversTheSameSamples) {
         // next, whatever storage it is given.
         for (const std::vector<int>& requests :
              {std::vector<int>{c.rate}, std::vector<int>{c.rate, 100, 5000, 1}}) {
-            TAudioFile2 recycling;
+            AudioFile recycling;
             recycling.OpenFile(path);
             const SampleArray back = ReadRecycling(recycling, requests);
             ASSERT_EQ(back.samples.size(), reference.samples.size()) << c.extension;
@@ -348,14 +348,14 @@ TEST(FileComponent, RawIsWrittenAndReadAsHeaderlessPcm) {
     QTemporaryDir dir;
     const QString path = dir.filePath("rec.RAW");
     const SampleArray sine = Sine(1000, 44100, 2, 44100);
-    TAudioFile2 writer;
+    AudioFile writer;
     writer.SetWaveFormat(0, 44100, 2, 16);
     writer.CreateNewFile(path);
     WriteInBlocks(writer, sine, 8820);
     writer.CloseFile();
     EXPECT_EQ(QFile(path).size(), 44100 * 4);
 
-    TAudioFile2 reader;
+    AudioFile reader;
     reader.OpenFile(path);
     EXPECT_EQ(reader.FileSampleRate(), 44100);
     EXPECT_EQ(reader.FileChannels(), 2);
@@ -408,14 +408,14 @@ TEST(FileComponent, RawIsWrittenAndReadAsHeaderlessPcm) {
 TEST(FileComponent, MonoInputAtAnotherRateIsJoinedIntoStereoOgg) {
     QTemporaryDir dir;
     const QString path = dir.filePath("joined.ogg");
-    TAudioFile2 writer;
+    AudioFile writer;
     writer.SetOggParams(44100, 2, 128, 128, 128, 300);
     writer.SetInputFormat(22050, 1);
     writer.CreateNewFile(path);
     WriteInBlocks(writer, Sine(500, 22050, 1, int64_t(22050) * 2), 4100);
     writer.CloseFile();
 
-    TAudioFile2 reader;
+    AudioFile reader;
     reader.OpenFile(path);
     EXPECT_EQ(reader.FileSampleRate(), 44100);
     EXPECT_EQ(reader.FileChannels(), 2);
@@ -433,7 +433,7 @@ TEST(FileComponent, MonoInputAtAnotherRateIsJoinedIntoStereoOgg) {
 TEST(FileComponent, InputsOfSeveralFormatsFollowEachOtherInOneFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("several.ogg");
-    TAudioFile2 writer;
+    AudioFile writer;
     writer.SetOggParams(44100, 2, 128, 128, 128, 300);
     writer.CreateNewFile(path);
     const struct { int rate, channels; } parts[] = {{22050, 1}, {48000, 2}, {44100, 2}, {8000, 1}};
@@ -442,14 +442,14 @@ TEST(FileComponent, InputsOfSeveralFormatsFollowEachOtherInOneFile) {
         WriteInBlocks(writer, Sine(440, part.rate, part.channels, part.rate), 4100);
     }
     writer.CloseFile();
-    TAudioFile2 reader;
+    AudioFile reader;
     reader.OpenFile(path);
     EXPECT_NEAR(double(reader.Length()), 4 * 44100, 256);
     EXPECT_NEAR(ZeroCrossingFrequency(ReadAll(reader)), 440, 3);
 }
 
 TEST(FileComponent, CheckOggFormatIsTheEncodersOwnAnswer) {
-    TAudioFile2 writer;
+    AudioFile writer;
     struct Case {
         int rate, channels, nominal, bound1, bound2;
         bool accepted;
@@ -491,13 +491,13 @@ TEST(FileComponent, BadInputsNameTheFileAndTheReason) {
     };
     for (const Case& c : {Case{missing, "there is no such file"}, Case{empty, "the file is empty"},
                           Case{text, "it is not an audio file"}}) {
-        TAudioFile2 reader;
+        AudioFile reader;
         EXPECT_EQ(messageOf([&] { reader.OpenFile(c.path); }),
                   ("Cannot read " + c.path + ": " + c.reason).toStdString());
         EXPECT_FALSE(reader.IsOpen());
     }
     // Garbage either fails to open or to decode, always with the file's name.
-    TAudioFile2 reader;
+    AudioFile reader;
     const std::string noiseMessage = messageOf([&] {
         reader.OpenFile(garbage);
         if (reader.Length() > 0)
@@ -517,7 +517,7 @@ TEST(FileComponent, BadInputsNameTheFileAndTheReason) {
     c.open(QIODevice::WriteOnly);
     c.write(bytes.left(bytes.size() / 2));
     c.close();
-    TAudioFile2 cutReader;
+    AudioFile cutReader;
     EXPECT_EQ(messageOf([&] {
                   cutReader.OpenFile(cut);
                   ReadAll(cutReader);
@@ -526,7 +526,7 @@ TEST(FileComponent, BadInputsNameTheFileAndTheReason) {
 
     // Writing where no folder exists fails at once and creates nothing.
     const QString nowhere = dir.filePath("no/such/folder/out.ogg");
-    TAudioFile2 writer;
+    AudioFile writer;
     writer.SetOggParams(44100, 2, 128, 128, 128, 300);
     EXPECT_EQ(messageOf([&] { writer.CreateNewFile(nowhere); }),
               ("Cannot create " + nowhere + ": No such file or directory").toStdString());
@@ -573,7 +573,7 @@ TEST(FileComponent, UnreadableFilesNameTheFileAndTheReason) {
                           Case{video, "it holds no audio this program can decode"},
                           Case{cut[0], "the file is cut off or damaged"},
                           Case{cut[1], "the file is cut off or damaged"}}) {
-        TAudioFile2 reader;
+        AudioFile reader;
         EXPECT_EQ(messageOf([&] {
                       reader.OpenFile(c.path);
                       ReadAll(reader);
@@ -586,7 +586,7 @@ TEST(FileComponent, UnreadableFilesNameTheFileAndTheReason) {
     ASSERT_TRUE(FfmpegSine(ogg, 440, 44100, 2, 4, {"-c:a", "libvorbis"}));
     const QString cutOgg = dir.filePath("cut.ogg");
     WriteBytes(cutOgg, ReadBytes(ogg).left(int(QFileInfo(ogg).size() / 2)));
-    TAudioFile2 reader;
+    AudioFile reader;
     reader.OpenFile(cutOgg);
     EXPECT_GT(reader.Length(), 44100);
     EXPECT_LT(reader.Length(), 3 * 44100);
@@ -598,7 +598,7 @@ TEST(FileComponent, UnwritablePlacesNameTheFileAndTheReason) {
     const QString plain = dir.filePath("plain.txt");
     WriteBytes(plain, "not a folder");
     const QString underFile = plain + "/out.ogg";
-    TAudioFile2 writer;
+    AudioFile writer;
     writer.SetOggParams(44100, 2, 128, 128, 128, 300);
     EXPECT_EQ(messageOf([&] { writer.CreateNewFile(underFile); }),
               ("Cannot create " + underFile + ": Not a directory").toStdString());
@@ -642,7 +642,7 @@ TEST(FileComponent, AFullDiskStopsWritingWithAnErrorAndKeepsWhatWasWritten) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{60000, 60000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        TAudioFile2 writer;
+        AudioFile writer;
         writer.SetOggParams(44100, 2, 128, 128, 128, 500);
         writer.CreateNewFile(path);
         const SampleArray block = Sine(440, 44100, 2, 8820);
@@ -656,7 +656,7 @@ TEST(FileComponent, AFullDiskStopsWritingWithAnErrorAndKeepsWhatWasWritten) {
         return 3;
     });
     ASSERT_EQ(status, 0);
-    TAudioFile2 reader;
+    AudioFile reader;
     reader.OpenFile(path);
     EXPECT_GT(reader.Length(), 44100 / 2);
     const SampleArray back = ReadAll(reader);
@@ -667,7 +667,7 @@ TEST(FileComponent, AWriterThatDiesLeavesAPlayableFileWithAllButTheLastSecond) {
     QTemporaryDir dir;
     const QString path = dir.filePath("crash.ogg");
     ASSERT_EQ(InChild([&] {
-                  TAudioFile2 writer;
+                  AudioFile writer;
                   writer.SetOggParams(44100, 2, 128, 128, 128, 300);
                   writer.CreateNewFile(path);
                   WriteInBlocks(writer, Sine(440, 44100, 2, int64_t(44100) * 5), 8820);
@@ -675,7 +675,7 @@ TEST(FileComponent, AWriterThatDiesLeavesAPlayableFileWithAllButTheLastSecond) {
                   return 1;
               }),
               0);
-    TAudioFile2 reader;
+    AudioFile reader;
     reader.OpenFile(path);
     EXPECT_GT(reader.Length(), 44100 * 4);
     EXPECT_NEAR(ZeroCrossingFrequency(ReadAll(reader)), 440, 5);
@@ -684,11 +684,11 @@ TEST(FileComponent, AWriterThatDiesLeavesAPlayableFileWithAllButTheLastSecond) {
 TEST(FileComponent, AFileClosedBeforeAnyAudioIsEmptyNotDamaged) {
     QTemporaryDir dir;
     const QString path = dir.filePath("nothing.ogg");
-    TAudioFile2 writer;
+    AudioFile writer;
     writer.SetOggParams(44100, 2, 128, 128, 128, 300);
     writer.CreateNewFile(path);
     writer.CloseFile();
-    TAudioFile2 reader;
+    AudioFile reader;
     reader.OpenFile(path);
     EXPECT_EQ(reader.Length(), 0);
     EXPECT_EQ(reader.Duration(), 0);
@@ -698,14 +698,14 @@ TEST(FileComponent, AFileClosedBeforeAnyAudioIsEmptyNotDamaged) {
 TEST(FileComponent, CreateNewFileOverwritesAndAFailedOpenLeavesTheFileAlone) {
     QTemporaryDir dir;
     const QString path = dir.filePath("same.ogg");
-    TAudioFile2 writer;
+    AudioFile writer;
     writer.SetOggParams(44100, 1, 128, 128, 128, 300);
     for (int seconds : {3, 1}) {
         writer.CreateNewFile(path);
         WriteInBlocks(writer, Sine(440, 44100, 1, int64_t(44100) * seconds), 8820);
         writer.CloseFile();
     }
-    TAudioFile2 reader;
+    AudioFile reader;
     reader.OpenFile(path);
     EXPECT_EQ(reader.Length(), 44100);
     const qint64 size = QFile(path).size();

@@ -5,9 +5,9 @@
 #include "../support/ProgramRig.h"
 #include "TestAudioFiles.h"
 #include "app/FileIntake.h"
+#include "app/MainWindow.h"
 #include "app/Program.h"
-#include "app/Tfm_main.h"
-#include "joiner/Tfm_list.h"
+#include "joiner/JoinListWindow.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/skin/SkinItem.h"
 #include "platform/skin/SkinSurface.h"
@@ -30,7 +30,7 @@ namespace {
 
 class DesktopWindows : public ProgramRig {
 protected:
-    Tfm_list& List() { return *program_->fm_list; }
+    JoinListWindow& List() { return *program_->listWindow; }
 
     static SkinSurface* SurfaceOf(QWidget& window) {
         return window.findChild<SkinSurface*>(QString(), Qt::FindDirectChildrenOnly);
@@ -95,8 +95,8 @@ TEST_P(DropOnWindow, AddsTheReadableFilesAndNamesTheOthers) {
                                    "Read " + missing + " error!!\nThere is no such file."}));
     // As Add selects: the first of the new items, and only it.
     EXPECT_EQ(List().FirstSelectedIndex(), 1);
-    EXPECT_FALSE(List().lv->topLevelItem(2)->isSelected());
-    EXPECT_EQ(List().lv->topLevelItem(1)->text(Tfm_list::ColTime), "00:00:01");
+    EXPECT_FALSE(List().fileList->topLevelItem(2)->isSelected());
+    EXPECT_EQ(List().fileList->topLevelItem(1)->text(JoinListWindow::ColTime), "00:00:01");
 }
 
 TEST_P(DropOnWindow, IgnoresDragsWithoutLocalFiles) {
@@ -149,7 +149,7 @@ TEST_F(DesktopWindows, FilesGivenBeforeTheShowSequenceWaitForIt) {
     const QString good = Wav("early.wav");
     program_->fileIntake->Add({good});
     EXPECT_EQ(List().Count(), 0);
-    QSignalSpy ended(&Main(), &Tfm_main::ShowSequenceEnded);
+    QSignalSpy ended(&Main(), &MainWindow::ShowSequenceEnded);
     Main().show();
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(ListedPaths(), QStringList({good}));
@@ -241,7 +241,7 @@ TEST_F(DesktopWindows, TabOnTheListWindowReachesItsButtonsAndTheList) {
     for (int i = 0; i < 2 * (buttons.size() + 1); ++i) {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &List(),
                         Qt::Key_Tab);
-        if (QApplication::focusWidget() == List().lv)
+        if (QApplication::focusWidget() == List().fileList)
             listReached = true;
         else if (QApplication::focusWidget() == surface)
             reached << surface->focusItem()->GetName();
@@ -390,7 +390,7 @@ TEST_F(DesktopWindows, ReloadingTheSkinRetiresTheOldObjectsInterfaces) {
     SkinSurface* surface = SurfaceOf(Main());
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(surface);
     const QAccessible::Id old = QAccessible::uniqueId(face->child(0));
-    Main().Skin1.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
+    Main().skin.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
     EXPECT_EQ(QAccessible::accessibleInterface(old), nullptr);
     QAccessibleInterface* fresh = face->child(0);
     ASSERT_NE(fresh, nullptr);

@@ -1,7 +1,7 @@
 // Without a reachable sound server (this binary's PULSE_SERVER leads nowhere).
 #include "platform/audio/factory/AudioComponents.h"
-#include "platform/audio/pulse/PulseAudioPlayer.h"
-#include "platform/audio/pulse/PulseAudioRecord.h"
+#include "platform/audio/pulse/PulsePlayer.h"
+#include "platform/audio/pulse/PulseRecorder.h"
 #include "platform/core/AppError.h"
 
 #include <gtest/gtest.h>
@@ -9,7 +9,7 @@
 using namespace varnelo;
 
 TEST(NoSoundServer, NoDeviceAClearRecordStatusAndAPlayerError) {
-    PulseAudioRecord rec;
+    PulseRecorder rec;
     EXPECT_EQ(rec.DeviceLastIndex(), -1);
     EXPECT_EQ(rec.DeviceLineCount(), 0);
     rec.SelectLine(1);
@@ -21,7 +21,7 @@ TEST(NoSoundServer, NoDeviceAClearRecordStatusAndAPlayerError) {
     EXPECT_EQ(rec.RecordStatusText(),
               "No sound server is running: start PulseAudio or PipeWire to record.");
 
-    PulseAudioPlayer player;
+    PulsePlayer player;
     player.SetPlayFormat(44100, 2);
     try {
         player.StartPlay();

@@ -5,8 +5,8 @@
 #include "SignalPlayer.h"
 #include "TestSignals.h"
 #include "Tones.h"
-#include "platform/audio/pulse/PulseAudioPlayer.h"
-#include "platform/audio/pulse/PulseAudioRecord.h"
+#include "platform/audio/pulse/PulsePlayer.h"
+#include "platform/audio/pulse/PulseRecorder.h"
 #include "platform/core/AppError.h"
 
 #include <QCoreApplication>
@@ -35,7 +35,7 @@ using varnelo::testing::SpacingFrequency;
 namespace {
 
 TEST(PulseDevices, TheServerIsOneDeviceWithItsSourcesAsLines) {
-    PulseAudioRecord rec;
+    PulseRecorder rec;
     ASSERT_EQ(rec.DeviceLastIndex(), 0);
     rec.SelectDevice(0);
     EXPECT_FALSE(rec.DeviceName().isEmpty());
@@ -54,7 +54,7 @@ TEST(PulseDevices, LineVolumeRoundTripAndTheDefaultSourceSwitch) {
     const QString module = LoadNullSink("varnelo_second", "Second_Output");
     ASSERT_FALSE(module.isEmpty());
     {
-        PulseAudioRecord rec;
+        PulseRecorder rec;
         const int first = LineNamed(rec, "Monitor of Null_Output");
         const int second = LineNamed(rec, "Monitor of Second_Output");
         ASSERT_GT(first, 0);
@@ -79,8 +79,8 @@ TEST(PulseDevices, LineVolumeRoundTripAndTheDefaultSourceSwitch) {
 }
 
 TEST(PulseDevices, RecordsWhatThePlayerPlaysIntoTheSink) {
-    PulseAudioRecord rec;
-    PulseAudioPlayer player;
+    PulseRecorder rec;
+    PulsePlayer player;
     const int monitor = LineNamed(rec, "Monitor of Null_Output");
     ASSERT_GT(monitor, 0);
     rec.SelectLine(monitor);
@@ -94,11 +94,11 @@ TEST(PulseDevices, RecordsWhatThePlayerPlaysIntoTheSink) {
     };
     const Qt::HANDLE gui = QThread::currentThreadId();
     bool offThread = false;
-    QObject::connect(&player, &IAudioPlayer2::OnEndArrayPlay, [&] {
+    QObject::connect(&player, &IPlayer::OnEndArrayPlay, [&] {
         offThread |= QThread::currentThreadId() != gui;
         feed();
     });
-    QObject::connect(&player, &IAudioPlayer2::OnRequestOnLoadArray, [&] { feed(); });
+    QObject::connect(&player, &IPlayer::OnRequestOnLoadArray, [&] { feed(); });
     player.SetPlayFormat(44100, 2);
     player.StartPlay();
     feed();
@@ -108,14 +108,14 @@ TEST(PulseDevices, RecordsWhatThePlayerPlaysIntoTheSink) {
     std::vector<int64_t> blockFrames;
     rec.SetRecordFormat(44100, 2);
     rec.SetBlockSize(8820);
-    QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord, [&] {
+    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] {
         offThread |= QThread::currentThreadId() != gui;
         const SampleArray block = rec.GetRecordArray();
         blockFrames.push_back(block.Frames());
         for (int64_t i = 0; i < block.Frames(); ++i)
             left.push_back(block.samples[size_t(2 * i)]);
     });
-    QSignalSpy timer(&rec, &IAudioRecord2::OnTimer);
+    QSignalSpy timer(&rec, &IRecorder::OnTimer);
     rec.StartRecord();
     ASSERT_EQ(rec.RecordStatus(), 0) << rec.RecordStatusText().toStdString();
 
@@ -139,17 +139,17 @@ TEST(PulseDevices, RecordsWhatThePlayerPlaysIntoTheSink) {
 }
 
 TEST(PulseDevices, PauseAndResumeHandOnEveryCapturedBlockOnce) {
-    PulseAudioRecord rec;
+    PulseRecorder rec;
     rec.SetRecordFormat(8000, 1);
     rec.SetBlockSize(800);
     int64_t frames = 0;
     std::vector<int64_t> blockFrames;
-    QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord, [&] {
+    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] {
         blockFrames.push_back(rec.GetRecordArray().Frames());
         frames += blockFrames.back();
     });
-    QSignalSpy blocks(&rec, &IAudioRecord2::OnEndArrayRecord);
-    QSignalSpy timer(&rec, &IAudioRecord2::OnTimer);
+    QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
+    QSignalSpy timer(&rec, &IRecorder::OnTimer);
     rec.StartRecord();
     ASSERT_EQ(rec.RecordStatus(), 0);
     while (blocks.count() < 5)
@@ -184,15 +184,15 @@ TEST(PulseDevices, PauseAndResumeHandOnEveryCapturedBlockOnce) {
 TEST(PulseDevices, AVanishedSourceEndsCaptureWithAnError) {
     const QString module = LoadNullSink("varnelo_gone", "Gone_Output");
     ASSERT_FALSE(module.isEmpty());
-    PulseAudioRecord rec;
+    PulseRecorder rec;
     const int line = LineNamed(rec, "Monitor of Gone_Output");
     ASSERT_GT(line, 0);
     rec.SelectLine(line);
     rec.SetRecordFormat(44100, 2);
     rec.SetBlockSize(4410);
-    QSignalSpy blocks(&rec, &IAudioRecord2::OnEndArrayRecord);
-    QSignalSpy errors(&rec, &IAudioRecord2::OnError);
-    QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord, [&] { rec.GetRecordArray(); });
+    QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
+    QSignalSpy errors(&rec, &IRecorder::OnError);
+    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] { rec.GetRecordArray(); });
     rec.StartRecord();
     ASSERT_EQ(rec.RecordStatus(), 0);
     ASSERT_TRUE(blocks.wait(5000));
@@ -220,13 +220,13 @@ TEST(PulseDevices, AVanishedSourceEndsCaptureWithAnError) {
 TEST(PulseDevices, ASourceThatVanishesWhilePausedIsReportedAtTheResume) {
     const QString module = LoadNullSink("varnelo_gone", "Gone_Output");
     ASSERT_FALSE(module.isEmpty());
-    PulseAudioRecord rec;
+    PulseRecorder rec;
     rec.SelectLine(LineNamed(rec, "Monitor of Gone_Output"));
     rec.SetRecordFormat(44100, 2);
     rec.SetBlockSize(4410);
-    QSignalSpy blocks(&rec, &IAudioRecord2::OnEndArrayRecord);
-    QSignalSpy errors(&rec, &IAudioRecord2::OnError);
-    QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord, [&] { rec.GetRecordArray(); });
+    QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
+    QSignalSpy errors(&rec, &IRecorder::OnError);
+    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] { rec.GetRecordArray(); });
     rec.StartRecord();
     ASSERT_EQ(rec.RecordStatus(), 0);
     ASSERT_TRUE(blocks.wait(5000));
@@ -253,7 +253,7 @@ TEST(PulseDevices, ASourceThatVanishesWhilePausedIsReportedAtTheResume) {
 TEST(PulseDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
     SignalPlayer signal(SignalPlayer::Signal::Counting, QStringLiteral("varnelo_null"),
                         SignalPlayer::Buffer::Large);
-    PulseAudioRecord rec;
+    PulseRecorder rec;
     const int monitor = LineNamed(rec, "Monitor of Null_Output");
     ASSERT_GT(monitor, 0);
     rec.SelectLine(monitor);
@@ -261,14 +261,14 @@ TEST(PulseDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
     rec.SetRecordFormat(44100, 2);
     rec.SetBlockSize(4410);
     QByteArray pcm; // what was handed on, as 16-bit stereo
-    QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord, [&] {
+    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] {
         const SampleArray block = rec.GetRecordArray();
         for (float v : block.samples) {
             const auto s = int16_t(std::lround(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
             pcm.append(reinterpret_cast<const char*>(&s), sizeof s);
         }
     });
-    QSignalSpy blocks(&rec, &IAudioRecord2::OnEndArrayRecord);
+    QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
     rec.StartRecord();
     ASSERT_EQ(rec.RecordStatus(), 0);
     // The signal is there once a whole block counts on (a null sink starts late).
@@ -299,14 +299,14 @@ TEST(PulseDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
 TEST(PulseDevices, DestroyingARecorderWhileItCapturesIsSafe) {
     int oldBlocks = 0;
     {
-        auto rec = std::make_unique<PulseAudioRecord>();
+        auto rec = std::make_unique<PulseRecorder>();
         rec->SetRecordFormat(44100, 2);
         rec->SetBlockSize(441);
-        QObject::connect(rec.get(), &IAudioRecord2::OnEndArrayRecord, [&, r = rec.get()] {
+        QObject::connect(rec.get(), &IRecorder::OnEndArrayRecord, [&, r = rec.get()] {
             r->GetRecordArray();
             ++oldBlocks;
         });
-        QSignalSpy blocks(rec.get(), &IAudioRecord2::OnEndArrayRecord);
+        QSignalSpy blocks(rec.get(), &IRecorder::OnEndArrayRecord);
         rec->StartRecord();
         ASSERT_EQ(rec->RecordStatus(), 0);
         ASSERT_TRUE(blocks.wait(5000));
@@ -315,11 +315,11 @@ TEST(PulseDevices, DestroyingARecorderWhileItCapturesIsSafe) {
     }
     const int atDestruction = oldBlocks;
     // The old recorder's pending events die with it; a new one records.
-    PulseAudioRecord rec;
+    PulseRecorder rec;
     rec.SetRecordFormat(44100, 2);
     rec.SetBlockSize(441);
-    QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord, [&] { rec.GetRecordArray(); });
-    QSignalSpy blocks(&rec, &IAudioRecord2::OnEndArrayRecord);
+    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] { rec.GetRecordArray(); });
+    QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
     rec.StartRecord();
     ASSERT_EQ(rec.RecordStatus(), 0);
     while (blocks.count() < 3)
@@ -328,11 +328,11 @@ TEST(PulseDevices, DestroyingARecorderWhileItCapturesIsSafe) {
 }
 
 TEST(PulseDevices, PlayerEndsAfterTheEmptyArrayAndCountsWhatWasHeard) {
-    PulseAudioPlayer player;
+    PulsePlayer player;
     player.SetPlayFormat(44100, 2);
-    QSignalSpy ended(&player, &IAudioPlayer2::OnEndPlay);
-    QSignalSpy finished(&player, &IAudioPlayer2::OnEndArrayPlay);
-    QSignalSpy timer(&player, &IAudioPlayer2::OnTimer);
+    QSignalSpy ended(&player, &IPlayer::OnEndPlay);
+    QSignalSpy finished(&player, &IPlayer::OnEndArrayPlay);
+    QSignalSpy timer(&player, &IPlayer::OnTimer);
     player.StartPlay();
     for (int i = 0; i < 5; ++i)
         player.PlayArray(Sine(440, 44100, 2, 8820, 0.5, i * 8820));

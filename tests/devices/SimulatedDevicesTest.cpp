@@ -1,6 +1,6 @@
 #include "TestSignals.h"
-#include "platform/audio/sim/SimAudioPlayer.h"
-#include "platform/audio/sim/SimAudioRecord.h"
+#include "platform/audio/sim/SimulatedPlayer.h"
+#include "platform/audio/sim/SimulatedRecorder.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
 
 #include <QElapsedTimer>
@@ -17,9 +17,9 @@ namespace {
 // Collects every block the recorder announces and checks it continues the
 // line's signal exactly where the previous block ended.
 struct ContinuityChecker {
-    ContinuityChecker(SimAudioRecord& r, SimulatedSoundServer& s, int rateHz, int channelCount)
+    ContinuityChecker(SimulatedRecorder& r, SimulatedSoundServer& s, int rateHz, int channelCount)
         : recorder(r), server(s), rate(rateHz), channels(channelCount) {}
-    SimAudioRecord& recorder;
+    SimulatedRecorder& recorder;
     SimulatedSoundServer& server;
     int rate, channels;
     int64_t position = 0;
@@ -41,7 +41,7 @@ struct ContinuityChecker {
 
 TEST(SimulatedDevices, LinesVolumesAndTheActiveLine) {
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
-    SimAudioRecord rec(server);
+    SimulatedRecorder rec(server);
     EXPECT_EQ(rec.DeviceLastIndex(), 0);
     EXPECT_EQ(rec.DeviceName(), "Simulated Sound Card");
     ASSERT_EQ(rec.DeviceLineCount(), 3);
@@ -65,13 +65,13 @@ TEST(SimulatedDevices, LinesVolumesAndTheActiveLine) {
 
 TEST(SimulatedDevices, AnHourOfCaptureLosesAndRepeatsNothing) {
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
-    SimAudioRecord rec(server);
+    SimulatedRecorder rec(server);
     rec.SetRecordFormat(44100, 2);
     rec.SetBlockSize(8820);
     ContinuityChecker check(rec, *server, 44100, 2);
     int64_t lastTimer = 0, timers = 0;
-    QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord, [&] { check.take(); });
-    QObject::connect(&rec, &IAudioRecord2::OnTimer, [&](qint64 samples) {
+    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] { check.take(); });
+    QObject::connect(&rec, &IRecorder::OnTimer, [&](qint64 samples) {
         EXPECT_GT(samples, lastTimer);
         lastTimer = samples;
         ++timers;
@@ -92,12 +92,12 @@ TEST(SimulatedDevices, AnHourOfCaptureLosesAndRepeatsNothing) {
 
 TEST(SimulatedDevices, PauseAndResumeContinueWithoutGapOrRepeat) {
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
-    SimAudioRecord rec(server);
+    SimulatedRecorder rec(server);
     rec.SetRecordFormat(22050, 1);
     rec.SetBlockSize(4410);
     ContinuityChecker check(rec, *server, 22050, 1);
-    QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord, [&] { check.take(); });
-    QSignalSpy timers(&rec, &IAudioRecord2::OnTimer);
+    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] { check.take(); });
+    QSignalSpy timers(&rec, &IRecorder::OnTimer);
     rec.StartRecord();
     server->advance(1'030'000);
     rec.StopRecord();
@@ -118,19 +118,19 @@ TEST(SimulatedDevices, PauseAndResumeContinueWithoutGapOrRepeat) {
 
 TEST(SimulatedDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::RealTime);
-    SimAudioRecord rec(server);
+    SimulatedRecorder rec(server);
     rec.SetRecordFormat(44100, 2);
     rec.SetBlockSize(8820);
     ContinuityChecker check(rec, *server, 44100, 2);
     const Qt::HANDLE gui = QThread::currentThreadId();
     bool offThread = false;
-    QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord, [&] {
+    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] {
         offThread |= QThread::currentThreadId() != gui;
         check.take();
     });
-    QObject::connect(&rec, &IAudioRecord2::OnTimer,
+    QObject::connect(&rec, &IRecorder::OnTimer,
                      [&] { offThread |= QThread::currentThreadId() != gui; });
-    QSignalSpy blocks(&rec, &IAudioRecord2::OnEndArrayRecord);
+    QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
     rec.StartRecord();
     ASSERT_TRUE(blocks.wait(5000));
     QThread::msleep(2000); // the GUI thread is busy: no event is handled
@@ -152,7 +152,7 @@ class SimulatedRecorderHandler : public ::testing::TestWithParam<Inside> {};
 
 TEST_P(SimulatedRecorderHandler, StopsAndStartsFromItsOwnEvents) {
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
-    SimAudioRecord rec(server);
+    SimulatedRecorder rec(server);
     rec.SetRecordFormat(8000, 1);
     rec.SetBlockSize(1600);
     ContinuityChecker check(rec, *server, 8000, 1);
@@ -172,12 +172,12 @@ TEST_P(SimulatedRecorderHandler, StopsAndStartsFromItsOwnEvents) {
         }
         stopped = true;
     };
-    QObject::connect(&rec, &IAudioRecord2::OnEndArrayRecord, [&] {
+    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] {
         check.take();
         if (GetParam() == Inside::BlockStops)
             act();
     });
-    QObject::connect(&rec, &IAudioRecord2::OnTimer, [&](qint64 samples) {
+    QObject::connect(&rec, &IRecorder::OnTimer, [&](qint64 samples) {
         timers.push_back(samples);
         if (GetParam() != Inside::BlockStops && samples >= 4000)
             act();
@@ -213,11 +213,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, SimulatedRecorderHandler,
 
 TEST(SimulatedDevices, PlayerEndsAfterTheEmptyArrayAndStopDropsTheQueue) {
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
-    SimAudioPlayer player(server);
+    SimulatedPlayer player(server);
     player.SetPlayFormat(8000, 1);
-    QSignalSpy ended(&player, &IAudioPlayer2::OnEndPlay);
-    QSignalSpy finished(&player, &IAudioPlayer2::OnEndArrayPlay);
-    QSignalSpy requests(&player, &IAudioPlayer2::OnRequestOnLoadArray);
+    QSignalSpy ended(&player, &IPlayer::OnEndPlay);
+    QSignalSpy finished(&player, &IPlayer::OnEndArrayPlay);
+    QSignalSpy requests(&player, &IPlayer::OnRequestOnLoadArray);
     SampleArray block;
     block.channels = 1;
     block.sampleRate = 8000;

@@ -163,12 +163,12 @@ INSTANTIATE_TEST_SUITE_P(Join, JoinCases, ::testing::ValuesIn(kJoinCases));
 
 // A reader that reports every request made of it (on the decoding thread;
 // read once the join has returned).
-class RequestLog : public TAudioFile2 {
+class RequestLog : public AudioFile {
 public:
     explicit RequestLog(std::vector<int>& requests) : requests_(requests) {}
     SampleArray ReadArray(int count) override {
         requests_.push_back(count);
-        return TAudioFile2::ReadArray(count);
+        return AudioFile::ReadArray(count);
     }
 
 private:
@@ -253,7 +253,7 @@ TEST_P(JoinRefusals, ShowTheirTextAndWriteNothing) {
     EXPECT_TRUE(list.statuses.empty());
     EXPECT_TRUE(list.headers.isEmpty());
     EXPECT_TRUE(opened.isEmpty());
-    EXPECT_FALSE(AudioFileWrite.IsOpen());
+    EXPECT_FALSE(writer.IsOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Join, JoinRefusals, ::testing::ValuesIn(kRefusals));
@@ -401,7 +401,7 @@ TEST_P(JoinSourceFaults, EndTheJoinWithOneMessageAndAValidOutput) {
 INSTANTIATE_TEST_SUITE_P(Join, JoinSourceFaults, ::testing::ValuesIn(kSourceFaults));
 
 // A reader that opens its files but says they have no channels.
-class NoChannels : public TAudioFile2 {
+class NoChannels : public AudioFile {
 public:
     int FileChannels() const override { return 0; }
 };

@@ -9,8 +9,8 @@
 #include "audio/EngineState.h"
 #include "joiner/JoinEngine.h"
 #include "joiner/JoinList.h"
+#include "platform/audio/file/AudioFile.h"
 #include "platform/audio/file/SampleConverter.h"
-#include "platform/audio/file/TAudioFile2.h"
 #include "platform/core/AppError.h"
 #include "platform/shell/DesktopShell.h"
 #include "settings/SettingsFile.h"
@@ -121,9 +121,7 @@ protected:
         }
     }
     QString Output() const { return dir.filePath("joined.ogg"); }
-    bool EndedCleanly() const {
-        return !state.JoinActive && !AudioFileWrite.IsOpen() && !AudioFilepaly.IsOpen();
-    }
+    bool EndedCleanly() const { return !state.JoinActive && !writer.IsOpen() && !reader.IsOpen(); }
     // A join that ended before its last source: cleanly, every item showing
     // its listed duration again under "Time", the output's folder opened
     // `foldersOpened` times.
@@ -138,8 +136,8 @@ protected:
     QTemporaryDir dir;
     SettingsFile settings{dir.filePath("Varn.ini")};
     EngineState state;
-    TAudioFile2 AudioFileWrite;
-    TAudioFile2 AudioFilepaly;
+    AudioFile writer;
+    AudioFile reader;
     StandInList list;
     MessageBoxCapture boxCapture;
     QStringList& boxes = boxCapture.texts;
@@ -150,13 +148,13 @@ protected:
     std::function<void()> duringDialog;
     int dialogs = 0;
     QString dialogDir;
-    std::function<std::unique_ptr<IAudioFile2>()> makeReader = [] {
-        return std::make_unique<TAudioFile2>();
+    std::function<std::unique_ptr<IAudioFile>()> makeReader = [] {
+        return std::make_unique<AudioFile>();
     };
     JoinEngine engine{state,
                       settings,
-                      AudioFileWrite,
-                      AudioFilepaly,
+                      writer,
+                      reader,
                       list,
                       [this] { return makeReader(); },
                       [](int inRate, int inChannels, int outRate, int outChannels) {

@@ -5,11 +5,11 @@
 #include "../support/ApplicationErrors.h"
 #include "JoinFixtures.h"
 #include "MessageBoxCapture.h"
+#include "app/MainWindow.h"
 #include "app/Program.h"
-#include "app/Tfm_main.h"
 #include "audio/EngineState.h"
 #include "joiner/JoinListView.h"
-#include "joiner/Tfm_list.h"
+#include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/core/AppError.h"
 #include "platform/shell/DesktopShell.h"
@@ -45,7 +45,7 @@ protected:
         previousOpener = SetDesktopOpener([this](const QUrl& url) { opened << url; });
         program = std::make_unique<Program>(*settings, AudioComponentSet::CreateDefault(),
                                             QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
-        QSignalSpy ended(&Main(), &Tfm_main::ShowSequenceEnded);
+        QSignalSpy ended(&Main(), &MainWindow::ShowSequenceEnded);
         Main().show();
         ASSERT_TRUE(ended.wait(10000));
         ASSERT_TRUE(ended.first().first().toBool()) << boxes.join('\n').toStdString();
@@ -58,18 +58,20 @@ protected:
         List().AddFiles();
         ASSERT_EQ(List().Count(), 3);
         for (int i = 0; i < 3; ++i)
-            durations << List().lv->topLevelItem(i)->text(Tfm_list::ColTime);
+            durations << List().fileList->topLevelItem(i)->text(JoinListWindow::ColTime);
     }
     void TearDown() override {
         program.reset();
         SetDesktopOpener(previousOpener);
     }
 
-    Tfm_main& Main() { return *program->fm_main; }
-    Tfm_list& List() { return *program->fm_list; }
+    MainWindow& Main() { return *program->mainWindow; }
+    JoinListWindow& List() { return *program->listWindow; }
     EngineState& State() { return Main().State(); }
-    QString Header() { return List().lv->headerItem()->text(Tfm_list::ColTime); }
-    QString Status(int item) { return List().lv->topLevelItem(item)->text(Tfm_list::ColTime); }
+    QString Header() { return List().fileList->headerItem()->text(JoinListWindow::ColTime); }
+    QString Status(int item) {
+        return List().fileList->topLevelItem(item)->text(JoinListWindow::ColTime);
+    }
     QString Output() const { return dir.filePath("out/joined.ogg"); }
 
     // Answers the save dialog with `name` once it shows, and runs `during`
@@ -80,13 +82,13 @@ protected:
         QObject::connect(&answer, &QTimer::timeout, [&] {
             // Typed into the name box, as a user does (selectFile leaves a box
             // that has the focus alone).
-            auto* box = List().SaveDialog1->findChild<QLineEdit*>("fileNameEdit");
-            if (!List().SaveDialog1->isVisible() || !box)
+            auto* box = List().saveDialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!List().saveDialog->isVisible() || !box)
                 return;
             box->setText(name);
             QMetaObject::invokeMethod(
-                List().SaveDialog1,
-                [dialog = List().SaveDialog1] {
+                List().saveDialog,
+                [dialog = List().saveDialog] {
                     if (dialog->isVisible()) // not once it has taken a name
                         static_cast<QDialog*>(dialog)->accept();
                 },
@@ -122,14 +124,14 @@ TEST_F(JoinWindow, ListShowsTheJoinAndRefusesChangesWhileItRuns) {
         for (int i = 0; i < List().Count(); ++i) {
             statusesSeen << Status(i);
             progressSeen |= List()
-                                .lv->topLevelItem(i)
-                                ->data(Tfm_list::ColTime, JoinListView::ProgressRole)
+                                .fileList->topLevelItem(i)
+                                ->data(JoinListWindow::ColTime, JoinListView::ProgressRole)
                                 .isValid();
         }
         if (Status(1) != "Converting")
             return false;
         // Removing and adding are refused: the join reads the items it listed.
-        List().lv->selectAll();
+        List().fileList->selectAll();
         List().RemoveSelected();
         List().AddFiles();
         return true;
@@ -144,8 +146,8 @@ TEST_F(JoinWindow, ListShowsTheJoinAndRefusesChangesWhileItRuns) {
         EXPECT_EQ(Status(i), durations[i]);
         EXPECT_EQ(List().ItemPath(i), paths[i]);
         EXPECT_FALSE(List()
-                         .lv->topLevelItem(i)
-                         ->data(Tfm_list::ColTime, JoinListView::ProgressRole)
+                         .fileList->topLevelItem(i)
+                         ->data(JoinListWindow::ColTime, JoinListView::ProgressRole)
                          .isValid());
     }
     EXPECT_FALSE(State().JoinActive);
@@ -168,7 +170,7 @@ TEST_F(JoinWindow, TheListsStopEndsTheJoinWithAFinishedFile) {
     Join(dir.filePath("out/stopped"), [&] {
         if (Status(1) != "Converting")
             return false;
-        List().btn_stopClick();
+        List().StopJoin();
         return true;
     });
     EXPECT_FALSE(State().JoinActive);
@@ -186,7 +188,7 @@ TEST_F(JoinWindow, TheListsStopEndsTheJoinWithAFinishedFile) {
 }
 
 TEST_F(JoinWindow, ClosingTheMainWindowDuringAJoinFinishesTheFile) {
-    QSignalSpy closed(&Main(), &Tfm_main::MainFormClosed);
+    QSignalSpy closed(&Main(), &MainWindow::Closed);
     Join(Output(), [&] {
         if (Status(1) != "Converting")
             return false;
@@ -283,14 +285,14 @@ TEST_F(JoinWindow, AnErrorWhileAJoinRunsEndsItBeforeTheMessage) {
 }
 
 TEST_F(JoinWindow, IsRefusedWhileARecordingOrAPlaybackRuns) {
-    QSignalSpy blocks(Main().AudioRecord1.get(), &IAudioRecord2::OnEndArrayRecord);
+    QSignalSpy blocks(Main().recorder.get(), &IRecorder::OnEndArrayRecord);
     Main().StartRecording();
     ASSERT_TRUE(State().RecordingActive) << boxes.join('\n').toStdString();
     ASSERT_TRUE(blocks.wait(5000));
     const QString recording = State().CurrentFileName;
     List().JoinFiles();
     EXPECT_EQ(boxes, QStringList{"Please stop recording first."});
-    EXPECT_FALSE(List().SaveDialog1->isVisible());
+    EXPECT_FALSE(List().saveDialog->isVisible());
     // The recording goes on into its own file, untouched by the join.
     EXPECT_TRUE(State().RecordingActive);
     ASSERT_TRUE(blocks.wait(5000));
@@ -300,7 +302,7 @@ TEST_F(JoinWindow, IsRefusedWhileARecordingOrAPlaybackRuns) {
     EXPECT_GT(recorded.seconds, 0.3);
 
     boxes.clear();
-    List().lv->clearSelection();
+    List().fileList->clearSelection();
     List().SelectItem(0);
     Main().StartPlayback();
     ASSERT_TRUE(State().PlaybackActive);

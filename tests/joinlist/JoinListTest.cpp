@@ -1,10 +1,10 @@
-#include "joiner/Tfm_list.h"
+#include "joiner/JoinListWindow.h"
 
 #include "ListWindowRig.h"
 #include "TestAudioFiles.h"
 #include "audio/EngineState.h"
-#include "platform/audio/file/TAudioFile2.h"
-#include "platform/skin/TSkin.h"
+#include "platform/audio/file/AudioFile.h"
+#include "platform/skin/Skin.h"
 
 #include <QApplication>
 #include <QFile>
@@ -51,19 +51,19 @@ protected:
     Selection Selected() const {
         Selection selected;
         for (int i = 0; i < list->Count(); ++i)
-            if (list->lv->topLevelItem(i)->isSelected())
+            if (list->fileList->topLevelItem(i)->isSelected())
                 selected.insert(i);
         return selected;
     }
     void Select(const Selection& indices) {
-        list->lv->clearSelection();
+        list->fileList->clearSelection();
         for (int i : indices)
-            list->lv->topLevelItem(i)->setSelected(true);
+            list->fileList->topLevelItem(i)->setSelected(true);
     }
     // Every item's columns still belong together: caption, time, length, path.
     void ExpectItemsConsistent() const {
         for (int i = 0; i < list->Count(); ++i) {
-            const QTreeWidgetItem* item = list->lv->topLevelItem(i);
+            const QTreeWidgetItem* item = list->fileList->topLevelItem(i);
             const int seconds = item->text(0).at(0).unicode() - 'a' + 1;
             EXPECT_EQ(item->text(1), QStringLiteral("00:00:0%1").arg(seconds)) << i;
             EXPECT_EQ(list->ItemLength(i), 48000LL * seconds) << i;
@@ -76,34 +76,34 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
     }
     QPoint EmptySpace() const {
-        const QWidget* viewport = list->lv->viewport();
+        const QWidget* viewport = list->fileList->viewport();
         return {10, viewport->height() - 3};
     }
 };
 
 TEST_F(JoinListTest, WindowAndListViewLayout) {
     EXPECT_EQ(list->windowTitle(), QStringLiteral("List"));
-    QTreeWidget* lv = list->lv;
-    EXPECT_EQ(lv->geometry(), QRect(35, 34, 427, 122));
-    EXPECT_EQ(lv->headerItem()->text(0), QStringLiteral("File Name:"));
-    EXPECT_EQ(lv->headerItem()->text(1), QStringLiteral("Time:"));
-    EXPECT_EQ(lv->columnWidth(0), 336);
-    EXPECT_EQ(lv->columnWidth(1), 91);
-    EXPECT_TRUE(lv->isColumnHidden(2));
-    EXPECT_TRUE(lv->isColumnHidden(3));
-    EXPECT_FALSE(lv->header()->sectionsClickable());
-    EXPECT_EQ(lv->selectionMode(), QAbstractItemView::ExtendedSelection);
-    EXPECT_EQ(lv->selectionBehavior(), QAbstractItemView::SelectRows);
-    EXPECT_EQ(lv->editTriggers(), QAbstractItemView::NoEditTriggers);
-    EXPECT_EQ(lv->frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(lv->palette().color(QPalette::Base), QColor(192, 192, 192));
+    QTreeWidget* fileList = list->fileList;
+    EXPECT_EQ(fileList->geometry(), QRect(35, 34, 427, 122));
+    EXPECT_EQ(fileList->headerItem()->text(0), QStringLiteral("File Name:"));
+    EXPECT_EQ(fileList->headerItem()->text(1), QStringLiteral("Time:"));
+    EXPECT_EQ(fileList->columnWidth(0), 336);
+    EXPECT_EQ(fileList->columnWidth(1), 91);
+    EXPECT_TRUE(fileList->isColumnHidden(2));
+    EXPECT_TRUE(fileList->isColumnHidden(3));
+    EXPECT_FALSE(fileList->header()->sectionsClickable());
+    EXPECT_EQ(fileList->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(fileList->selectionBehavior(), QAbstractItemView::SelectRows);
+    EXPECT_EQ(fileList->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_EQ(fileList->frameShape(), QFrame::NoFrame);
+    EXPECT_EQ(fileList->palette().color(QPalette::Base), QColor(192, 192, 192));
 
-    const QStringList filters = list->OpenDialog1->nameFilters();
+    const QStringList filters = list->openDialog->nameFilters();
     ASSERT_EQ(filters.size(), 6);
     EXPECT_EQ(filters[0], QStringLiteral("All Supported Files (*.mp3 *.wav *.wma *.ogg)"));
     EXPECT_TRUE(filters[5].endsWith(QStringLiteral("(*.raw)")));
-    EXPECT_EQ(list->OpenDialog1->fileMode(), QFileDialog::ExistingFiles);
-    EXPECT_TRUE(list->OpenDialog1->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(list->openDialog->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_TRUE(list->openDialog->testOption(QFileDialog::DontUseNativeDialog));
 }
 
 TEST_F(JoinListTest, ShowPlacesUnderMainWindowAndCloseKeepsItems) {
@@ -113,8 +113,8 @@ TEST_F(JoinListTest, ShowPlacesUnderMainWindowAndCloseKeepsItems) {
     EXPECT_EQ(list->size(), QSize(580, 246));
     EXPECT_EQ(list->geometry().topLeft(), QPoint(100, 80 + 150));
     // The list view lies over the skin surface.
-    EXPECT_EQ(list->childAt(QPoint(40, 100)) == list->lv->viewport() ||
-                  list->lv->isAncestorOf(list->childAt(QPoint(40, 100))),
+    EXPECT_EQ(list->childAt(QPoint(40, 100)) == list->fileList->viewport() ||
+                  list->fileList->isAncestorOf(list->childAt(QPoint(40, 100))),
               true);
 
     list->close();
@@ -132,17 +132,17 @@ TEST_F(JoinListTest, ShowPlacesUnderMainWindowAndCloseKeepsItems) {
 TEST_F(JoinListTest, ItemHoldsNameDurationLengthAndPath) {
     QString ogg = dir.filePath("tone.ogg");
     {
-        TAudioFile2 writer;
+        AudioFile writer;
         testing::MakeOgg(writer, ogg, 3.5);
     }
     Add({Wav("short.wav", 1999), ogg});
     ASSERT_EQ(list->Count(), 2);
-    const QTreeWidgetItem* wav = list->lv->topLevelItem(0);
+    const QTreeWidgetItem* wav = list->fileList->topLevelItem(0);
     EXPECT_EQ(wav->text(0), QStringLiteral("short.wav"));
     EXPECT_EQ(wav->text(1), QStringLiteral("00:00:01")); // 1999 ms is truncated
     EXPECT_EQ(wav->text(2), QStringLiteral("95952"));
     EXPECT_EQ(wav->text(3), dir.filePath("short.wav"));
-    const QTreeWidgetItem* vorbis = list->lv->topLevelItem(1);
+    const QTreeWidgetItem* vorbis = list->fileList->topLevelItem(1);
     EXPECT_EQ(vorbis->text(0), QStringLiteral("tone.ogg"));
     EXPECT_EQ(vorbis->text(1), QStringLiteral("00:00:03"));
     EXPECT_NEAR(vorbis->text(2).toLongLong(), 3.5 * 44100, 44100 * 0.05);
@@ -198,8 +198,8 @@ TEST_F(JoinListTest, FinishedRecordingIsAddedSelectedWithoutFocusWhileHidden) {
     EXPECT_EQ(Names(), QStringLiteral("abc"));
     EXPECT_EQ(Selected(), Selection{2});
     EXPECT_FALSE(list->isVisible());
-    EXPECT_FALSE(list->lv->hasFocus());
-    EXPECT_NE(QApplication::focusWidget(), list->lv);
+    EXPECT_FALSE(list->fileList->hasFocus());
+    EXPECT_NE(QApplication::focusWidget(), list->fileList);
     ExpectItemsConsistent();
 }
 
@@ -208,12 +208,12 @@ TEST_F(JoinListTest, FinishedRecordingTakesFocusWhenShown) {
     list->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
     list->setFocus();
-    ASSERT_FALSE(list->lv->hasFocus());
+    ASSERT_FALSE(list->fileList->hasFocus());
     state.AddRecordingToList = true;
     state.CurrentFileName = Wav("a.wav", 1000);
     list->AddFiles();
     EXPECT_EQ(Selected(), Selection{0});
-    EXPECT_TRUE(list->lv->hasFocus());
+    EXPECT_TRUE(list->fileList->hasFocus());
 }
 
 TEST_F(JoinListTest, UnreadableRecordingIsReportedAndNothingAdded) {
@@ -357,10 +357,10 @@ TEST_P(ClickTest, SelectsAndRemembers) {
     if (!paths.isEmpty())
         Add(paths);
     ShowList();
-    QTreeWidget* lv = list->lv;
+    QTreeWidget* fileList = list->fileList;
     if (c.clickItem >= 0) {
-        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {},
-                          lv->visualItemRect(lv->topLevelItem(c.clickItem)).center());
+        QTest::mouseClick(fileList->viewport(), Qt::LeftButton, {},
+                          fileList->visualItemRect(fileList->topLevelItem(c.clickItem)).center());
         ASSERT_EQ(list->ListLastIndex, c.clickItem);
     }
     if (c.removeClicked) {
@@ -374,7 +374,7 @@ TEST_P(ClickTest, SelectsAndRemembers) {
         list->ListLastIndex = c.lastIndexBefore;
     state.PlaybackActive = c.playing;
     if (c.clickEmptySpace)
-        QTest::mouseClick(lv->viewport(), Qt::LeftButton, {}, EmptySpace());
+        QTest::mouseClick(fileList->viewport(), Qt::LeftButton, {}, EmptySpace());
     EXPECT_EQ(Selected(), c.selected);
     EXPECT_EQ(list->Count(), c.items - (c.removeClicked ? 1 : 0));
     if (c.lastIndex) {
@@ -429,9 +429,9 @@ TEST_F(JoinListTest, PlaylistInterface) {
 
 TEST_F(JoinListTest, WindowMouseEventsReachTheDragSignalsInClientCoordinates) {
     ShowList();
-    QSignalSpy down(list.get(), &Tfm_list::FormMouseDown);
-    QSignalSpy move(list.get(), &Tfm_list::FormMouseMove);
-    QSignalSpy up(list.get(), &Tfm_list::FormMouseUp);
+    QSignalSpy down(list.get(), &JoinListWindow::WindowMouseDown);
+    QSignalSpy move(list.get(), &JoinListWindow::WindowMouseMove);
+    QSignalSpy up(list.get(), &JoinListWindow::WindowMouseUp);
     // Press on the skinned surface outside the list view: whatever child draws
     // the skin there passes the press on to the window.
     const QPoint at(520, 220);
@@ -454,7 +454,7 @@ TEST_F(JoinListTest, OpenDialogAddsTheChosenFiles) {
     const QString a = Wav("a.wav", 1000);
     const QString b = Wav("b.wav", 2000);
     list->SetFileChooser(nullptr); // the real dialog
-    QFileDialog* dialog = list->OpenDialog1;
+    QFileDialog* dialog = list->openDialog;
     QTimer::singleShot(0, dialog, [&] {
         dialog->setDirectory(dir.path());
         dialog->selectFile(QStringLiteral("\"a.wav\" \"b.wav\""));
@@ -471,7 +471,7 @@ TEST_F(JoinListTest, OpenDialogAddsTheChosenFiles) {
 
 TEST_F(JoinListTest, StopButtonEndsTheJoin) {
     state.JoinActive = true;
-    list->btn_stopClick();
+    list->StopJoin();
     EXPECT_FALSE(state.JoinActive);
 }
 

@@ -2,8 +2,8 @@
 
 #include "MessageBoxCapture.h"
 #include "TestAudioFiles.h"
-#include "platform/audio/file/TAudioFile2.h"
-#include "platform/audio/tags/TAudioInformation2.h"
+#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/tags/AudioInfo.h"
 #include "platform/core/AppError.h"
 #include "settings/SettingsFile.h"
 
@@ -20,7 +20,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath("recording.ogg");
-        TAudioFile2 writer;
+        AudioFile writer;
         testing::MakeOgg(writer, path, 1.0);
     }
 
@@ -49,11 +49,11 @@ TEST_F(WriteTagsToFileTest, WritesTheStoredTags) {
     Store("year", "2024");
     Store("Track", "7");
 
-    TAudioInformation2 component;
+    AudioInfo component;
     WriteTagsToFile(component, settings, nullptr, path);
     EXPECT_TRUE(messages.isEmpty());
 
-    TAudioInformation2 check;
+    AudioInfo check;
     check.ReadFromFile(path);
     EXPECT_EQ(check.infoTitle(), QStringLiteral("Evening News"));
     EXPECT_EQ(check.infoArtist(), QStringLiteral("Radio One"));
@@ -67,10 +67,10 @@ TEST_F(WriteTagsToFileTest, WritesTheStoredTags) {
 }
 
 TEST_F(WriteTagsToFileTest, FreshSettingsWriteEmptyTextsAndZeroNumbers) {
-    TAudioInformation2 component;
+    AudioInfo component;
     WriteTagsToFile(component, settings, nullptr, path);
     EXPECT_TRUE(messages.isEmpty());
-    TAudioInformation2 check;
+    AudioInfo check;
     check.ReadFromFile(path);
     EXPECT_EQ(check.infoTitle(), QString());
     EXPECT_EQ(check.infoYear(), 0);
@@ -93,9 +93,9 @@ class StoredGenreTest : public WriteTagsToFileTest,
 // The editor stores the genre's position in its list; the file gets that genre.
 TEST_P(StoredGenreTest, StoredIndexBecomesTheFilesGenre) {
     Store("genre", GetParam().stored);
-    TAudioInformation2 component;
+    AudioInfo component;
     WriteTagsToFile(component, settings, nullptr, path);
-    TAudioInformation2 check;
+    AudioInfo check;
     check.ReadFromFile(path);
     const int index = check.infoGenreIndex();
     if (GetParam().index < 0)
@@ -130,7 +130,7 @@ TEST_P(InvalidNumberTest, ShowsMessageAndLeavesFileUnchanged) {
     Store("year", GetParam().year);
     Store("Track", GetParam().track);
     const QByteArray before = FileHash();
-    TAudioInformation2 component;
+    AudioInfo component;
     WriteTagsToFile(component, settings, nullptr, path);
     EXPECT_EQ(messages, QStringList{QString::fromLatin1(GetParam().message)});
     EXPECT_EQ(FileHash(), before);
@@ -159,7 +159,7 @@ TEST_F(WriteTagsToFileTest, AHeaderlessRawRecordingIsLeftAsItIs) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(samples);
         file.close();
-        TAudioInformation2 component;
+        AudioInfo component;
         EXPECT_NO_THROW(WriteTagsToFile(component, settings, nullptr, raw)) << name;
         EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -168,7 +168,7 @@ TEST_F(WriteTagsToFileTest, AHeaderlessRawRecordingIsLeftAsItIs) {
 }
 
 TEST_F(WriteTagsToFileTest, MissingFileIsAnErrorForTheCaller) {
-    TAudioInformation2 component;
+    AudioInfo component;
     EXPECT_THROW(WriteTagsToFile(component, settings, nullptr, dir.filePath("gone.ogg")), AppError);
     EXPECT_TRUE(messages.isEmpty());
 }

@@ -13,26 +13,26 @@ protected:
         SimEngineRig::SetUp();
         first = dir.filePath("first.ogg");
         last = dir.filePath("last.ogg");
-        MakeToneOgg(AudioFileWrite, first, 1.0, 440);
+        MakeToneOgg(writer, first, 1.0, 440);
         MakeTone(last, 3.0);
         playlist.paths = {first, last};
     }
     // A stereo 44100 Hz tone in bitrate mode at 128 kbps.
     void MakeTone(const QString& path, double seconds) {
-        AudioFileWrite.SetOggParams(44100, 2, 128, 128, 128, 0);
-        AudioFileWrite.SetInputFormat(44100, 2);
-        AudioFileWrite.CreateNewFile(path, 0);
+        writer.SetOggParams(44100, 2, 128, 128, 128, 0);
+        writer.SetInputFormat(44100, 2);
+        writer.CreateNewFile(path, 0);
         SampleArray block;
         block.samples.assign(static_cast<size_t>(seconds * 44100) * 2, 0.0f);
         for (size_t i = 0; i < block.samples.size(); i += 2)
             block.samples[i] = block.samples[i + 1] = (i / 2 % 100 < 50) ? 0.25f : -0.25f;
-        AudioFileWrite.WriteArray(block);
-        AudioFileWrite.CloseFile();
+        writer.WriteArray(block);
+        writer.CloseFile();
     }
     int64_t LastLength() {
-        TAudioFile2 reader;
-        reader.OpenFile(last);
-        return reader.Length();
+        AudioFile file;
+        file.OpenFile(last);
+        return file.Length();
     }
     int64_t Heard() const { return static_cast<int64_t>(player.heard().size()) / 2; }
     bool PlaybackIdle() const { return !state.PlaybackActive && state.PlaybackNotPaused; }
@@ -87,7 +87,7 @@ TEST_F(PlaybackEngine, PlaysToTheEndAndReturnsToIdle) {
     EXPECT_TRUE(display.AllTextsEmpty());
     EXPECT_FALSE(display.play_bar.enabled);
     EXPECT_FALSE(visual.IsVisible());
-    EXPECT_FALSE(AudioFilepaly.IsOpen());
+    EXPECT_FALSE(reader.IsOpen());
     EXPECT_EQ(state.SampleBase, 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
@@ -245,7 +245,7 @@ TEST_F(PlaybackEngine, UnreadableFileReachesTheHandlerWhichStops) {
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(last)) << errors[0].toStdString();
     EXPECT_TRUE(PlaybackIdle());
-    EXPECT_FALSE(AudioFilepaly.IsOpen());
+    EXPECT_FALSE(reader.IsOpen());
     EXPECT_TRUE(display.AllTextsEmpty());
 }
 
@@ -282,7 +282,7 @@ TEST_P(PlaybackEngineCutFile, EndsThePlaybackWithOneMessage) {
     EXPECT_TRUE(errors[0].contains(cut)) << errors[0].toStdString();
     EXPECT_EQ(boxes.texts, GetParam() == HandlerBox::ClosedAtOnce ? errors : QStringList{});
     EXPECT_TRUE(PlaybackIdle());
-    EXPECT_FALSE(AudioFilepaly.IsOpen());
+    EXPECT_FALSE(reader.IsOpen());
     EXPECT_TRUE(display.AllTextsEmpty());
     EXPECT_GT(Heard(), 0); // it played until the cut
 }
@@ -300,9 +300,9 @@ TEST_F(PlaybackEngine, EmptyFileKeepsTheBarAtZero) {
     playlist.paths = {empty};
     Handle([&] { engine.StartPlayback(); });
     ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
-    EXPECT_EQ(AudioFilepaly.Length(), 0);
+    EXPECT_EQ(reader.Length(), 0);
     display.play_bar.SetPosition(700);
-    engine.AudioPlayer21Timer(4410, 0, 0);
+    engine.OnPlayerTick(4410, 0, 0);
     EXPECT_EQ(display.play_bar.position, 0);
     Run(500);
     EXPECT_TRUE(PlaybackIdle()); // its end comes at once
@@ -314,7 +314,7 @@ TEST_F(PlaybackEngine, OutputEndedByTheServerStopsThePlayback) {
     emit player.OnError(QStringLiteral("The sound output was lost."));
     EXPECT_TRUE(PlaybackIdle());
     EXPECT_EQ(boxes.texts, QStringList{"The sound output was lost."});
-    EXPECT_FALSE(AudioFilepaly.IsOpen());
+    EXPECT_FALSE(reader.IsOpen());
     EXPECT_TRUE(display.AllTextsEmpty());
 }
 
@@ -324,7 +324,7 @@ TEST_F(PlaybackEngine, FinishAtCloseStopsAPausedPlayback) {
     engine.PauseResumePlayback();
     engine.FinishAtClose();
     EXPECT_TRUE(PlaybackIdle());
-    EXPECT_FALSE(AudioFilepaly.IsOpen());
+    EXPECT_FALSE(reader.IsOpen());
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 // the player's timer events.
 #include "SimEngineRig.h"
 
-#include "platform/audio/pulse/PulseAudioPlayer.h"
-#include "platform/audio/pulse/PulseAudioRecord.h"
+#include "platform/audio/pulse/PulsePlayer.h"
+#include "platform/audio/pulse/PulseRecorder.h"
 
 #include <functional>
 #include <memory>
@@ -31,13 +31,13 @@ std::vector<ConversionCase> ConversionCases() {
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
     std::vector<ConversionCase> cases;
     for (int rate : {44100, 48000}) {
-        auto simRecord = std::make_shared<SimAudioRecord>(server);
+        auto simRecord = std::make_shared<SimulatedRecorder>(server);
         simRecord->SetRecordFormat(rate, 2);
-        auto simPlayer = std::make_shared<SimAudioPlayer>(server);
+        auto simPlayer = std::make_shared<SimulatedPlayer>(server);
         simPlayer->SetPlayFormat(rate, 2);
-        auto pulseRecord = std::make_shared<PulseAudioRecord>();
+        auto pulseRecord = std::make_shared<PulseRecorder>();
         pulseRecord->SetRecordFormat(rate, 2);
-        auto pulsePlayer = std::make_shared<PulseAudioPlayer>();
+        auto pulsePlayer = std::make_shared<PulsePlayer>();
         pulsePlayer->SetPlayFormat(rate, 2);
         cases.push_back({"simulated recorder", rate,
                          [simRecord](int64_t s) { return simRecord->SamplesToMs(s); },
@@ -97,7 +97,7 @@ TEST_F(LongRecording, TheTimeAndTheLengthLimitHoldBeyondTwoToThe31Samples) {
 // bar stands at its end (the file is shorter).
 TEST_F(LongRecording, ThePlayingTimeHoldsBeyondTwoToThe31Samples) {
     const QString path = dir.filePath("tone.ogg");
-    MakeToneOgg(AudioFileWrite, path, 1.0, 440);
+    MakeToneOgg(writer, path, 1.0, 440);
     playlist.paths = {path};
     engine.StartPlayback();
     ASSERT_TRUE(state.PlaybackActive) << errors.join("; ").toStdString();

@@ -356,7 +356,7 @@ protected:
     void SetUp() override {
         SimEngineRig::SetUp();
         const QString tone = dir.filePath("tone.ogg");
-        MakeToneOgg(AudioFileWrite, tone, 1.0, 440);
+        MakeToneOgg(writer, tone, 1.0, 440);
         playlist.paths = {tone};
     }
     void Start(const Operation& op) { (engine.*op.start)(); }
@@ -420,7 +420,7 @@ TEST_F(RecordingEngine, OggCombinationRejectedInBitrateModeCreatesNoFile) {
     EXPECT_EQ(boxes.texts, QStringList{"This OGG format is not supported."});
     EXPECT_TRUE(RecordingIdle());
     EXPECT_TRUE(OutFiles().isEmpty());
-    EXPECT_FALSE(AudioFileWrite.IsOpen());
+    EXPECT_FALSE(writer.IsOpen());
     EXPECT_TRUE(display.s_mono.texts.isEmpty());
 }
 
@@ -459,7 +459,7 @@ TEST_F(RecordingEngine, StopResetsEverythingWhenTaggingFails) {
     EXPECT_FALSE(state.AddRecordingToList);
     EXPECT_TRUE(display.AllTextsEmpty());
     EXPECT_FALSE(visual.IsVisible());
-    EXPECT_FALSE(AudioFileWrite.IsOpen());
+    EXPECT_FALSE(writer.IsOpen());
     // The next recording starts normally.
     host.onWriteTags = nullptr;
     engine.StartRecording();
@@ -542,15 +542,15 @@ namespace {
 // the recording at once; the reason reaches the handler.
 TEST_F(RecordingEngine, RecorderThatDoesNotStartEndsTheRecording) {
     qunsetenv("VARNELO_SOUND_SERVER");
-    const std::unique_ptr<IAudioRecord2> noServer = CreateAudioRecord();
-    AudioEngine other{state,  settings, *noServer,       AudioFileWrite, AudioFilepaly,
-                      player, visual,   display.objects, playlist,       host};
+    const std::unique_ptr<IRecorder> noServer = CreateAudioRecord();
+    AudioEngine other{state,  settings, *noServer,       writer,   reader,
+                      player, visual,   display.objects, playlist, host};
     RouteErrorsToEngine(errorRoute, other, errors);
     Handle([&] { other.StartRecording(); });
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("sound server")) << errors[0].toStdString();
     EXPECT_TRUE(RecordingIdle());
-    EXPECT_FALSE(AudioFileWrite.IsOpen());
+    EXPECT_FALSE(writer.IsOpen());
     // Nothing was recorded: no file is made, listed or tagged.
     EXPECT_EQ(OutFiles(), QStringList{});
     EXPECT_EQ(host.listed, QStringList{});
@@ -575,7 +575,7 @@ TEST_F(RecordingEngine, CaptureEndedByTheServerFinishesTheFile) {
 
 // The measuring helper itself, on a tone of known frequency and length.
 TEST_F(RecordingEngine, ToneMeasureReadsAKnownTone) {
-    MakeToneOgg(AudioFileWrite, dir.filePath("tone.ogg"), 1.5, 1000);
+    MakeToneOgg(writer, dir.filePath("tone.ogg"), 1.5, 1000);
     const DecodedTone tone = DecodeTone(checker, dir.filePath("tone.ogg"));
     EXPECT_EQ(tone.frames, 66150);
     EXPECT_NEAR(tone.frequency, 1000, 5);

@@ -11,7 +11,7 @@
 #include "../support/TestSignals.h"
 #include "EngineFixture.h"
 #include "platform/audio/factory/AudioComponents.h"
-#include "platform/audio/visual/TAudioVisualizationEx2.h"
+#include "platform/audio/visual/SpectrumDisplay.h"
 #include "settings/SettingsFile.h"
 
 #include <QDeadlineTimer>
@@ -98,7 +98,7 @@ protected:
 
     // Stops 150 ms after a block was handed on, well inside the next block.
     void StopInsideABlock(SignalPlayer& signal, int64_t& playedAtStop) {
-        QSignalSpy blocks(recorder.get(), &IAudioRecord2::OnEndArrayRecord);
+        QSignalSpy blocks(recorder.get(), &IRecorder::OnEndArrayRecord);
         ASSERT_TRUE(blocks.wait(5000));
         Pass(150);
         playedAtStop = signal.PlayedFrame();
@@ -107,11 +107,11 @@ protected:
 
     QTemporaryDir dir;
     SettingsFile settings{dir.filePath("Varn.ini")};
-    std::unique_ptr<IAudioRecord2> recorder;
-    std::unique_ptr<IAudioPlayer2> player = CreateAudioPlayer();
-    std::unique_ptr<IAudioFile2> writer = CreateAudioFile();
-    std::unique_ptr<IAudioFile2> reader = CreateAudioFile();
-    TAudioVisualizationEx2 visual;
+    std::unique_ptr<IRecorder> recorder;
+    std::unique_ptr<IPlayer> player = CreateAudioPlayer();
+    std::unique_ptr<IAudioFile> writer = CreateAudioFile();
+    std::unique_ptr<IAudioFile> reader = CreateAudioFile();
+    SpectrumDisplay visual;
     std::unique_ptr<AudioEngine> engine_; // after the components it uses
     QString suspendModule;
 };

@@ -7,7 +7,7 @@
 #include "EngineFixture.h"
 #include "Tones.h"
 #include "platform/audio/factory/AudioComponents.h"
-#include "platform/audio/visual/TAudioVisualizationEx2.h"
+#include "platform/audio/visual/SpectrumDisplay.h"
 #include "settings/SettingsFile.h"
 #include "tags/WriteTagsToFile.h"
 
@@ -25,9 +25,9 @@ namespace {
 // Keeps a continuous sine queued on a player.
 class TonePlayer {
 public:
-    TonePlayer(IAudioPlayer2& player, double frequency) : player_(player), frequency_(frequency) {
-        QObject::connect(&player_, &IAudioPlayer2::OnRequestOnLoadArray, [this] { Feed(); });
-        QObject::connect(&player_, &IAudioPlayer2::OnEndArrayPlay, [this] { Feed(); });
+    TonePlayer(IPlayer& player, double frequency) : player_(player), frequency_(frequency) {
+        QObject::connect(&player_, &IPlayer::OnRequestOnLoadArray, [this] { Feed(); });
+        QObject::connect(&player_, &IPlayer::OnEndArrayPlay, [this] { Feed(); });
     }
     void Start() {
         player_.SetPlayFormat(44100, 2);
@@ -47,7 +47,7 @@ private:
         player_.PlayArray(Sine(frequency_, 44100, 2, 4410, 0.5, position_));
         position_ += 4410;
     }
-    IAudioPlayer2& player_;
+    IPlayer& player_;
     double frequency_;
     int64_t position_ = 0;
     bool stopped_ = false;
@@ -70,14 +70,14 @@ protected:
 
     QTemporaryDir dir;
     SettingsFile settings{dir.filePath("Varn.ini")};
-    std::unique_ptr<IAudioRecord2> recorder = CreateAudioRecord();
-    std::unique_ptr<IAudioPlayer2> player = CreateAudioPlayer();
-    std::unique_ptr<IAudioPlayer2> tonePlayer = CreateAudioPlayer();
-    std::unique_ptr<IAudioFile2> writer = CreateAudioFile();
-    std::unique_ptr<IAudioFile2> reader = CreateAudioFile();
-    std::unique_ptr<IAudioFile2> checker = CreateAudioFile();
-    std::unique_ptr<IAudioInformation2> info = CreateAudioInformation();
-    TAudioVisualizationEx2 visual;
+    std::unique_ptr<IRecorder> recorder = CreateAudioRecord();
+    std::unique_ptr<IPlayer> player = CreateAudioPlayer();
+    std::unique_ptr<IPlayer> tonePlayer = CreateAudioPlayer();
+    std::unique_ptr<IAudioFile> writer = CreateAudioFile();
+    std::unique_ptr<IAudioFile> reader = CreateAudioFile();
+    std::unique_ptr<IAudioFile> checker = CreateAudioFile();
+    std::unique_ptr<IAudioInfo> info = CreateAudioInformation();
+    SpectrumDisplay visual;
     AudioEngine engine{state,   settings, *recorder,       *writer,  *reader,
                        *player, visual,   display.objects, playlist, host};
 };
@@ -92,7 +92,7 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
 
     // The tone runs before the recording starts, so the file holds it throughout.
     TonePlayer tone(*tonePlayer, 1000);
-    QSignalSpy toneTimer(tonePlayer.get(), &IAudioPlayer2::OnTimer);
+    QSignalSpy toneTimer(tonePlayer.get(), &IPlayer::OnTimer);
     tone.Start();
     ASSERT_TRUE(toneTimer.wait(5000));
 
@@ -100,7 +100,7 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
     ASSERT_TRUE(state.RecordingActive) << errors.join("; ").toStdString();
     const QString path = state.CurrentFileName;
     EXPECT_EQ(path, dir.filePath("out/ZEV.OGG"));
-    QSignalSpy recordTimer(recorder.get(), &IAudioRecord2::OnTimer);
+    QSignalSpy recordTimer(recorder.get(), &IRecorder::OnTimer);
     while (state.SampleTotal < 2 * 44100 && errors.isEmpty())
         ASSERT_TRUE(recordTimer.wait(5000)) << "the recorder's timer stopped";
     // The time shown is that of the samples recorded so far, whole seconds.
@@ -154,7 +154,7 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
 
     // Played back through the engine to its end.
     playlist.paths = {path};
-    QSignalSpy ended(player.get(), &IAudioPlayer2::OnEndPlay);
+    QSignalSpy ended(player.get(), &IPlayer::OnEndPlay);
     engine.StartPlayback();
     EXPECT_EQ(display.s_filename.text, "File Name: ZEV.OGG");
     EXPECT_TRUE(display.s_mono.text.startsWith("File Info: Stereo "))

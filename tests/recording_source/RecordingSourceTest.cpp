@@ -48,7 +48,7 @@ protected:
     }
 
     DialogRig rig;
-    Tfm_dev& dev = rig.fm_dev;
+    SourceDialog& dev = rig.sourceDialog;
 };
 
 TEST_F(RecordingSourceTest, WindowHasItsCaptionSizeAndControls) {
@@ -57,24 +57,23 @@ TEST_F(RecordingSourceTest, WindowHasItsCaptionSizeAndControls) {
     EXPECT_EQ(dev.minimumSize(), dev.maximumSize());
     EXPECT_FALSE(dev.windowFlags() & Qt::WindowSystemMenuHint);
     EXPECT_FALSE(dev.windowFlags() & Qt::WindowCloseButtonHint);
-    EXPECT_EQ(dev.tb_rd->minimum(), 0);
-    EXPECT_EQ(dev.tb_rd->maximum(), 66535);
-    EXPECT_EQ(dev.tb_rd->orientation(), Qt::Horizontal);
-    EXPECT_EQ(dev.tb_rd->tickPosition(), QSlider::NoTicks);
-    EXPECT_FALSE(dev.cb_rd->isEditable());
-    EXPECT_FALSE(dev.cb_rdson->isEditable());
-    EXPECT_EQ(dev.Label1->text(), "Please low the volume as possible. The lower");
-    EXPECT_EQ(dev.Label2->text(), " the volume, the better the quality. ");
-    EXPECT_EQ(dev.dev_bt_ok->text(), "Ok");
-    EXPECT_EQ(dev.dev_bt_can->text(), "Cancel");
-    EXPECT_EQ(dev.dev_bt_help->text(), "Help");
-    EXPECT_TRUE(dev.dev_bt_help->isEnabled());
-    EXPECT_TRUE(dev.gb_help->isHidden());
-    EXPECT_EQ(dev.gb_help->geometry(), QRect(0, 0, 250, 239));
+    EXPECT_EQ(dev.volumeSlider->minimum(), 0);
+    EXPECT_EQ(dev.volumeSlider->maximum(), 66535);
+    EXPECT_EQ(dev.volumeSlider->orientation(), Qt::Horizontal);
+    EXPECT_EQ(dev.volumeSlider->tickPosition(), QSlider::NoTicks);
+    EXPECT_FALSE(dev.deviceBox->isEditable());
+    EXPECT_FALSE(dev.lineBox->isEditable());
+    EXPECT_EQ(dev.volumeHintTop->text(), "Please low the volume as possible. The lower");
+    EXPECT_EQ(dev.volumeHintBottom->text(), " the volume, the better the quality. ");
+    EXPECT_EQ(dev.okButton->text(), "Ok");
+    EXPECT_EQ(dev.cancelButton->text(), "Cancel");
+    EXPECT_EQ(dev.helpButton->text(), "Help");
+    EXPECT_TRUE(dev.helpButton->isEnabled());
+    EXPECT_TRUE(dev.helpPanel->isHidden());
+    EXPECT_EQ(dev.helpPanel->geometry(), QRect(0, 0, 250, 239));
     // The help pages are the settings dialog's pages, in the same order.
-    const std::array<QPlainTextEdit*, 4> mine{dev.Memo1, dev.Memo2, dev.Memo3, dev.Memo4};
-    const std::array<QPlainTextEdit*, 4> settings{rig.fm_set.Memo2, rig.fm_set.Memo3,
-                                                  rig.fm_set.Memo4, rig.fm_set.Memo5};
+    const std::array<QPlainTextEdit*, 4>& mine = dev.helpPages;
+    const std::array<QPlainTextEdit*, 4>& settings = rig.settingsDialog.helpPages;
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(mine[i]->toPlainText(), settings[i]->toPlainText());
         EXPECT_EQ(mine[i]->isHidden(), i != 0);
@@ -83,14 +82,14 @@ TEST_F(RecordingSourceTest, WindowHasItsCaptionSizeAndControls) {
 
 TEST_F(RecordingSourceTest, FilledListsShowTheActiveLineAndItsVolume) {
     FillLikeShowSequence(dev, rig.record, rig.settings);
-    ASSERT_EQ(dev.cb_rd->count(), 1);
-    EXPECT_EQ(dev.cb_rd->itemText(0), SimulatedSoundServer::DeviceName());
-    EXPECT_EQ(dev.cb_rd->currentIndex(), 0); // [rd] "rd" defaults to the last device
-    ASSERT_EQ(dev.cb_rdson->count(), 3);
-    EXPECT_EQ(dev.cb_rdson->itemText(0), "Sine 440 Hz");
-    EXPECT_EQ(dev.cb_rdson->itemText(2), "Silence");
-    EXPECT_EQ(dev.cb_rdson->currentIndex(), 1);
-    EXPECT_EQ(dev.tb_rd->value(), 20000);
+    ASSERT_EQ(dev.deviceBox->count(), 1);
+    EXPECT_EQ(dev.deviceBox->itemText(0), SimulatedSoundServer::DeviceName());
+    EXPECT_EQ(dev.deviceBox->currentIndex(), 0); // [rd] "rd" defaults to the last device
+    ASSERT_EQ(dev.lineBox->count(), 3);
+    EXPECT_EQ(dev.lineBox->itemText(0), "Sine 440 Hz");
+    EXPECT_EQ(dev.lineBox->itemText(2), "Silence");
+    EXPECT_EQ(dev.lineBox->currentIndex(), 1);
+    EXPECT_EQ(dev.volumeSlider->value(), 20000);
     // Setting the slider wrote the same volume back; nothing else moved.
     EXPECT_EQ(Volumes(), (std::vector<int>{10000, 20000, 30000}));
     EXPECT_EQ(rig.server->activeLine(), 2);
@@ -100,10 +99,10 @@ TEST_F(RecordingSourceTest, FilledListsShowTheActiveLineAndItsVolume) {
 TEST_F(RecordingSourceTest, NoActiveLineLeavesTheListUnselectedAndTheSliderAtZero) {
     rig.server->setActiveLine(0);
     FillLikeShowSequence(dev, rig.record, rig.settings);
-    EXPECT_EQ(dev.cb_rdson->count(), 3);
-    EXPECT_EQ(dev.cb_rdson->currentIndex(), -1);
-    EXPECT_EQ(dev.cb_rdson->currentText(), "");
-    EXPECT_EQ(dev.tb_rd->value(), 0);
+    EXPECT_EQ(dev.lineBox->count(), 3);
+    EXPECT_EQ(dev.lineBox->currentIndex(), -1);
+    EXPECT_EQ(dev.lineBox->currentText(), "");
+    EXPECT_EQ(dev.volumeSlider->value(), 0);
     EXPECT_EQ(Volumes(), (std::vector<int>{10000, 20000, 30000}));
     EXPECT_EQ(rig.server->activeLine(), 0);
 }
@@ -111,19 +110,19 @@ TEST_F(RecordingSourceTest, NoActiveLineLeavesTheListUnselectedAndTheSliderAtZer
 TEST_F(RecordingSourceTest, StoredDevicePositionIsShownOnlyInTheList) {
     rig.settings.WriteInteger("rd", "rd", 0);
     FillLikeShowSequence(dev, rig.record, rig.settings);
-    EXPECT_EQ(dev.cb_rd->currentIndex(), 0);
+    EXPECT_EQ(dev.deviceBox->currentIndex(), 0);
     EXPECT_EQ(rig.server->activeLine(), 2);
 }
 
 TEST_F(RecordingSourceTest, PickingALineMakesItTheSourceAndCancelDoesNotUndoIt) {
     FillLikeShowSequence(dev, rig.record, rig.settings);
     dev.show();
-    PickNext(dev.cb_rdson); // line 2 -> line 3
-    EXPECT_EQ(dev.cb_rdson->currentIndex(), 2);
+    PickNext(dev.lineBox); // line 2 -> line 3
+    EXPECT_EQ(dev.lineBox->currentIndex(), 2);
     EXPECT_EQ(rig.server->activeLine(), 3);
-    EXPECT_EQ(dev.tb_rd->value(), 30000);
+    EXPECT_EQ(dev.volumeSlider->value(), 30000);
     EXPECT_EQ(Volumes(), (std::vector<int>{10000, 20000, 30000}));
-    QTest::mouseClick(dev.dev_bt_can, Qt::LeftButton);
+    QTest::mouseClick(dev.cancelButton, Qt::LeftButton);
     EXPECT_FALSE(dev.isVisible());
     EXPECT_EQ(rig.server->activeLine(), 3);
 }
@@ -131,28 +130,28 @@ TEST_F(RecordingSourceTest, PickingALineMakesItTheSourceAndCancelDoesNotUndoIt) 
 TEST_F(RecordingSourceTest, MovingTheSliderSetsTheSelectedLinesVolumeAtOnce) {
     FillLikeShowSequence(dev, rig.record, rig.settings);
     dev.show();
-    dev.tb_rd->setFocus();
-    QTest::keyClick(dev.tb_rd, Qt::Key_Right);
+    dev.volumeSlider->setFocus();
+    QTest::keyClick(dev.volumeSlider, Qt::Key_Right);
     EXPECT_EQ(rig.server->lines()[1].volume, 20001);
-    QTest::keyClick(dev.tb_rd, Qt::Key_Home);
+    QTest::keyClick(dev.volumeSlider, Qt::Key_Home);
     EXPECT_EQ(rig.server->lines()[1].volume, 0);
-    dev.tb_rd->setValue(45678); // as a drag ends
+    dev.volumeSlider->setValue(45678); // as a drag ends
     EXPECT_EQ(rig.server->lines()[1].volume, 45678);
     EXPECT_EQ(rig.server->lines()[0].volume, 10000);
     EXPECT_EQ(rig.server->lines()[2].volume, 30000);
-    QTest::mouseClick(dev.dev_bt_ok, Qt::LeftButton);
+    QTest::mouseClick(dev.okButton, Qt::LeftButton);
     EXPECT_EQ(rig.server->lines()[1].volume, 45678);
 }
 
 TEST_F(RecordingSourceTest, PickingAnotherDeviceChangesNothing) {
     FillLikeShowSequence(dev, rig.record, rig.settings);
-    dev.cb_rd->addItem("Second Card"); // as a second device would be listed
+    dev.deviceBox->addItem("Second Card"); // as a second device would be listed
     dev.show();
-    PickNext(dev.cb_rd);
-    EXPECT_EQ(dev.cb_rd->currentIndex(), 1);
-    EXPECT_EQ(dev.cb_rdson->count(), 3);
-    EXPECT_EQ(dev.cb_rdson->currentIndex(), 1);
-    EXPECT_EQ(dev.tb_rd->value(), 20000);
+    PickNext(dev.deviceBox);
+    EXPECT_EQ(dev.deviceBox->currentIndex(), 1);
+    EXPECT_EQ(dev.lineBox->count(), 3);
+    EXPECT_EQ(dev.lineBox->currentIndex(), 1);
+    EXPECT_EQ(dev.volumeSlider->value(), 20000);
     EXPECT_EQ(rig.server->activeLine(), 2);
     EXPECT_EQ(Volumes(), (std::vector<int>{10000, 20000, 30000}));
     EXPECT_FALSE(rig.SettingsFileExists());
@@ -161,52 +160,52 @@ TEST_F(RecordingSourceTest, PickingAnotherDeviceChangesNothing) {
 TEST(RecordingSourceNoServer, NoDeviceLeavesBothListsEmpty) {
     // This binary's sound server cannot be reached: the recorder has no device.
     qunsetenv("VARNELO_SOUND_SERVER");
-    std::unique_ptr<IAudioRecord2> record = CreateAudioRecord();
+    std::unique_ptr<IRecorder> record = CreateAudioRecord();
     ASSERT_LT(record->DeviceLastIndex(), 0);
     QTemporaryDir dir;
     SettingsFile settings(dir.filePath("Varn.ini"));
-    Tfm_dev dev(*record);
+    SourceDialog dev(*record);
     FillLikeShowSequence(dev, *record, settings);
-    EXPECT_EQ(dev.cb_rd->count(), 0);
-    EXPECT_EQ(dev.cb_rd->currentIndex(), -1);
-    EXPECT_EQ(dev.cb_rdson->count(), 0);
-    EXPECT_EQ(dev.tb_rd->value(), 0);
+    EXPECT_EQ(dev.deviceBox->count(), 0);
+    EXPECT_EQ(dev.deviceBox->currentIndex(), -1);
+    EXPECT_EQ(dev.lineBox->count(), 0);
+    EXPECT_EQ(dev.volumeSlider->value(), 0);
 }
 
 TEST_F(RecordingSourceTest, HelpIsEnabledByTheMainCommandAndDisabledThroughTheSettings) {
     FillLikeShowSequence(dev, rig.record, rig.settings);
     // The settings dialog's "Recording Source" node.
-    rig.fm_set.show();
-    rig.fm_set.ShowPane(0);
+    rig.settingsDialog.show();
+    rig.settingsDialog.ShowPane(0);
     EXPECT_TRUE(dev.isVisible());
-    EXPECT_FALSE(dev.dev_bt_help->isEnabled());
-    rig.fm_set.ShowPane(1);
+    EXPECT_FALSE(dev.helpButton->isEnabled());
+    rig.settingsDialog.ShowPane(1);
     EXPECT_FALSE(dev.isVisible());
-    rig.fm_set.hide();
+    rig.settingsDialog.hide();
 
     // The main window's command: Help enabled, shown modally.
     bool ran = false;
     QTimer::singleShot(0, &dev, [&] {
         EXPECT_EQ(QApplication::activeModalWidget(), &dev);
-        QTest::mouseClick(dev.dev_bt_help, Qt::LeftButton);
-        EXPECT_TRUE(dev.gb_help->isVisible());
+        QTest::mouseClick(dev.helpButton, Qt::LeftButton);
+        EXPECT_TRUE(dev.helpPanel->isVisible());
         ran = true;
         dev.accept();
     });
-    dev.dev_bt_help->setEnabled(true);
+    dev.helpButton->setEnabled(true);
     EXPECT_EQ(dev.exec(), QDialog::Accepted);
     EXPECT_TRUE(ran);
     // The panel stays over the window across closing and reopening.
     dev.show();
-    EXPECT_TRUE(dev.gb_help->isVisible());
-    QTest::mouseClick(dev.Button4, Qt::LeftButton);
-    EXPECT_FALSE(dev.gb_help->isVisible());
+    EXPECT_TRUE(dev.helpPanel->isVisible());
+    QTest::mouseClick(dev.closeHelpButton, Qt::LeftButton);
+    EXPECT_FALSE(dev.helpPanel->isVisible());
 }
 
 TEST_F(RecordingSourceTest, HelpPagesTurnRound) {
     dev.show();
-    dev.dev_bt_helpClick();
-    const std::array<QPlainTextEdit*, 4> pages{dev.Memo1, dev.Memo2, dev.Memo3, dev.Memo4};
+    dev.ShowHelp();
+    const std::array<QPlainTextEdit*, 4>& pages = dev.helpPages;
     auto shown = [&] {
         std::vector<int> visible;
         for (int i = 0; i < 4; ++i)
@@ -215,21 +214,21 @@ TEST_F(RecordingSourceTest, HelpPagesTurnRound) {
         return visible;
     };
     EXPECT_EQ(shown(), std::vector<int>{1});
-    QTest::mouseClick(dev.bt_pre, Qt::LeftButton);
+    QTest::mouseClick(dev.previousPageButton, Qt::LeftButton);
     EXPECT_EQ(shown(), std::vector<int>{4});
-    QTest::mouseClick(dev.bt_nex, Qt::LeftButton);
+    QTest::mouseClick(dev.nextPageButton, Qt::LeftButton);
     EXPECT_EQ(shown(), std::vector<int>{1});
     for (int expected : {2, 3, 4, 1}) {
-        QTest::mouseClick(dev.bt_nex, Qt::LeftButton);
+        QTest::mouseClick(dev.nextPageButton, Qt::LeftButton);
         EXPECT_EQ(shown(), std::vector<int>{expected});
     }
 }
 
 TEST_F(RecordingSourceTest, AskedModallyWhileShownThroughTheSettingsItBecomesModal) {
     FillLikeShowSequence(dev, rig.record, rig.settings);
-    rig.fm_set.show();
-    rig.fm_set.ShowPane(0);
-    rig.fm_set.close(); // the source window stays shown, not modal
+    rig.settingsDialog.show();
+    rig.settingsDialog.ShowPane(0);
+    rig.settingsDialog.close(); // the source window stays shown, not modal
     ASSERT_TRUE(dev.isVisible());
     ASSERT_FALSE(dev.isModal());
 
@@ -238,12 +237,12 @@ TEST_F(RecordingSourceTest, AskedModallyWhileShownThroughTheSettingsItBecomesMod
     QTimer::singleShot(0, &dev, [&] {
         EXPECT_EQ(QApplication::activeModalWidget(), &dev);
         EXPECT_TRUE(dev.isVisible());
-        EXPECT_TRUE(dev.dev_bt_help->isEnabled());
+        EXPECT_TRUE(dev.helpButton->isEnabled());
         ran = true;
-        QTest::mouseClick(dev.dev_bt_can, Qt::LeftButton);
+        QTest::mouseClick(dev.cancelButton, Qt::LeftButton);
     });
-    dev.dev_bt_help->setEnabled(true);
-    dev.move(rig.fm_set.pos() + QPoint(114, 0));
+    dev.helpButton->setEnabled(true);
+    dev.move(rig.settingsDialog.pos() + QPoint(114, 0));
     EXPECT_EQ(dev.exec(), QDialog::Rejected);
     EXPECT_TRUE(ran);
     EXPECT_FALSE(dev.isVisible());

@@ -4,11 +4,11 @@
 #include "tests/support/PulseTestSupport.h"
 
 #include "MessageBoxCapture.h"
+#include "app/MainWindow.h"
 #include "app/Program.h"
-#include "app/Tfm_main.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "settings/SettingsFile.h"
-#include "settings/Tfm_dev.h"
+#include "settings/SourceDialog.h"
 
 #include <QComboBox>
 #include <QRegularExpression>
@@ -54,8 +54,8 @@ protected:
         qunsetenv("VARNELO_SOUND_SERVER"); // the real sound server
         program_ = std::make_unique<Program>(settings_, AudioComponentSet::CreateDefault(),
                                              QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
-        QSignalSpy ended(program_->fm_main.get(), &Tfm_main::ShowSequenceEnded);
-        program_->fm_main->show();
+        QSignalSpy ended(program_->mainWindow.get(), &MainWindow::ShowSequenceEnded);
+        program_->mainWindow->show();
         ASSERT_TRUE(ended.wait(10000));
         ASSERT_TRUE(ended.first().first().toBool()) << boxes_.join('\n').toStdString();
     }
@@ -70,16 +70,17 @@ protected:
 
 TEST_F(SourceVolume, TheStartLeavesAnUnbalancedBoostAlone) {
     Start();
-    Tfm_dev& dev = *program_->fm_dev;
-    EXPECT_EQ(dev.cb_rdson->currentText(), "Monitor of Balance_Output");
-    EXPECT_EQ(dev.tb_rd->value(), dev.tb_rd->maximum()); // the boost lies beyond the slider
+    SourceDialog& dev = *program_->sourceDialog;
+    EXPECT_EQ(dev.lineBox->currentText(), "Monitor of Balance_Output");
+    EXPECT_EQ(dev.volumeSlider->value(),
+              dev.volumeSlider->maximum()); // the boost lies beyond the slider
     EXPECT_EQ(ChannelVolumes(kSource), (std::vector<int>{85197, 42598}));
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
 TEST_F(SourceVolume, ASliderMoveKeepsTheChannelsBalance) {
     Start();
-    QSlider& slider = *program_->fm_dev->tb_rd;
+    QSlider& slider = *program_->sourceDialog->volumeSlider;
     for (int position : {32768, 66535, 0, 20000}) {
         slider.setSliderPosition(position); // as a drag moves it
         const std::vector<int> volumes = ChannelVolumes(kSource);

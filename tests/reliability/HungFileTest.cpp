@@ -4,10 +4,10 @@
 // the windows go on meanwhile, and the hang's late end changes nothing.
 #include "ProgramRig.h"
 #include "TestAudioFiles.h"
-#include "joiner/Tfm_list.h"
+#include "joiner/JoinListWindow.h"
 #include "platform/core/BoundedFileWork.h"
 #include "platform/shell/DesktopShell.h"
-#include "tags/Tfm_id3.h"
+#include "tags/TagEditor.h"
 
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -104,8 +104,8 @@ protected:
         SetFileAnswerLimit(5s);
     }
 
-    Tfm_list& List() { return *program_->fm_list; }
-    Tfm_id3& Editor() { return *program_->fm_id3; }
+    JoinListWindow& List() { return *program_->listWindow; }
+    TagEditor& Editor() { return *program_->tagEditor; }
 
     // The operation on `path`, which the list already holds (but for adding);
     // an error that leaves it goes to the application's handler, as in the
@@ -130,15 +130,15 @@ protected:
                 break;
             }
         } catch (const std::exception& error) {
-            Main().ApplicationEvents1Exception(QString::fromStdString(error.what()));
+            Main().HandleError(QString::fromStdString(error.what()));
         }
     }
     void SelectOnly(const QString& path) {
         for (int i = 0; i < List().Count(); ++i)
-            List().lv->topLevelItem(i)->setSelected(List().ItemPath(i) == path);
+            List().fileList->topLevelItem(i)->setSelected(List().ItemPath(i) == path);
     }
     void RemoveAll() {
-        List().lv->selectAll();
+        List().fileList->selectAll();
         List().RemoveSelected();
     }
     // Answers the save dialog with out/<name of the source>.ogg once it shows.
@@ -149,13 +149,13 @@ protected:
         QTimer answer;
         answer.setInterval(20);
         QObject::connect(&answer, &QTimer::timeout, [this, source] {
-            auto* box = List().SaveDialog1->findChild<QLineEdit*>("fileNameEdit");
-            if (!List().SaveDialog1->isVisible() || !box)
+            auto* box = List().saveDialog->findChild<QLineEdit*>("fileNameEdit");
+            if (!List().saveDialog->isVisible() || !box)
                 return;
             box->setText(JoinedFile(source));
             QMetaObject::invokeMethod(
-                List().SaveDialog1,
-                [dialog = List().SaveDialog1] {
+                List().saveDialog,
+                [dialog = List().saveDialog] {
                     if (dialog->isVisible())
                         static_cast<QDialog*>(dialog)->accept();
                 },
@@ -236,7 +236,7 @@ TEST_P(HungFile, GivesUpWithAMessageWhileTheProgramGoesOn) {
         EXPECT_TRUE(Editor().isVisible());
         EXPECT_EQ(Editor().infoFileName->text(), QStringLiteral("good.wav"));
         EXPECT_EQ(Editor().infoFrequency->text(), QStringLiteral("44100 Hz"));
-        Editor().Button2Click();
+        Editor().Cancel();
         break;
     case Operation::Join:
         EXPECT_GT(QFileInfo(JoinedFile(good)).size(), 0);

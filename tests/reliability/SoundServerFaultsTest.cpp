@@ -4,10 +4,10 @@
 // recorder and the source window find a server that came back.
 #include "../support/ProgramRig.h"
 
-#include "joiner/Tfm_list.h"
-#include "platform/audio/api/IAudioPlayer2.h"
+#include "joiner/JoinListWindow.h"
+#include "platform/audio/api/IPlayer.h"
 #include "platform/core/AppError.h"
-#include "settings/Tfm_dev.h"
+#include "settings/SourceDialog.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -109,7 +109,7 @@ protected:
     QStringList OutFiles() const {
         return QDir(dir_.filePath("out")).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
-    int Listed() const { return program_->fm_list->Count(); }
+    int Listed() const { return program_->listWindow->Count(); }
 
     // A recording that gets blocks from the server and ends up listed.
     void RecordAndStop() {
@@ -123,11 +123,11 @@ protected:
     }
 
     QStringList SourceWindowLines() {
-        Tfm_dev& dev = *program_->fm_dev;
+        SourceDialog& dev = *program_->sourceDialog;
         dev.show();
         QStringList lines;
-        for (int i = 0; i < dev.cb_rdson->count(); ++i)
-            lines << dev.cb_rdson->itemText(i);
+        for (int i = 0; i < dev.lineBox->count(); ++i)
+            lines << dev.lineBox->itemText(i);
         dev.hide();
         return lines;
     }
@@ -167,7 +167,7 @@ TEST_F(SoundServerFaults, AServerKilledAndStartedAgainIsConnectedToAtTheNextReco
     RecordAndStop();
     EXPECT_EQ(OutFiles().size(), 2);
     // The player, connected to the first server at the start, finds the new one.
-    QSignalSpy ended(Main().AudioPlayer21.get(), &IAudioPlayer2::OnEndPlay);
+    QSignalSpy ended(Main().player.get(), &IPlayer::OnEndPlay);
     EXPECT_EQ(ClickError("play"), "");
     EXPECT_TRUE(State().PlaybackActive);
     EXPECT_TRUE(ended.wait(10000));

@@ -3,9 +3,9 @@
 #include "MessageBoxCapture.h"
 #include "PrivateSystemBus.h"
 #include "TriggerRig.h"
+#include "app/MainWindow.h"
 #include "app/Program.h"
-#include "app/Tfm_main.h"
-#include "joiner/Tfm_list.h"
+#include "joiner/JoinListWindow.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -66,14 +66,14 @@ protected:
         QTemporaryDir config;
         SettingsFile settings(config.filePath("Varn.ini"));
         settings.WriteBool("timeclose", "bclose", true);
-        Tfm_sche fm_sche(settings);
-        fm_sche.dtpTime->setTime(QTime(21, 0, 0));
+        ScheduleDialog scheduleDialog(settings);
+        scheduleDialog.shutdownPicker->setTime(QTime(21, 0, 0));
         EngineState state;
         ActionLog log;
         FakeScheduleHost host(state, log);
         LogindPowerOff logind;
         ComputerShutdown shutdown(host, logind);
-        ScheduleTrigger trigger(fm_sche, settings, state, host, shutdown);
+        ScheduleTrigger trigger(scheduleDialog, settings, state, host, shutdown);
         trigger.SetClock([&] { return log.nowMs; });
         const QDate day(2026, 6, 1);
         log.nowMs = QDateTime(day, QTime(20, 59, 58)).toMSecsSinceEpoch();
@@ -124,24 +124,24 @@ TEST_F(PowerOffTest, TheProgramFinishesItsRecordingBeforeAsking) {
     {
         Program program(settings, AudioComponentSet::CreateDefault(),
                         QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
-        Tfm_main& main = *program.fm_main;
-        QSignalSpy ended(&main, &Tfm_main::ShowSequenceEnded);
+        MainWindow& main = *program.mainWindow;
+        QSignalSpy ended(&main, &MainWindow::ShowSequenceEnded);
         main.show();
         ASSERT_TRUE(ended.wait(10000));
         main.Schedule().SetClock([&] { return fake; });
-        main.ApplicationEvents1Message();
+        main.CheckSchedule();
         main.StartRecording();
-        QSignalSpy blocks(main.AudioRecord1.get(), &IAudioRecord2::OnEndArrayRecord);
+        QSignalSpy blocks(main.recorder.get(), &IRecorder::OnEndArrayRecord);
         while (blocks.size() < 3)
             ASSERT_TRUE(blocks.wait(5000));
         for (int step = 0; step < 8; ++step) {
             fake += 250;
-            main.ApplicationEvents1Message();
+            main.CheckSchedule();
         }
         QTRY_COMPARE(Calls(), QStringList{"PowerOff interactive=false"});
         EXPECT_FALSE(main.State().RecordingActive);
-        ASSERT_EQ(program.fm_list->lv->topLevelItemCount(), 1);
-        const QString path = program.fm_list->lv->topLevelItem(0)->text(3);
+        ASSERT_EQ(program.listWindow->fileList->topLevelItemCount(), 1);
+        const QString path = program.listWindow->fileList->topLevelItem(0)->text(3);
         QProcess probe;
         probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of",
                                 "default=noprint_wrappers=1:nokey=1", path});

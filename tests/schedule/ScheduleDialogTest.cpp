@@ -1,7 +1,7 @@
 // The schedule dialog: its click rules (by the user and from code), the show
 // loading the stored copy, "Ok", "default", "Cancel" and the close box, edits
 // that stay live after "Cancel", and the loading at creation.
-#include "schedule/Tfm_sche.h"
+#include "schedule/ScheduleDialog.h"
 #include "settings/SettingsFile.h"
 
 #include <QCheckBox>
@@ -26,16 +26,17 @@ protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     // A new dialog, as at start-up, on what the settings file holds now.
-    Tfm_sche& Create() {
-        dialog = std::make_unique<Tfm_sche>(settings);
+    ScheduleDialog& Create() {
+        dialog = std::make_unique<ScheduleDialog>(settings);
         return *dialog;
     }
     QByteArray Bytes() const {
         QFile file(settings.path());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
-    static QList<QTimeEdit*> Pickers(const Tfm_sche& d) {
-        return {d.Begintime1, d.begintime2, d.begintime3, d.endtime1, d.endtime2, d.endtime3};
+    static QList<QTimeEdit*> Pickers(const ScheduleDialog& d) {
+        return {d.BeginPicker(0), d.BeginPicker(1), d.BeginPicker(2),
+                d.EndPicker(0),   d.EndPicker(1),   d.EndPicker(2)};
     }
     // The explicit enabled state of each control (its own, not its parent's).
     static bool On(const QWidget* w) { return w->isEnabledTo(w->parentWidget()); }
@@ -48,30 +49,30 @@ protected:
 
     QTemporaryDir dir;
     SettingsFile settings{dir.filePath("Varn.ini")};
-    std::unique_ptr<Tfm_sche> dialog;
+    std::unique_ptr<ScheduleDialog> dialog;
 };
 
 TEST_F(ScheduleDialogTest, FirstShowWithoutStoredKeys) {
-    Tfm_sche& d = Create();
+    ScheduleDialog& d = Create();
     const QDateTime before = QDateTime::currentDateTime();
     d.show();
     EXPECT_EQ(d.windowTitle(), "Schedule Settings");
-    EXPECT_TRUE(d.RadioButton1->isChecked());
+    EXPECT_TRUE(d.noScheduleOption->isChecked());
     EXPECT_EQ(d.ScheduleMode, 0);
-    for (QCheckBox* box : {d.cb_rec1, d.cb_rec2, d.cb_rec3}) {
+    for (QCheckBox* box : {d.WindowBox(0), d.WindowBox(1), d.WindowBox(2)}) {
         EXPECT_FALSE(box->isChecked());
         EXPECT_FALSE(On(box));
     }
     EXPECT_EQ(Enabled(Pickers(d)), "000000");
-    EXPECT_FALSE(On(d.date_time));
-    EXPECT_EQ(d.date_time->date(), before.date());
+    EXPECT_FALSE(On(d.specialDayPicker));
+    EXPECT_EQ(d.specialDayPicker->date(), before.date());
     QList<QTimeEdit*> all = Pickers(d);
-    all << d.dtpTime;
+    all << d.shutdownPicker;
     for (QTimeEdit* p : all)
         EXPECT_LE(std::abs(p->time().secsTo(before.time())), 2)
             << p->time().toString().toStdString();
-    EXPECT_FALSE(d.CB_SHOWD->isChecked());
-    EXPECT_FALSE(On(d.dtpTime));
+    EXPECT_FALSE(d.shutdownBox->isChecked());
+    EXPECT_FALSE(On(d.shutdownPicker));
     EXPECT_FALSE(QFile::exists(settings.path())) << "showing writes nothing";
 }
 
@@ -103,15 +104,15 @@ TEST_P(ScheduleShowTest, LoadsTheStoredCopyAndTheStoredEnabledFlagsOverride) {
                                 "endtime1c",   "endtime2c",   "endtime3c"};
     for (int i = 0; i < c.flags.size(); ++i)
         settings.WriteBool(kAutorec, keys[i], c.flags[i] == u'1');
-    Tfm_sche& d = Create();
-    QRadioButton* buttons[] = {d.RadioButton1, d.RadioButton2, d.RadioButton3};
+    ScheduleDialog& d = Create();
+    QRadioButton* buttons[] = {d.noScheduleOption, d.everyDayOption, d.specialDayOption};
     if (c.modeBefore >= 0)
         buttons[c.modeBefore]->click();
     d.show();
     EXPECT_EQ(d.ScheduleMode, c.expectMode);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(buttons[i]->isChecked(), i == c.expectSelected) << i;
-    EXPECT_EQ(d.cb_rec1->isChecked(), c.cb1);
+    EXPECT_EQ(d.WindowBox(0)->isChecked(), c.cb1);
     EXPECT_EQ(Enabled(Pickers(d)), c.expectPickers);
 }
 
@@ -129,54 +130,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScheduleShowTest,
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ScheduleDialogTest, ClickRulesFromTheUserAndFromCode) {
-    Tfm_sche& d = Create();
+    ScheduleDialog& d = Create();
     d.show();
     // Checked windows stay checked when the schedule is disabled.
-    d.RadioButton2->click();
-    d.cb_rec2->click();
+    d.everyDayOption->click();
+    d.WindowBox(1)->click();
     EXPECT_EQ(Enabled(Pickers(d)), "010010");
-    d.RadioButton1->click();
+    d.noScheduleOption->click();
     EXPECT_EQ(d.ScheduleMode, 0);
-    EXPECT_TRUE(d.cb_rec2->isChecked());
+    EXPECT_TRUE(d.WindowBox(1)->isChecked());
     EXPECT_EQ(Enabled(Pickers(d)), "000000");
-    EXPECT_FALSE(On(d.cb_rec1));
-    EXPECT_FALSE(On(d.date_time));
+    EXPECT_FALSE(On(d.WindowBox(0)));
+    EXPECT_FALSE(On(d.specialDayPicker));
     // Every Day enables the boxes and exactly the pickers of checked windows.
-    d.RadioButton2->click();
+    d.everyDayOption->click();
     EXPECT_EQ(d.ScheduleMode, 1);
-    EXPECT_TRUE(On(d.cb_rec1) && On(d.cb_rec2) && On(d.cb_rec3));
+    EXPECT_TRUE(On(d.WindowBox(0)) && On(d.WindowBox(1)) && On(d.WindowBox(2)));
     EXPECT_EQ(Enabled(Pickers(d)), "010010");
-    EXPECT_FALSE(On(d.date_time));
+    EXPECT_FALSE(On(d.specialDayPicker));
     // From code: a change of state runs the handler.
-    d.cb_rec3->setChecked(true);
+    d.WindowBox(2)->setChecked(true);
     EXPECT_EQ(Enabled(Pickers(d)), "011011");
-    d.RadioButton3->setChecked(true);
+    d.specialDayOption->setChecked(true);
     EXPECT_EQ(d.ScheduleMode, 2);
-    EXPECT_TRUE(On(d.date_time));
+    EXPECT_TRUE(On(d.specialDayPicker));
     // Selecting the selected button runs nothing: a picker enabled by hand stays.
-    d.Begintime1->setEnabled(true);
-    d.RadioButton3->setChecked(true);
+    d.BeginPicker(0)->setEnabled(true);
+    d.specialDayOption->setChecked(true);
     EXPECT_EQ(Enabled(Pickers(d)), "111011");
     // The check boxes re-evaluate all three windows, enabled or not.
-    d.cb_rec2->setChecked(false);
+    d.WindowBox(1)->setChecked(false);
     EXPECT_EQ(Enabled(Pickers(d)), "001001");
-    d.CB_SHOWD->setChecked(true);
-    EXPECT_TRUE(On(d.dtpTime));
-    d.CB_SHOWD->click();
-    EXPECT_FALSE(On(d.dtpTime));
+    d.shutdownBox->setChecked(true);
+    EXPECT_TRUE(On(d.shutdownPicker));
+    d.shutdownBox->click();
+    EXPECT_FALSE(On(d.shutdownPicker));
 }
 
 TEST_F(ScheduleDialogTest, OkStoresEveryKeyWithoutValidating) {
-    Tfm_sche& d = Create();
+    ScheduleDialog& d = Create();
     d.show();
-    d.RadioButton3->click();
-    d.cb_rec2->click();
-    d.begintime2->setTime(QTime(8, 15, 30));
-    d.endtime2->setTime(QTime(8, 15, 30)); // begin equal to end: stored as it is
-    d.date_time->setDate(QDate(2027, 2, 3));
-    d.CB_SHOWD->click();
-    d.dtpTime->setTime(QTime(23, 15, 0));
-    d.sche_bt_ok->click();
+    d.specialDayOption->click();
+    d.WindowBox(1)->click();
+    d.BeginPicker(1)->setTime(QTime(8, 15, 30));
+    d.EndPicker(1)->setTime(QTime(8, 15, 30)); // begin equal to end: stored as it is
+    d.specialDayPicker->setDate(QDate(2027, 2, 3));
+    d.shutdownBox->click();
+    d.shutdownPicker->setTime(QTime(23, 15, 0));
+    d.okButton->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(settings.ReadInteger(kAutorec, "format", -1), 2);
     EXPECT_EQ(settings.ReadBool(kAutorec, "cb1", true), false);
@@ -192,8 +193,8 @@ TEST_F(ScheduleDialogTest, OkStoresEveryKeyWithoutValidating) {
     // Disabled schedule: the six enabled flags are stored false, the checked
     // states as they are.
     d.show();
-    d.RadioButton1->click();
-    d.sche_bt_ok->click();
+    d.noScheduleOption->click();
+    d.okButton->click();
     EXPECT_EQ(settings.ReadInteger(kAutorec, "format", -1), 0);
     EXPECT_EQ(settings.ReadBool(kAutorec, "cb2", false), true);
     for (const char* key :
@@ -205,17 +206,17 @@ TEST_F(ScheduleDialogTest, DefaultStoresTheShutdownOffAtOnceAndCancelStoresNothi
     settings.WriteBool("timeclose", "bclose", true);
     settings.WriteInteger(kAutorec, "format", 1);
     settings.WriteTime("Time", "Time", QTime(22, 0, 0));
-    Tfm_sche& d = Create();
+    ScheduleDialog& d = Create();
     d.show();
-    ASSERT_TRUE(d.CB_SHOWD->isChecked());
-    d.Button2->click();
+    ASSERT_TRUE(d.shutdownBox->isChecked());
+    d.restoreDefaultsButton->click();
     EXPECT_TRUE(d.isVisible());
-    EXPECT_FALSE(d.CB_SHOWD->isChecked());
-    EXPECT_FALSE(On(d.dtpTime));
+    EXPECT_FALSE(d.shutdownBox->isChecked());
+    EXPECT_FALSE(On(d.shutdownPicker));
     EXPECT_FALSE(settings.ReadBool("timeclose", "bclose", true));
     const QByteArray afterDefault = Bytes();
-    d.RadioButton1->click();
-    d.Button3->click();
+    d.noScheduleOption->click();
+    d.cancelButton->click();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(Bytes(), afterDefault) << "Cancel writes nothing";
     EXPECT_EQ(settings.ReadInteger(kAutorec, "format", -1), 1);
@@ -225,15 +226,15 @@ TEST_F(ScheduleDialogTest, DefaultStoresTheShutdownOffAtOnceAndCancelStoresNothi
 TEST_F(ScheduleDialogTest, EditsStayLiveAfterCancelOrTheCloseBoxUntilTheNextShow) {
     settings.WriteInteger(kAutorec, "format", 1);
     settings.WriteBool(kAutorec, "cb1", true);
-    Tfm_sche& d = Create();
+    ScheduleDialog& d = Create();
     d.show();
-    d.RadioButton1->click();
-    d.Begintime1->setTime(QTime(6, 0, 0));
-    d.Button3->click();
+    d.noScheduleOption->click();
+    d.BeginPicker(0)->setTime(QTime(6, 0, 0));
+    d.cancelButton->click();
     EXPECT_EQ(d.ScheduleMode, 0);
-    EXPECT_EQ(d.Begintime1->time(), QTime(6, 0, 0));
+    EXPECT_EQ(d.BeginPicker(0)->time(), QTime(6, 0, 0));
     d.show();
-    d.RadioButton3->click();
+    d.specialDayOption->click();
     d.close();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.ScheduleMode, 2);
@@ -241,7 +242,7 @@ TEST_F(ScheduleDialogTest, EditsStayLiveAfterCancelOrTheCloseBoxUntilTheNextShow
     // The next show reloads the stored copy.
     d.show();
     EXPECT_EQ(d.ScheduleMode, 1);
-    EXPECT_TRUE(d.RadioButton2->isChecked());
+    EXPECT_TRUE(d.everyDayOption->isChecked());
 }
 
 TEST_F(ScheduleDialogTest, CreationLoadsTheStoredScheduleAsTheShowWould) {
@@ -254,33 +255,33 @@ TEST_F(ScheduleDialogTest, CreationLoadsTheStoredScheduleAsTheShowWould) {
     settings.WriteDate(kAutorec, "date", QDate(2026, 12, 24));
     settings.WriteBool("timeclose", "bclose", true);
     settings.WriteTime("Time", "Time", QTime(23, 45, 0));
-    Tfm_sche& d = Create();
+    ScheduleDialog& d = Create();
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.ScheduleMode, 2);
-    EXPECT_TRUE(d.RadioButton3->isChecked());
-    EXPECT_TRUE(d.cb_rec3->isChecked());
-    EXPECT_EQ(d.begintime3->time(), QTime(7, 30, 0));
-    EXPECT_EQ(d.endtime3->time(), QTime(1, 0, 0));
+    EXPECT_TRUE(d.specialDayOption->isChecked());
+    EXPECT_TRUE(d.WindowBox(2)->isChecked());
+    EXPECT_EQ(d.BeginPicker(2)->time(), QTime(7, 30, 0));
+    EXPECT_EQ(d.EndPicker(2)->time(), QTime(1, 0, 0));
     EXPECT_EQ(Enabled(Pickers(d)), "001001");
-    EXPECT_EQ(d.date_time->date(), QDate(2026, 12, 24));
-    EXPECT_TRUE(d.CB_SHOWD->isChecked());
-    EXPECT_EQ(d.dtpTime->time(), QTime(23, 45, 0));
-    EXPECT_TRUE(d.TimeIsSet(d.dtpTime));
-    EXPECT_TRUE(d.TimeIsSet(d.begintime3));
+    EXPECT_EQ(d.specialDayPicker->date(), QDate(2026, 12, 24));
+    EXPECT_TRUE(d.shutdownBox->isChecked());
+    EXPECT_EQ(d.shutdownPicker->time(), QTime(23, 45, 0));
+    EXPECT_TRUE(d.TimeIsSet(d.shutdownPicker));
+    EXPECT_TRUE(d.TimeIsSet(d.BeginPicker(2)));
     // Times not stored are not set until the dialog is shown or edited.
-    EXPECT_FALSE(d.TimeIsSet(d.Begintime1));
-    d.Begintime1->setTime(QTime(5, 0, 0));
-    EXPECT_TRUE(d.TimeIsSet(d.Begintime1));
-    EXPECT_FALSE(d.TimeIsSet(d.begintime2));
+    EXPECT_FALSE(d.TimeIsSet(d.BeginPicker(0)));
+    d.BeginPicker(0)->setTime(QTime(5, 0, 0));
+    EXPECT_TRUE(d.TimeIsSet(d.BeginPicker(0)));
+    EXPECT_FALSE(d.TimeIsSet(d.BeginPicker(1)));
     d.show();
-    EXPECT_TRUE(d.TimeIsSet(d.begintime2));
+    EXPECT_TRUE(d.TimeIsSet(d.BeginPicker(1)));
 }
 
 TEST_F(ScheduleDialogTest, StoredShutdownSwitchWithoutStoredTimeIsNotSetAtCreation) {
     settings.WriteBool("timeclose", "bclose", true);
-    Tfm_sche& d = Create();
-    EXPECT_TRUE(d.CB_SHOWD->isChecked());
-    EXPECT_FALSE(d.TimeIsSet(d.dtpTime));
+    ScheduleDialog& d = Create();
+    EXPECT_TRUE(d.shutdownBox->isChecked());
+    EXPECT_FALSE(d.TimeIsSet(d.shutdownPicker));
 }
 
 } // namespace

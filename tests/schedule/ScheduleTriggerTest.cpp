@@ -37,7 +37,7 @@ class ScheduleDayTest : public TriggerRig, public ::testing::WithParamInterface<
 TEST_P(ScheduleDayTest, EveryActionOnceInItsSecond) {
     const DayCase& c = GetParam();
     SetMode(c.mode);
-    fm_sche.date_time->setDate(c.special);
+    scheduleDialog.specialDayPicker->setDate(c.special);
     for (size_t n = 0; n < c.windows.size(); ++n)
         SetWindow(static_cast<int>(n), c.windows[n].begin, c.windows[n].end);
     StartAt(At(kDay.addDays(-1), QTime(0, 0)));
@@ -121,8 +121,8 @@ TEST_F(TriggerRig, AcrossMidnightEveryDayEndsAfterMidnight) {
 TEST_F(TriggerRig, UncheckedWindowsAndTheShutdownSwitchOff) {
     SetMode(1);
     SetWindow(0, T(8, 0), T(9, 0));
-    fm_sche.cb_rec1->setChecked(false);
-    fm_sche.dtpTime->setTime(T(10, 0));
+    scheduleDialog.WindowBox(0)->setChecked(false);
+    scheduleDialog.shutdownPicker->setTime(T(10, 0));
     settings.WriteBool("timeclose", "bclose", false);
     StartAt(At(kDay, T(7, 0)));
     RunUntil(At(kDay, T(11, 0)), 2);
@@ -131,7 +131,7 @@ TEST_F(TriggerRig, UncheckedWindowsAndTheShutdownSwitchOff) {
 
 TEST_F(TriggerRig, ShutdownOnceInItsSecondAfterFinishing) {
     settings.WriteBool("timeclose", "bclose", true);
-    fm_sche.dtpTime->setTime(T(23, 15));
+    scheduleDialog.shutdownPicker->setTime(T(23, 15));
     StartAt(At(kDay, T(23, 0)));
     RunUntil(At(kDay, T(23, 30)), 5);
     EXPECT_EQ(log.entries, On(kDay, {"23:15:00 finish", "23:15:00 power off"}));
@@ -139,13 +139,13 @@ TEST_F(TriggerRig, ShutdownOnceInItsSecondAfterFinishing) {
 
 TEST_F(TriggerRig, TheStoredSwitchIsSeenWithinTheSecondItChanges) {
     settings.WriteBool("timeclose", "bclose", true);
-    fm_sche.dtpTime->setTime(T(12, 0, 5));
+    scheduleDialog.shutdownPicker->setTime(T(12, 0, 5));
     StartAt(At(kDay, T(12, 0)));
     RunUntil(At(kDay, T(12, 0, 3)));
     // "default" stores the switch off: the shutdown second does nothing.
-    fm_sche.show();
-    fm_sche.Button2->click();
-    fm_sche.Button3->click();
+    scheduleDialog.show();
+    scheduleDialog.restoreDefaultsButton->click();
+    scheduleDialog.cancelButton->click();
     RunUntil(At(kDay, T(12, 1)), 4);
     EXPECT_TRUE(log.entries.isEmpty()) << log.entries.join('\n').toStdString();
 }
@@ -192,7 +192,7 @@ TEST_F(TriggerRig, AStallReplaysEveryMissedSecondInOrder) {
     SetWindow(0, T(8, 0), T(9, 0));
     SetWindow(1, T(8, 0, 5), T(8, 0, 10));
     settings.WriteBool("timeclose", "bclose", true);
-    fm_sche.dtpTime->setTime(T(8, 0, 12));
+    scheduleDialog.shutdownPicker->setTime(T(8, 0, 12));
     StartAt(At(kDay, T(7, 59, 50)));
     log.nowMs = At(kDay, T(8, 0, 20)) + 400; // the GUI thread was held for 30 s
     trigger.Check();
@@ -272,7 +272,7 @@ TEST_F(TriggerRig, DaylightSavingSkippedHourNeverMatchesRepeatedHourTwice) {
     SetMode(1);
     SetWindow(0, T(2, 30), T(2, 45));
     settings.WriteBool("timeclose", "bclose", true);
-    fm_sche.dtpTime->setTime(T(2, 40));
+    scheduleDialog.shutdownPicker->setTime(T(2, 40));
     // Spring: 02:00 local jumps to 03:00.
     const QDate spring(2026, 3, 29);
     StartAt(At(spring, T(0, 0)));

@@ -3,15 +3,15 @@
 // schedule acting after a start without the dialog, the real heartbeat with
 // the program idle, and what a power-off finishes first.
 #include "MessageBoxCapture.h"
+#include "app/MainWindow.h"
 #include "app/Program.h"
-#include "app/Tfm_main.h"
-#include "joiner/Tfm_list.h"
+#include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/skin/SkinItem.h"
+#include "schedule/ScheduleDialog.h"
 #include "schedule/ScheduleTrigger.h"
-#include "schedule/Tfm_sche.h"
+#include "settings/SettingsDialog.h"
 #include "settings/SettingsFile.h"
-#include "settings/Tfm_set.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -45,7 +45,7 @@ protected:
     void StartProgram() {
         program = std::make_unique<Program>(settings, AudioComponentSet::CreateDefault(),
                                             QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
-        QSignalSpy ended(&Main(), &Tfm_main::ShowSequenceEnded);
+        QSignalSpy ended(&Main(), &MainWindow::ShowSequenceEnded);
         Main().show();
         ASSERT_TRUE(ended.wait(10000));
         ASSERT_TRUE(ended.first().first().toBool()) << boxes.join('\n').toStdString();
@@ -54,24 +54,24 @@ protected:
     void UseFakeClock(qint64 ms) {
         fakeMs = ms;
         Main().Schedule().SetClock([this] { return fakeMs; });
-        Main().ApplicationEvents1Message();
+        Main().CheckSchedule();
     }
     void MoveClockTo(qint64 ms) {
         fakeMs = ms;
-        Main().ApplicationEvents1Message();
+        Main().CheckSchedule();
     }
-    Tfm_main& Main() { return *program->fm_main; }
-    Tfm_sche& Sche() { return *program->fm_sche; }
+    MainWindow& Main() { return *program->mainWindow; }
+    ScheduleDialog& Sche() { return *program->scheduleDialog; }
     EngineState& State() { return Main().State(); }
     QString OutDir() const { return dir.filePath("out"); }
     QStringList OutFiles() const { return QDir(OutDir()).entryList(QDir::Files, QDir::Name); }
-    int Listed() { return program->fm_list->lv->topLevelItemCount(); }
+    int Listed() { return program->listWindow->fileList->topLevelItemCount(); }
     QString Shown(BoundObject& bound) {
         auto* item = dynamic_cast<SkinItem*>(bound.label);
         return item ? item->text() : QString();
     }
     void WaitForBlocks(int blocks) {
-        QSignalSpy delivered(Main().AudioRecord1.get(), &IAudioRecord2::OnEndArrayRecord);
+        QSignalSpy delivered(Main().recorder.get(), &IRecorder::OnEndArrayRecord);
         while (delivered.size() < blocks)
             ASSERT_TRUE(delivered.wait(5000));
     }
@@ -106,10 +106,10 @@ qint64 At(QTime time) {
 TEST_F(ScheduledRecording, BeginsAndEndsARealRecordingThatIsNeitherListedNorTagged) {
     StartProgram();
     UseFakeClock(At(QTime(9, 59, 58)));
-    Sche().RadioButton2->click();
-    Sche().cb_rec1->setChecked(true);
-    Sche().Begintime1->setTime(QTime(10, 0, 0));
-    Sche().endtime1->setTime(QTime(10, 0, 5));
+    Sche().everyDayOption->click();
+    Sche().WindowBox(0)->setChecked(true);
+    Sche().BeginPicker(0)->setTime(QTime(10, 0, 0));
+    Sche().EndPicker(0)->setTime(QTime(10, 0, 5));
     MoveClockTo(At(QTime(10, 0, 0)) + 10);
     ASSERT_TRUE(State().RecordingActive) << boxes.join('\n').toStdString();
     ASSERT_EQ(OutFiles().size(), 1);
@@ -135,10 +135,10 @@ TEST_F(ScheduledRecording, ABeginReplacesARecordingStartedByHandAndStopsPlayback
     ASSERT_EQ(Listed(), 1);
     Main().StartPlayback();
     ASSERT_TRUE(State().PlaybackActive) << boxes.join('\n').toStdString();
-    Sche().RadioButton2->click();
-    Sche().cb_rec2->setChecked(true);
-    Sche().begintime2->setTime(QTime(8, 0, 0));
-    Sche().endtime2->setTime(QTime(9, 0, 0));
+    Sche().everyDayOption->click();
+    Sche().WindowBox(1)->setChecked(true);
+    Sche().BeginPicker(1)->setTime(QTime(8, 0, 0));
+    Sche().EndPicker(1)->setTime(QTime(9, 0, 0));
     MoveClockTo(At(QTime(8, 0, 0)));
     EXPECT_FALSE(State().PlaybackActive);
     EXPECT_TRUE(State().RecordingActive);
@@ -174,11 +174,11 @@ TEST_F(ScheduledRecording, StoredScheduleActsAfterAStartWithoutTheDialog) {
 TEST_F(ScheduledRecording, TheHeartbeatBeginsAndEndsOnTheWallClockWithTheProgramIdle) {
     StartProgram();
     const QDateTime now = QDateTime::currentDateTime();
-    Sche().RadioButton2->click();
-    Sche().cb_rec3->setChecked(true);
+    Sche().everyDayOption->click();
+    Sche().WindowBox(2)->setChecked(true);
     const QTime begin = now.time().addSecs(2);
-    Sche().begintime3->setTime(begin);
-    Sche().endtime3->setTime(now.time().addSecs(4));
+    Sche().BeginPicker(2)->setTime(begin);
+    Sche().EndPicker(2)->setTime(now.time().addSecs(4));
     // The wall clock as the trigger last read it before the recording was
     // on: the reading it acted on. (When the recording is seen to run says
     // more about a loaded machine than about the trigger.)
@@ -215,25 +215,25 @@ TEST_F(ScheduledRecording, PowerOffFinishesTheRecordingFirst) {
     });
     EXPECT_TRUE(ran && recordingFinished);
     EXPECT_EQ(Listed(), 1) << "finished as a stop finishes it: listed";
-    EXPECT_GT(ProbedSeconds(program->fm_list->lv->topLevelItem(0)->text(3)), 0.3);
+    EXPECT_GT(ProbedSeconds(program->listWindow->fileList->topLevelItem(0)->text(3)), 0.3);
 }
 
 TEST_F(ScheduledRecording, AsTheSettingsDialogsSchedulePaneItWorksTheSame) {
     settings.WriteInteger("autorec", "format", 2);
     StartProgram();
-    Sche().RadioButton1->click(); // a live edit, not stored
-    Tfm_set& fm_set = *program->fm_set;
-    fm_set.show();
-    fm_set.ShowPane(2);
+    Sche().noScheduleOption->click(); // a live edit, not stored
+    SettingsDialog& settingsDialog = *program->settingsDialog;
+    settingsDialog.show();
+    settingsDialog.ShowPane(2);
     EXPECT_TRUE(Sche().isVisible());
     EXPECT_FALSE(Sche().isModal());
-    EXPECT_EQ(Sche().pos(), fm_set.pos());
+    EXPECT_EQ(Sche().pos(), settingsDialog.pos());
     EXPECT_EQ(Sche().ScheduleMode, 2) << "shown: the stored copy reloaded";
-    Sche().RadioButton2->click();
-    fm_set.set_bt_okClick();
+    Sche().everyDayOption->click();
+    settingsDialog.Ok();
     EXPECT_EQ(settings.ReadInteger("autorec", "format", -1), 2)
         << "the settings dialog's OK does not store the schedule";
-    Sche().sche_bt_ok->click();
+    Sche().okButton->click();
     EXPECT_FALSE(Sche().isVisible());
     EXPECT_EQ(settings.ReadInteger("autorec", "format", -1), 1);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();

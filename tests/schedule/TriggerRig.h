@@ -7,9 +7,9 @@
 #include "audio/EngineState.h"
 #include "platform/shell/PowerOff.h"
 #include "schedule/ComputerShutdown.h"
+#include "schedule/ScheduleDialog.h"
 #include "schedule/ScheduleHost.h"
 #include "schedule/ScheduleTrigger.h"
-#include "schedule/Tfm_sche.h"
 #include "settings/SettingsFile.h"
 
 #include <QCheckBox>
@@ -107,26 +107,26 @@ protected:
         }
     }
     void SetWindow(int n, QTime begin, QTime end) {
-        fm_sche.WindowBox(n)->setChecked(true);
-        fm_sche.BeginPicker(n)->setTime(begin);
-        fm_sche.EndPicker(n)->setTime(end);
+        scheduleDialog.WindowBox(n)->setChecked(true);
+        scheduleDialog.BeginPicker(n)->setTime(begin);
+        scheduleDialog.EndPicker(n)->setTime(end);
     }
     void SetMode(int mode) {
-        QRadioButton* buttons[] = {fm_sche.RadioButton1, fm_sche.RadioButton2,
-                                   fm_sche.RadioButton3};
+        QRadioButton* buttons[] = {scheduleDialog.noScheduleOption, scheduleDialog.everyDayOption,
+                                   scheduleDialog.specialDayOption};
         buttons[mode]->setChecked(true);
-        ASSERT_EQ(fm_sche.ScheduleMode, mode);
+        ASSERT_EQ(scheduleDialog.ScheduleMode, mode);
     }
 
     QTemporaryDir dir;
     SettingsFile settings{dir.filePath("Varn.ini")};
-    Tfm_sche fm_sche{settings};
+    ScheduleDialog scheduleDialog{settings};
     EngineState state;
     ActionLog log;
     FakeScheduleHost host{state, log};
     FakePowerOff powerOff{log};
     ComputerShutdown shutdown{host, powerOff};
-    ScheduleTrigger trigger{fm_sche, settings, state, host, shutdown};
+    ScheduleTrigger trigger{scheduleDialog, settings, state, host, shutdown};
 };
 
 } // namespace varnelo::testing

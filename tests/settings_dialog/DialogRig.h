@@ -4,14 +4,14 @@
 // the real file component (its encoder answers the OGG check) and the
 // simulated sound server. Message boxes are recorded, not shown.
 #include "MessageBoxCapture.h"
-#include "platform/audio/file/TAudioFile2.h"
-#include "platform/audio/sim/SimAudioRecord.h"
+#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/sim/SimulatedRecorder.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
-#include "schedule/Tfm_sche.h"
+#include "schedule/ScheduleDialog.h"
+#include "settings/OutputFolderDialog.h"
+#include "settings/SettingsDialog.h"
 #include "settings/SettingsFile.h"
-#include "settings/Tfm_dev.h"
-#include "settings/Tfm_dir.h"
-#include "settings/Tfm_set.h"
+#include "settings/SourceDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,13 +24,14 @@ namespace varnelo::testing {
 // `settingsName`: the settings file, in the rig's own folder unless absolute.
 struct DialogRig {
     explicit DialogRig(const QString& settingsName = QStringLiteral("Varn.ini"),
-                       IAudioFile2* fileWriteOverride = nullptr)
+                       IAudioFile* fileWriteOverride = nullptr)
         : settings(QDir::isAbsolutePath(settingsName) ? settingsName : dir.filePath(settingsName)),
           server(std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual)),
-          record(server), fm_sche(settings), fm_dev(record),
-          fm_set(settings, fileWriteOverride ? *fileWriteOverride : fileWrite, fm_dev, fm_sche),
-          fm_dir(settings, fm_set) {
-        fm_set.SetDirectoryDialog(&fm_dir);
+          record(server), scheduleDialog(settings), sourceDialog(record),
+          settingsDialog(settings, fileWriteOverride ? *fileWriteOverride : fileWrite, sourceDialog,
+                         scheduleDialog),
+          folderDialog(settings, settingsDialog) {
+        settingsDialog.SetOutputFolderDialog(&folderDialog);
     }
 
     bool SettingsFileExists() const { return QFile::exists(settings.path()); }
@@ -41,13 +42,13 @@ struct DialogRig {
 
     QTemporaryDir dir;
     SettingsFile settings;
-    TAudioFile2 fileWrite;
+    AudioFile fileWrite;
     std::shared_ptr<SimulatedSoundServer> server;
-    SimAudioRecord record;
-    Tfm_sche fm_sche;
-    Tfm_dev fm_dev;
-    Tfm_set fm_set;
-    Tfm_dir fm_dir;
+    SimulatedRecorder record;
+    ScheduleDialog scheduleDialog;
+    SourceDialog sourceDialog;
+    SettingsDialog settingsDialog;
+    OutputFolderDialog folderDialog;
     MessageBoxCapture boxes;
 };
 

@@ -18,9 +18,9 @@ class DirectoryDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        rig.fm_set.move(140, 90);
-        rig.fm_set.show();
-        rig.fm_dir.show();
+        rig.settingsDialog.move(140, 90);
+        rig.settingsDialog.show();
+        rig.folderDialog.show();
     }
     void TearDown() override {
         for (QWidget* w : QApplication::topLevelWidgets())
@@ -28,9 +28,9 @@ protected:
     }
     // Selects a folder in the tree the way a click does.
     QModelIndex Select(const QString& path) {
-        const QModelIndex index = rig.fm_dir.ShellModel->index(path);
+        const QModelIndex index = rig.folderDialog.folderModel->index(path);
         EXPECT_TRUE(index.isValid()) << path.toStdString();
-        rig.fm_dir.ShellTreeView1->setCurrentIndex(index);
+        rig.folderDialog.folderTree->setCurrentIndex(index);
         return index;
     }
     QStringList Entries() const {
@@ -50,25 +50,25 @@ TEST(NewFolderPath, AddsASlashOnlyWhenThePathHasNone) {
         {"/srv/My Music", "/srv/My Music/New Folder"},
     };
     for (const auto& [folder, expected] : cases)
-        EXPECT_EQ(Tfm_dir::NewFolderPath(folder), expected) << folder.toStdString();
+        EXPECT_EQ(OutputFolderDialog::NewFolderPath(folder), expected) << folder.toStdString();
 }
 
 TEST_F(DirectoryDialogTest, WindowHasItsCaptionSizeAndLiesOverTheSettingsDialog) {
-    EXPECT_EQ(rig.fm_dir.windowTitle(), "Output Directory");
-    EXPECT_EQ(rig.fm_dir.size(), QSize(247, 269));
-    EXPECT_EQ(rig.fm_dir.pos(), rig.fm_set.pos());
-    EXPECT_EQ(rig.fm_dir.ShellTreeView1->geometry(), QRect(4, 4, 237, 229));
-    EXPECT_EQ(rig.fm_dir.Button1->text(), "New Folder");
-    EXPECT_EQ(rig.fm_dir.btn_ok->text(), "Ok");
-    EXPECT_EQ(rig.fm_dir.btn_cancel->text(), "Cancel");
+    EXPECT_EQ(rig.folderDialog.windowTitle(), "Output Directory");
+    EXPECT_EQ(rig.folderDialog.size(), QSize(247, 269));
+    EXPECT_EQ(rig.folderDialog.pos(), rig.settingsDialog.pos());
+    EXPECT_EQ(rig.folderDialog.folderTree->geometry(), QRect(4, 4, 237, 229));
+    EXPECT_EQ(rig.folderDialog.newFolderButton->text(), "New Folder");
+    EXPECT_EQ(rig.folderDialog.okButton->text(), "Ok");
+    EXPECT_EQ(rig.folderDialog.cancelButton->text(), "Cancel");
     // Folders only: a file beside a folder is not in the tree.
     QDir(folder.path()).mkdir("sub");
     QFile file(folder.filePath("song.ogg"));
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
-    QFileSystemModel* model = rig.fm_dir.ShellModel;
+    QFileSystemModel* model = rig.folderDialog.folderModel;
     const QModelIndex parent = Select(folder.path());
-    rig.fm_dir.ShellTreeView1->expand(parent);
+    rig.folderDialog.folderTree->expand(parent);
     QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
     while (model->rowCount(parent) == 0) {
         ASSERT_TRUE(loaded.wait(5000));
@@ -78,34 +78,34 @@ TEST_F(DirectoryDialogTest, WindowHasItsCaptionSizeAndLiesOverTheSettingsDialog)
 }
 
 TEST_F(DirectoryDialogTest, NewFolderTwiceCreatesOneFolderAndReportsNothing) {
-    QFileSystemModel* model = rig.fm_dir.ShellModel;
+    QFileSystemModel* model = rig.folderDialog.folderModel;
     const QModelIndex parent = Select(folder.path());
-    rig.fm_dir.ShellTreeView1->expand(parent);
+    rig.folderDialog.folderTree->expand(parent);
     QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
     while (!loaded.contains(QVariantList{folder.path()})) // the empty folder was read
         ASSERT_TRUE(loaded.wait(5000));
 
-    QTest::mouseClick(rig.fm_dir.Button1, Qt::LeftButton);
+    QTest::mouseClick(rig.folderDialog.newFolderButton, Qt::LeftButton);
     EXPECT_EQ(Entries(), QStringList{"New Folder"});
     EXPECT_TRUE(QFileInfo(folder.filePath("New Folder")).isDir());
     // The tree shows it under the selected folder at once, whose selection stays.
     ASSERT_EQ(model->rowCount(parent), 1);
     EXPECT_EQ(model->index(0, 0, parent).data().toString(), "New Folder");
-    EXPECT_EQ(rig.fm_dir.SelectedPath(), folder.path());
+    EXPECT_EQ(rig.folderDialog.SelectedPath(), folder.path());
 
-    QTest::mouseClick(rig.fm_dir.Button1, Qt::LeftButton);
+    QTest::mouseClick(rig.folderDialog.newFolderButton, Qt::LeftButton);
     EXPECT_EQ(Entries(), QStringList{"New Folder"}); // no numbered name tried
-    EXPECT_EQ(rig.fm_dir.SelectedPath(), folder.path());
+    EXPECT_EQ(rig.folderDialog.SelectedPath(), folder.path());
     EXPECT_TRUE(rig.boxes.texts.isEmpty());
 }
 
 // The tree has no expand buttons at the top level and does not follow
 // changes on disk by itself.
 TEST_F(DirectoryDialogTest, TreeHasNoTopLevelButtonsAndDoesNotRefreshItself) {
-    EXPECT_FALSE(rig.fm_dir.ShellTreeView1->rootIsDecorated());
-    QFileSystemModel* model = rig.fm_dir.ShellModel;
+    EXPECT_FALSE(rig.folderDialog.folderTree->rootIsDecorated());
+    QFileSystemModel* model = rig.folderDialog.folderModel;
     const QModelIndex parent = Select(folder.path());
-    rig.fm_dir.ShellTreeView1->expand(parent);
+    rig.folderDialog.folderTree->expand(parent);
     QSignalSpy loaded(model, &QFileSystemModel::directoryLoaded);
     while (!loaded.contains(QVariantList{folder.path()}))
         ASSERT_TRUE(loaded.wait(5000));
@@ -120,48 +120,48 @@ TEST_F(DirectoryDialogTest, TreeHasNoTopLevelButtonsAndDoesNotRefreshItself) {
 TEST_F(DirectoryDialogTest, NewFolderInAFolderWhosePathEndsWithASlash) {
     // A root folder's path ends with its separator; none is added.
     const QString root = folder.path() + "/";
-    const QString made = Tfm_dir::NewFolderPath(root);
+    const QString made = OutputFolderDialog::NewFolderPath(root);
     EXPECT_EQ(made, folder.path() + "/New Folder");
     EXPECT_TRUE(QDir().mkdir(made));
     EXPECT_EQ(Entries(), QStringList{"New Folder"});
 }
 
 TEST_F(DirectoryDialogTest, NewFolderWithNothingSelectedDoesNothing) {
-    rig.fm_dir.ShellTreeView1->clearSelection();
-    ASSERT_EQ(rig.fm_dir.SelectedPath(), "");
-    QTest::mouseClick(rig.fm_dir.Button1, Qt::LeftButton);
+    rig.folderDialog.folderTree->clearSelection();
+    ASSERT_EQ(rig.folderDialog.SelectedPath(), "");
+    QTest::mouseClick(rig.folderDialog.newFolderButton, Qt::LeftButton);
     EXPECT_FALSE(QFileInfo::exists("New Folder"));
     EXPECT_FALSE(QFileInfo::exists("/New Folder"));
 }
 
 TEST_F(DirectoryDialogTest, OkRecordsTheFolderAsPathAndInTheDirectoryBox) {
     Select(folder.path());
-    QTest::mouseClick(rig.fm_dir.btn_ok, Qt::LeftButton);
+    QTest::mouseClick(rig.folderDialog.okButton, Qt::LeftButton);
     EXPECT_EQ(rig.settings.ReadString("output", "path", "<absent>"), folder.path());
-    EXPECT_EQ(rig.fm_set.ed_dir->text(), folder.path());
+    EXPECT_EQ(rig.settingsDialog.outputFolderEdit->text(), folder.path());
     EXPECT_EQ(rig.settings.ReadString("output", "dir", "<absent>"), "<absent>");
-    EXPECT_FALSE(rig.fm_dir.isVisible());
-    EXPECT_TRUE(rig.fm_set.isVisible()); // nothing else is closed
+    EXPECT_FALSE(rig.folderDialog.isVisible());
+    EXPECT_TRUE(rig.settingsDialog.isVisible()); // nothing else is closed
 }
 
 TEST_F(DirectoryDialogTest, OkWithNothingSelectedRecordsAnEmptyPath) {
-    rig.fm_dir.ShellTreeView1->clearSelection();
-    rig.fm_set.ed_dir->setText("/srv/before");
-    QTest::mouseClick(rig.fm_dir.btn_ok, Qt::LeftButton);
+    rig.folderDialog.folderTree->clearSelection();
+    rig.settingsDialog.outputFolderEdit->setText("/srv/before");
+    QTest::mouseClick(rig.folderDialog.okButton, Qt::LeftButton);
     EXPECT_EQ(rig.settings.ReadString("output", "path", "<absent>"), "");
-    EXPECT_EQ(rig.fm_set.ed_dir->text(), "");
+    EXPECT_EQ(rig.settingsDialog.outputFolderEdit->text(), "");
 }
 
 TEST_F(DirectoryDialogTest, CancelChangesNothing) {
     Select(folder.path());
-    rig.fm_set.ed_dir->setText("/srv/before");
-    QTest::mouseClick(rig.fm_dir.btn_cancel, Qt::LeftButton);
-    EXPECT_FALSE(rig.fm_dir.isVisible());
-    EXPECT_EQ(rig.fm_set.ed_dir->text(), "/srv/before");
+    rig.settingsDialog.outputFolderEdit->setText("/srv/before");
+    QTest::mouseClick(rig.folderDialog.cancelButton, Qt::LeftButton);
+    EXPECT_FALSE(rig.folderDialog.isVisible());
+    EXPECT_EQ(rig.settingsDialog.outputFolderEdit->text(), "/srv/before");
     EXPECT_FALSE(rig.SettingsFileExists());
     // Reopened, the tree keeps its selection.
-    rig.fm_dir.show();
-    EXPECT_EQ(rig.fm_dir.SelectedPath(), folder.path());
+    rig.folderDialog.show();
+    EXPECT_EQ(rig.folderDialog.SelectedPath(), folder.path());
 }
 
 } // namespace

@@ -21,22 +21,22 @@ namespace {
 
 TEST(SettingsDialogOk, EveryValueReachesItsReaders) {
     DialogRig rig;
-    Tfm_set& s = rig.fm_set;
+    SettingsDialog& s = rig.settingsDialog;
     s.show();
-    s.length_en->click();
-    s.file_rb_time->click();
-    s.file_time->setText(QStringLiteral("75"));
-    s.file_limit_new->click();
-    s.rb_cust->click();
-    s.out_name->setText(QStringLiteral("TAKE"));
-    s.ed_dir->setText(rig.dir.filePath("takes"));
-    s.cb_ogg_channel->setCurrentIndex(0); // mono
-    s.cb_ogg_fre->setCurrentIndex(5);     // 22050 Hz
-    s.cb_ogg_bit->setCurrentIndex(2);     // 160 kbps nominal, 24 kbps as the join reads it
-    s.cb_ogg_minbit->setCurrentIndex(3);  // 32 kbps
-    s.cb_ogg_maxbit->setCurrentIndex(13); // 192 kbps
-    s.ud_ogg_quality->SetPosition(450);
-    s.set_bt_okClick();
+    s.limitEnabledBox->click();
+    s.limitByTimeOption->click();
+    s.limitSecondsEdit->setText(QStringLiteral("75"));
+    s.newFileAtLimitBox->click();
+    s.customNameOption->click();
+    s.mainNameEdit->setText(QStringLiteral("TAKE"));
+    s.outputFolderEdit->setText(rig.dir.filePath("takes"));
+    s.channelsBox->setCurrentIndex(0);    // mono
+    s.frequencyBox->setCurrentIndex(5);   // 22050 Hz
+    s.bitrateBox->setCurrentIndex(2);     // 160 kbps nominal, 24 kbps as the join reads it
+    s.minBitrateBox->setCurrentIndex(3);  // 32 kbps
+    s.maxBitrateBox->setCurrentIndex(13); // 192 kbps
+    s.qualityUpDown->SetPosition(450);
+    s.Ok();
     ASSERT_TRUE(rig.boxes.texts.isEmpty()) << rig.boxes.texts.join('\n').toStdString();
 
     const auto limit = ReadLengthLimit(rig.settings);

@@ -14,7 +14,7 @@ namespace varnelo::test {
 
 struct CallLog {
     QStringList calls;
-    QString failAt; // a call text, e.g. "LineName" or "AudioFilepaly.SetBoolOption(1)"
+    QString failAt; // a call text, e.g. "LineName" or "reader.SetBoolOption(1)"
 
     void Add(const QString& call) {
         calls << call;
@@ -30,7 +30,7 @@ struct FakeLine {
 };
 
 // A recorder with devices whose lines are all those of `lines`.
-class LoggingRecorder : public IAudioRecord2 {
+class LoggingRecorder : public IRecorder {
 public:
     LoggingRecorder(CallLog& log, int deviceLastIndex, QList<FakeLine> lines)
         : log_(log), deviceLastIndex_(deviceLastIndex), lines_(std::move(lines)) {}
@@ -97,7 +97,7 @@ private:
 };
 
 // A file component that logs its calls under its component name.
-class LoggingFile : public IAudioFile2 {
+class LoggingFile : public IAudioFile {
 public:
     LoggingFile(CallLog& log, QString name) : log_(log), name_(std::move(name)) {}
 
@@ -129,7 +129,7 @@ private:
     QString name_;
 };
 
-class SilentPlayer : public IAudioPlayer2 {
+class SilentPlayer : public IPlayer {
 public:
     void SetPlayFormat(int, int) override {}
     void StartPlay() override {}

@@ -1,21 +1,21 @@
 // The real program's windows on the simulated sound server: commands from
 // skin objects, dialog placement, dragging with the mouse, the error handler,
 // and closing the main window during a recording.
+#include "app/MainWindow.h"
 #include "../support/ApplicationErrors.h"
 #include "../support/ProgramRig.h"
 #include "app/Program.h"
-#include "app/Tfm_main.h"
-#include "joiner/Tfm_list.h"
+#include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/core/AppError.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
-#include "schedule/Tfm_sche.h"
+#include "schedule/ScheduleDialog.h"
+#include "settings/OutputFolderDialog.h"
+#include "settings/SettingsDialog.h"
 #include "settings/SettingsFile.h"
-#include "settings/Tfm_dev.h"
-#include "settings/Tfm_dir.h"
-#include "settings/Tfm_set.h"
-#include "tags/Tfm_id3.h"
+#include "settings/SourceDialog.h"
+#include "tags/TagEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -41,7 +41,7 @@
 namespace varnelo::test {
 namespace {
 
-class MainWindow : public ProgramRig {
+class MainWindowTest : public ProgramRig {
 protected:
     void SetUp() override {
         previousOpener_ = SetDesktopOpener([this](const QUrl& url) { opened_ << url; });
@@ -75,32 +75,33 @@ protected:
     DesktopOpener previousOpener_;
 };
 
-TEST_F(MainWindow, IsAFixedSkinnedWindowWithTheDialogsBehindIt) {
+TEST_F(MainWindowTest, IsAFixedSkinnedWindowWithTheDialogsBehindIt) {
     EXPECT_EQ(Main().windowTitle(), "Varnelo");
-    EXPECT_EQ(Main().size(), QSize(Tfm_main::kClientWidth, Tfm_main::kClientHeight));
+    EXPECT_EQ(Main().size(), QSize(MainWindow::kClientWidth, MainWindow::kClientHeight));
     EXPECT_EQ(Main().minimumSize(), Main().maximumSize());
     EXPECT_TRUE(Main().isWindow());
     const std::pair<QWidget*, const char*> windows[] = {
-        {program_->fm_sche.get(), "Schedule Settings"},
-        {program_->fm_dev.get(), "Recording Source"},
-        {program_->fm_id3.get(), "ID3 info"},
-        {program_->fm_set.get(), "Settings"},
-        {program_->fm_dir.get(), "Output Directory"},
-        {program_->fm_list.get(), "List"}};
+        {program_->scheduleDialog.get(), "Schedule Settings"},
+        {program_->sourceDialog.get(), "Recording Source"},
+        {program_->tagEditor.get(), "ID3 info"},
+        {program_->settingsDialog.get(), "Settings"},
+        {program_->folderDialog.get(), "Output Directory"},
+        {program_->listWindow.get(), "List"}};
     for (const auto& [window, caption] : windows) {
         EXPECT_TRUE(window->isWindow()) << caption;
         EXPECT_EQ(window->windowTitle(), caption);
-        EXPECT_EQ(window->isVisible(), window == program_->fm_list.get()) << caption;
+        EXPECT_EQ(window->isVisible(), window == program_->listWindow.get()) << caption;
     }
 }
 
-TEST_F(MainWindow, EveryDialogWearsTheDialogLook) {
-    const QString look = program_->fm_set->styleSheet();
+TEST_F(MainWindowTest, EveryDialogWearsTheDialogLook) {
+    const QString look = program_->settingsDialog->styleSheet();
     ASSERT_FALSE(look.isEmpty());
-    const std::pair<QWidget*, const char*> dialogs[] = {{program_->fm_sche.get(), "fm_sche"},
-                                                        {program_->fm_dev.get(), "fm_dev"},
-                                                        {program_->fm_id3.get(), "fm_id3"},
-                                                        {program_->fm_dir.get(), "fm_dir"}};
+    const std::pair<QWidget*, const char*> dialogs[] = {
+        {program_->scheduleDialog.get(), "scheduleDialog"},
+        {program_->sourceDialog.get(), "sourceDialog"},
+        {program_->tagEditor.get(), "tagEditor"},
+        {program_->folderDialog.get(), "folderDialog"}};
     for (const auto& [dialog, name] : dialogs)
         EXPECT_EQ(dialog->styleSheet(), look) << name;
 }
@@ -109,22 +110,22 @@ TEST_F(MainWindow, EveryDialogWearsTheDialogLook) {
 // text, the display's cyan for the selection.
 // The list keeps its silver rows inside the skin's dark well; its header and
 // selection take the skin's graphite and cyan.
-TEST_F(MainWindow, JoinListViewHasSilverRowsInTheSkinsColours) {
-    QTreeWidget* lv = program_->fm_list->lv;
-    ASSERT_TRUE(lv->isVisible());
-    const QPalette look = lv->palette();
+TEST_F(MainWindowTest, JoinListViewHasSilverRowsInTheSkinsColours) {
+    QTreeWidget* fileList = program_->listWindow->fileList;
+    ASSERT_TRUE(fileList->isVisible());
+    const QPalette look = fileList->palette();
     EXPECT_EQ(look.color(QPalette::Base), QColor(192, 192, 192));
     EXPECT_LT(look.color(QPalette::Text).lightness(), 60);
     EXPECT_EQ(look.color(QPalette::Highlight), QColor(0x1a, 0xa9, 0xd6));
     // As drawn: the empty rows and the header.
-    const QImage rows = lv->viewport()->grab().toImage();
+    const QImage rows = fileList->viewport()->grab().toImage();
     EXPECT_EQ(rows.pixelColor(rows.width() / 2, rows.height() - 4), QColor(192, 192, 192));
-    const QImage header = lv->header()->grab().toImage();
+    const QImage header = fileList->header()->grab().toImage();
     EXPECT_LT(header.pixelColor(header.width() / 4, header.height() / 2).lightness(), 80);
 }
 
-TEST_F(MainWindow, ListCommandTogglesTheListWindow) {
-    Tfm_list& list = *program_->fm_list;
+TEST_F(MainWindowTest, ListCommandTogglesTheListWindow) {
+    JoinListWindow& list = *program_->listWindow;
     Click("list");
     EXPECT_FALSE(list.isVisible());
     EXPECT_FALSE(State().ListWindowShown);
@@ -142,17 +143,17 @@ struct DialogCase {
     int dx;
 };
 
-class DialogPlacement : public MainWindow, public ::testing::WithParamInterface<DialogCase> {};
+class DialogPlacement : public MainWindowTest, public ::testing::WithParamInterface<DialogCase> {};
 
 TEST_P(DialogPlacement, OpensModallyOverTheMainWindow) {
     const DialogCase& c = GetParam();
-    const std::map<std::string, QDialog*> dialogs{{"schedule", program_->fm_sche.get()},
-                                                  {"scource", program_->fm_dev.get()},
-                                                  {"set", program_->fm_set.get()},
-                                                  {"tag", program_->fm_id3.get()}};
+    const std::map<std::string, QDialog*> dialogs{{"schedule", program_->scheduleDialog.get()},
+                                                  {"scource", program_->sourceDialog.get()},
+                                                  {"set", program_->settingsDialog.get()},
+                                                  {"tag", program_->tagEditor.get()}};
     QDialog* dialog = dialogs.at(c.command);
     dialog->move(5, 5);
-    program_->fm_dev->dev_bt_help->setEnabled(false);
+    program_->sourceDialog->helpButton->setEnabled(false);
     QPoint shownAt;
     bool modal = false;
     bool helpEnabled = false;
@@ -160,7 +161,7 @@ TEST_P(DialogPlacement, OpensModallyOverTheMainWindow) {
     QTimer::singleShot(0, dialog, [&] {
         shownAt = dialog->pos();
         modal = dialog->isModal() && dialog->isVisible();
-        helpEnabled = program_->fm_dev->dev_bt_help->isEnabled();
+        helpEnabled = program_->sourceDialog->helpButton->isEnabled();
         dialog->reject();
     });
     Click(c.command);
@@ -176,8 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Commands, DialogPlacement,
                                            DialogCase{"set", 27}, DialogCase{"tag", 27}),
                          [](const auto& instance) { return std::string(instance.param.command); });
 
-TEST_F(MainWindow, SourceDialogLeftOpenByTheSettingsDialogStillOpensModally) {
-    Tfm_dev& dev = *program_->fm_dev;
+TEST_F(MainWindowTest, SourceDialogLeftOpenByTheSettingsDialogStillOpensModally) {
+    SourceDialog& dev = *program_->sourceDialog;
     dev.show(); // as the settings dialog leaves it
     bool modal = false;
     QTimer::singleShot(0, &dev, [&] {
@@ -189,7 +190,7 @@ TEST_F(MainWindow, SourceDialogLeftOpenByTheSettingsDialogStillOpensModally) {
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
-TEST_F(MainWindow, HelpOpensTheGuideBesideTheExecutable) {
+TEST_F(MainWindowTest, HelpOpensTheGuideBesideTheExecutable) {
     Click("help");
     ASSERT_EQ(opened_.size(), 1);
     EXPECT_TRUE(opened_.first().isLocalFile());
@@ -198,8 +199,8 @@ TEST_F(MainWindow, HelpOpensTheGuideBesideTheExecutable) {
 }
 
 // Positions are client areas, as the docking rules measure them.
-TEST_F(MainWindow, DraggingTheBackgroundMovesTheDockedPair) {
-    Tfm_list& list = *program_->fm_list;
+TEST_F(MainWindowTest, DraggingTheBackgroundMovesTheDockedPair) {
+    JoinListWindow& list = *program_->listWindow;
     const QPoint mainBefore = Main().geometry().topLeft();
     const QPoint listBefore = list.geometry().topLeft();
     ASSERT_EQ(listBefore.y(), mainBefore.y() + Main().height());
@@ -228,7 +229,7 @@ struct BarDragCase {
     QPoint listMoved;
 };
 
-class BarDrag : public MainWindow, public ::testing::WithParamInterface<BarDragCase> {
+class BarDrag : public MainWindowTest, public ::testing::WithParamInterface<BarDragCase> {
 protected:
     static void Send(QWidget& surface, QEvent::Type type, QPoint global, Qt::MouseButtons held) {
         const QPointF local = surface.mapFromGlobal(QPointF(global));
@@ -240,7 +241,7 @@ protected:
 
 TEST_P(BarDrag, MovesTheWindowsAsABackgroundDragWould) {
     const BarDragCase& c = GetParam();
-    Tfm_list& list = *program_->fm_list;
+    JoinListWindow& list = *program_->listWindow;
     const QRect main = Main().geometry();
     list.setGeometry(
         QRect(QPoint(list.geometry().left(), main.top() + main.height() + c.listGap), list.size()));
@@ -283,7 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(instance.param.title);
     });
 
-TEST_F(MainWindow, PressingACommandObjectArmsNoDrag) {
+TEST_F(MainWindowTest, PressingACommandObjectArmsNoDrag) {
     const QPoint before = Main().geometry().topLeft();
     const QPoint onPlay(150, 190); // the "play" button
     QTest::mousePress(Surface(), Qt::LeftButton, {}, onPlay);
@@ -295,9 +296,9 @@ TEST_F(MainWindow, PressingACommandObjectArmsNoDrag) {
     EXPECT_FALSE(State().SkinControlPressed);
 }
 
-TEST_F(MainWindow, ErrorHandlerStopsTheRecordingAndShowsTheMessage) {
+TEST_F(MainWindowTest, ErrorHandlerStopsTheRecordingAndShowsTheMessage) {
     RecordBlocks(2);
-    Main().ApplicationEvents1Exception("The disk is on fire");
+    Main().HandleError("The disk is on fire");
     ASSERT_FALSE(boxes_.isEmpty());
     EXPECT_EQ(boxes_.first(), "The disk is on fire");
     EXPECT_FALSE(State().RecordingActive);
@@ -307,7 +308,7 @@ TEST_F(MainWindow, ErrorHandlerStopsTheRecordingAndShowsTheMessage) {
 // The program's wiring: an error that escapes any event handler passes the
 // application's notify and reaches the main window's handler, which ends the
 // recording (its file finished) before the one box shows.
-TEST_F(MainWindow, AnErrorEscapingAnEventEndsTheRecordingThenShowsOneBox) {
+TEST_F(MainWindowTest, AnErrorEscapingAnEventEndsTheRecordingThenShowsOneBox) {
     RecordBlocks(2);
     const QString path = State().CurrentFileName;
     bool endedBeforeTheBox = false;
@@ -322,25 +323,25 @@ TEST_F(MainWindow, AnErrorEscapingAnEventEndsTheRecordingThenShowsOneBox) {
     ExpectReadableRecording(path);
 }
 
-TEST_F(MainWindow, ErrorHandlerWhileIdleOnlyShowsTheMessage) {
-    Main().ApplicationEvents1Exception("Nothing runs");
+TEST_F(MainWindowTest, ErrorHandlerWhileIdleOnlyShowsTheMessage) {
+    Main().HandleError("Nothing runs");
     EXPECT_EQ(boxes_, QStringList{"Nothing runs"});
     EXPECT_FALSE(State().RecordingActive);
     EXPECT_FALSE(State().PlaybackActive);
     EXPECT_TRUE(State().CurrentFileName.isEmpty());
 }
 
-TEST_F(MainWindow, ClosingDuringARecordingFinishesTheFile) {
+TEST_F(MainWindowTest, ClosingDuringARecordingFinishesTheFile) {
     RecordBlocks(3);
     const QString path = State().CurrentFileName;
-    QSignalSpy closed(&Main(), &Tfm_main::MainFormClosed);
+    QSignalSpy closed(&Main(), &MainWindow::Closed);
     EXPECT_TRUE(Main().close());
     EXPECT_EQ(closed.size(), 1);
     EXPECT_FALSE(State().RecordingActive);
     ExpectReadableRecording(path);
     // The finished recording went into the join list, as a stop does.
-    ASSERT_EQ(program_->fm_list->Count(), 1);
-    EXPECT_EQ(program_->fm_list->ItemPath(0), path);
+    ASSERT_EQ(program_->listWindow->Count(), 1);
+    EXPECT_EQ(program_->listWindow->ItemPath(0), path);
 }
 
 // The names of the files a file dialog lists in its folder, once listed.
@@ -363,8 +364,8 @@ QStringList ListedFiles(QFileDialog& dialog, int expected) {
 
 // The open dialog names its file types as the user knows them and lists only
 // the files of the chosen type.
-TEST_F(MainWindow, OpenDialogNamesItsFileTypesAndListsOnlyTheirFiles) {
-    QFileDialog& dialog = *program_->fm_list->OpenDialog1;
+TEST_F(MainWindowTest, OpenDialogNamesItsFileTypesAndListsOnlyTheirFiles) {
+    QFileDialog& dialog = *program_->listWindow->openDialog;
     auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
     ASSERT_NE(types, nullptr);
     QStringList names;
@@ -390,8 +391,8 @@ TEST_F(MainWindow, OpenDialogNamesItsFileTypesAndListsOnlyTheirFiles) {
     dialog.hide();
 }
 
-TEST_F(MainWindow, SaveDialogOfTheJoinNamesItsFileTypeAsTheOpenDialogDoes) {
-    auto* types = program_->fm_list->SaveDialog1->findChild<QComboBox*>("fileTypeCombo");
+TEST_F(MainWindowTest, SaveDialogOfTheJoinNamesItsFileTypeAsTheOpenDialogDoes) {
+    auto* types = program_->listWindow->saveDialog->findChild<QComboBox*>("fileTypeCombo");
     ASSERT_NE(types, nullptr);
     ASSERT_EQ(types->count(), 1);
     EXPECT_EQ(types->itemText(0), "OGG Files(*.ogg)");
@@ -404,18 +405,18 @@ QByteArray FileBytes(const QString& path) {
 
 // Settings made in the dialog before a restart name and shape the first
 // recording after it, made without opening the dialog, and stay stored.
-TEST_F(MainWindow, SettingsMadeBeforeARestartShapeTheFirstRecordingAfterIt) {
-    Tfm_set& s = *program_->fm_set;
+TEST_F(MainWindowTest, SettingsMadeBeforeARestartShapeTheFirstRecordingAfterIt) {
+    SettingsDialog& s = *program_->settingsDialog;
     s.show();
-    s.ed_dir->setText(dir_.filePath("mine"));
-    s.out_name->setText("Mine");
-    s.rb_cust->click();
-    s.cb_ogg_channel->setCurrentIndex(0); // Mono
-    s.cb_ogg_fre->setCurrentIndex(5);     // 22050 Hz
-    s.cb_ogg_quality->click();            // bitrate mode
-    s.cb_ogg_minbit->setCurrentIndex(3);  // 32 kbps
-    s.cb_ogg_maxbit->setCurrentIndex(7);  // 64 kbps
-    s.set_bt_okClick();
+    s.outputFolderEdit->setText(dir_.filePath("mine"));
+    s.mainNameEdit->setText("Mine");
+    s.customNameOption->click();
+    s.channelsBox->setCurrentIndex(0);   // Mono
+    s.frequencyBox->setCurrentIndex(5);  // 22050 Hz
+    s.qualityEnabledBox->click();        // bitrate mode
+    s.minBitrateBox->setCurrentIndex(3); // 32 kbps
+    s.maxBitrateBox->setCurrentIndex(7); // 64 kbps
+    s.Ok();
     ASSERT_FALSE(s.isVisible()) << boxes_.join('\n').toStdString();
     const QByteArray stored = FileBytes(settings_->path());
 
@@ -438,7 +439,7 @@ TEST_F(MainWindow, SettingsMadeBeforeARestartShapeTheFirstRecordingAfterIt) {
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
-TEST_F(MainWindow, ClosingEndsARunningJoin) {
+TEST_F(MainWindowTest, ClosingEndsARunningJoin) {
     State().JoinActive = true;
     EXPECT_TRUE(Main().close());
     EXPECT_FALSE(State().JoinActive);

@@ -4,16 +4,16 @@
 #include "FakeComponents.h"
 
 #include "MessageBoxCapture.h"
+#include "app/MainWindow.h"
 #include "app/Program.h"
-#include "app/Tfm_main.h"
 #include "audio/OutputNaming.h"
-#include "joiner/Tfm_list.h"
+#include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"
-#include "platform/audio/visual/TAudioVisualizationEx2.h"
+#include "platform/audio/visual/SpectrumDisplay.h"
+#include "settings/SettingsDialog.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
-#include "settings/Tfm_dev.h"
-#include "settings/Tfm_set.h"
+#include "settings/SourceDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,27 +45,27 @@ protected:
         AudioComponentSet set;
         auto recorder = std::make_unique<LoggingRecorder>(log_, deviceLastIndex, std::move(lines));
         recorder_ = recorder.get();
-        set.AudioRecord1 = std::move(recorder);
-        set.AudioPlayer21 = std::make_unique<SilentPlayer>();
-        set.AudioFileWrite = std::make_unique<LoggingFile>(log_, QStringLiteral("AudioFileWrite"));
-        set.AudioFilepaly = std::make_unique<LoggingFile>(log_, QStringLiteral("AudioFilepaly"));
-        set.AudioInformation21 = CreateAudioInformation();
+        set.recorder = std::move(recorder);
+        set.player = std::make_unique<SilentPlayer>();
+        set.writer = std::make_unique<LoggingFile>(log_, QStringLiteral("writer"));
+        set.reader = std::make_unique<LoggingFile>(log_, QStringLiteral("reader"));
+        set.audioInfo = CreateAudioInformation();
         program_ = std::make_unique<Program>(*settings_, std::move(set), skin);
         log_.calls.clear(); // only what the show sequence does
         // Values the show sequence replaces, so its steps can be told apart
         // from the windows' own defaults.
-        program_->fm_set->ed_dir->setText(QStringLiteral("(not set)"));
-        Main().AudioVisualization21->SetLineCount(5);
-        QSignalSpy ended(program_->fm_main.get(), &Tfm_main::ShowSequenceEnded);
-        program_->fm_main->show();
+        program_->settingsDialog->outputFolderEdit->setText(QStringLiteral("(not set)"));
+        Main().spectrum->SetLineCount(5);
+        QSignalSpy ended(program_->mainWindow.get(), &MainWindow::ShowSequenceEnded);
+        program_->mainWindow->show();
         EXPECT_TRUE(ended.wait(10000));
         return !ended.isEmpty() && ended.first().first().toBool();
     }
 
-    Tfm_main& Main() { return *program_->fm_main; }
-    Tfm_dev& Dev() { return *program_->fm_dev; }
-    QComboBox& Devices() { return *Dev().cb_rd; }
-    QComboBox& Lines() { return *Dev().cb_rdson; }
+    MainWindow& Main() { return *program_->mainWindow; }
+    SourceDialog& Dev() { return *program_->sourceDialog; }
+    QComboBox& Devices() { return *Dev().deviceBox; }
+    QComboBox& Lines() { return *Dev().lineBox; }
 
     QTemporaryDir dir_;
     std::unique_ptr<SettingsFile> settings_;
@@ -79,7 +79,7 @@ protected:
 TEST_F(ShowSequence, CallsTheComponentsInOrderAndFillsTheSourceDialog) {
     ASSERT_TRUE(
         Run(1, {{"Mic", false, 1000}, {"Monitor of Out", true, 30000}, {"Line", false, 5}}));
-    const QStringList expected{"AudioFileWrite.SetBoolOption(1)", "AudioFilepaly.SetBoolOption(1)",
+    const QStringList expected{"writer.SetBoolOption(1)", "reader.SetBoolOption(1)",
                                "DeviceLastIndex", "SelectDevice(0)", "DeviceName",
                                "SelectDevice(1)", "DeviceName", "DeviceLineCount", "SelectLine(1)",
                                "LineName", "LineSelected", "SelectLine(2)", "LineName",
@@ -94,17 +94,17 @@ TEST_F(ShowSequence, CallsTheComponentsInOrderAndFillsTheSourceDialog) {
     EXPECT_EQ(Devices().currentIndex(), 1); // [rd] "rd" defaults to the last device
     EXPECT_EQ(Lines().count(), 3);
     EXPECT_EQ(Lines().currentIndex(), 1);
-    EXPECT_EQ(Dev().tb_rd->value(), 30000);
+    EXPECT_EQ(Dev().volumeSlider->value(), 30000);
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
 TEST_F(ShowSequence, LeavesTheWindowsReadyAndIdle) {
     ASSERT_TRUE(Run(0, {{"Mic", true, 100}}));
-    EXPECT_EQ(program_->fm_set->ed_dir->text(), DefaultOutputDirectory());
+    EXPECT_EQ(program_->settingsDialog->outputFolderEdit->text(), DefaultOutputDirectory());
     EXPECT_TRUE(DefaultOutputDirectory().endsWith("/Ro Dezirevu"));
-    EXPECT_EQ(Main().AudioVisualization21->LineCount(), 17);
-    EXPECT_FALSE(Main().AudioVisualization21->IsVisible());
-    EXPECT_EQ(Main().AudioVisualization21->geometry(), QRect(216, 71, 115, 81));
+    EXPECT_EQ(Main().spectrum->LineCount(), 17);
+    EXPECT_FALSE(Main().spectrum->IsVisible());
+    EXPECT_EQ(Main().spectrum->geometry(), QRect(216, 71, 115, 81));
     const DisplayObjects& display = Main().Display();
     for (const BoundObject* bound : {&display.s_time, &display.play_bar, &display.s_sizeson,
                                      &display.s_filename, &display.s_mono})
@@ -119,7 +119,7 @@ TEST_F(ShowSequence, LeavesTheWindowsReadyAndIdle) {
     EXPECT_TRUE(state.PlaybackNotPaused);
     EXPECT_FALSE(state.AddRecordingToList);
     // The join list is shown, docked under the main window.
-    Tfm_list& list = *program_->fm_list;
+    JoinListWindow& list = *program_->listWindow;
     EXPECT_TRUE(list.isVisible());
     EXPECT_TRUE(state.ListWindowShown);
     EXPECT_EQ(list.geometry().top(), Main().geometry().bottom() + 1);
@@ -135,7 +135,7 @@ TEST_F(ShowSequence, StoredDeviceAndOutputDirectoryAreShown) {
     ASSERT_TRUE(Run(2, {{"Mic", true, 7}}));
     // The recordings' directory, which the dialog's loading puts over the
     // folder last chosen in the directory dialog.
-    EXPECT_EQ(program_->fm_set->ed_dir->text(), "/srv/music");
+    EXPECT_EQ(program_->settingsDialog->outputFolderEdit->text(), "/srv/music");
     EXPECT_EQ(Devices().currentIndex(), 0); // only the combo shows it
     EXPECT_EQ(recorder_->device_, 2);
 }
@@ -168,14 +168,14 @@ TEST_F(ShowSequence, LoadsTheSettingsDialogSoARecordingStartKeepsTheStoredSettin
     file.close();
 
     ASSERT_TRUE(Run(0, {{"Mic", true, 100}}));
-    const Tfm_set& s = *program_->fm_set;
-    EXPECT_EQ(s.out_name->text(), "Mine");
-    EXPECT_TRUE(s.rb_cust->isChecked());
-    EXPECT_EQ(s.ed_dir->text(), "/srv/music");
-    EXPECT_EQ(s.cb_ogg_channel->currentIndex(), 0);
-    EXPECT_EQ(s.cb_ogg_fre->currentIndex(), 5);
-    EXPECT_FALSE(s.cb_ogg_quality->isChecked());
-    EXPECT_EQ(s.file_time->text(), "30");
+    const SettingsDialog& s = *program_->settingsDialog;
+    EXPECT_EQ(s.mainNameEdit->text(), "Mine");
+    EXPECT_TRUE(s.customNameOption->isChecked());
+    EXPECT_EQ(s.outputFolderEdit->text(), "/srv/music");
+    EXPECT_EQ(s.channelsBox->currentIndex(), 0);
+    EXPECT_EQ(s.frequencyBox->currentIndex(), 5);
+    EXPECT_FALSE(s.qualityEnabledBox->isChecked());
+    EXPECT_EQ(s.limitSecondsEdit->text(), "30");
 
     Main().SaveSettingsDialog(); // what a recording start runs first
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -206,7 +206,7 @@ TEST_P(ShowSequenceLines, FillsTheListsFromTheRecorder) {
     const qsizetype step7 = log_.calls.lastIndexOf(QRegularExpression(R"(SelectLine\(\d+\))"));
     ASSERT_GE(step7, 0);
     EXPECT_EQ(log_.calls[step7], c.selectLine);
-    EXPECT_EQ(Dev().tb_rd->value(), c.volume);
+    EXPECT_EQ(Dev().volumeSlider->value(), c.volume);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -255,17 +255,18 @@ TEST_P(ShowSequenceFailure, StopsAtTheFailingStep) {
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_EQ(boxes_.first(), QStringLiteral("%1 failed").arg(c.failAt));
     EXPECT_EQ(log_.calls.last(), QLatin1String(c.failAt)); // nothing after it
-    EXPECT_EQ(program_->fm_set->ed_dir->text() == "/srv/stored", c.directoryShown);
-    EXPECT_EQ(Main().AudioVisualization21->LineCount() == 17, c.levelPrepared);
+    EXPECT_EQ(program_->settingsDialog->outputFolderEdit->text() == "/srv/stored",
+              c.directoryShown);
+    EXPECT_EQ(Main().spectrum->LineCount() == 17, c.levelPrepared);
     EXPECT_EQ(Main().Display().play_bar.object, nullptr); // the skin was never bound
-    EXPECT_TRUE(Main().AudioVisualization21->IsVisible());
-    EXPECT_FALSE(program_->fm_list->isVisible());
+    EXPECT_TRUE(Main().spectrum->IsVisible());
+    EXPECT_FALSE(program_->listWindow->isVisible());
     EXPECT_FALSE(Main().State().ListWindowShown);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ShowSequenceFailure,
-                         ::testing::Values(FailCase{"Step3", "AudioFilepaly.SetBoolOption(1)",
-                                                    false, false},
+                         ::testing::Values(FailCase{"Step3", "reader.SetBoolOption(1)", false,
+                                                    false},
                                            FailCase{"Step4", "DeviceName", false, false},
                                            FailCase{"Step5", "LineSelected", false, false},
                                            FailCase{"Step7", "LineVolume", false, false}),
@@ -277,11 +278,12 @@ TEST_F(ShowSequence, AMissingSkinStopsAfterTheLevelDisplayIsPrepared) {
     EXPECT_FALSE(Run(0, {{"Mic", true, 100}}, missing));
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_TRUE(boxes_.first().contains("du3vor.dll")) << boxes_.first().toStdString();
-    EXPECT_EQ(program_->fm_set->ed_dir->text(), "/srv/stored"); // step 8, the dialog loaded
-    EXPECT_EQ(Main().AudioVisualization21->LineCount(), 17);    // step 10
-    EXPECT_EQ(Main().Display().play_bar.object, nullptr);       // no step 11 binding
-    EXPECT_TRUE(Main().AudioVisualization21->IsVisible());      // no step 13
-    EXPECT_FALSE(program_->fm_list->isVisible());               // no step 14
+    EXPECT_EQ(program_->settingsDialog->outputFolderEdit->text(),
+              "/srv/stored");                             // step 8, the dialog loaded
+    EXPECT_EQ(Main().spectrum->LineCount(), 17);          // step 10
+    EXPECT_EQ(Main().Display().play_bar.object, nullptr); // no step 11 binding
+    EXPECT_TRUE(Main().spectrum->IsVisible());            // no step 13
+    EXPECT_FALSE(program_->listWindow->isVisible());      // no step 14
     EXPECT_FALSE(Main().State().ListWindowShown);
 }
 

@@ -2,7 +2,7 @@
 //   varnelo_skin_preview [skin file] [output directory]
 // Defaults: du3vor.dll beside this tool, the current directory.
 #include "platform/core/AppError.h"
-#include "platform/skin/TSkin.h"
+#include "platform/skin/Skin.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +19,7 @@ void SetLabel(ISkinObject* form, const char* name, const QString& text) {
             o->QueryLabel()->SetText(text);
 }
 
-bool Render(varnelo::TSkin& skin, const QString& form, const QString& file, bool demo) {
+bool Render(varnelo::Skin& skin, const QString& form, const QString& file, bool demo) {
     QWidget window;
     skin.ApplySkin(&window);
     skin.ApplySkinForm(&window, form);
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
                         : QCoreApplication::applicationDirPath() + QStringLiteral("/du3vor.dll");
     const QDir out(args.size() > 2 ? args[2] : QDir::currentPath());
     try {
-        varnelo::TSkin skin;
+        varnelo::Skin skin;
         skin.LoadSkin(skinPath);
         // Idle first: texts and positions belong to the skin's objects and stay set.
         const bool ok = Render(skin, QStringLiteral("ve3zod"),

@@ -3,7 +3,7 @@
 // mouse contract with the window's own mouse events, window objects, and the
 // errors of broken skin files.
 #include "platform/core/AppError.h"
-#include "platform/skin/TSkin.h"
+#include "platform/skin/Skin.h"
 
 #include <QFile>
 #include <QFontInfo>
@@ -51,12 +51,12 @@ class SkinTest : public ::testing::Test {
 protected:
     void SetUp() override {
         skin.LoadSkin(kDefaultSkin);
-        QObject::connect(&skin, &TSkin::MouseDown, [this](ISkinObject* s, int, int, int) {
+        QObject::connect(&skin, &Skin::MouseDown, [this](ISkinObject* s, int, int, int) {
             log.push_back("down " + Name(s));
         });
-        QObject::connect(&skin, &TSkin::MouseUp,
+        QObject::connect(&skin, &Skin::MouseUp,
                          [this](ISkinObject* s, int, int, int) { log.push_back("up " + Name(s)); });
-        QObject::connect(&skin, &TSkin::Click,
+        QObject::connect(&skin, &Skin::Click,
                          [this](ISkinObject* s) { log.push_back("click " + Name(s)); });
     }
 
@@ -98,7 +98,7 @@ protected:
         log.clear();
     }
 
-    TSkin skin;
+    Skin skin;
     std::vector<std::string> log;
     std::vector<std::unique_ptr<LoggingWindow>> windows;
 };
@@ -284,7 +284,7 @@ TEST_F(SkinTest, OneSkinServesBothWindows) {
     auto& list = Skinned(QStringLiteral("listwin"));
     ISkinObject* up = skin.GetSkinObject(&list)->FindObject(QStringLiteral("up"));
     ISkinObject* source = nullptr;
-    QObject::connect(&skin, &TSkin::Click, [&](ISkinObject* s) { source = s; });
+    QObject::connect(&skin, &Skin::Click, [&](ISkinObject* s) { source = s; });
     const QPoint at = Centre(list, QStringLiteral("up"), QRect(140, 175, 60, 25));
     QTest::mouseClick(list.windowHandle(), Qt::LeftButton, {}, at);
     EXPECT_EQ(source, up);
@@ -406,7 +406,7 @@ TEST_F(SkinTest, LongLabelTextsLoseTheirMiddleWhereTheSkinSaysSo) {
 <g skin:object="expect" skin:kind="label" skin:bounds="0 40 150 20"/>
 </g></svg>)");
     f.close();
-    TSkin small;
+    Skin small;
     small.LoadSkin(path);
     QWidget w;
     small.ApplySkinForm(&w, QStringLiteral("ve3zod"));
@@ -480,7 +480,7 @@ TEST_F(SkinTest, SkinWithoutTheOptionalLabelsLoads) {
                        "set", "tag", "help", "min", "close"},
                       {"s_time", "s_filename", "s_mono", "s_sizeson"}, true));
     f.close();
-    TSkin small;
+    Skin small;
     ASSERT_NO_THROW(small.LoadSkin(path));
     QWidget w;
     small.ApplySkinForm(&w, QStringLiteral("ve3zod"));
@@ -545,7 +545,7 @@ TEST(SkinLoadErrors, BrokenSkinFilesAreReportedByName) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write(c.content);
         }
-        TSkin skin;
+        Skin skin;
         try {
             skin.LoadSkin(path);
             ADD_FAILURE() << "loaded";
@@ -559,7 +559,7 @@ TEST(SkinLoadErrors, BrokenSkinFilesAreReportedByName) {
 }
 
 TEST(SkinLoadErrors, UnknownFormAndUnskinnedWindowsAreErrors) {
-    TSkin skin;
+    Skin skin;
     QWidget w;
     try {
         skin.ApplySkinForm(&w, QStringLiteral("ve3zod"));
@@ -582,7 +582,7 @@ TEST(SkinLoadErrors, UnknownFormAndUnskinnedWindowsAreErrors) {
 TEST(SkinLifetime, WindowsOutliveTheSkin) {
     QWidget w;
     {
-        TSkin skin;
+        Skin skin;
         skin.LoadSkin(kDefaultSkin);
         skin.ApplySkinForm(&w, QStringLiteral("ve3zod"));
     }

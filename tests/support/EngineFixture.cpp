@@ -2,7 +2,7 @@
 
 #include "Tones.h"
 
-#include "platform/audio/api/IAudioFile2.h"
+#include "platform/audio/api/IAudioFile.h"
 #include "platform/core/AppError.h"
 
 #include <algorithm>
@@ -63,7 +63,7 @@ void RouteErrorsToEngine(ApplicationErrorRoute& route, AudioEngine& engine, QStr
 
 namespace varnelo::testing {
 
-void MakeToneOgg(IAudioFile2& writer, const QString& path, double seconds, double frequency,
+void MakeToneOgg(IAudioFile& writer, const QString& path, double seconds, double frequency,
                  int sampleRate, int channels) {
     writer.SetOggParams(sampleRate, channels, 128, 128, 128, 400);
     writer.SetInputFormat(sampleRate, channels);
@@ -76,7 +76,7 @@ void MakeToneOgg(IAudioFile2& writer, const QString& path, double seconds, doubl
     writer.CloseFile();
 }
 
-DecodedTone DecodeTone(IAudioFile2& reader, const QString& path) {
+DecodedTone DecodeTone(IAudioFile& reader, const QString& path) {
     DecodedTone tone;
     reader.OpenFile(path, 0, 1);
     tone.sampleRate = reader.SampleRate();

@@ -6,9 +6,9 @@
 
 #include "MessageBoxCapture.h"
 #include "audio/EngineState.h"
-#include "joiner/Tfm_list.h"
-#include "platform/audio/file/TAudioFile2.h"
-#include "platform/skin/TSkin.h"
+#include "joiner/JoinListWindow.h"
+#include "platform/audio/file/AudioFile.h"
+#include "platform/skin/Skin.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -25,7 +25,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         skin.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
         main.setGeometry(100, 80, 400, 150);
-        list = std::make_unique<Tfm_list>(state, reader, skin, &main);
+        list = std::make_unique<JoinListWindow>(state, reader, skin, &main);
         list->SetFileChooser([this]() -> std::optional<QStringList> {
             ++dialogRuns;
             return chosen;
@@ -37,10 +37,10 @@ protected:
     MessageBoxCapture boxes;
     QStringList& messages = boxes.texts;
     EngineState state;
-    TAudioFile2 reader;
-    TSkin skin;
+    AudioFile reader;
+    Skin skin;
     QWidget main;
-    std::unique_ptr<Tfm_list> list;
+    std::unique_ptr<JoinListWindow> list;
     std::optional<QStringList> chosen;
     int dialogRuns = 0;
 };

@@ -4,8 +4,8 @@
 // file and an output folder of their own. Information boxes are recorded in
 // boxes_ instead of being shown. Needs varnelo_app and the skin file.
 #include "MessageBoxCapture.h"
+#include "app/MainWindow.h"
 #include "app/Program.h"
-#include "app/Tfm_main.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "settings/SettingsFile.h"
 
@@ -35,27 +35,27 @@ protected:
     void Start() {
         program_ = std::make_unique<Program>(*settings_, AudioComponentSet::CreateDefault(),
                                              QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
-        QSignalSpy ended(&Main(), &Tfm_main::ShowSequenceEnded);
+        QSignalSpy ended(&Main(), &MainWindow::ShowSequenceEnded);
         Main().show();
         ASSERT_TRUE(ended.wait(10000));
         ASSERT_TRUE(ended.first().first().toBool()) << boxes_.join('\n').toStdString();
     }
     void TearDown() override { program_.reset(); }
 
-    Tfm_main& Main() { return *program_->fm_main; }
+    MainWindow& Main() { return *program_->mainWindow; }
     EngineState& State() { return Main().State(); }
 
     // A click on the skin object `name` of `window` (the main window by default).
     void Click(const char* name, QWidget* window = nullptr) {
-        ISkinObject* form = Main().Skin1.GetSkinObject(window ? window : &Main());
+        ISkinObject* form = Main().skin.GetSkinObject(window ? window : &Main());
         ISkinObject* object = form->FindObject(QLatin1String(name));
         ASSERT_NE(object, nullptr) << name;
-        Main().Skin1Click(object);
+        Main().OnSkinClick(object);
     }
 
     // Records until the recorder has delivered `blocks` blocks.
     void RecordBlocks(int blocks) {
-        QSignalSpy delivered(Main().AudioRecord1.get(), &IAudioRecord2::OnEndArrayRecord);
+        QSignalSpy delivered(Main().recorder.get(), &IRecorder::OnEndArrayRecord);
         Click("vavudizu");
         ASSERT_TRUE(State().RecordingActive) << boxes_.join('\n').toStdString();
         while (delivered.size() < blocks)

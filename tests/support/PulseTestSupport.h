@@ -3,7 +3,7 @@
 // Helpers for tests against the private PulseAudio daemon of the "pulse"
 // fixture (PULSE_SERVER points at it inside the test binary).
 
-#include "platform/audio/api/IAudioRecord2.h"
+#include "platform/audio/api/IRecorder.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -72,7 +72,7 @@ inline QString LoadNullSink(const QString& sinkName, const QString& description)
 
 // The number of the recorder's line called `name`, 0 when there is none. It
 // leaves that line (or the last one) selected in the recorder.
-inline int LineNamed(IAudioRecord2& recorder, const QString& name) {
+inline int LineNamed(IRecorder& recorder, const QString& name) {
     for (int line = 1; line <= recorder.DeviceLineCount(); ++line) {
         recorder.SelectLine(line);
         if (recorder.LineName() == name)

@@ -8,10 +8,10 @@
 #include "audio/AudioEngine.h"
 #include "audio/DisplayObjects.h"
 #include "audio/EngineState.h"
-#include "platform/audio/api/IAudioFile2.h"
-#include "platform/audio/api/IAudioPlayer2.h"
-#include "platform/audio/api/IAudioRecord2.h"
-#include "platform/audio/visual/TAudioVisualizationEx2.h"
+#include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/api/IPlayer.h"
+#include "platform/audio/api/IRecorder.h"
+#include "platform/audio/visual/SpectrumDisplay.h"
 
 #include <QTemporaryDir>
 #include <memory>
@@ -54,11 +54,11 @@ public:
     DisplayObjects display;
     QuietEngineHost host;
     EmptyPlaylist playlist;
-    std::unique_ptr<IAudioRecord2> recorder;
-    std::unique_ptr<IAudioPlayer2> player;
-    std::unique_ptr<IAudioFile2> writer;
-    std::unique_ptr<IAudioFile2> reader;
-    TAudioVisualizationEx2 visual;
+    std::unique_ptr<IRecorder> recorder;
+    std::unique_ptr<IPlayer> player;
+    std::unique_ptr<IAudioFile> writer;
+    std::unique_ptr<IAudioFile> reader;
+    SpectrumDisplay visual;
     AudioEngine engine; // after the components it uses
 };
 

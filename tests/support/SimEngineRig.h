@@ -4,11 +4,11 @@
 // sound server with a hand-driven clock; the other windows are stand-ins.
 
 #include "EngineFixture.h"
-#include "platform/audio/file/TAudioFile2.h"
-#include "platform/audio/sim/SimAudioPlayer.h"
-#include "platform/audio/sim/SimAudioRecord.h"
+#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/sim/SimulatedPlayer.h"
+#include "platform/audio/sim/SimulatedRecorder.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
-#include "platform/audio/visual/TAudioVisualizationEx2.h"
+#include "platform/audio/visual/SpectrumDisplay.h"
 #include "settings/SettingsFile.h"
 
 #include <QDir>
@@ -47,14 +47,14 @@ protected:
     SettingsFile settings{dir.filePath("Varn.ini")};
     std::shared_ptr<SimulatedSoundServer> server =
         std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
-    SimAudioRecord recorder{server};
-    SimAudioPlayer player{server};
-    TAudioFile2 AudioFileWrite;
-    TAudioFile2 AudioFilepaly;
-    TAudioFile2 checker; // a third instance for reading results
-    TAudioVisualizationEx2 visual;
-    AudioEngine engine{state,  settings, recorder,        AudioFileWrite, AudioFilepaly,
-                       player, visual,   display.objects, playlist,       host};
+    SimulatedRecorder recorder{server};
+    SimulatedPlayer player{server};
+    AudioFile writer;
+    AudioFile reader;
+    AudioFile checker; // a third instance for reading results
+    SpectrumDisplay visual;
+    AudioEngine engine{state,  settings, recorder,        writer,   reader,
+                       player, visual,   display.objects, playlist, host};
 };
 
 } // namespace varnelo::testing

@@ -2,7 +2,7 @@
 
 #include "Tones.h"
 
-#include "platform/audio/api/IAudioFile2.h"
+#include "platform/audio/api/IAudioFile.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -53,7 +53,7 @@ void MakeWav(const QString& path, int sampleRate, int channels, int64_t frames) 
     WriteAll(path, out);
 }
 
-void MakeOgg(IAudioFile2& writer, const QString& path, double seconds) {
+void MakeOgg(IAudioFile& writer, const QString& path, double seconds) {
     constexpr int rate = 44100;
     writer.SetOggParams(rate, 2, 128, 128, 128, 300);
     writer.SetInputFormat(rate, 2);

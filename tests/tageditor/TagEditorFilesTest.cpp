@@ -31,14 +31,14 @@ void ExpectProbedTexts(const QMap<QString, QString>& tags, const Texts& t) {
     EXPECT_EQ(tags.value("comment"), t.comment);
 }
 
-void ExpectShownTexts(const Tfm_id3& e, const Texts& t) {
+void ExpectShownTexts(const TagEditor& e, const Texts& t) {
     EXPECT_EQ(e.infoTitle->text(), t.title);
     EXPECT_EQ(e.infoArtist->text(), t.artist);
     EXPECT_EQ(e.infoAlbum->text(), t.album);
     EXPECT_EQ(e.infoComment->text(), t.comment);
 }
 
-void TypeTexts(Tfm_id3& e, const Texts& t) {
+void TypeTexts(TagEditor& e, const Texts& t) {
     e.infoTitle->setText(t.title);
     e.infoArtist->setText(t.artist);
     e.infoAlbum->setText(t.album);
@@ -142,12 +142,12 @@ TEST_F(TagEditorRig, TextsInAnyScriptSurviveUnchanged) {
     EXPECT_TRUE(QString::fromUtf8(FileBytes(settingsPath)).contains(texts.artist));
     ShowEditor();
     ExpectShownTexts(*editor, texts);
-    editor->Button2->click();
+    editor->cancelButton->click();
 
     for (const char* fixture : {"tags_tone.ogg", "tags_tone.mp3"}) {
         SCOPED_TRACE(fixture);
         const QString path = CopyFixture(QString::fromLatin1(fixture));
-        TAudioInformation2 recorderSide;
+        AudioInfo recorderSide;
         WriteTagsToFile(recorderSide, *settings, nullptr, path);
         const auto tags = ProbedTags(path);
         SCOPED_TRACE(Describe(tags));
@@ -223,7 +223,7 @@ TEST_F(TagEditorRig, UnreadableFileOneMessageEditorCloses) {
         const QString good = CopyFixture(QStringLiteral("tags_tone.mp3"));
         Select(good);
         ShowEditor();
-        editor->Button2->click();
+        editor->cancelButton->click();
 
         const QString path = c.make();
         Select(path);
@@ -287,12 +287,12 @@ TEST_F(TagEditorRig, UnwritableSettingsFileOneMessageNothingLost) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where a folder must be
     blocker.close();
     SettingsFile unwritable(dir.filePath(QStringLiteral("blocked/Varn.ini")));
-    Tfm_id3 stored(component, unwritable);
+    TagEditor stored(component, unwritable);
     stored.setModal(true);
     stored.show();
     ASSERT_TRUE(stored.EditingStoredTags);
     stored.infoTitle->setText(QStringLiteral("Abend"));
-    stored.btnApply->click();
+    stored.okButton->click();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Unable to write to Varn.ini")});
     EXPECT_TRUE(stored.isVisible());
     EXPECT_EQ(stored.infoTitle->text(), QStringLiteral("Abend"));
@@ -304,7 +304,7 @@ TEST_F(TagEditorRig, UnwritableSettingsFileOneMessageNothingLost) {
 // (its new sound kept).
 TEST_F(TagEditorRig, FileChangedByAnotherProgramIsWrittenFromTheValuesShown) {
     const QString path = CopyFixture(QStringLiteral("tags_tone.ogg"));
-    TAudioInformation2 first;
+    AudioInfo first;
     first.setInfoTitle(QStringLiteral("Shown title"));
     first.setInfoArtist(QStringLiteral("Shown artist"));
     first.setInfoYear(2010);
@@ -412,7 +412,7 @@ TEST_F(TagEditorRig, OkWithoutEditsKeepsTheTexts) {
     const QString path = CopyFixture(QStringLiteral("tags_tone.ogg"));
     const Texts texts{QStringLiteral(" padded "), QStringLiteral("tab\there"),
                       QStringLiteral("\"in quotes\""), QStringLiteral("first line\nsecond line")};
-    TAudioInformation2 writer;
+    AudioInfo writer;
     writer.setInfoTitle(texts.title);
     writer.setInfoArtist(texts.artist);
     writer.setInfoAlbum(texts.album);
@@ -422,7 +422,7 @@ TEST_F(TagEditorRig, OkWithoutEditsKeepsTheTexts) {
     ShowEditor();
     ClickOk();
     EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    TAudioInformation2 reader;
+    AudioInfo reader;
     reader.ReadFromFile(path);
     EXPECT_EQ(reader.infoTitle(), texts.title);
     EXPECT_EQ(reader.infoArtist(), texts.artist);

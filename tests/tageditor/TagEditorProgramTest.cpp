@@ -3,9 +3,9 @@
 // with nothing selected, and find them in the next recordings.
 #include "../support/ProgramRig.h"
 #include "IndependentReader.h"
-#include "joiner/Tfm_list.h"
-#include "settings/Tfm_set.h"
-#include "tags/Tfm_id3.h"
+#include "joiner/JoinListWindow.h"
+#include "settings/SettingsDialog.h"
+#include "tags/TagEditor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,7 +22,7 @@ namespace {
 
 class TagEditorInProgram : public ProgramRig {
 protected:
-    Tfm_id3& Editor() { return *program_->fm_id3; }
+    TagEditor& Editor() { return *program_->tagEditor; }
 
     // The recording's file.
     QString StopRecording() {
@@ -33,7 +33,7 @@ protected:
     // Clicks "tag"; `work` runs inside the editor's modal loop, once the
     // editor's show has ended (the show reads the file while the GUI's events
     // go on).
-    void WithEditor(const std::function<void(Tfm_id3&)>& work) {
+    void WithEditor(const std::function<void(TagEditor&)>& work) {
         bool ran = false;
         QTimer shown;
         shown.setInterval(10);
@@ -50,13 +50,13 @@ protected:
         EXPECT_FALSE(Editor().isVisible());
     }
     void StoreTags(const QString& title, int genre, const QString& year) {
-        WithEditor([&](Tfm_id3& e) {
+        WithEditor([&](TagEditor& e) {
             EXPECT_TRUE(e.EditingStoredTags);
             EXPECT_EQ(e.infoFileName->text(), QString());
             e.infoTitle->setText(title);
             e.infoGenre->setCurrentIndex(genre);
             e.infoYear->setText(year);
-            e.btnApply->click();
+            e.okButton->click();
         });
     }
 };
@@ -65,29 +65,29 @@ TEST_F(TagEditorInProgram, TagTheRecordingThenStoredTagsReachTheNextOne) {
     RecordBlocks(3);
     const QString first = StopRecording();
     ASSERT_TRUE(first.startsWith(dir_.filePath("out"))) << first.toStdString();
-    ASSERT_EQ(program_->fm_list->FirstSelectedIndex(), 0);
+    ASSERT_EQ(program_->listWindow->FirstSelectedIndex(), 0);
 
     // File mode: the finished recording is the selected item.
-    WithEditor([&](Tfm_id3& e) {
+    WithEditor([&](TagEditor& e) {
         EXPECT_FALSE(e.EditingStoredTags);
-        EXPECT_EQ(e.infoFileName->text(), program_->fm_list->ItemCaption(0));
+        EXPECT_EQ(e.infoFileName->text(), program_->listWindow->ItemCaption(0));
         EXPECT_TRUE(e.infoFrequency->text().endsWith(" Hz"));
         e.infoTitle->setText(QStringLiteral("Первая запись"));
         e.infoGenre->setCurrentIndex(12); // Other
-        e.btnApply->click();
+        e.okButton->click();
     });
     auto tags = ProbedTags(first);
     EXPECT_EQ(tags.value("title"), QStringLiteral("Первая запись"));
     EXPECT_EQ(tags.value("genre"), QStringLiteral("Other"));
 
     // Stored mode: nothing selected.
-    program_->fm_list->lv->clearSelection();
+    program_->listWindow->fileList->clearSelection();
     StoreTags(QStringLiteral("Evening ☾"), 17, QStringLiteral("2026"));
     EXPECT_EQ(ProbedTags(first).value("title"), QStringLiteral("Первая запись"));
 
     // Named apart: two takes within one second would share the time stamp.
-    program_->fm_set->out_name->setText(QStringLiteral("Second"));
-    program_->fm_set->rb_cust->click();
+    program_->settingsDialog->mainNameEdit->setText(QStringLiteral("Second"));
+    program_->settingsDialog->customNameOption->click();
     RecordBlocks(2);
     const QString second = StopRecording();
     ASSERT_NE(second, first);

@@ -11,7 +11,7 @@ void TagEditorRig::SetUp() {
     ASSERT_TRUE(dir.isValid());
     settingsPath = dir.filePath(QStringLiteral("config/Varn.ini"));
     settings = std::make_unique<SettingsFile>(settingsPath);
-    editor = std::make_unique<Tfm_id3>(component, *settings);
+    editor = std::make_unique<TagEditor>(component, *settings);
     editor->SetJoinList([this] { return selected; });
 }
 
@@ -37,7 +37,7 @@ void TagEditorRig::ShowEditor() {
 }
 
 void TagEditorRig::ClickOk() {
-    editor->btnApply->click();
+    editor->okButton->click();
     QCoreApplication::processEvents();
 }
 

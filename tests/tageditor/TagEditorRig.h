@@ -2,9 +2,9 @@
 
 #include "MessageBoxCapture.h"
 #include "TagTestFiles.h"
-#include "platform/audio/tags/TAudioInformation2.h"
+#include "platform/audio/tags/AudioInfo.h"
 #include "settings/SettingsFile.h"
-#include "tags/Tfm_id3.h"
+#include "tags/TagEditor.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -40,8 +40,8 @@ protected:
     QTemporaryDir dir;
     QString settingsPath;
     std::unique_ptr<SettingsFile> settings;
-    TAudioInformation2 component;
-    std::unique_ptr<Tfm_id3> editor;
+    AudioInfo component;
+    std::unique_ptr<TagEditor> editor;
     std::optional<TagEditorItem> selected;
     testing::MessageBoxCapture boxes;
     QStringList& messages = boxes.texts;

@@ -28,7 +28,7 @@ struct EdgeCase {
     Pairs preset = {};          // section "info" before the show
     int fileGenre = 17;         // file mode: the genre the file holds (255: ID3v1 "none")
     bool fileReadFirst = false; // stored mode: the editor showed the file before
-    std::function<void(Tfm_id3&)> act = {};
+    std::function<void(TagEditor&)> act = {};
     QStringList messages = {};
     bool open = false;           // the editor is still open afterwards
     const char* focus = nullptr; // the field that has the focus
@@ -51,8 +51,8 @@ void Type(QLineEdit* edit, const char* text) {
     QTest::keyClicks(edit, QString::fromLatin1(text));
 }
 
-const auto kNothing = [](Tfm_id3&) {};
-const auto kOk = [](Tfm_id3& e) { e.btnApply->click(); };
+const auto kNothing = [](TagEditor&) {};
+const auto kOk = [](TagEditor& e) { e.okButton->click(); };
 
 class TagEditorCases : public TagEditorRig, public ::testing::WithParamInterface<EdgeCase> {
 protected:
@@ -67,7 +67,7 @@ protected:
             EXPECT_TRUE(file.save(TagLib::MPEG::File::ID3v1));
             return path;
         }
-        TAudioInformation2 writer;
+        AudioInfo writer;
         writer.setInfoTitle(QStringLiteral("Before"));
         writer.setInfoArtist(QStringLiteral("Someone"));
         writer.setInfoGenreIndex(genre);
@@ -86,7 +86,7 @@ TEST_P(TagEditorCases, ShowActAndResult) {
     if (c.fileReadFirst) {
         Select(path);
         ShowEditor();
-        editor->Button2->click();
+        editor->cancelButton->click();
     }
     if (c.mode == Mode::File)
         Select(path);
@@ -186,12 +186,12 @@ INSTANTIATE_TEST_SUITE_P(
                  .mode = Mode::Stored,
                  .preset = kStoredMorning,
                  .act =
-                     [](Tfm_id3& e) {
+                     [](TagEditor& e) {
                          e.infoTitle->setText("News");
                          e.infoGenre->setCurrentIndex(0);
                          e.infoYear->clear();
                          e.infoTrack->setText("abc"); // pasted: no filter
-                         e.btnApply->click();
+                         e.okButton->click();
                      },
                  .stored = {{"Track", "abc"},
                             {"year", ""},
@@ -204,9 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
                  .mode = Mode::Stored,
                  .preset = kStoredMorning,
                  .act =
-                     [](Tfm_id3& e) {
+                     [](TagEditor& e) {
                          e.infoGenre->setCurrentIndex(-1);
-                         e.btnApply->click();
+                         e.okButton->click();
                      },
                  .stored = {{"genre", "-1"}, {"title", "Morning Show"}}},
         EdgeCase{.name = "StoredOkWithNothingChanged",
@@ -217,17 +217,17 @@ INSTANTIATE_TEST_SUITE_P(
                  .mode = Mode::Stored,
                  .preset = kStoredMorning,
                  .act =
-                     [](Tfm_id3& e) {
+                     [](TagEditor& e) {
                          e.infoTitle->setText("Changed");
                          e.infoGenre->setCurrentIndex(3);
-                         e.Button2->click();
+                         e.cancelButton->click();
                      },
                  .stored = {{"title", "Morning Show"}, {"genre", "17"}}},
         EdgeCase{.name = "StoredCloseBoxAfterEdits",
                  .mode = Mode::Stored,
                  .preset = kStoredMorning,
                  .act =
-                     [](Tfm_id3& e) {
+                     [](TagEditor& e) {
                          e.infoTitle->setText("Changed");
                          e.close();
                      },
@@ -236,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .mode = Mode::Stored,
                  .preset = kStoredMorning,
                  .fileReadFirst = true,
-                 .act = [](Tfm_id3& e) { e.btnReset->click(); },
+                 .act = [](TagEditor& e) { e.clearButton->click(); },
                  .open = true,
                  // The genre and stream fields come from the file read last.
                  .fields = {{"infoFileName", ""},
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{.name = "StoredTyping19a5",
                  .mode = Mode::Stored,
                  .act =
-                     [](Tfm_id3& e) {
+                     [](TagEditor& e) {
                          e.infoYear->clear();
                          Type(e.infoYear, "19a5");
                      },
@@ -283,11 +283,11 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{.name = "FileOkWritesTheFields",
                  .mode = Mode::File,
                  .act =
-                     [](Tfm_id3& e) {
+                     [](TagEditor& e) {
                          e.infoTitle->setText("After");
                          e.infoGenre->setCurrentIndex(8);
                          Type(e.infoTrack, "2"); // 4 -> 42
-                         e.btnApply->click();
+                         e.okButton->click();
                      },
                  .fileChanged = true,
                  .stored = {{"title", nullptr}},
@@ -299,9 +299,9 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{.name = "FileYearEmptied",
                  .mode = Mode::File,
                  .act =
-                     [](Tfm_id3& e) {
+                     [](TagEditor& e) {
                          e.infoYear->clear();
-                         e.btnApply->click();
+                         e.okButton->click();
                      },
                  .messages = {"Invalid Year Value"},
                  .open = true,
@@ -309,10 +309,10 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{.name = "FileYearOverlong",
                  .mode = Mode::File,
                  .act =
-                     [](Tfm_id3& e) {
+                     [](TagEditor& e) {
                          e.infoYear->setText("99999999999");
                          e.infoTitle->setFocus();
-                         e.btnApply->click();
+                         e.okButton->click();
                      },
                  .messages = {"Invalid Year Value"},
                  .open = true,
@@ -321,9 +321,9 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{.name = "FileYearTheComponentRefuses",
                  .mode = Mode::File,
                  .act =
-                     [](Tfm_id3& e) {
+                     [](TagEditor& e) {
                          e.infoYear->setText("123456");
-                         e.btnApply->click();
+                         e.okButton->click();
                      },
                  .messages = {"Invalid Year Value"},
                  .open = true,
@@ -331,10 +331,10 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{.name = "FileTrackEmptied",
                  .mode = Mode::File,
                  .act =
-                     [](Tfm_id3& e) {
+                     [](TagEditor& e) {
                          e.infoTrack->clear();
                          e.infoYear->setFocus();
-                         e.btnApply->click();
+                         e.okButton->click();
                      },
                  .messages = {"Invalid Track Value"},
                  .open = true,
@@ -349,14 +349,14 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{.name = "FileCancelAfterEdits",
                  .mode = Mode::File,
                  .act =
-                     [](Tfm_id3& e) {
+                     [](TagEditor& e) {
                          e.infoTitle->setText("Changed");
                          e.infoYear->setText("1990");
-                         e.Button2->click();
+                         e.cancelButton->click();
                      }},
         EdgeCase{.name = "FileClearKeepsTheFileName",
                  .mode = Mode::File,
-                 .act = [](Tfm_id3& e) { e.btnReset->click(); },
+                 .act = [](TagEditor& e) { e.clearButton->click(); },
                  .open = true,
                  .fields = {{"infoFileName", "tags_tone.mp3"},
                             {"infoTitle", ""},
@@ -367,7 +367,7 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{.name = "FileTyping19a5InTrack",
                  .mode = Mode::File,
                  .act =
-                     [](Tfm_id3& e) {
+                     [](TagEditor& e) {
                          e.infoTrack->clear();
                          Type(e.infoTrack, "19a5");
                      },
@@ -376,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
         EdgeCase{.name = "FileControlKeysActAsBackspace",
                  .mode = Mode::File,
                  .act =
-                     [](Tfm_id3& e) {
+                     [](TagEditor& e) {
                          QGuiApplication::clipboard()->setText("77");
                          e.infoYear->setFocus();
                          e.infoYear->end(false);

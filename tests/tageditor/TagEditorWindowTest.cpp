@@ -1,6 +1,6 @@
-#include "tags/Tfm_id3.h"
+#include "tags/TagEditor.h"
 
-#include "platform/audio/tags/TAudioInformation2.h"
+#include "platform/audio/tags/AudioInfo.h"
 #include "settings/SettingsFile.h"
 
 #include <QComboBox>
@@ -17,8 +17,8 @@ namespace {
 TEST(TagEditorWindowTest, CreationFillsTheGenreListAndFields) {
     QTemporaryDir dir;
     SettingsFile settings(dir.filePath("Varn.ini"));
-    TAudioInformation2 component;
-    Tfm_id3 editor(component, settings);
+    AudioInfo component;
+    TagEditor editor(component, settings);
 
     EXPECT_EQ(editor.windowTitle(), QStringLiteral("ID3 info"));
     EXPECT_TRUE(editor.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -31,13 +31,13 @@ TEST(TagEditorWindowTest, CreationFillsTheGenreListAndFields) {
     EXPECT_EQ(editor.infoTrack->text(), QStringLiteral("0"));
     EXPECT_FALSE(editor.streamGroup->isEnabled());
     EXPECT_TRUE(editor.infoFrequency->isReadOnly());
-    EXPECT_EQ(editor.btnApply->text(), QStringLiteral("OK"));
-    EXPECT_EQ(editor.btnReset->text(), QStringLiteral("Clear"));
-    EXPECT_EQ(editor.Button2->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(editor.okButton->text(), QStringLiteral("OK"));
+    EXPECT_EQ(editor.clearButton->text(), QStringLiteral("Clear"));
+    EXPECT_EQ(editor.cancelButton->text(), QStringLiteral("Cancel"));
 
     editor.show();
     ASSERT_TRUE(editor.isVisible());
-    editor.Button2->click();
+    editor.cancelButton->click();
     EXPECT_FALSE(editor.isVisible());
     EXPECT_EQ(editor.result(), QDialog::Rejected);
 }

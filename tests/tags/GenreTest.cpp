@@ -1,4 +1,4 @@
-#include "platform/audio/tags/TAudioInformation2.h"
+#include "platform/audio/tags/AudioInfo.h"
 #include "platform/core/AppError.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +7,7 @@ namespace varnelo {
 namespace {
 
 TEST(GenreName, NamesTheId3v1Genres) {
-    TAudioInformation2 info;
+    AudioInfo info;
     EXPECT_EQ(info.GenreName(0), QStringLiteral("Blues"));
     EXPECT_EQ(info.GenreName(17), QStringLiteral("Rock"));
     EXPECT_EQ(info.GenreName(147), QStringLiteral("Synthpop"));
@@ -16,8 +16,8 @@ TEST(GenreName, NamesTheId3v1Genres) {
 }
 
 TEST(GenreName, EveryNameLeadsBackToItsIndex) {
-    TAudioInformation2 info;
-    for (int i = 0; i < TAudioInformation2::kGenreCount; ++i) {
+    AudioInfo info;
+    for (int i = 0; i < AudioInfo::kGenreCount; ++i) {
         const QString name = info.GenreName(i);
         ASSERT_FALSE(name.isEmpty()) << i;
         info.setInfoGenreS(name);
@@ -39,7 +39,7 @@ void PrintTo(const GenreTextCase& c, std::ostream* os) {
 class GenreText : public ::testing::TestWithParam<GenreTextCase> {};
 
 TEST_P(GenreText, SetsTheIndexItNames) {
-    TAudioInformation2 info;
+    AudioInfo info;
     info.setInfoGenreIndex(5); // something to be replaced
     info.setInfoGenreS(QString::fromUtf8(GetParam().text));
     EXPECT_EQ(info.infoGenreIndex(), GetParam().index);
@@ -55,7 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       GenreTextCase{"Not a genre", -1}, GenreTextCase{"99999999999", -1}));
 
 TEST(GenreIndex, OutsideTheListMeansNone) {
-    TAudioInformation2 info;
+    AudioInfo info;
     for (const int32_t value : {-1, -200, 148, 255, 70000}) {
         info.setInfoGenreIndex(3);
         info.setInfoGenreIndex(value);
@@ -79,7 +79,7 @@ class RefusedValue : public ::testing::TestWithParam<RefusedValueCase> {};
 
 TEST_P(RefusedValue, ThrowsAndKeepsTheHeldValue) {
     const RefusedValueCase& c = GetParam();
-    TAudioInformation2 info;
+    AudioInfo info;
     info.setInfoYear(1987);
     info.setInfoTrack(12);
     try {
@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Values, RefusedValue,
                          [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(AcceptedValues, BoundsAreKept) {
-    TAudioInformation2 info;
+    AudioInfo info;
     for (const int32_t year : {0, 1, 2024, 9999}) {
         info.setInfoYear(year);
         EXPECT_EQ(info.infoYear(), year);

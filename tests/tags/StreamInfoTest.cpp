@@ -1,6 +1,6 @@
 // Stream information of the fixtures (made with ffmpeg: a 1 s 440 Hz tone).
 #include "TagTestFiles.h"
-#include "platform/audio/tags/TAudioInformation2.h"
+#include "platform/audio/tags/AudioInfo.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -28,7 +28,7 @@ class StreamInfo : public ::testing::TestWithParam<StreamCase> {};
 TEST_P(StreamInfo, DescribesTheFixture) {
     const StreamCase& c = GetParam();
     const QString path = QStringLiteral(VARNELO_TEST_DATA "/") + QLatin1String(c.fixture);
-    TAudioInformation2 info;
+    AudioInfo info;
     info.ReadFromFile(path);
     EXPECT_EQ(info.infoFrequency(), c.frequency);
     EXPECT_EQ(info.infoChannels(), c.channels);

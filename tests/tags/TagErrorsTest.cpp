@@ -1,7 +1,7 @@
 // Files that cannot be read or written: the message names the file and the
 // reason, the held values and the file stay as they were.
 #include "TagTestFiles.h"
-#include "platform/audio/tags/TAudioInformation2.h"
+#include "platform/audio/tags/AudioInfo.h"
 #include "platform/core/AppError.h"
 
 #include <QFile>
@@ -49,7 +49,7 @@ TEST_P(BadFile, ThrowsNamingFileAndReason) {
     }
     const QByteArray bytesBefore = test::FileBytes(path);
 
-    TAudioInformation2 info;
+    AudioInfo info;
     info.setInfoTitle(QStringLiteral("held"));
     info.setInfoTrack(4);
     try {
@@ -101,7 +101,7 @@ TEST(UnknownKind, IsRefusedByItsExtension) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("text");
     f.close();
-    TAudioInformation2 info;
+    AudioInfo info;
     for (const bool write : {false, true}) {
         try {
             write ? info.WriteToFile(path) : info.ReadFromFile(path);
@@ -118,7 +118,7 @@ TEST(ReadOnly, ReadingStillWorks) {
     QTemporaryDir dir;
     const QString path = test::CopyFixture(dir, QStringLiteral("tags_tone.wav"));
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
-    TAudioInformation2 info;
+    AudioInfo info;
     info.ReadFromFile(path);
     EXPECT_EQ(info.infoFrequency(), 8000);
 }

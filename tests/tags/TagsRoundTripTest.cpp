@@ -1,7 +1,7 @@
 // Tags written into each format and read back, through the component itself
 // and, for the places other programs look, through TagLib directly.
 #include "TagTestFiles.h"
-#include "platform/audio/tags/TAudioInformation2.h"
+#include "platform/audio/tags/AudioInfo.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,12 +31,12 @@ protected:
 TEST_P(TagsRoundTrip, WrittenTagsReadBackAndSoundStaysIntact) {
     const QString path = test::CopyFixture(dir, QString::fromLatin1(GetParam().fixture));
 
-    TAudioInformation2 before;
+    AudioInfo before;
     before.ReadFromFile(path);
     const int64_t duration = before.infoDuration();
     const int64_t frequency = before.infoFrequency();
 
-    TAudioInformation2 writer;
+    AudioInfo writer;
     writer.setInfoTitle(QStringLiteral("Night Train"));
     writer.setInfoArtist(QStringLiteral("Ørjan Åberg"));
     writer.setInfoAlbum(QStringLiteral("Live at the Kiosk"));
@@ -46,7 +46,7 @@ TEST_P(TagsRoundTrip, WrittenTagsReadBackAndSoundStaysIntact) {
     writer.setInfoTrack(7);
     writer.WriteToFile(path);
 
-    TAudioInformation2 reader;
+    AudioInfo reader;
     reader.ReadFromFile(path);
     EXPECT_EQ(reader.infoTitle(), QStringLiteral("Night Train"));
     EXPECT_EQ(reader.infoArtist(), QStringLiteral("Ørjan Åberg"));
@@ -60,7 +60,7 @@ TEST_P(TagsRoundTrip, WrittenTagsReadBackAndSoundStaysIntact) {
 
     // Rewriting with fewer values clears the others: the held set is
     // written as it stands, the file is not read first.
-    TAudioInformation2 second;
+    AudioInfo second;
     second.setInfoTitle(QStringLiteral("Only a title"));
     second.WriteToFile(path);
     reader.ReadFromFile(path);
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(EachFormat, TagsRoundTrip,
 TEST(TagsWritten, Mp3CarriesBothId3v2AndId3v1) {
     QTemporaryDir dir;
     const QString path = test::CopyFixture(dir, QStringLiteral("tags_tone.mp3"));
-    TAudioInformation2 writer;
+    AudioInfo writer;
     writer.setInfoTitle(QStringLiteral("Both Tags"));
     writer.setInfoGenreIndex(0);
     writer.setInfoYear(1999);
@@ -108,7 +108,7 @@ TEST(TagsWritten, Mp3CarriesBothId3v2AndId3v1) {
 TEST(TagsWritten, WavCarriesRiffInfoAndId3v2) {
     QTemporaryDir dir;
     const QString path = test::CopyFixture(dir, QStringLiteral("tags_tone.wav"));
-    TAudioInformation2 writer;
+    AudioInfo writer;
     writer.setInfoArtist(QStringLiteral("Info Artist"));
     writer.WriteToFile(path);
 
@@ -125,7 +125,7 @@ TEST(TagsWritten, KeepThePermissionsOfTheFile) {
     const QString path = test::CopyFixture(dir, QStringLiteral("tags_tone.ogg"));
     const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     ASSERT_TRUE(QFile::setPermissions(path, mode));
-    TAudioInformation2 writer;
+    AudioInfo writer;
     writer.setInfoTitle(QStringLiteral("x"));
     writer.WriteToFile(path);
     EXPECT_EQ(QFile::permissions(path) & 0x7077, mode);
@@ -138,10 +138,10 @@ TEST(TagsWritten, FileNamesOutsideAscii) {
     const QString source = test::CopyFixture(dir, QStringLiteral("tags_tone.mp3"));
     const QString path = dir.filePath(QStringLiteral("Mötley Ünïcode 日本.mp3"));
     ASSERT_TRUE(QFile::rename(source, path));
-    TAudioInformation2 info;
+    AudioInfo info;
     info.setInfoTitle(QStringLiteral("日本の歌"));
     info.WriteToFile(path);
-    TAudioInformation2 reader;
+    AudioInfo reader;
     reader.ReadFromFile(path);
     EXPECT_EQ(reader.infoTitle(), QStringLiteral("日本の歌"));
     EXPECT_EQ(reader.infoFrequency(), 44100);
@@ -152,11 +152,11 @@ TEST(TagsWritten, ThroughALinkTheLinkStays) {
     const QString path = test::CopyFixture(dir, QStringLiteral("tags_tone.flac"));
     const QString link = dir.filePath(QStringLiteral("link.flac"));
     ASSERT_TRUE(QFile::link(path, link));
-    TAudioInformation2 writer;
+    AudioInfo writer;
     writer.setInfoAlbum(QStringLiteral("Linked"));
     writer.WriteToFile(link);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    TAudioInformation2 reader;
+    AudioInfo reader;
     reader.ReadFromFile(path);
     EXPECT_EQ(reader.infoAlbum(), QStringLiteral("Linked"));
 }

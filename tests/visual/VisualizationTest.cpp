@@ -1,7 +1,7 @@
 // The level display fed with generated sound; time is driven through the
 // widget's own animation step, never by sleeping.
 #include "Tones.h"
-#include "platform/audio/visual/TAudioVisualizationEx2.h"
+#include "platform/audio/visual/SpectrumDisplay.h"
 
 #include <QDir>
 #include <QImage>
@@ -36,20 +36,20 @@ SampleArray Tone(const std::vector<double>& hz, int rate, int channels, int ms, 
 }
 
 // Steps the animation as the timer would.
-void Animate(TAudioVisualizationEx2& w, int ms) {
-    for (int t = 0; t < ms; t += TAudioVisualizationEx2::kFrameMs)
-        w.AdvanceAnimation(TAudioVisualizationEx2::kFrameMs);
+void Animate(SpectrumDisplay& w, int ms) {
+    for (int t = 0; t < ms; t += SpectrumDisplay::kFrameMs)
+        w.AdvanceAnimation(SpectrumDisplay::kFrameMs);
 }
 
 // Plays 300 ms of the tones and lets the start of the sound (a click, as
 // in any recording) fade from the display; then shows 200 ms more.
-void SteadyTones(TAudioVisualizationEx2& w, const std::vector<double>& hz, double amplitude) {
+void SteadyTones(SpectrumDisplay& w, const std::vector<double>& hz, double amplitude) {
     w.ShowArray(Tone(hz, 44100, 2, 300, amplitude));
     Animate(w, 600);
     w.ShowArray(Tone(hz, 44100, 2, 200, amplitude, 44100 * 300 / 1000));
 }
 
-int LoudestBar(const TAudioVisualizationEx2& w) {
+int LoudestBar(const SpectrumDisplay& w) {
     int best = 0;
     for (int i = 1; i < w.LineCount(); ++i)
         if (w.BarLevel(i) > w.BarLevel(best))
@@ -63,7 +63,7 @@ protected:
         w.show();
         ASSERT_TRUE(w.isVisible());
     }
-    TAudioVisualizationEx2 w;
+    SpectrumDisplay w;
 };
 
 TEST_F(Display, StartsWithTheLookOfTheMainWindow) {
@@ -168,7 +168,7 @@ TEST_F(Display, BarsFallBackAfterTheSoundStops) {
 }
 
 TEST_F(Display, TheTimerBringsTheDisplayToRest) {
-    QSignalSpy stopped(&w, &TAudioVisualizationEx2::AnimationStopped);
+    QSignalSpy stopped(&w, &SpectrumDisplay::AnimationStopped);
     w.ShowArray(Tone({w.BarFrequency(4, 44100)}, 44100, 2, 200, 0.5));
     ASSERT_TRUE(w.IsAnimating());
     ASSERT_TRUE(stopped.wait(5000));

@@ -1,13 +1,13 @@
 #include "platform/audio/factory/AudioComponents.h"
 
+#include "platform/audio/file/AudioFile.h"
 #include "platform/audio/file/SampleConverter.h"
-#include "platform/audio/file/TAudioFile2.h"
-#include "platform/audio/pulse/PulseAudioPlayer.h"
-#include "platform/audio/pulse/PulseAudioRecord.h"
-#include "platform/audio/sim/SimAudioPlayer.h"
-#include "platform/audio/sim/SimAudioRecord.h"
+#include "platform/audio/pulse/PulsePlayer.h"
+#include "platform/audio/pulse/PulseRecorder.h"
+#include "platform/audio/sim/SimulatedPlayer.h"
+#include "platform/audio/sim/SimulatedRecorder.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
-#include "platform/audio/tags/TAudioInformation2.h"
+#include "platform/audio/tags/AudioInfo.h"
 
 namespace varnelo {
 
@@ -29,20 +29,20 @@ std::shared_ptr<SimulatedSoundServer> simulatedServer() {
 
 } // namespace
 
-std::unique_ptr<IAudioRecord2> CreateAudioRecord(QObject* parent) {
+std::unique_ptr<IRecorder> CreateAudioRecord(QObject* parent) {
     if (simulated())
-        return std::make_unique<SimAudioRecord>(simulatedServer(), parent);
-    return std::make_unique<PulseAudioRecord>(parent);
+        return std::make_unique<SimulatedRecorder>(simulatedServer(), parent);
+    return std::make_unique<PulseRecorder>(parent);
 }
 
-std::unique_ptr<IAudioPlayer2> CreateAudioPlayer(QObject* parent) {
+std::unique_ptr<IPlayer> CreateAudioPlayer(QObject* parent) {
     if (simulated())
-        return std::make_unique<SimAudioPlayer>(simulatedServer(), parent);
-    return std::make_unique<PulseAudioPlayer>(parent);
+        return std::make_unique<SimulatedPlayer>(simulatedServer(), parent);
+    return std::make_unique<PulsePlayer>(parent);
 }
 
-std::unique_ptr<IAudioFile2> CreateAudioFile() {
-    return std::make_unique<TAudioFile2>();
+std::unique_ptr<IAudioFile> CreateAudioFile() {
+    return std::make_unique<AudioFile>();
 }
 
 std::unique_ptr<ISampleConverter> CreateSampleConverter(int inRate, int inChannels, int outRate,
@@ -50,8 +50,8 @@ std::unique_ptr<ISampleConverter> CreateSampleConverter(int inRate, int inChanne
     return std::make_unique<SampleConverter>(inRate, inChannels, outRate, outChannels);
 }
 
-std::unique_ptr<IAudioInformation2> CreateAudioInformation() {
-    return std::make_unique<TAudioInformation2>();
+std::unique_ptr<IAudioInfo> CreateAudioInformation() {
+    return std::make_unique<AudioInfo>();
 }
 
 } // namespace varnelo

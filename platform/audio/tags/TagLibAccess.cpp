@@ -24,8 +24,8 @@
 namespace varnelo::taglib_access {
 namespace {
 
-using Tags = TAudioInformation2::Tags;
-using Stream = TAudioInformation2::Stream;
+using Tags = AudioInfo::Tags;
+using Stream = AudioInfo::Stream;
 
 // WAVE format codes that name each codec in the stream information.
 constexpr int64_t kTagPcm = 0x0001;
@@ -151,9 +151,9 @@ void ReadTags(const TagLib::Tag& tag, Tags& tags) {
     tags.artist = FromTag(tag.artist());
     tags.album = FromTag(tag.album());
     tags.comments = FromTag(tag.comment());
-    tags.genre = TAudioInformation2::GenreIndexOf(FromTag(tag.genre()));
+    tags.genre = AudioInfo::GenreIndexOf(FromTag(tag.genre()));
     tags.year = static_cast<int>(std::min<unsigned>(tag.year(), INT32_MAX));
-    tags.track = static_cast<int>(std::min<unsigned>(tag.track(), TAudioInformation2::kMaxTrack));
+    tags.track = static_cast<int>(std::min<unsigned>(tag.track(), AudioInfo::kMaxTrack));
 }
 
 void Apply(TagLib::Tag* tag, const Tags& tags) {

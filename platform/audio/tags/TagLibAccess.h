@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/audio/tags/TAudioInformation2.h"
+#include "platform/audio/tags/AudioInfo.h"
 
 #include <QString>
 
@@ -14,13 +14,13 @@ Format FormatOf(const QString& path);
 
 // Reads the tags and stream information of `path` (read as `format`).
 // Throws AppError naming `shownName` when TagLib cannot read it.
-void Read(const QString& path, Format format, const QString& shownName,
-          TAudioInformation2::Tags& tags, TAudioInformation2::Stream& stream);
+void Read(const QString& path, Format format, const QString& shownName, AudioInfo::Tags& tags,
+          AudioInfo::Stream& stream);
 
 // Writes `tags` into `path` (of `format`) in place. Throws AppError naming
 // `shownName` when TagLib cannot open or save it.
 void Write(const QString& path, Format format, const QString& shownName,
-           const TAudioInformation2::Tags& tags);
+           const AudioInfo::Tags& tags);
 
 // TagLib's name of ID3v1 genre `index`.
 QString GenreName(int index);

@@ -1,0 +1,527 @@
+#include "app/MainWindow.h"
+
+#include "app/Docking.h"
+#include "audio/AudioEngine.h"
+#include "joiner/JoinListWindow.h"
+#include "platform/audio/visual/SpectrumDisplay.h"
+#include "platform/core/AppError.h"
+#include "platform/shell/DesktopShell.h"
+#include "platform/shell/InfoBox.h"
+#include "platform/shell/PowerOff.h"
+#include "schedule/ComputerShutdown.h"
+#include "schedule/ScheduleDialog.h"
+#include "schedule/ScheduleTrigger.h"
+#include "settings/SettingsDialog.h"
+#include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SourceDialog.h"
+#include "tags/TagEditor.h"
+#include "tags/WriteTagsToFile.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSlider>
+#include <QTreeWidget>
+#include <cstdint>
+#include <utility>
+
+namespace varnelo {
+
+namespace {
+// Listed in the user's guide and the manual page as well.
+const std::pair<const char*, QKeyCombination> kTransportShortcuts[] = {
+    {"vavudizu", Qt::CTRL | Qt::Key_R},
+    {"pause", Qt::CTRL | Qt::Key_P},
+    {"stop", Qt::CTRL | Qt::Key_S},
+    {"play", Qt::CTRL | Qt::Key_L},
+};
+} // namespace
+
+MainWindow::MainWindow(SettingsFile& settings, AudioComponentSet components,
+                       const QString& skinPath, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      recorder(std::move(components.recorder)), player(std::move(components.player)),
+      writer(std::move(components.writer)), reader(std::move(components.reader)),
+      audioInfo(std::move(components.audioInfo)), settings_(settings), skinPath_(skinPath) {
+    setWindowTitle(QStringLiteral("Varnelo"));
+    setObjectName(QStringLiteral("mainWindow"));
+    setFixedSize(kClientWidth, kClientHeight);
+    move(kLeft, kTop);
+
+    spectrum = new SpectrumDisplay(this);
+    spectrum->setObjectName(QStringLiteral("spectrum"));
+    spectrum->setGeometry(216, 71, 115, 81);
+
+    connect(&skin, &Skin::Click, this, &MainWindow::OnSkinClick);
+    connect(&skin, &Skin::MouseDown, this, &MainWindow::OnSkinMouseDown);
+    connect(&skin, &Skin::MouseUp, this, &MainWindow::OnSkinMouseUp);
+    // The commands a recorder is used with most, from the keyboard.
+    for (const auto& [object, keys] : kTransportShortcuts)
+        skin.SetShortcut(QLatin1String(object), QKeySequence(keys));
+
+    // applicationEvents: every event of the application passes the message
+    // hook; the schedule trigger adds a heartbeat, so a quiet second is never
+    // skipped.
+    qApp->installEventFilter(this);
+
+    Create();
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+}
+
+void MainWindow::SetWindows(const ProgramWindows& windows) {
+    windows_ = windows;
+    engine_ = std::make_unique<AudioEngine>(state_, settings_, *recorder, *writer, *reader, *player,
+                                            *spectrum, display_, *windows_.listWindow, *this, this);
+    powerOff_ = std::make_unique<LogindPowerOff>();
+    shutdown_ = std::make_unique<ComputerShutdown>(*this, *powerOff_);
+    trigger_ = std::make_unique<ScheduleTrigger>(*windows_.scheduleDialog, settings_, state_, *this,
+                                                 *shutdown_);
+    connect(windows_.listWindow, &JoinListWindow::WindowMouseDown, this,
+            &MainWindow::OnListWindowMouseDown);
+    connect(windows_.listWindow, &JoinListWindow::WindowMouseMove, this,
+            &MainWindow::OnListWindowMouseMove);
+    connect(windows_.listWindow, &JoinListWindow::WindowMouseUp, this,
+            &MainWindow::OnListWindowMouseUp);
+
+    // Title bar drags follow the same rules as background drags: the main
+    // window takes a list window it sits on along and snaps onto it; the
+    // list window slides along the main window's bottom edge while docked
+    // and tears away from it, or snaps onto it.
+    skin.SetWindowDragHandler(this, [this](QPoint delta, bool) { MoveMainWindow(delta, true); });
+    skin.SetWindowDragHandler(windows_.listWindow, [this](QPoint delta, bool first) {
+        if (first)
+            listBarHeldDocked_ =
+                windows_.listWindow->geometry().top() == geometry().top() + height();
+        listBarHeldDocked_ = MoveListWindow(delta, listBarHeldDocked_);
+    });
+}
+
+void MainWindow::Create() {
+    state_.ListWindowShown = false;
+}
+
+// --- show sequence ---
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (showSequenceRan_)
+        return;
+    showSequenceRan_ = true;
+    // Run once the show is complete: applying the skin re-creates the
+    // window, which must not happen inside its own show event.
+    QMetaObject::invokeMethod(this, &MainWindow::CompleteFirstShow, Qt::QueuedConnection);
+}
+
+void MainWindow::CompleteFirstShow() {
+    bool completed = false;
+    try {
+        RunShowSequence();
+        completed = true;
+        // The schedule acts once the windows it drives are ready.
+        trigger_->Start();
+    } catch (const std::exception& error) {
+        HandleError(MessageOf(error));
+    }
+    emit ShowSequenceEnded(completed);
+}
+
+void MainWindow::RunShowSequence() {
+    SourceDialog& sourceDialog = *windows_.sourceDialog;
+
+    // 1. The settings object was made before the windows (every dialog holds
+    //    it); it reads Varn.ini afresh on every access.
+    // 2. The engine's idle state.
+    state_.AddRecordingToList = false;
+    state_.SampleBase = 0;
+    state_.RecordingNotPaused = true;
+    state_.PlaybackNotPaused = true;
+    // 3.
+    writer->SetBoolOption(true);
+    reader->SetBoolOption(true);
+    // 4. Every device in turn; the last one stays selected.
+    // 5. The lines of that device; the (last) active line is selected.
+    const int n = sourceDialog.ListSources();
+    // 6. Only the combo box shows the stored device.
+    sourceDialog.deviceBox->setCurrentIndex(
+        settings_.ReadInteger(QStringLiteral("rd"), QStringLiteral("rd"), n));
+    // 7. Line 0 (no active line) selects none; the volume then reads 0.
+    recorder->SelectLine(sourceDialog.lineBox->currentIndex() + 1);
+    sourceDialog.ShowLineVolume();
+    // 8.
+    windows_.settingsDialog->outputFolderEdit->setText(
+        settings_.Read(setting_keys::kOutputPath, DefaultOutputDirectory()));
+    //    The settings dialog then holds what is stored, as after a showing
+    //    ("dir" takes the directory box's place), so the save a recording
+    //    start runs on it keeps the user's settings instead of the form's
+    //    first values.
+    windows_.settingsDialog->LoadFromSettings();
+    // 9.
+    state_.PlayBarTracking = true;
+    // 10.
+    spectrum->SetLineCount(17);
+    // 11.
+    skin.LoadSkin(skinPath_);
+    RequireSkinObjects();
+    skin.ApplySkin(this);
+    skin.ApplySkinForm(this, QStringLiteral("ve3zod"));
+    BindSkinObjects();
+    // 12.
+    display_.play_bar.slider->SetPosition(0);
+    display_.play_bar.element->Redraw();
+    display_.play_bar.element->SetEnabled(false);
+    state_.PlayBarTracking = true;
+    // 13.
+    spectrum->SetVisible(false);
+    // 14. Its own show applies "listwin", docks it under this window and
+    //     sets ListWindowShown.
+    windows_.listWindow->show();
+}
+
+void MainWindow::RequireSkinObjects() {
+    QStringList lacks;
+    for (const RequiredSkinForm& required : RequiredSkinObjects()) {
+        const QStringList missing = skin.MissingObjects(required.form, required.objects);
+        if (!missing.isEmpty())
+            lacks << QStringLiteral("\"%1\" on the form \"%2\"")
+                         .arg(missing.join(QStringLiteral("\", \"")), required.form);
+    }
+    if (!lacks.isEmpty())
+        throw AppError(QStringLiteral("The skin file %1 lacks objects the program needs: %2")
+                           .arg(skinPath_, lacks.join(QStringLiteral("; "))));
+}
+
+void MainWindow::BindSkinObjects() {
+    struct Slot {
+        const char* name;
+        BoundObject& bound;
+    };
+    const Slot lookups[] = {{"s_time", display_.s_time},       {"play_bar", display_.play_bar},
+                            {"s_left", display_.s_left},       {"s_right", display_.s_right},
+                            {"showp", display_.showp},         {"s_size", display_.s_size},
+                            {"s_sizeson", display_.s_sizeson}, {"s_filename", display_.s_filename},
+                            {"s_mono", display_.s_mono}};
+    for (const Slot& slot : lookups) {
+        ISkinObject* window = skin.GetSkinObject(this);
+        slot.bound.object = window->FindObject(QLatin1String(slot.name));
+    }
+    // The interfaces, each queried only when the object exists; the repeated
+    // queries replace what the slot held with the same interfaces.
+    BoundObject* const queries[] = {&display_.s_size, &display_.s_sizeson, &display_.play_bar,
+                                    &display_.s_left, &display_.s_right,   &display_.s_time,
+                                    &display_.s_size, &display_.s_sizeson, &display_.s_filename,
+                                    &display_.s_mono, &display_.showp};
+    for (BoundObject* bound : queries) {
+        if (!bound->object)
+            continue;
+        const bool slider = bound == &display_.play_bar;
+        bound->slider = nullptr;
+        bound->label = nullptr;
+        bound->element = nullptr;
+        if (slider)
+            bound->slider = bound->object->QuerySlider();
+        else
+            bound->label = bound->object->QueryLabel();
+        bound->element = bound->object->QueryElement();
+    }
+    // The objects the display writes to must exist; a skin without them is
+    // refused here rather than failing at the first update.
+    const std::pair<const char*, bool> required[] = {
+        {"s_time", display_.s_time.label && display_.s_time.element},
+        {"play_bar", display_.play_bar.slider && display_.play_bar.element},
+        {"s_filename", display_.s_filename.label && display_.s_filename.element},
+        {"s_mono", display_.s_mono.label && display_.s_mono.element},
+        {"s_sizeson", display_.s_sizeson.label && display_.s_sizeson.element}};
+    for (const auto& [name, present] : required)
+        if (!present)
+            throw AppError(QStringLiteral("The skin file %1 has no usable object \"%2\" on the "
+                                          "form \"ve3zod\"")
+                               .arg(skinPath_, QLatin1String(name)));
+}
+
+// --- application events ---
+
+void MainWindow::HandleError(const QString& message) {
+    if (engine_)
+        engine_->HandleError(message);
+    else
+        ShowMessage(message); // before the windows are wired nothing runs
+}
+
+void MainWindow::CheckSchedule() {
+    if (trigger_)
+        trigger_->Check();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    CheckSchedule();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Nothing being written is left unfinished: a running join ends with its
+    // file finished, a recording is stopped (its file closed, listed and
+    // tagged), a playback is stopped.
+    try {
+        FinishJoin();
+    } catch (const std::exception& error) {
+        HandleError(MessageOf(error));
+    }
+    try {
+        if (engine_)
+            engine_->FinishAtClose();
+    } catch (const std::exception& error) {
+        HandleError(MessageOf(error));
+    }
+    event->accept();
+    emit Closed();
+}
+
+// --- skin events ---
+
+void MainWindow::OnSkinClick(ISkinObject* Source) {
+    DispatchSkinClick(Source->GetName(), state_, *this);
+}
+
+void MainWindow::OnSkinMouseDown(ISkinObject* Source, int, int, int) {
+    MarkSkinPress(Source->GetName(), state_);
+}
+
+void MainWindow::OnSkinMouseUp(ISkinObject* Source, int, int, int) {
+    HandleSkinRelease(Source->GetName(), state_, *this);
+}
+
+// --- dragging and docking ---
+
+bool MainWindow::LeftButtonDown() {
+    // Asked of the window system at this moment, not taken from the event.
+    return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
+}
+
+void MainWindow::MoveWindowTo(QWidget& window, QPoint topLeft) {
+    // Skinned windows have no frame: their client area is the window.
+    window.setGeometry(QRect(topLeft, window.geometry().size()));
+}
+
+void MainWindow::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    OnWindowMouseDown(p.x(), p.y());
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    OnWindowMouseMove(p.x(), p.y());
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
+    const QPoint p = event->position().toPoint();
+    OnWindowMouseUp(p.x(), p.y());
+}
+
+void MainWindow::OnWindowMouseDown(int x, int y) {
+    if (state_.SkinControlPressed) {
+        state_.MainDragIdle = true;
+        return;
+    }
+    state_.MainDragIdle = false;
+    mainDragAnchor_ = QPoint(x, y);
+}
+
+void MainWindow::OnWindowMouseMove(int x, int y) {
+    MoveMainWindow(QPoint(x, y) - mainDragAnchor_, !state_.MainDragIdle && LeftButtonDown());
+}
+
+void MainWindow::MoveMainWindow(QPoint delta, bool dragging) {
+    if (!windows_.listWindow) {
+        if (dragging)
+            MoveWindowTo(*this, pos() + delta);
+        return;
+    }
+    JoinListWindow& list = *windows_.listWindow;
+    const PairPosition at{geometry().topLeft(), height(), list.geometry().topLeft()};
+    const PairPosition to = MainWindowMouseMove(at, delta, QPoint(0, 0), dragging);
+    if (to.main != at.main)
+        MoveWindowTo(*this, to.main);
+    if (to.list != at.list)
+        MoveWindowTo(list, to.list);
+}
+
+void MainWindow::OnWindowMouseUp(int, int) {
+    state_.MainDragIdle = true;
+    state_.SkinControlPressed = false;
+}
+
+void MainWindow::OnListWindowMouseDown(int x, int y) {
+    if (state_.SkinControlPressed) {
+        state_.ListDragIdle = true;
+        return;
+    }
+    state_.ListDragIdle = false;
+    listDragAnchor_ = QPoint(x, y);
+}
+
+void MainWindow::OnListWindowMouseMove(int x, int y) {
+    if (state_.ListDragIdle || !LeftButtonDown() || !windows_.listWindow)
+        return;
+    state_.SkinControlPressed =
+        MoveListWindow(QPoint(x, y) - listDragAnchor_, state_.SkinControlPressed);
+}
+
+bool MainWindow::MoveListWindow(QPoint delta, bool heldDocked) {
+    JoinListWindow& list = *windows_.listWindow;
+    const int mainBottom = geometry().top() + height();
+    const ListDrag at{list.geometry().topLeft(), heldDocked};
+    const ListDrag to = ListWindowMouseMove(at, mainBottom, delta, QPoint(0, 0));
+    if (to.list != at.list)
+        MoveWindowTo(list, to.list);
+    return to.heldDocked;
+}
+
+void MainWindow::OnListWindowMouseUp(int, int) {
+    state_.ListDragIdle = true;
+    state_.SkinControlPressed = false;
+    state_.MainDragIdle = true;
+}
+
+// --- engine operations ---
+
+void MainWindow::StartRecording() {
+    engine_->StartRecording();
+}
+void MainWindow::StopRecording() {
+    engine_->StopRecording();
+}
+void MainWindow::PauseResumeRecording() {
+    engine_->PauseResumeRecording();
+}
+void MainWindow::StartPlayback() {
+    engine_->StartPlayback();
+}
+void MainWindow::StopPlayback() {
+    engine_->StopPlayback();
+}
+void MainWindow::PauseResumePlayback() {
+    engine_->PauseResumePlayback();
+}
+void MainWindow::SeekPlayback() {
+    engine_->SeekPlayback();
+}
+void MainWindow::FeedPlayerBlock() {
+    engine_->FeedPlayerBlock();
+}
+
+// --- IEngineHost ---
+
+void MainWindow::SaveSettingsDialog() {
+    windows_.settingsDialog->Ok();
+}
+
+void MainWindow::AddFilesToJoinList() {
+    windows_.listWindow->AddFiles();
+}
+
+void MainWindow::WriteTagsToFile(const QString& path) {
+    varnelo::WriteTagsToFile(*audioInfo, settings_, this, path);
+}
+
+void MainWindow::ShowMessage(const QString& text) {
+    ShowInfoBox(this, text);
+}
+
+void MainWindow::FinishJoin() {
+    // Cleared whatever ending the join throws: nothing else may run meanwhile.
+    const auto clear = qScopeGuard([this] { state_.JoinActive = false; });
+    if (windows_.listWindow)
+        windows_.listWindow->FinishJoinAtClose();
+}
+
+// --- IScheduleHost ---
+
+void MainWindow::FinishForPowerOff(std::function<void()> then) {
+    // No box: nobody may be there to close it before the power goes. A join
+    // running further up the call stack finds itself ended and returns.
+    const auto finish = [](const char* what, auto&& action) {
+        try {
+            action();
+        } catch (const std::exception& error) {
+            WriteProgramLog(QStringLiteral("finishing %1 before the power-off: %2")
+                                .arg(QLatin1String(what), MessageOf(error)));
+        }
+    };
+    finish("the join", [this] { FinishJoin(); });
+    finish("the recording", [this] { engine_->FinishAtClose(); });
+    then();
+}
+
+// --- commands ---
+
+void MainWindow::AddFiles() {
+    windows_.listWindow->AddFiles();
+}
+void MainWindow::RemoveSelected() {
+    windows_.listWindow->RemoveSelected();
+}
+void MainWindow::MoveSelectedUp() {
+    windows_.listWindow->MoveSelectedUp();
+}
+void MainWindow::MoveSelectedDown() {
+    windows_.listWindow->MoveSelectedDown();
+}
+void MainWindow::JoinFiles() {
+    windows_.listWindow->JoinFiles();
+}
+
+void MainWindow::FocusJoinList() {
+    windows_.listWindow->activateWindow();
+    windows_.listWindow->fileList->setFocus();
+}
+
+void MainWindow::ShowJoinList() {
+    windows_.listWindow->show();
+}
+
+void MainWindow::CloseJoinList() {
+    windows_.listWindow->close();
+}
+
+void MainWindow::ShowModalAt(QDialog& dialog, int dx) {
+    // A dialog the settings dialog left open as an ordinary window cannot
+    // turn modal while shown: it is hidden first, then shown modally.
+    if (dialog.isVisible() && !dialog.isModal())
+        dialog.hide();
+    dialog.move(pos() + QPoint(dx, 0));
+    dialog.exec();
+}
+
+void MainWindow::ShowScheduleDialog() {
+    ShowModalAt(*windows_.scheduleDialog, 27);
+}
+
+void MainWindow::ShowSourceDialog() {
+    windows_.sourceDialog->helpButton->setEnabled(true);
+    ShowModalAt(*windows_.sourceDialog, 114);
+}
+
+void MainWindow::ShowSettingsDialog() {
+    ShowModalAt(*windows_.settingsDialog, 27);
+}
+
+void MainWindow::ShowTagEditor() {
+    ShowModalAt(*windows_.tagEditor, 27);
+}
+
+void MainWindow::OpenHelp() {
+    OpenHelpFile();
+}
+
+} // namespace varnelo

@@ -1,0 +1,195 @@
+#pragma once
+
+#include "app/AudioComponentSet.h"
+#include "app/SkinCommands.h"
+#include "audio/DisplayObjects.h"
+#include "audio/EngineHost.h"
+#include "audio/EngineState.h"
+#include "platform/skin/Skin.h"
+#include "schedule/ScheduleHost.h"
+
+#include <QPoint>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QDialog;
+
+namespace varnelo {
+
+class AudioEngine;
+class ComputerShutdown;
+class IPowerOff;
+class ScheduleTrigger;
+class SettingsFile;
+class SpectrumDisplay;
+class SourceDialog;
+class OutputFolderDialog;
+class TagEditor;
+class JoinListWindow;
+class ScheduleDialog;
+class SettingsDialog;
+
+// The other windows, created after the main window in this order.
+struct ProgramWindows {
+    ScheduleDialog* scheduleDialog = nullptr;
+    SourceDialog* sourceDialog = nullptr;
+    TagEditor* tagEditor = nullptr;
+    SettingsDialog* settingsDialog = nullptr;
+    OutputFolderDialog* folderDialog = nullptr;
+    JoinListWindow* listWindow = nullptr;
+};
+
+// The skinned main window (mainWindow, "Varnelo"): holds the skin control and
+// the audio components, runs the show sequence when first shown, turns skin
+// clicks into commands, drags and docks itself and the join list window, and
+// handles every error that escapes a handler. Closing it finishes what runs
+// and ends the program. GUI thread only.
+class MainWindow : public QWidget,
+                   public IEngineHost,
+                   public SkinCommandTargets,
+                   public IScheduleHost {
+    Q_OBJECT
+public:
+    static constexpr int kLeft = 326;
+    static constexpr int kTop = 227;
+    static constexpr int kClientWidth = 383;
+    static constexpr int kClientHeight = 207;
+
+    // `skinPath`: the skin file; the program passes du3vor.dll beside the
+    // executable.
+    MainWindow(SettingsFile& settings, AudioComponentSet components, const QString& skinPath,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Wires the windows created after this one; the show sequence and the
+    // commands need them.
+    void SetWindows(const ProgramWindows& windows);
+
+    // Create: the creation event.
+    void Create();
+    // RunShowSequence: the show sequence; an error stops it at the failing step and
+    // propagates.
+    void RunShowSequence();
+    void BindSkinObjects();
+    // Refuses a skin lacking an object of RequiredSkinObjects(), naming them all.
+    void RequireSkinObjects();
+
+    // The application-wide error handler: ends a running join, recording and
+    // playback, then shows the message (AudioEngine::HandleError).
+    void HandleError(const QString& message);
+    // The application-wide message hook: runs for every event taken from the
+    // queue and, through the schedule trigger's heartbeat, at every second.
+    void CheckSchedule();
+
+    // Skin events.
+    void OnSkinClick(ISkinObject* Source);
+    void OnSkinMouseDown(ISkinObject* Source, int Button, int x, int y);
+    void OnSkinMouseUp(ISkinObject* Source, int Button, int x, int y);
+
+    // The main window's own mouse events (client coordinates).
+    void OnWindowMouseDown(int x, int y);
+    void OnWindowMouseMove(int x, int y);
+    void OnWindowMouseUp(int x, int y);
+    // The join list window's mouse events (its client coordinates).
+    void OnListWindowMouseDown(int x, int y);
+    void OnListWindowMouseMove(int x, int y);
+    void OnListWindowMouseUp(int x, int y);
+
+    // Recording and playback operations (the audio engine's).
+    void StartRecording() override;
+    void StopRecording() override;
+    void PauseResumeRecording() override;
+    void StartPlayback() override;
+    void StopPlayback() override;
+    void PauseResumePlayback() override;
+    void SeekPlayback() override;
+    void FeedPlayerBlock();
+
+    // IEngineHost
+    void SaveSettingsDialog() override;
+    void AddFilesToJoinList() override;
+    void WriteTagsToFile(const QString& path) override;
+    void ShowMessage(const QString& text) override;
+    void FinishJoin() override;
+
+    // IScheduleHost
+    void FinishForPowerOff(std::function<void()> then) override;
+
+    // Commands of the skin (SkinCommandTargets).
+    void AddFiles() override;
+    void RemoveSelected() override;
+    void MoveSelectedUp() override;
+    void MoveSelectedDown() override;
+    void JoinFiles() override;
+    void FocusJoinList() override;
+    void ShowJoinList() override;
+    void CloseJoinList() override;
+    void ShowScheduleDialog() override;
+    void ShowSourceDialog() override;
+    void ShowSettingsDialog() override;
+    void ShowTagEditor() override;
+    void OpenHelp() override;
+
+    EngineState& State() { return state_; }
+    DisplayObjects& Display() { return display_; }
+    bool ShowSequenceRan() const { return showSequenceRan_; }
+    // Runs once the show sequence has completed.
+    ScheduleTrigger& Schedule() { return *trigger_; }
+
+    // Components of the main window.
+    Skin skin;
+    std::unique_ptr<IRecorder> recorder;
+    std::unique_ptr<IPlayer> player;
+    std::unique_ptr<IAudioFile> writer;
+    std::unique_ptr<IAudioFile> reader;
+    std::unique_ptr<IAudioInfo> audioInfo;
+    SpectrumDisplay* spectrum = nullptr;
+
+signals:
+    // The show sequence ran to its end (true) or an error stopped it (false,
+    // after the error handler).
+    void ShowSequenceEnded(bool completed);
+    // The main window closed; the program ends.
+    void Closed();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CompleteFirstShow();
+    // Places a dialog at the offset from this window and shows it modally.
+    void ShowModalAt(QDialog& dialog, int dx);
+    void MoveWindowTo(QWidget& window, QPoint topLeft);
+    // The move rules shared by background and title bar drags. `delta`: the
+    // pointer's position in the window's client coordinates less the press
+    // position. `dragging`: a drag is armed and the left button is down.
+    void MoveMainWindow(QPoint delta, bool dragging);
+    // Returns whether the list window is held docked after the move.
+    bool MoveListWindow(QPoint delta, bool heldDocked);
+    static bool LeftButtonDown();
+
+    SettingsFile& settings_;
+    QString skinPath_;
+    EngineState state_;
+    DisplayObjects display_;
+    ProgramWindows windows_;
+    std::unique_ptr<AudioEngine> engine_;
+    std::unique_ptr<IPowerOff> powerOff_;
+    std::unique_ptr<ComputerShutdown> shutdown_;
+    std::unique_ptr<ScheduleTrigger> trigger_;
+    bool showSequenceRan_ = false;
+    QPoint mainDragAnchor_;
+    QPoint listDragAnchor_;
+    // A title bar drag of the list window that started docked stays docked
+    // (it slides) until it tears away, as one that snapped on during a drag.
+    bool listBarHeldDocked_ = false;
+};
+
+} // namespace varnelo

@@ -1,0 +1,110 @@
+#include "platform/audio/sim/SimulatedRecorder.h"
+
+#include "platform/audio/sim/SimulatedSoundServer.h"
+
+namespace varnelo {
+
+SimulatedRecorder::SimulatedRecorder(std::shared_ptr<SimulatedSoundServer> server, QObject* parent)
+    : IRecorder(parent), server_(std::move(server)) {
+    connect(server_.get(), &SimulatedSoundServer::ticked, this, &SimulatedRecorder::onTick);
+}
+
+QString SimulatedRecorder::DeviceName() {
+    return SimulatedSoundServer::DeviceName();
+}
+int SimulatedRecorder::DeviceLineCount() {
+    return int(server_->lines().size());
+}
+
+bool SimulatedRecorder::lineValid() const {
+    return line_ >= 1 && line_ <= int(server_->lines().size());
+}
+
+void SimulatedRecorder::SelectLine(int line) {
+    line_ = line;
+}
+
+QString SimulatedRecorder::LineName() {
+    return lineValid() ? server_->lines()[size_t(line_ - 1)].name : QString();
+}
+
+bool SimulatedRecorder::LineSelected() {
+    return lineValid() && server_->activeLine() == line_;
+}
+
+void SimulatedRecorder::SetLineSelected(bool selected) {
+    if (selected && lineValid())
+        server_->setActiveLine(line_);
+}
+
+int SimulatedRecorder::LineVolume() {
+    return lineValid() ? server_->lines()[size_t(line_ - 1)].volume : 0;
+}
+
+void SimulatedRecorder::SetLineVolume(int volume) {
+    if (lineValid())
+        server_->lines()[size_t(line_ - 1)].volume = std::max(volume, 0);
+}
+
+void SimulatedRecorder::SetRecordFormat(int sampleRate, int channels) {
+    rate_ = sampleRate > 0 ? sampleRate : 44100;
+    channels_ = std::clamp(channels, 1, 2);
+    blocks_.Reset(rate_, channels_);
+}
+
+void SimulatedRecorder::StartRecord() {
+    if (capturing_)
+        return;
+    capturing_ = true;
+    ++run_;
+    startedAt_ = server_->now();
+    sinceStart_ = 0;
+    nextTimerAt_ = rate_ / 10;
+}
+
+void SimulatedRecorder::StopRecord() {
+    if (!capturing_)
+        return;
+    capturing_ = false;
+    FlushRecord();
+}
+
+// Everything due up to the clock's last tick was rendered then: what waits in
+// the block being filled is all there is to hand on.
+void SimulatedRecorder::FlushRecord() {
+    blocks_.EndPartialBlock();
+    blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); }, [] { return true; });
+}
+
+SampleArray SimulatedRecorder::GetRecordArray() {
+    return blocks_.Take();
+}
+
+void SimulatedRecorder::onTick(qint64 now) {
+    if (!capturing_)
+        return;
+    const int64_t due = (now - startedAt_) * rate_ / 1000000 - sinceStart_;
+    int64_t produced = 0;
+    const int run = run_;
+    // A handler may stop, or stop and start again; then this tick is over.
+    while (produced < due && capturing_ && run == run_) {
+        // Up to the end of the block being filled, or the next timer event.
+        const int64_t n = std::min({due - produced, blocks_.FramesToNextBlock(),
+                                    std::max<int64_t>(nextTimerAt_ - sinceStart_, 1)});
+        chunk_.resize(size_t(n * channels_));
+        server_->render(position_, n, rate_, channels_, chunk_.data());
+        position_ += n;
+        sinceStart_ += n;
+        produced += n;
+        blocks_.Append(chunk_.data(), chunk_.size());
+        blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); },
+                            [&] { return capturing_ && run == run_; });
+        // A handler that stopped the capture gets no timer event of the old run.
+        if (capturing_ && run == run_ && sinceStart_ >= nextTimerAt_) {
+            nextTimerAt_ += rate_ / 10;
+            emit OnTimer(sinceStart_, 0, 0);
+        }
+    }
+}
+
+} // namespace varnelo

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QDialog>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+
+namespace varnelo {
+
+class IAudioFile;
+class SettingsFile;
+class SourceDialog;
+class OutputFolderDialog;
+class UpDown;
+
+// The settings dialog "Settings": output directory, format and naming, OGG
+// encoder parameters and the file length limitation, chosen by topic in the
+// tree `topicTree`. The "Recording Source" and "Schedule" topics lay the recording
+// source and schedule windows over this one. Created once and reused; the
+// controls keep their state between openings. GUI thread only.
+class SettingsDialog : public QDialog {
+    Q_OBJECT
+public:
+    // `scheduleDialog`: the schedule window, laid over this one by its topic.
+    SettingsDialog(SettingsFile& settings, IAudioFile& writer, SourceDialog& sourceDialog,
+                   QWidget& scheduleDialog, QWidget* parent = nullptr);
+
+    // The directory dialog opened by "..." (created after this window).
+    void SetOutputFolderDialog(OutputFolderDialog* folderDialog);
+
+    QTreeWidget* topicTree;
+    QPushButton* okButton;
+    QPushButton* restoreDefaultsButton;
+
+    // Recording Source pane: help pages on choosing a source.
+    QGroupBox* sourcePane;
+    QGroupBox* sourceHelpGroup; // "Help"
+    std::array<QPlainTextEdit*, 4> helpPages{};
+    QPushButton* previousPageButton;
+    QPushButton* nextPageButton;
+    QPushButton* openSourceButton;
+
+    // File Length Limitation pane.
+    QGroupBox* lengthPane;
+    QCheckBox* limitEnabledBox;
+    QGroupBox* limitGroup; // "File Limitation"
+    QRadioButton* limitByTimeOption;
+    QLineEdit* limitSecondsEdit;
+    QCheckBox* stopAtLimitBox;
+    QCheckBox* newFileAtLimitBox;
+
+    // Output Format pane.
+    QGroupBox* formatPane;
+    QLineEdit* outputFolderEdit;
+    QPushButton* chooseFolderButton;
+    QComboBox* formatBox;
+    QLineEdit* mainNameEdit;
+    QRadioButton* dateTimeNameOption;
+    QLabel* dateTimeExample;
+    QRadioButton* customNameOption;
+    QLabel* customNameExample;
+
+    // OGG pane.
+    QGroupBox* oggPane;
+    QComboBox* frequencyBox;
+    QComboBox* channelsBox;
+    QComboBox* bitrateBox;
+    QCheckBox* qualityEnabledBox;
+    QLineEdit* qualityEdit;
+    UpDown* qualityUpDown;
+    QComboBox* minBitrateBox;
+    QComboBox* maxBitrateBox;
+
+    // About pane.
+    QGroupBox* aboutPane;
+    QLabel* programIcon;
+    QLabel* websiteLink;     // web site
+    QLabel* salesMailLink;   // sales mail
+    QLabel* supportMailLink; // support mail
+
+    // The maker's addresses behind the About links.
+    static const char* const WebAddress;
+    static const char* const SalesAddress;
+    static const char* const SupportAddress;
+    // The message shown when the encoder refuses the OGG bitrate settings.
+    static QString OggRefusedMessage();
+
+public slots:
+    // Saves the controls key by key; may refuse the OGG settings. Closes the
+    // dialog when it is shown. Also run by the recording start, shown or not.
+    // A refused settings write throws AppError and ends it at that key.
+    void Ok();
+    void RestoreDefaults();
+    // Loads every saved control from the settings file, as each showing
+    // does; the program also runs it at start-up, so that the save a
+    // recording start runs on the unseen dialog keeps what is stored.
+    void LoadFromSettings();
+    // Shows the pane or window of the node at this overall tree position.
+    void ShowPane(int position);
+    void ShowSelectedTopic();
+
+    void ApplyLimitEnabled();
+    void ApplyLimitByTime();
+    void ApplyQualityRule();
+    void MainNameEdited();
+    void DateTimeNameChosen();
+    void CustomNameChosen();
+    void ShowSourceWindow();
+    void ShowFolderDialog();
+    void ShowNextPage();
+    void ShowPreviousPage();
+    void OpenWebsite();
+    void MailSales();
+    void MailSupport();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormShow();
+    void BuildTree();
+    void BuildSourcePane();
+    void BuildFilePane();
+    void BuildFormatPane();
+    void BuildOggPane();
+    void BuildAboutPane();
+    void RefreshExampleLabels();
+    void ShowOnly(QGroupBox* pane);
+    // Shows another top-level window over this one, usable while this one is modal.
+    void ShowOver(QWidget& window, int dx, int dy);
+    // FilterLimitSecondsKey: digits pass, any other typed character becomes a Backspace.
+    bool FilterLimitSecondsKey(QEvent* event);
+
+    SettingsFile& settings_;
+    IAudioFile& writer_;
+    SourceDialog& sourceDialog_;
+    QWidget& scheduleDialog_;
+    OutputFolderDialog* folderDialog_ = nullptr;
+};
+
+} // namespace varnelo

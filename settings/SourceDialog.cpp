@@ -1,0 +1,192 @@
+#include "settings/SourceDialog.h"
+
+#include "platform/audio/api/IRecorder.h"
+#include "settings/HelpPages.h"
+#include "ui/DialogStyle.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QSlider>
+#include <QWindow>
+
+namespace varnelo {
+
+SourceDialog::SourceDialog(IRecorder& recorder, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint),
+      recorder_(recorder) {
+    setObjectName(QStringLiteral("sourceDialog"));
+    setWindowTitle(QStringLiteral("Recording Source"));
+    setFixedSize(250, 239);
+    ApplyDialogStyle(*this);
+
+    deviceGroup = new QGroupBox(QStringLiteral("Recording Device "), this);
+    deviceGroup->setGeometry(6, 4, 238, 84);
+    deviceBox = new QComboBox(deviceGroup);
+    deviceBox->setObjectName(QStringLiteral("deviceBox"));
+    deviceBox->setGeometry(10, 22, 218, 24);
+    lineBox = new QComboBox(deviceGroup);
+    lineBox->setObjectName(QStringLiteral("lineBox"));
+    lineBox->setGeometry(10, 52, 218, 24);
+    // With a placeholder a list does not select its first entry by itself, so
+    // the filling alone decides what is shown selected (possibly nothing).
+    deviceBox->setPlaceholderText(QStringLiteral("No recording device"));
+    lineBox->setPlaceholderText(QStringLiteral("No input line selected"));
+
+    volumeGroup = new QGroupBox(QStringLiteral("Recording Volume"), this);
+    volumeGroup->setGeometry(6, 94, 238, 100);
+    volumeSlider = new QSlider(Qt::Horizontal, volumeGroup);
+    volumeSlider->setObjectName(QStringLiteral("volumeSlider"));
+    volumeSlider->setGeometry(10, 24, 218, 24);
+    volumeSlider->setRange(0, 66535);
+    volumeSlider->setSingleStep(1);
+    volumeSlider->setTickPosition(QSlider::NoTicks);
+    volumeHintTop =
+        new QLabel(QStringLiteral("Please low the volume as possible. The lower"), volumeGroup);
+    volumeHintTop->setGeometry(6, 54, 228, 18);
+    volumeHintBottom =
+        new QLabel(QStringLiteral(" the volume, the better the quality. "), volumeGroup);
+    volumeHintBottom->setGeometry(6, 72, 228, 18);
+
+    okButton = new QPushButton(QStringLiteral("Ok"), this);
+    okButton->setGeometry(8, 204, 72, 26);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setGeometry(89, 204, 72, 26);
+    helpButton = new QPushButton(QStringLiteral("Help"), this);
+    helpButton->setGeometry(170, 204, 72, 26);
+
+    // The help panel lies over the whole window while it is shown.
+    helpPanel = new QGroupBox(QStringLiteral("Help"), this);
+    helpPanel->setObjectName(QStringLiteral("helpPanel"));
+    helpPanel->setGeometry(0, 0, 250, 239);
+    for (int i = 0; i < 4; ++i) {
+        helpPages[i] = MakeHelpPage(helpPanel, i);
+        helpPages[i]->setGeometry(8, 22, 234, 174);
+    }
+    previousPageButton = new QPushButton(QStringLiteral("Preview"), helpPanel);
+    previousPageButton->setGeometry(8, 204, 72, 26);
+    nextPageButton = new QPushButton(QStringLiteral("Next"), helpPanel);
+    nextPageButton->setGeometry(89, 204, 72, 26);
+    closeHelpButton = new QPushButton(QStringLiteral("I Know"), helpPanel);
+    closeHelpButton->setGeometry(170, 204, 72, 26);
+    helpPanel->hide();
+
+    // Only a pick by the user acts; filling the list at start-up does not.
+    connect(lineBox, &QComboBox::activated, this, &SourceDialog::LineChosen);
+    connect(volumeSlider, &QSlider::valueChanged, this, &SourceDialog::VolumeMoved);
+    connect(okButton, &QPushButton::clicked, this, &SourceDialog::Ok);
+    connect(cancelButton, &QPushButton::clicked, this, &SourceDialog::Cancel);
+    connect(helpButton, &QPushButton::clicked, this, &SourceDialog::ShowHelp);
+    connect(closeHelpButton, &QPushButton::clicked, this, &SourceDialog::HideHelp);
+    connect(nextPageButton, &QPushButton::clicked, this, &SourceDialog::ShowNextPage);
+    connect(previousPageButton, &QPushButton::clicked, this, &SourceDialog::ShowPreviousPage);
+}
+
+int SourceDialog::exec() {
+    // A window already on screen cannot become modal; hide it and show it
+    // again modally, as a window of its own rather than one over the settings.
+    if (isVisible())
+        hide();
+    if (QWindow* handle = windowHandle())
+        handle->setTransientParent(nullptr);
+    return QDialog::exec();
+}
+
+int SourceDialog::ListSources() {
+    deviceBox->clear();
+    lineBox->clear();
+    const int n = static_cast<int16_t>(recorder_.DeviceLastIndex());
+    for (int i = 0; i <= n; ++i) {
+        recorder_.SelectDevice(i);
+        deviceBox->addItem(recorder_.DeviceName());
+    }
+    // The list must not pick its first item on its own.
+    const int m = static_cast<int16_t>(recorder_.DeviceLineCount());
+    int activeLine = -1;
+    for (int c = 1; c <= m; ++c) {
+        recorder_.SelectLine(c);
+        lineBox->addItem(recorder_.LineName());
+        if (recorder_.LineSelected())
+            activeLine = c - 1;
+        lineBox->setCurrentIndex(activeLine);
+    }
+    return n;
+}
+
+// The lines of the recorder's last device as it has them now (a lost server
+// is connected to again on the way).
+QStringList SourceDialog::RecorderLines() {
+    QStringList lines;
+    const int n = static_cast<int16_t>(recorder_.DeviceLastIndex());
+    if (n < 0)
+        return lines;
+    recorder_.SelectDevice(n);
+    const int m = static_cast<int16_t>(recorder_.DeviceLineCount());
+    for (int c = 1; c <= m; ++c) {
+        recorder_.SelectLine(c);
+        lines << recorder_.LineName();
+    }
+    return lines;
+}
+
+void SourceDialog::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    QStringList shown;
+    for (int i = 0; i < lineBox->count(); ++i)
+        shown << lineBox->itemText(i);
+    const bool changed = RecorderLines() != shown;
+    if (changed)
+        deviceBox->setCurrentIndex(ListSources());
+    // The recorder goes back to the line the list shows.
+    recorder_.SelectLine(lineBox->currentIndex() + 1);
+    if (changed)
+        ShowLineVolume();
+}
+
+void SourceDialog::LineChosen(int index) {
+    recorder_.SelectLine(index + 1);
+    recorder_.SetLineSelected(true);
+    ShowLineVolume();
+}
+
+void SourceDialog::ShowLineVolume() {
+    // Written back, a shown volume would flatten the channels' balance and
+    // cut a boost above the slider's range.
+    const QSignalBlocker quiet(volumeSlider);
+    volumeSlider->setValue(recorder_.LineVolume());
+}
+
+void SourceDialog::VolumeMoved(int position) {
+    recorder_.SetLineVolume(position);
+}
+
+void SourceDialog::Ok() {
+    accept();
+}
+
+void SourceDialog::Cancel() {
+    reject();
+}
+
+void SourceDialog::ShowHelp() {
+    helpPanel->show();
+    helpPanel->raise();
+}
+
+void SourceDialog::HideHelp() {
+    helpPanel->hide();
+}
+
+void SourceDialog::ShowNextPage() {
+    TurnHelpPage(helpPages, +1);
+}
+
+void SourceDialog::ShowPreviousPage() {
+    TurnHelpPage(helpPages, -1);
+}
+
+} // namespace varnelo

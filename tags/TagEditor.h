@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+
+namespace varnelo {
+
+class IAudioInfo;
+class SettingsFile;
+
+// What the tag editor reads of the join list's first selected item.
+struct TagEditorItem {
+    QString caption; // the file name shown
+    QString path;    // the file's full path
+};
+// The first selected item of the join list, or nothing when none is selected.
+using SelectedItemSource = std::function<std::optional<TagEditorItem>()>;
+
+// The tag editor window (tagEditor, "ID3 info"). Each show chooses its mode:
+// with a selected join list item it edits that file's tags and shows its
+// stream information (file mode); otherwise it edits the stored tags of
+// settings section "info" that every finished recording receives (stored
+// mode). GUI thread only.
+class TagEditor : public QDialog {
+    Q_OBJECT
+public:
+    TagEditor(IAudioInfo& audioInfo, SettingsFile& settings, QWidget* parent = nullptr);
+    ~TagEditor() override;
+
+    // The join list is created after the editor; without one every show is
+    // in stored mode.
+    void SetJoinList(SelectedItemSource selectedItem);
+
+    // Tags
+    QLineEdit* infoFileName = nullptr;
+    QLineEdit* infoTitle = nullptr;
+    QLineEdit* infoArtist = nullptr;
+    QLineEdit* infoAlbum = nullptr;
+    QComboBox* infoGenre = nullptr;
+    QLineEdit* infoYear = nullptr;
+    QLineEdit* infoTrack = nullptr;
+    QLineEdit* infoComment = nullptr;
+    // Stream information (read-only, in a disabled group)
+    QGroupBox* streamGroup = nullptr;
+    QLineEdit* infoFrequency = nullptr;
+    QLineEdit* infoBitrate = nullptr;
+    QLineEdit* infoDuration = nullptr;
+    QLineEdit* infoChannels = nullptr;
+    QLineEdit* infoSamples = nullptr;
+    QLineEdit* infoSize = nullptr;
+    QLineEdit* infoBitsPerSample = nullptr;
+    QLineEdit* infoFormatTag = nullptr;
+    // Buttons
+    QPushButton* okButton = nullptr;
+    QPushButton* clearButton = nullptr;
+    QPushButton* cancelButton = nullptr;
+
+    // True while the editor shows the stored tags; set by every show.
+    bool EditingStoredTags = false;
+
+    // "OK": stores or writes the tags and closes; on invalid input or a
+    // failed write it says why and stays open with everything typed.
+    void Ok();
+    // "Clear": empty texts, year and track "0", genre and stream fields
+    // from the tag component; nothing is stored or written.
+    void Clear();
+    // "Cancel" (and the close box): closes; nothing is stored or written.
+    void Cancel();
+    // The digit filter of the year and track boxes (see FilterDigitKey).
+    void FilterYearKey(QChar& Key);
+    void FilterTrackKey(QChar& Key);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FillGenreList();
+    // Chooses the mode and fills the fields; throws AppError when the
+    // selected file cannot be read.
+    void LoadForShow();
+    void ShowStoredTags();
+    void ShowStreamFields();
+    void SelectGenre(int index);
+    // Stored mode "OK"; false when a text is too long to be stored.
+    bool StoreTags();
+    // File mode "OK"; false when the year or track is refused.
+    bool WriteTagsToShownFile();
+
+    IAudioInfo& audioInfo_;
+    SettingsFile& settings_;
+    SelectedItemSource selectedItem_;
+    // The file the editor shows in file mode: "OK" writes this file, even
+    // when the list's selection changed while the editor was open.
+    QString shownPath_;
+};
+
+} // namespace varnelo
