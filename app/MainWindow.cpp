@@ -1,6 +1,5 @@
 #include "app/MainWindow.h"
 
-#include "app/Docking.h"
 #include "audio/AudioEngine.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/audio/visual/SpectrumDisplay.h"
@@ -23,7 +22,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSlider>
@@ -289,108 +287,16 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // --- skin events ---
 
-void MainWindow::OnSkinClick(ISkinObject* Source) {
-    DispatchSkinClick(Source->GetName(), state_, *this);
+void MainWindow::OnSkinClick(ISkinObject* object) {
+    DispatchSkinClick(object->GetName(), state_, *this);
 }
 
-void MainWindow::OnSkinMouseDown(ISkinObject* Source, int, int, int) {
-    MarkSkinPress(Source->GetName(), state_);
+void MainWindow::OnSkinMouseDown(ISkinObject* object, int, int, int) {
+    MarkSkinPress(object->GetName(), state_);
 }
 
-void MainWindow::OnSkinMouseUp(ISkinObject* Source, int, int, int) {
-    HandleSkinRelease(Source->GetName(), state_, *this);
-}
-
-// --- dragging and docking ---
-
-bool MainWindow::LeftButtonDown() {
-    // Asked of the window system at this moment, not taken from the event.
-    return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
-}
-
-void MainWindow::MoveWindowTo(QWidget& window, QPoint topLeft) {
-    // Skinned windows have no frame: their client area is the window.
-    window.setGeometry(QRect(topLeft, window.geometry().size()));
-}
-
-void MainWindow::mousePressEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    OnWindowMouseDown(p.x(), p.y());
-}
-
-void MainWindow::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    OnWindowMouseMove(p.x(), p.y());
-}
-
-void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
-    OnWindowMouseUp(p.x(), p.y());
-}
-
-void MainWindow::OnWindowMouseDown(int x, int y) {
-    if (state_.SkinControlPressed) {
-        state_.MainDragIdle = true;
-        return;
-    }
-    state_.MainDragIdle = false;
-    mainDragAnchor_ = QPoint(x, y);
-}
-
-void MainWindow::OnWindowMouseMove(int x, int y) {
-    MoveMainWindow(QPoint(x, y) - mainDragAnchor_, !state_.MainDragIdle && LeftButtonDown());
-}
-
-void MainWindow::MoveMainWindow(QPoint delta, bool dragging) {
-    if (!windows_.listWindow) {
-        if (dragging)
-            MoveWindowTo(*this, pos() + delta);
-        return;
-    }
-    JoinListWindow& list = *windows_.listWindow;
-    const PairPosition at{geometry().topLeft(), height(), list.geometry().topLeft()};
-    const PairPosition to = MainWindowMouseMove(at, delta, QPoint(0, 0), dragging);
-    if (to.main != at.main)
-        MoveWindowTo(*this, to.main);
-    if (to.list != at.list)
-        MoveWindowTo(list, to.list);
-}
-
-void MainWindow::OnWindowMouseUp(int, int) {
-    state_.MainDragIdle = true;
-    state_.SkinControlPressed = false;
-}
-
-void MainWindow::OnListWindowMouseDown(int x, int y) {
-    if (state_.SkinControlPressed) {
-        state_.ListDragIdle = true;
-        return;
-    }
-    state_.ListDragIdle = false;
-    listDragAnchor_ = QPoint(x, y);
-}
-
-void MainWindow::OnListWindowMouseMove(int x, int y) {
-    if (state_.ListDragIdle || !LeftButtonDown() || !windows_.listWindow)
-        return;
-    state_.SkinControlPressed =
-        MoveListWindow(QPoint(x, y) - listDragAnchor_, state_.SkinControlPressed);
-}
-
-bool MainWindow::MoveListWindow(QPoint delta, bool heldDocked) {
-    JoinListWindow& list = *windows_.listWindow;
-    const int mainBottom = geometry().top() + height();
-    const ListDrag at{list.geometry().topLeft(), heldDocked};
-    const ListDrag to = ListWindowMouseMove(at, mainBottom, delta, QPoint(0, 0));
-    if (to.list != at.list)
-        MoveWindowTo(list, to.list);
-    return to.heldDocked;
-}
-
-void MainWindow::OnListWindowMouseUp(int, int) {
-    state_.ListDragIdle = true;
-    state_.SkinControlPressed = false;
-    state_.MainDragIdle = true;
+void MainWindow::OnSkinMouseUp(ISkinObject* object, int, int, int) {
+    HandleSkinRelease(object->GetName(), state_, *this);
 }
 
 // --- engine operations ---

@@ -41,7 +41,7 @@ struct ProgramWindows {
     JoinListWindow* listWindow = nullptr;
 };
 
-// The skinned main window (mainWindow, "Varnelo"): holds the skin control and
+// The skinned main window "Varnelo": holds the skin control and
 // the audio components, runs the show sequence when first shown, turns skin
 // clicks into commands, drags and docks itself and the join list window, and
 // handles every error that escapes a handler. Closing it finishes what runs
@@ -84,9 +84,9 @@ public:
     void CheckSchedule();
 
     // Skin events.
-    void OnSkinClick(ISkinObject* Source);
-    void OnSkinMouseDown(ISkinObject* Source, int Button, int x, int y);
-    void OnSkinMouseUp(ISkinObject* Source, int Button, int x, int y);
+    void OnSkinClick(ISkinObject* object);
+    void OnSkinMouseDown(ISkinObject* object, int Button, int x, int y);
+    void OnSkinMouseUp(ISkinObject* object, int Button, int x, int y);
 
     // The main window's own mouse events (client coordinates).
     void OnWindowMouseDown(int x, int y);

@@ -129,7 +129,7 @@ void JoinListWindow::ApplySkinAndDock() {
 }
 
 void JoinListWindow::closeEvent(QCloseEvent* event) {
-    // FormCloseQuery: the close is allowed; the window hides, its list stays.
+    // The close is allowed; the window hides, its list stays.
     state_.ListWindowShown = false;
     event->accept();
 }

@@ -24,7 +24,7 @@ class SettingsFile;
 class Skin;
 class JoinListView;
 
-// The join list window (listWindow): the ordered list of files that a join
+// The join list window: the ordered list of files that a join
 // merges, and the program's playlist. Skinned with the skin form "listwin";
 // the list view `fileList` sits over the skin surface. Every item holds, in its
 // columns: the file name, the duration text, the file's Length (hidden) and
@@ -56,12 +56,6 @@ public:
     void JoinFiles();
     void ListClicked();
 
-    // Published handlers, bound to no control.
-    void btn_addClick() { AddFiles(); }
-    void btn_removeClick() { RemoveSelected(); }
-    void btn_upClick() { MoveSelectedUp(); }
-    void btn_downClick() { MoveSelectedDown(); }
-    void btn_joinClick() { JoinFiles(); }
     void StopJoin();
 
     // Wires the join engine: the settings, the writing component that the
@@ -104,8 +98,8 @@ signals:
     void WindowMouseUp(int x, int y);
 
 protected:
-    void showEvent(QShowEvent* event) override;   // ApplySkinAndDock
-    void closeEvent(QCloseEvent* event) override; // FormCloseQuery
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -77,7 +77,7 @@ QString OutputFolderDialog::SelectedPath() const {
 }
 
 void OutputFolderDialog::showEvent(QShowEvent* event) {
-    // FormShow: over the settings dialog, at its top-left corner.
+    // Each show: over the settings dialog, at its top-left corner.
     move(settingsDialog_.pos());
     QDialog::showEvent(event);
 }

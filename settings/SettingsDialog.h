@@ -127,7 +127,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FormShow();
     void BuildTree();
     void BuildSourcePane();
     void BuildFilePane();

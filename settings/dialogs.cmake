@@ -1,6 +1,6 @@
 # The settings, recording source and output directory dialogs.
 add_library(varnelo_settings_ui STATIC
-    SettingsDialog.cpp SettingsDialog.h
+    SettingsDialog.cpp SettingsDialogLayout.cpp SettingsDialog.h
     SourceDialog.cpp SourceDialog.h
     OutputFolderDialog.cpp OutputFolderDialog.h
     HelpPages.cpp HelpPages.h

@@ -23,7 +23,7 @@ struct TagEditorItem {
 // The first selected item of the join list, or nothing when none is selected.
 using SelectedItemSource = std::function<std::optional<TagEditorItem>()>;
 
-// The tag editor window (tagEditor, "ID3 info"). Each show chooses its mode:
+// The tag editor window "ID3 info". Each show chooses its mode:
 // with a selected join list item it edits that file's tags and shows its
 // stream information (file mode); otherwise it edits the stored tags of
 // settings section "info" that every finished recording receives (stored
