@@ -65,7 +65,7 @@ MainWindow::MainWindow(SettingsFile& settings, AudioComponentSet components,
     for (const auto& [object, keys] : kTransportShortcuts)
         skin.SetShortcut(QLatin1String(object), QKeySequence(keys));
 
-    // applicationEvents: every event of the application passes the message
+    // Every event of the application passes the message
     // hook; the schedule trigger adds a heartbeat, so a quiet second is never
     // skipped.
     qApp->installEventFilter(this);

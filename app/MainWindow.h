@@ -67,10 +67,9 @@ public:
     // commands need them.
     void SetWindows(const ProgramWindows& windows);
 
-    // Create: the creation event.
+    // What the window's creation sets up.
     void Create();
-    // RunShowSequence: the show sequence; an error stops it at the failing step and
-    // propagates.
+    // The show sequence; an error stops it at the failing step and propagates.
     void RunShowSequence();
     void BindSkinObjects();
     // Refuses a skin lacking an object of RequiredSkinObjects(), naming them all.

@@ -83,9 +83,9 @@ public:
     // About pane.
     QGroupBox* aboutPane;
     QLabel* programIcon;
-    QLabel* websiteLink;     // web site
-    QLabel* salesMailLink;   // sales mail
-    QLabel* supportMailLink; // support mail
+    QLabel* websiteLink;
+    QLabel* salesMailLink;
+    QLabel* supportMailLink;
 
     // The maker's addresses behind the About links.
     static const char* const WebAddress;
