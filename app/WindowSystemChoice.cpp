@@ -44,8 +44,9 @@ SessionDisplays SessionDisplays::FromEnvironment(int argc, char** argv) {
     return session;
 }
 
-std::optional<QByteArray> ChooseQtPlatform(const SessionDisplays& session,
-                                           const std::function<bool(const QString&)>& x11Reachable) {
+std::optional<QByteArray>
+ChooseQtPlatform(const SessionDisplays& session,
+                 const std::function<bool(const QString&)>& x11Reachable) {
     // The user's own choice wins, in the environment or on the command line.
     if (!session.qtPlatform.isEmpty() || session.platformArgument)
         return std::nullopt;

@@ -81,8 +81,8 @@ class Session:
         self.processes.append(process)
         return process
 
-    def start_xvfb(self):
-        xvfb = self.start(["Xvfb", "-displayfd", "1", "-screen", "0", "1280x1024x24",
+    def start_xvfb(self, size="1280x1024"):
+        xvfb = self.start(["Xvfb", "-displayfd", "1", "-screen", "0", size + "x24",
                            "-nolisten", "tcp"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
         line = xvfb.stdout.readline().decode().strip()
         if not line:
@@ -237,14 +237,18 @@ def xdotool(display, *steps):
                    timeout=TIMEOUT)
 
 
-def drag(display, start, by):
-    """A left-button drag in small steps, as a hand makes it."""
+def drag(display, start, by, settle=0):
+    """A left-button drag in small steps, as a hand makes it; `settle`
+    pixels further to the right at its end (moves decide the docking where
+    the pointer arrives, at the next move)."""
     x, y = start
     xdotool(display, "mousemove", str(x), str(y), "sleep", "0.1", "mousedown", "1")
     steps = 8
     for i in range(1, steps + 1):
         xdotool(display, "mousemove", str(x + by[0] * i // steps), str(y + by[1] * i // steps),
                 "sleep", "0.05")
+    if settle:
+        xdotool(display, "mousemove", str(x + by[0] + settle), str(y + by[1]), "sleep", "0.05")
     xdotool(display, "sleep", "0.1", "mouseup", "1")
 
 
