@@ -173,6 +173,9 @@ private:
     // Returns whether the list window is held docked after the move.
     bool MoveListWindow(QPoint delta, bool heldDocked);
     static bool LeftButtonDown();
+    // Starts a compositor move of `window`'s top-level window and ends the
+    // press (Wayland).
+    void HandDragToWindowSystem(QWidget& window);
 
     SettingsFile& settings_;
     QString skinPath_;

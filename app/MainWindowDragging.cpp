@@ -2,6 +2,7 @@
 
 #include "app/Docking.h"
 #include "joiner/JoinListWindow.h"
+#include "platform/skin/SystemMove.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -9,7 +10,9 @@
 // How the skinned windows move: there is no system title bar, so the main
 // window is dragged by its background or the skin's title bar, takes a list
 // window docked under it along, and the list window slides along its bottom
-// edge, tears away and snaps back on.
+// edge, tears away and snaps back on. Where the window system places the
+// windows (Wayland) a drag is handed to the compositor, which moves the
+// window the drag started on (the two are one window there, JoinedWindow).
 
 namespace varnelo {
 
@@ -51,7 +54,21 @@ void MainWindow::OnWindowMouseMove(int x, int y) {
     MoveMainWindow(QPoint(x, y) - mainDragAnchor_, !state_.MainDragIdle && LeftButtonDown());
 }
 
+void MainWindow::HandDragToWindowSystem(QWidget& window) {
+    // The compositor holds the pointer until the release and may not pass
+    // the release on: the press ends here, so the next one starts afresh.
+    StartSystemMove(window);
+    state_.MainDragIdle = true;
+    state_.ListDragIdle = true;
+    state_.SkinControlPressed = false;
+}
+
 void MainWindow::MoveMainWindow(QPoint delta, bool dragging) {
+    if (WindowSystemPlacesWindows()) {
+        if (dragging && !delta.isNull())
+            HandDragToWindowSystem(*this);
+        return;
+    }
     if (!windows_.listWindow) {
         if (dragging)
             MoveWindowTo(*this, pos() + delta);
@@ -89,6 +106,11 @@ void MainWindow::OnListWindowMouseMove(int x, int y) {
 
 bool MainWindow::MoveListWindow(QPoint delta, bool heldDocked) {
     JoinListWindow& list = *windows_.listWindow;
+    if (WindowSystemPlacesWindows()) {
+        if (!delta.isNull())
+            HandDragToWindowSystem(list);
+        return false;
+    }
     const int mainBottom = geometry().top() + height();
     const ListDrag at{list.geometry().topLeft(), heldDocked};
     const ListDrag to = ListWindowMouseMove(at, mainBottom, delta, QPoint(0, 0));

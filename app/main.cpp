@@ -2,13 +2,16 @@
 // main window shown; the program ends when the main window closes.
 #include "app/CommandLine.h"
 #include "app/FileIntake.h"
+#include "app/JoinedWindow.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "app/VarneloApplication.h"
+#include "app/WindowSystemChoice.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/core/AppError.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/SingleInstance.h"
+#include "platform/skin/SystemMove.h"
 #include "settings/SettingsFile.h"
 #include "ui/DialogStyle.h"
 
@@ -81,6 +84,9 @@ int main(int argc, char** argv) {
         std::printf("%s", asked.help ? qPrintable(CommandLine::Usage()) : "Varnelo 1.02\n");
         return 0;
     }
+    // X11 where the session offers it beside Wayland: the windows place
+    // themselves. Made before any application object reads it.
+    WindowSystemChoice windowSystem(argc, argv);
 
     // A second start while the first runs hands its files to the first and
     // leaves; without files it leaves at once, silently.
@@ -93,6 +99,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varnelo: %s\n", qPrintable(MessageOf(error)));
         if (qEnvironmentVariableIsEmpty("VARNELO_STARTUP_PROBE") && HasDisplay()) {
             VarneloApplication app(argc, argv);
+            windowSystem.Forget();
             SetInfoBoxStyleSheet(DialogStyleSheet());
             SetInfoBoxTitle(QLatin1String(VarneloApplication::kTitle));
             ShowInfoBox(nullptr, MessageOf(error));
@@ -110,6 +117,7 @@ int main(int argc, char** argv) {
     }
 
     VarneloApplication app(argc, argv);
+    windowSystem.Forget();
     // The desktop groups the windows under the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.varnelo"));
     SetInfoBoxStyleSheet(DialogStyleSheet());
@@ -147,6 +155,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varnelo: %s\n", qPrintable(MessageOf(error)));
     }
 
-    mainWindow.show();
+    // Where the program cannot place its windows, the list window is docked
+    // under the main window as a part of one window with it.
+    std::unique_ptr<JoinedWindow> joined;
+    if (WindowSystemPlacesWindows())
+        joined = std::make_unique<JoinedWindow>(mainWindow, *program.listWindow);
+    if (joined)
+        joined->show();
+    else
+        mainWindow.show();
     return app.exec();
 }

@@ -13,6 +13,7 @@ packages=(
     desktop-file-utils appstream man-db dpkg-dev file
     dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     libfuse3-dev fuse3
+    weston xwayland qt6-wayland
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -3,6 +3,7 @@
 #include "platform/core/AppError.h"
 #include "platform/skin/SkinDocument.h"
 #include "platform/skin/SkinSurface.h"
+#include "platform/skin/SystemMove.h"
 
 #include <QHash>
 #include <QPointer>
@@ -51,6 +52,10 @@ void Skin::LoadSkin(const QString& path) {
 void Skin::ApplySkin(QWidget* window) {
     if (!window)
         throw AppError("The skin cannot be applied: no window was given");
+    // A skinned window made a part of another window keeps no frame of its
+    // own: the window it is a part of has none either.
+    if (!window->isWindow())
+        return;
     // The skin draws the whole window, its title bar ("bar"), minimise
     // ("min") and close ("close") buttons included, so the system frame goes.
     const Qt::WindowFlags wanted = Qt::Window | Qt::FramelessWindowHint;
@@ -137,8 +142,10 @@ void Skin::DragWindow(QWidget* window, QPoint delta, bool first) {
             handler(delta, first);
             return;
         }
-    // Skinned windows have no frame: their client area is the window.
-    window->move(window->pos() + delta);
+    if (WindowSystemPlacesWindows())
+        StartSystemMove(*window);
+    else // skinned windows have no frame: their client area is the window
+        window->move(window->pos() + delta);
 }
 
 } // namespace varnelo

@@ -50,6 +50,9 @@ public:
     // background drag measures it; `first` marks the first move of a drag.
     // A window with a handler is moved by the handler (so a window that
     // docks can apply its own rule); any other one the skin moves by delta.
+    // Where the window system places windows (Wayland) only the first move
+    // is reported: the handler (or the skin) hands the drag to the
+    // compositor (StartSystemMove), which holds the pointer from then on.
     using WindowDragHandler = std::function<void(QPoint delta, bool first)>;
     void SetWindowDragHandler(QWidget* window, WindowDragHandler handler);
 

@@ -64,8 +64,9 @@ QAccessibleInterface* SkinSurfaceAccessible::focusChild() const {
 }
 
 QString SkinSurfaceAccessible::text(QAccessible::Text t) const {
-    if (t == QAccessible::Name)
-        return surface()->window()->windowTitle();
+    if (t == QAccessible::Name) // the skinned window's, also as a part of another window
+        return surface()->parentWidget() ? surface()->parentWidget()->windowTitle()
+                                         : surface()->window()->windowTitle();
     return QAccessibleWidget::text(t);
 }
 

@@ -351,6 +351,10 @@ void SkinSurface::dragWindow(QMouseEvent* event) {
     const QPoint delta = target->mapFromGlobal(event->globalPosition()).toPoint() - moveAnchor_;
     if (delta.isNull())
         return;
+    // Where the compositor moves the window, it holds the pointer until the
+    // release: the first move is the only one.
+    if (WindowSystemPlacesWindows())
+        movingWindow_ = false;
     const bool first = !movedWindow_;
     movedWindow_ = true;
     skin_->DragWindow(target, delta, first);
@@ -432,13 +436,14 @@ void SkinSurface::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void SkinSurface::runAction(SkinItem& item) {
-    QWidget* target = window();
     switch (item.action()) {
     case SkinAction::Minimize:
-        target->showMinimized();
+        window()->showMinimized();
         break;
     case SkinAction::Close:
-        target->close();
+        // The skinned window, also where it is a part of another window.
+        if (QWidget* skinned = parentWidget())
+            skinned->close();
         break;
     case SkinAction::Move: // the window moved with the pointer already
     case SkinAction::None:

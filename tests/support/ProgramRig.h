@@ -36,11 +36,13 @@ protected:
         program_ = std::make_unique<Program>(*settings_, AudioComponentSet::CreateDefault(),
                                              QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
         QSignalSpy ended(&Main(), &MainWindow::ShowSequenceEnded);
-        Main().show();
+        Show();
         ASSERT_TRUE(ended.wait(10000));
         ASSERT_TRUE(ended.first().first().toBool()) << boxes_.join('\n').toStdString();
     }
     void TearDown() override { program_.reset(); }
+    // Shows the windows; the main window's first show runs its show sequence.
+    virtual void Show() { Main().show(); }
 
     MainWindow& Main() { return *program_->mainWindow; }
     EngineState& State() { return Main().State(); }

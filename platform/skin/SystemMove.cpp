@@ -1,0 +1,18 @@
+#include "platform/skin/SystemMove.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+namespace varnelo {
+
+bool WindowSystemPlacesWindows() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+bool StartSystemMove(QWidget& widget) {
+    QWindow* window = widget.window()->windowHandle();
+    return window && window->startSystemMove();
+}
+
+} // namespace varnelo

@@ -1,0 +1,157 @@
+// The program's windows as a native Wayland client (run by
+// support/weston-run.sh under weston's headless backend): the two skinned
+// windows joined into one window, and recording, playback and a join
+// worked there on the simulated sound server.
+#include "../support/ProgramRig.h"
+#include "JoinFixtures.h"
+#include "app/JoinedWindow.h"
+#include "joiner/JoinListWindow.h"
+#include "platform/shell/DesktopShell.h"
+#include "platform/skin/SkinItem.h"
+#include "platform/skin/SkinSurface.h"
+#include "platform/skin/SystemMove.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace varnelo::test {
+namespace {
+
+using testing::ProbedFile;
+using testing::Tone;
+
+class WaylandWindows : public ProgramRig {
+protected:
+    void SetUp() override {
+        // A finished join opens its folder: not in a test.
+        previousOpener_ = SetDesktopOpener([](const QUrl&) {});
+        ProgramRig::SetUp();
+    }
+    void Show() override {
+        joined_ = std::make_unique<JoinedWindow>(Main(), List());
+        joined_->show();
+    }
+    void TearDown() override {
+        joined_.reset();
+        ProgramRig::TearDown();
+        SetDesktopOpener(previousOpener_);
+    }
+    JoinListWindow& List() { return *program_->listWindow; }
+
+    static SkinSurface* SurfaceOf(QWidget& window) {
+        return window.findChild<SkinSurface*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+    static SkinItem& ItemOf(QWidget& window, const char* name) {
+        SkinItem* found = nullptr;
+        for (const auto& item : SurfaceOf(window)->form()->items())
+            if (item->GetName() == QLatin1String(name))
+                found = item.get();
+        EXPECT_NE(found, nullptr) << name;
+        return *found;
+    }
+
+    std::unique_ptr<JoinedWindow> joined_;
+    DesktopOpener previousOpener_;
+};
+
+TEST_F(WaylandWindows, RunOnWaylandWhereTheCompositorPlacesTheWindows) {
+    EXPECT_EQ(QGuiApplication::platformName(), "wayland");
+    EXPECT_TRUE(WindowSystemPlacesWindows());
+}
+
+TEST_F(WaylandWindows, OneWindowHoldsTheListDockedUnderTheMainWindowWhileItIsShown) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(joined_.get()));
+    EXPECT_TRUE(Main().isVisible());
+    EXPECT_TRUE(List().isVisible());
+    EXPECT_TRUE(State().ListWindowShown);
+    EXPECT_EQ(Main().geometry(), QRect(0, 0, 383, 207));
+    EXPECT_EQ(List().geometry(), QRect(0, 207, 580, 246));
+    EXPECT_EQ(joined_->size(), QSize(580, 453));
+    // Beside the narrower main window the window takes no clicks.
+    EXPECT_EQ(joined_->mask(), QRegion(0, 0, 383, 207) + QRegion(0, 207, 580, 246));
+
+    Click("list");
+    EXPECT_FALSE(List().isVisible());
+    EXPECT_FALSE(State().ListWindowShown);
+    EXPECT_EQ(joined_->size(), QSize(383, 207));
+    Click("list");
+    EXPECT_TRUE(State().ListWindowShown);
+    EXPECT_EQ(List().geometry(), QRect(0, 207, 580, 246));
+    EXPECT_EQ(joined_->size(), QSize(580, 453));
+
+    // The list's own close button hides the list, not the program.
+    QSignalSpy closed(&Main(), &MainWindow::Closed);
+    SurfaceOf(List())->activate(ItemOf(List(), "close"));
+    EXPECT_FALSE(List().isVisible());
+    EXPECT_FALSE(State().ListWindowShown);
+    EXPECT_EQ(joined_->size(), QSize(383, 207));
+    EXPECT_TRUE(joined_->isVisible());
+    EXPECT_TRUE(closed.isEmpty());
+
+    // The compositor's close of the window is the main window's close.
+    joined_->close();
+    EXPECT_EQ(closed.size(), 1);
+}
+
+TEST_F(WaylandWindows, ADragEndsThePressWhetherOrNotTheCompositorTakesIt) {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(joined_.get()));
+    SkinSurface* surface = SurfaceOf(Main());
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(150, 12));
+    EXPECT_TRUE(State().SkinControlPressed); // a press on the title bar
+    QMouseEvent move(QEvent::MouseMove, QPointF(170, 30), surface->mapToGlobal(QPointF(170, 30)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(surface, &move);
+    // The compositor holds the pointer from here and may keep the release:
+    // a press on the background then arms a drag again.
+    EXPECT_FALSE(State().SkinControlPressed);
+    EXPECT_TRUE(State().MainDragIdle);
+    QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(5, 140));
+    EXPECT_FALSE(State().MainDragIdle);
+}
+
+TEST_F(WaylandWindows, RecordsPlaysAndJoins) {
+    // Two recordings of the simulated line, each listed when it stops.
+    for (int i = 0; i < 2; ++i) {
+        RecordBlocks(4);
+        Click("stop");
+        ASSERT_FALSE(State().RecordingActive);
+        ASSERT_EQ(List().Count(), i + 1) << boxes_.join('\n').toStdString();
+    }
+    // The selected recording plays to its end.
+    List().SelectItem(0);
+    Click("play");
+    ASSERT_TRUE(State().PlaybackActive) << boxes_.join('\n').toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(!State().PlaybackActive, 20000);
+
+    // The join, its save dialog answered as a user would.
+    const QString output = dir_.filePath("out/joined.ogg");
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto* box = List().saveDialog->findChild<QLineEdit*>("fileNameEdit");
+        if (!List().saveDialog->isVisible() || !box)
+            return;
+        answer.stop();
+        box->setText(output);
+        QMetaObject::invokeMethod(List().saveDialog, "accept", Qt::QueuedConnection);
+    });
+    answer.start(50);
+    Click("join", &List());
+    QTRY_VERIFY_WITH_TIMEOUT(!State().JoinActive, 20000);
+    ASSERT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
+
+    ProbedFile joined, first, second;
+    ASSERT_TRUE(testing::Probe(output, joined));
+    ASSERT_TRUE(testing::Probe(List().ItemPath(0), first));
+    ASSERT_TRUE(testing::Probe(List().ItemPath(1), second));
+    EXPECT_EQ(joined.codec, "vorbis");
+    EXPECT_GT(first.seconds, 0.0);
+    EXPECT_NEAR(joined.seconds, first.seconds + second.seconds, 0.05);
+}
+
+} // namespace
+} // namespace varnelo::test
