@@ -523,24 +523,27 @@ bool PulseRecorder::reconnect() {
             server_ = std::move(server);
             volumeScales_.clear();
         }
-        refreshLines();
         // The same line by its source's name; a restarted server without it
         // is recorded from its default source, as the restart left it. A
-        // line that went away on a running server is waited for.
+        // line that went away on a running server is waited for, and the
+        // line's number keeps naming it meanwhile.
         const QString wanted = QString::fromUtf8(lostSource_);
         if (!wanted.isEmpty()) {
-            const QString source = [&] {
-                for (const Line& l : lines_)
-                    if (l.source == wanted)
-                        return wanted;
-                return loss_ == SoundLoss::Line ? QString() : server_->DefaultSource();
-            }();
+            bool present = false;
+            for (const PulseServer::Source& source : server_->Sources())
+                present = present || source.name == wanted;
+            const QString source = present                       ? wanted
+                                   : loss_ == SoundLoss::Line ? QString()
+                                                              : server_->DefaultSource();
             if (source.isEmpty())
                 return false;
+            refreshLines();
             line_ = 0;
             for (size_t i = 0; i < lines_.size() && line_ == 0; ++i)
                 if (lines_[i].source == source)
                     line_ = int(i) + 1;
+        } else {
+            refreshLines();
         }
         if (!connectStream())
             return false;
