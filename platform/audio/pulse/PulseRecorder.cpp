@@ -9,14 +9,21 @@
 
 namespace varnelo {
 
+namespace {
+// How long the silence of a gap waits on the clock, once the stream is back,
+// for the sound it brings: what arrives within it lands where it belongs.
+constexpr int64_t kRejoinMarginNs = 100'000'000;
+} // namespace
+
 PulseRecorder::PulseRecorder(QObject* parent) : IRecorder(parent), server_(PulseServer::Connect()) {
     timer_.setInterval(100);
     connect(&timer_, &QTimer::timeout, this, [this] {
         deliver();
         if (capturing_ && silent_) {
-            fillSilence(nowNs());
+            // Connected again, the silence waits a little for the first sound.
+            fillSilence(stream_ ? nowNs() - kRejoinMarginNs : nowNs());
             // A server or line that went away is looked for twice a second.
-            if (++retryTicks_ % 5 == 0)
+            if (!stream_ && ++retryTicks_ % 5 == 0)
                 reconnect();
         }
         if (capturing_)
@@ -445,11 +452,15 @@ void PulseRecorder::deliver() {
     posted_ = false;
     std::vector<float> captured;
     bool failed = false;
+    int64_t arrived = 0;
     {
         std::lock_guard guard(mutex_);
         captured.swap(captured_);
         std::swap(failed, failed_);
+        arrived = arrivedNs_;
     }
+    if (silent_ && stream_ && capturing_ && !captured.empty())
+        rejoin(int64_t(captured.size()) / channels_, arrived);
     sinceStart_ += int64_t(captured.size()) / channels_;
     blocks_.Append(captured.data(), captured.size());
     // Blocks wait while paused or stopped; a resume hands them on in order.
@@ -474,6 +485,8 @@ int64_t PulseRecorder::nowNs() {
 }
 
 void PulseRecorder::loseSound() {
+    // Lost again before the sound came back: the same gap goes on.
+    const bool gapLasts = silent_ && capturing_;
     lostSource_ = streamSource_;
     loss_ = server_ && server_->alive() ? SoundLoss::Line : SoundLoss::Server;
     int64_t arrived = 0;
@@ -484,7 +497,7 @@ void PulseRecorder::loseSound() {
     dropStream();
     silent_ = true;
     retryTicks_ = 0;
-    if (!capturing_)
+    if (!capturing_ || gapLasts)
         return; // paused: the resume tells it
     // The silence begins after the last sample that arrived: it was
     // captured a moment before, and what the server held then is lost.
@@ -558,21 +571,21 @@ bool PulseRecorder::reconnect() {
             dropStream(); // a server that does not answer: the next try
         return false;
     }
-    {
-        std::lock_guard guard(mutex_);
-        arrivedNs_ = nowNs();
-    }
     started_ = true;
-    silent_ = false;
-    if (!capturing_)
-        return true;
-    // The new stream's first sample is the one the source takes now.
-    fillSilence(nowNs());
+    // Silent until the first sound arrives (a monitor whose sink renders far
+    // ahead sends nothing for a second or more): see rejoin.
+    return true;
+}
+
+void PulseRecorder::rejoin(int64_t frames, int64_t arrivedNs) {
+    // The sound arrived a moment after it was taken in: the silence ends
+    // where it began, so it lies where the clock puts it.
+    fillSilence(arrivedNs - frames * 1000000000 / rate_);
     handOnAll();
+    silent_ = false;
     if (lossTold_)
         emit OnSoundBack();
     lossTold_ = false;
-    return true;
 }
 
 } // namespace varnelo

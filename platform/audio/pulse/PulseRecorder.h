@@ -101,8 +101,12 @@ private:
     // clock's time.
     void fillSilence(int64_t nowNs);
     // Connects again to the lost line (the same source by its name; after a
-    // server restart without it, the default source). True once it captures.
+    // server restart without it, the default source). True once the stream
+    // runs; the gap ends with its first sound.
     bool reconnect();
+    // The first `frames` of sound after a gap arrived at `arrivedNs`: the
+    // silence is handed on up to where they begin, and the gap ends.
+    void rejoin(int64_t frames, int64_t arrivedNs);
     // The take hands on everything before the gap's start or end.
     void handOnAll();
     // The monotonic clock, in nanoseconds. Any thread.
