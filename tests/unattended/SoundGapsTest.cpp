@@ -4,8 +4,8 @@
 // missing stretch is silence where the clock puts it (judged by the counting
 // signal in RAW files), and each gap is marked as chapters in the OGG file's
 // comments (read by ffprobe in another process).
-#include "SimEngineRig.h"
 #include "TestSignals.h"
+#include "UnattendedRig.h"
 
 #include <QFile>
 #include <QProcess>
@@ -36,25 +36,13 @@ QStringList ProbedChapters(const QString& path) {
     return chapters;
 }
 
-class SoundGapRig : public SimEngineRig {
+class SoundGapRig : public UnattendedRig {
 public:
-    void SetUp() override {
-        SimEngineRig::SetUp();
-        server->lines() = {{QStringLiteral("Counting"), 0.0, 65536,
-                            [](int64_t first, int64_t frames, int, int channels, float* out) {
-                                RenderCounting(first, frames, channels, out);
-                            }}};
-        server->setActiveLine(1);
-    }
-    using SimEngineRig::display;
-    using SimEngineRig::engine;
-    using SimEngineRig::RecordingIdle;
-    using SimEngineRig::server;
-    using SimEngineRig::settings;
-    using SimEngineRig::state;
-
     // The server's clock moves on to `ms` since the take began.
-    void RunTo(int64_t ms) { Run(ms - now_, 20), now_ = ms; }
+    void RunTo(int64_t ms) {
+        RunServer(ms - now_);
+        now_ = ms;
+    }
     void ServerAway(bool away) { server->setAway(away); }
     void LinePresent(bool present) { server->lines()[0].present = present; }
     QString FileInfo() const { return display.s_mono.text; }
@@ -254,6 +242,16 @@ INSTANTIATE_TEST_SUITE_P(
                     rig.engine.StopRecording();
                 },
                 {{2000, {}}, {1000, {}}}, {{1500, 2500}}, true},
+        // The schedule's end ends a waiting take as any other (not listed).
+        GapCase{"ScheduleEndWhileWaiting", 4, nullptr,
+                [](SoundGapRig& rig) {
+                    rig.ScheduleWindow(QTime(6, 0, 0), QTime(7, 0, 5));
+                    rig.RunTo(1000);
+                    rig.ServerAway(true);
+                    rig.RunTo(2500);
+                    rig.MoveClockTo(QTime(7, 0, 5));
+                },
+                {{2500, {}}}, {{1000, 2500}}, false},
         // More gaps than the comment header's room holds: the header grows.
         GapCase{"TwentyGaps", 0, nullptr,
                 [](SoundGapRig& rig) {

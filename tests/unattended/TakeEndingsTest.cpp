@@ -4,20 +4,11 @@
 // hand-driven clock, records RAW; the schedule's trigger, the power-off and
 // the window's close reach it as in the program. Each way of ending leaves
 // files whose frames count on from 0, none missing, up to the end.
-#include "SimEngineRig.h"
 #include "TestSignals.h"
-#include "platform/shell/PowerOff.h"
-#include "schedule/ComputerShutdown.h"
-#include "schedule/ScheduleDialog.h"
-#include "schedule/ScheduleHost.h"
-#include "schedule/ScheduleTrigger.h"
+#include "UnattendedRig.h"
 #include "settings/SettingsKeys.h"
 
-#include <QCheckBox>
-#include <QDateTime>
 #include <QFile>
-#include <QRadioButton>
-#include <QTimeEdit>
 #include <functional>
 
 namespace varnelo::testing {
@@ -25,82 +16,14 @@ namespace {
 
 constexpr int64_t kRate = 44100;
 
-qint64 At(QTime time) {
-    return QDateTime(QDate(2026, 5, 4), time).toMSecsSinceEpoch();
-}
-
-// The main window's part of the schedule: the engine's operations, and the
-// power-off's finish as the window runs it (the close's finish, then on).
-class EngineScheduleHost : public IScheduleHost {
+class TakeEndingsRig : public UnattendedRig {
 public:
-    explicit EngineScheduleHost(AudioEngine& engine) : engine_(engine) {}
-    void StartRecording() override { engine_.StartRecording(); }
-    void StopRecording() override { engine_.StopRecording(); }
-    void StopPlayback() override { engine_.StopPlayback(); }
-    void FinishForPowerOff(std::function<void()> then) override {
-        engine_.FinishAtClose();
-        then();
-    }
-
-private:
-    AudioEngine& engine_;
-};
-
-class CountedPowerOff : public IPowerOff {
-public:
-    void PowerOff(Done done) override {
-        ++asked;
-        done(QString());
-    }
-    int asked = 0;
-};
-
-class TakeEndingsRig : public SimEngineRig {
-public:
-    // For the cases' endings.
-    using SimEngineRig::engine;
-    using SimEngineRig::RecordingIdle;
-    using SimEngineRig::state;
-
     void SetUp() override {
-        SimEngineRig::SetUp();
+        UnattendedRig::SetUp();
         settings.WriteInteger("output", "format", 4); // RAW: every sample as captured
         // Time-stamped names: a take that replaces another gets a name of its own.
         settings.WriteBool("output", "rb_cust", false);
-        server->lines() = {{QStringLiteral("Counting"), 0.0, 65536,
-                            [](int64_t first, int64_t frames, int, int channels, float* out) {
-                                RenderCounting(first, frames, channels, out);
-                            }}};
-        server->setActiveLine(1);
-        trigger.SetClock([this] { return clockMs; });
-        clockMs = At(QTime(7, 0, 0));
-        trigger.Start();
     }
-
-    // Moves the sound server's clock on in steps of 10 ms.
-    void RunServer(int64_t ms) {
-        for (int64_t done = 0; done < ms; done += 10)
-            server->advance(10000);
-    }
-    // The schedule's clock reaches `time`; the trigger looks at once.
-    void MoveClockTo(QTime time) {
-        clockMs = At(time);
-        trigger.Check();
-    }
-    // Window 1 every day, from `begin` to `end`.
-    void ScheduleWindow(QTime begin, QTime end) {
-        scheduleDialog.everyDayOption->setChecked(true);
-        scheduleDialog.WindowBox(0)->setChecked(true);
-        scheduleDialog.BeginPicker(0)->setTime(begin);
-        scheduleDialog.EndPicker(0)->setTime(end);
-    }
-
-    ScheduleDialog scheduleDialog{settings};
-    EngineScheduleHost scheduleHost{engine};
-    CountedPowerOff powerOff;
-    ComputerShutdown shutdown{scheduleHost, powerOff};
-    ScheduleTrigger trigger{scheduleDialog, settings, state, scheduleHost, shutdown};
-    qint64 clockMs = 0;
 };
 
 struct EndingCase {
