@@ -400,9 +400,9 @@ void AudioEngine::OnSoundLost(IRecorder::SoundLoss loss) {
     if (!fileTakesBlocks_)
         return;
     const bool server = loss == IRecorder::SoundLoss::Server;
-    gaps_.Begin(parts_.CapturedFrames(), server
-                                             ? QStringLiteral("No sound: the sound server was away")
-                                             : QStringLiteral("No sound: the recording line was away"));
+    gaps_.Begin(parts_.CapturedFrames(),
+                server ? QStringLiteral("No sound: the sound server was away")
+                       : QStringLiteral("No sound: the recording line was away"));
     waitingText_ = server ? QStringLiteral("Waiting for the sound server...")
                           : QStringLiteral("Waiting for the recording line...");
     ShowFileInfo();

@@ -189,8 +189,8 @@ int main(int argc, char** argv) {
     DisplayObjects display;
     QuietEngineHost host;
     EmptyPlaylist playlist;
-    AudioEngine engine(state, settings, recorder, writer, reader, player, visual, display,
-                       playlist, host);
+    AudioEngine engine(state, settings, recorder, writer, reader, player, visual, display, playlist,
+                       host);
 
     QElapsedTimer wall;
     wall.start();
@@ -223,12 +223,11 @@ int main(int argc, char** argv) {
     const int expectedGaps = int(check.gaps.size());
     const int64_t growth = resident.size() > 2 ? resident.back() - resident[1] : 0;
     out << "parts " << check.parts << ", frames checked " << check.base << " of " << stopAt
-        << ", wrong frames " << check.wrongFrames << ", parts with wrong marks "
-        << check.wrongMarks << ", gaps marked where they begin " << check.gapsMarked << " of "
-        << expectedGaps << "\n"
-        << "resident KB after hour 1: " << resident.front() << ", after hour 2: "
-        << (resident.size() > 1 ? resident[1] : 0) << ", at the end: " << resident.back()
-        << " (growth from hour 2 on: " << growth << " KB)\n"
+        << ", wrong frames " << check.wrongFrames << ", parts with wrong marks " << check.wrongMarks
+        << ", gaps marked where they begin " << check.gapsMarked << " of " << expectedGaps << "\n"
+        << "resident KB after hour 1: " << resident.front()
+        << ", after hour 2: " << (resident.size() > 1 ? resident[1] : 0)
+        << ", at the end: " << resident.back() << " (growth from hour 2 on: " << growth << " KB)\n"
         << "wall time " << wall.elapsed() / 1000 << " s\n";
     const bool met = check.wrongFrames == 0 && check.wrongMarks == 0 &&
                      check.gapsMarked == expectedGaps && check.base == stopAt &&

@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
     }
     out << "after-gap offset ms, min / median / max: " << MinMedianMax(offsets) << "\n"
         << "file - clock ms, min / median / max: " << MinMedianMax(lengths) << "\n";
-    const bool met = std::all_of(offsets.begin(), offsets.end(),
-                                 [](double ms) { return std::fabs(ms) <= 100; });
+    const bool met =
+        std::all_of(offsets.begin(), offsets.end(), [](double ms) { return std::fabs(ms) <= 100; });
     out << (met ? "goal met\n" : "goal NOT met\n");
     return met ? 0 : 2;
 }

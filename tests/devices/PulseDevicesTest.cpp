@@ -184,11 +184,10 @@ TEST(PulseDevices, PauseAndResumeHandOnEveryCapturedBlockOnce) {
 // The largest sample of the blocks handed on while `meanwhile` runs.
 float Loudest(IRecorder& rec, const std::function<void()>& meanwhile) {
     float loudest = 0;
-    const QMetaObject::Connection c =
-        QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] {
-            for (float v : rec.GetRecordArray().samples)
-                loudest = std::max(loudest, std::fabs(v));
-        });
+    const QMetaObject::Connection c = QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] {
+        for (float v : rec.GetRecordArray().samples)
+            loudest = std::max(loudest, std::fabs(v));
+    });
     meanwhile();
     QObject::disconnect(c);
     return loudest;

@@ -18,12 +18,13 @@ namespace varnelo::testing {
 enum class Outage { ServerKilled, LineUnloaded };
 
 struct OutageFigures {
-    QString failure;           // why the take could not be made or judged; empty when it was
-    double fileSeconds = 0;    // the file's length
-    double clockSeconds = 0;   // the clock's time from the file's first sound to the stop
+    QString failure;            // why the take could not be made or judged; empty when it was
+    double fileSeconds = 0;     // the file's length
+    double clockSeconds = 0;    // the clock's time from the file's first sound to the stop
     double gapStartSeconds = 0; // where the file's silence begins
-    double afterGapOffsetMs = 0; // the sound after the gap, later (+) in the file than the clock puts it
-    QStringList chapters;      // "start-ms title", as ffprobe reads them
+    double afterGapOffsetMs =
+        0;                // the sound after the gap, later (+) in the file than the clock puts it
+    QStringList chapters; // "start-ms title", as ffprobe reads them
     QStringList fileInfoTexts; // what the file info said while the take ran
     bool listed = false;       // the stop listed the file
 };

@@ -4,7 +4,6 @@
 #include "platform/audio/factory/AudioComponents.h"
 #include "settings/SettingsFile.h"
 
-
 namespace varnelo::testing {
 
 void WriteRawRollOverSettings(SettingsFile& settings, const QString& outDir, int seconds) {

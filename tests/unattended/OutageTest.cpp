@@ -30,7 +30,8 @@ TEST_P(RealOutage, TheTakeGoesOnIntoTheSameFileOnTheClocksTime) {
     ASSERT_TRUE(f.failure.isEmpty()) << f.failure.toStdString();
     EXPECT_TRUE(f.listed);
     EXPECT_NEAR(f.fileSeconds, f.clockSeconds, 0.1) << "the file's time is not the clock's";
-    EXPECT_NEAR(f.afterGapOffsetMs, 0, 100) << "the sound after the gap is not where the clock puts it";
+    EXPECT_NEAR(f.afterGapOffsetMs, 0, 100)
+        << "the sound after the gap is not where the clock puts it";
     EXPECT_NEAR(f.gapStartSeconds, 4.0, 0.15);
     ASSERT_EQ(f.chapters.size(), 2) << f.chapters.join("; ").toStdString();
     const QStringList gap = f.chapters[0].split(' ');

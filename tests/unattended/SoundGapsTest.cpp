@@ -84,8 +84,8 @@ void ExpectTheSignalAndTheGaps(const QByteArray& pcm,
         for (const auto& [from, to] : silent)
             quiet = quiet || (at >= from * kGapRate / 1000 && at < to * kGapRate / 1000);
         const int16_t* frame = frames + 2 * at;
-        const bool right = quiet ? frame[0] == 0 && frame[1] == 0
-                                 : DecodeCount(frame) == at % kCountingPeriod;
+        const bool right =
+            quiet ? frame[0] == 0 && frame[1] == 0 : DecodeCount(frame) == at % kCountingPeriod;
         if (!right) {
             ++wrong;
             if (first < 0)
@@ -177,11 +177,18 @@ QStringList ManyGapChapters() {
 INSTANTIATE_TEST_SUITE_P(
     Cases, TakeThroughAGap,
     ::testing::Values(
-        GapCase{"ServerOutageOgg", 0, nullptr, ThreeSecondOutage,
-                {{12400, {"4000 " + kServerAway, "7000 " + kBack}}}, {}, true},
-        GapCase{"ServerOutageRaw", 4, nullptr, ThreeSecondOutage, {{12400, {}}}, {{4000, 7000}},
+        GapCase{"ServerOutageOgg",
+                0,
+                nullptr,
+                ThreeSecondOutage,
+                {{12400, {"4000 " + kServerAway, "7000 " + kBack}}},
+                {},
                 true},
-        GapCase{"LineGoneAndBack", 0, nullptr,
+        GapCase{
+            "ServerOutageRaw", 4, nullptr, ThreeSecondOutage, {{12400, {}}}, {{4000, 7000}}, true},
+        GapCase{"LineGoneAndBack",
+                0,
+                nullptr,
                 [](SoundGapRig& rig) {
                     rig.RunTo(2000);
                     rig.LinePresent(false);
@@ -192,26 +199,37 @@ INSTANTIATE_TEST_SUITE_P(
                     rig.RunTo(4000);
                     rig.engine.StopRecording();
                 },
-                {{4000, {"2000 " + kLineAway, "3000 " + kBack}}}, {}, true},
+                {{4000, {"2000 " + kLineAway, "3000 " + kBack}}},
+                {},
+                true},
         // Stopped while it waits: finished and listed as any take.
-        GapCase{"StopWhileWaiting", 4, nullptr,
+        GapCase{"StopWhileWaiting",
+                4,
+                nullptr,
                 [](SoundGapRig& rig) {
                     rig.RunTo(1000);
                     rig.ServerAway(true);
                     rig.RunTo(2500);
                     rig.engine.StopRecording();
                 },
-                {{2500, {}}}, {{1000, 2500}}, true},
-        GapCase{"CloseWhileWaitingMarksTheGapOpen", 0, nullptr,
+                {{2500, {}}},
+                {{1000, 2500}},
+                true},
+        GapCase{"CloseWhileWaitingMarksTheGapOpen",
+                0,
+                nullptr,
                 [](SoundGapRig& rig) {
                     rig.RunTo(1000);
                     rig.ServerAway(true);
                     rig.RunTo(2500);
                     rig.engine.FinishAtClose();
                 },
-                {{2500, {"1000 " + kServerAway}}}, {}, true},
+                {{2500, {"1000 " + kServerAway}}},
+                {},
+                true},
         // A take that waits longer than its limit ends there.
-        GapCase{"LimitReachedWhileWaiting", 4,
+        GapCase{"LimitReachedWhileWaiting",
+                4,
                 [](SettingsFile& s) { LimitSeconds(s, "3", false); },
                 [](SoundGapRig& rig) {
                     rig.RunTo(1000);
@@ -219,9 +237,13 @@ INSTANTIATE_TEST_SUITE_P(
                     rig.RunTo(4000);
                     EXPECT_TRUE(rig.RecordingIdle());
                 },
-                {{3000, {}}}, {{1000, 3000}}, true},
+                {{3000, {}}},
+                {{1000, 3000}},
+                true},
         // A roll-over inside a gap: the next part begins silent and says so.
-        GapCase{"RollOverInsideAGap", 0, [](SettingsFile& s) { LimitSeconds(s, "2", true); },
+        GapCase{"RollOverInsideAGap",
+                0,
+                [](SettingsFile& s) { LimitSeconds(s, "2", true); },
                 [](SoundGapRig& rig) {
                     rig.RunTo(1500);
                     rig.ServerAway(true);
@@ -231,8 +253,11 @@ INSTANTIATE_TEST_SUITE_P(
                     rig.engine.StopRecording();
                 },
                 {{2000, {"1500 " + kServerAway}}, {1000, {"0 " + kServerAway, "500 " + kBack}}},
-                {}, true},
-        GapCase{"RollOverInsideAGapRaw", 4, [](SettingsFile& s) { LimitSeconds(s, "2", true); },
+                {},
+                true},
+        GapCase{"RollOverInsideAGapRaw",
+                4,
+                [](SettingsFile& s) { LimitSeconds(s, "2", true); },
                 [](SoundGapRig& rig) {
                     rig.RunTo(1500);
                     rig.ServerAway(true);
@@ -241,9 +266,13 @@ INSTANTIATE_TEST_SUITE_P(
                     rig.RunTo(3000);
                     rig.engine.StopRecording();
                 },
-                {{2000, {}}, {1000, {}}}, {{1500, 2500}}, true},
+                {{2000, {}}, {1000, {}}},
+                {{1500, 2500}},
+                true},
         // The schedule's end ends a waiting take as any other (not listed).
-        GapCase{"ScheduleEndWhileWaiting", 4, nullptr,
+        GapCase{"ScheduleEndWhileWaiting",
+                4,
+                nullptr,
                 [](SoundGapRig& rig) {
                     rig.ScheduleWindow(QTime(6, 0, 0), QTime(7, 0, 5));
                     rig.RunTo(1000);
@@ -251,9 +280,13 @@ INSTANTIATE_TEST_SUITE_P(
                     rig.RunTo(2500);
                     rig.MoveClockTo(QTime(7, 0, 5));
                 },
-                {{2500, {}}}, {{1000, 2500}}, false},
+                {{2500, {}}},
+                {{1000, 2500}},
+                false},
         // More gaps than the comment header's room holds: the header grows.
-        GapCase{"TwentyGaps", 0, nullptr,
+        GapCase{"TwentyGaps",
+                0,
+                nullptr,
                 [](SoundGapRig& rig) {
                     for (int gap = 0; gap < 20; ++gap) {
                         rig.RunTo(1000 + gap * 200);
@@ -264,7 +297,9 @@ INSTANTIATE_TEST_SUITE_P(
                     rig.RunTo(6000);
                     rig.engine.StopRecording();
                 },
-                {{6000, ManyGapChapters()}}, {}, true}),
+                {{6000, ManyGapChapters()}},
+                {},
+                true}),
     [](const ::testing::TestParamInfo<GapCase>& instance) { return instance.param.label; });
 
 } // namespace

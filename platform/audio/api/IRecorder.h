@@ -60,7 +60,8 @@ public:
 signals:
     void OnEndArrayRecord(int nBlock);
     void OnTimer(qint64 currentSamples, int levelLeft, int levelRight);
-    // Capture ended by the sound server for good (it refused to go on).
+    // Capture ended by a failure that waiting cannot mend. (A lost server or
+    // line is waited out instead: OnSoundLost.)
     void OnError(const QString& message);
     // The sound server or the recorded line went away while capturing. The
     // capture goes on without it: the recorder hands on silence at the

@@ -83,8 +83,8 @@ private:
         int bits = 16;
     } output_;
     std::vector<FileChapter> chapters_; // of the file being written
-    int inputRate_ = 0;     // 0: same as the output
-    int inputChannels_ = 0; // 0: same as the output
+    int inputRate_ = 0;                 // 0: same as the output
+    int inputChannels_ = 0;             // 0: same as the output
 };
 
 } // namespace varnelo

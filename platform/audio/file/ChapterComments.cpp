@@ -7,7 +7,8 @@ std::vector<QByteArray> ChapterComments(const std::vector<FileChapter>& chapters
     int number = 0;
     for (const FileChapter& chapter : chapters) {
         const int64_t ms = rate > 0 ? chapter.position * 1000 / rate : 0;
-        const QByteArray key = QByteArray("CHAPTER") + QByteArray::number(++number).rightJustified(3, '0');
+        const QByteArray key =
+            QByteArray("CHAPTER") + QByteArray::number(++number).rightJustified(3, '0');
         fields.push_back(key + '=' +
                          QStringLiteral("%1:%2:%3.%4")
                              .arg(ms / 3600000, 2, 10, QLatin1Char('0'))

@@ -545,7 +545,7 @@ bool PulseRecorder::reconnect() {
             bool present = false;
             for (const PulseServer::Source& source : server_->Sources())
                 present = present || source.name == wanted;
-            const QString source = present                       ? wanted
+            const QString source = present                    ? wanted
                                    : loss_ == SoundLoss::Line ? QString()
                                                               : server_->DefaultSource();
             if (source.isEmpty())

@@ -26,9 +26,9 @@ public:
 
     struct Line {
         QString name;
-        double frequency; // 0: silence
-        int volume;       // 0..65536
-        Signal signal{};  // when set, the line delivers it instead of a sine (tests)
+        double frequency;    // 0: silence
+        int volume;          // 0..65536
+        Signal signal{};     // when set, the line delivers it instead of a sine (tests)
         bool present = true; // false: the line went away (a module unloaded, a plug pulled)
     };
 
