@@ -158,6 +158,16 @@ void ThreeSecondOutage(SoundGapRig& rig) {
     rig.engine.StopRecording();
 }
 
+// With a new file every 2 s: the server away from 1.5 s to 2.5 s of 3 s.
+void GapAcrossARollOver(SoundGapRig& rig) {
+    rig.RunTo(1500);
+    rig.ServerAway(true);
+    rig.RunTo(2500);
+    rig.ServerAway(false);
+    rig.RunTo(3000);
+    rig.engine.StopRecording();
+}
+
 void LimitSeconds(SettingsFile& settings, const char* seconds, bool newFile) {
     settings.WriteBool("file", "enlength", true);
     settings.WriteBool("file", "rbtime", true);
@@ -244,28 +254,14 @@ INSTANTIATE_TEST_SUITE_P(
         GapCase{"RollOverInsideAGap",
                 0,
                 [](SettingsFile& s) { LimitSeconds(s, "2", true); },
-                [](SoundGapRig& rig) {
-                    rig.RunTo(1500);
-                    rig.ServerAway(true);
-                    rig.RunTo(2500);
-                    rig.ServerAway(false);
-                    rig.RunTo(3000);
-                    rig.engine.StopRecording();
-                },
+                GapAcrossARollOver,
                 {{2000, {"1500 " + kServerAway}}, {1000, {"0 " + kServerAway, "500 " + kBack}}},
                 {},
                 true},
         GapCase{"RollOverInsideAGapRaw",
                 4,
                 [](SettingsFile& s) { LimitSeconds(s, "2", true); },
-                [](SoundGapRig& rig) {
-                    rig.RunTo(1500);
-                    rig.ServerAway(true);
-                    rig.RunTo(2500);
-                    rig.ServerAway(false);
-                    rig.RunTo(3000);
-                    rig.engine.StopRecording();
-                },
+                GapAcrossARollOver,
                 {{2000, {}}, {1000, {}}},
                 {{1500, 2500}},
                 true},
