@@ -26,7 +26,6 @@ public:
     void Begin(int64_t position, const QString& name);
     // The gap that lasts ends at `position`.
     void End(int64_t position);
-    bool InGap() const { return inGap_; }
 
     // The current part ends after `partFrames`: its marks, in order. Marks
     // beyond it move on to the next part; a next part that begins inside a
