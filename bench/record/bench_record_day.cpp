@@ -95,7 +95,7 @@ struct DayCheck {
         bool silent = false;
         int64_t at = 0;
         while (at < frames) {
-            const QByteArray chunk = file.read(4 * 65536);
+            const QByteArray chunk = file.read(qint64{4} * 65536);
             const auto* frame = reinterpret_cast<const int16_t*>(chunk.constData());
             for (int64_t i = 0; i < chunk.size() / 4; ++i, ++at, frame += 2) {
                 while (mark < marks.size() && marks[mark].position <= at)

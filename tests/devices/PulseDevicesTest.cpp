@@ -322,7 +322,7 @@ TEST(PulseDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
     QThread::msleep(2000); // the GUI thread is busy; the server's thread captures on
     // What was captured meanwhile arrives once the GUI thread runs again:
     // all of it, in order, and nothing twice; then capture goes on.
-    while (pcm.size() - beforeStall < 3 * 44100 * 4)
+    while (pcm.size() - beforeStall < qsizetype{3} * 44100 * 4)
         ASSERT_TRUE(blocks.wait(5000)) << "capture stopped after the stall";
     rec.StopRecord();
     const std::vector<int64_t> counts = DecodeCounts(pcm);
@@ -369,7 +369,7 @@ TEST(PulseDevices, PlayerEndsAfterTheEmptyArrayAndCountsWhatWasHeard) {
     QSignalSpy timer(&player, &IPlayer::OnTimer);
     player.StartPlay();
     for (int i = 0; i < 5; ++i)
-        player.PlayArray(Sine(440, 44100, 2, 8820, 0.5, i * 8820));
+        player.PlayArray(Sine(440, 44100, 2, 8820, 0.5, int64_t{i} * 8820));
     player.PlayArray(SampleArray{});
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(ended.count(), 1);

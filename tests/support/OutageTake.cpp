@@ -160,7 +160,7 @@ OutageFigures RunOutageTake(Outage outage) {
 
     const std::vector<float> file = Decoded(state.CurrentFileName);
     figures.chapters = Chapters(state.CurrentFileName);
-    if (int64_t(file.size()) < 8 * kRate) {
+    if (int64_t(file.size()) < int64_t{8} * kRate) {
         figures.failure = QStringLiteral("the file holds %1 frames").arg(file.size());
         return figures;
     }

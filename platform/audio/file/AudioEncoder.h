@@ -19,7 +19,7 @@ public:
     virtual void Finish() = 0;
     // Comment fields ("KEY=value") that Finish adds to the file's comments;
     // a format without comments ignores them.
-    virtual void SetClosingComments(std::vector<QByteArray> fields) { (void)fields; }
+    virtual void SetClosingComments(const std::vector<QByteArray>& fields) { (void)fields; }
 
 protected:
     AudioEncoder(const QString& path);

@@ -143,8 +143,8 @@ void OggVorbisEncoder::drain(bool flushAll) {
         flush();
 }
 
-void OggVorbisEncoder::SetClosingComments(std::vector<QByteArray> fields) {
-    closingComments_ = std::move(fields);
+void OggVorbisEncoder::SetClosingComments(const std::vector<QByteArray>& fields) {
+    closingComments_ = fields;
 }
 
 void OggVorbisEncoder::Finish() {
@@ -170,8 +170,8 @@ bool OggVorbisEncoder::fillCommentRoom() {
     long packetBytes = 0;
     bool ends = false;
     for (int i = 0; i < segments && !ends; ++i) {
-        packetBytes += commentPage_[size_t(27 + i)];
-        ends = commentPage_[size_t(27 + i)] < 255;
+        packetBytes += commentPage_[27 + size_t(i)];
+        ends = commentPage_[27 + size_t(i)] < 255;
     }
     if (!ends || packetBytes != commentBytes_ || (commentPage_[5] & 0x01) != 0)
         return false;

@@ -30,7 +30,7 @@ public:
 
     void Write(const float* samples, int64_t frames) override;
     void Finish() override;
-    void SetClosingComments(std::vector<QByteArray> fields) override;
+    void SetClosingComments(const std::vector<QByteArray>& fields) override;
 
     // Bytes left free after the comments of the comment header, for the
     // closing comments to fill in place: a take's gap marks, some dozen.
