@@ -76,6 +76,8 @@ AudioEngine::AudioEngine(EngineState& state, SettingsFile& settings, IRecorder& 
     connect(&recorder_, &IRecorder::OnEndArrayRecord, this, &AudioEngine::OnBlockRecorded);
     connect(&recorder_, &IRecorder::OnTimer, this, &AudioEngine::OnRecorderTick);
     connect(&recorder_, &IRecorder::OnError, this, &AudioEngine::OnRecorderError);
+    connect(&recorder_, &IRecorder::OnSoundLost, this, &AudioEngine::OnSoundLost);
+    connect(&recorder_, &IRecorder::OnSoundBack, this, &AudioEngine::OnSoundBack);
     connect(&player_, &IPlayer::OnRequestOnLoadArray, this, &AudioEngine::OnPlayerWantsBlock);
     connect(&player_, &IPlayer::OnEndArrayPlay, this, &AudioEngine::OnBlockPlayed);
     connect(&player_, &IPlayer::OnTimer, this, &AudioEngine::OnPlayerTick);
@@ -201,6 +203,8 @@ void AudioEngine::StartRecording() {
         if (recorderRunning_)
             StopRecorder(); // not recording now: what it hands on is not taken
         parts_.Reset();
+        gaps_.Reset();
+        waitingText_.clear();
         // The capture starts before the file is made, so a refused start
         // leaves no empty file behind. What it captures meanwhile waits in
         // the queued signals until this returns.
@@ -213,8 +217,10 @@ void AudioEngine::StartRecording() {
             StopRecorder();
         throw;
     }
+    fileTakesBlocks_ = true;
 
-    DisplayObjects::SetText(display_.s_mono, setup.infoText);
+    formatText_ = setup.infoText;
+    ShowFileInfo();
     state_.SampleTotal = 0;
     state_.RecordingActive = true;
     state_.RecordingNotPaused = true;
@@ -260,10 +266,13 @@ void AudioEngine::StopRecording() {
     bool closed = true;
     Guarded(firstError, [&] {
         closed = false;
-        if (writer_.IsOpen())
+        if (writer_.IsOpen()) {
+            MarkGapsInFile();
             writer_.CloseFile();
+        }
         closed = true;
     });
+    fileTakesBlocks_ = false;
     state_.AddRecordingToList = true;
     // A file that could not be closed is not complete; it is not listed or tagged.
     if (closed && (state_.RecordingActive || !state_.RecordingNotPaused)) {
@@ -301,7 +310,9 @@ void AudioEngine::PauseResumeRecording() {
 }
 
 void AudioEngine::OnBlockRecorded(int /*nBlock*/) {
-    if (!state_.RecordingActive)
+    // Not RecordingActive: the schedule clears it before it ends a take, and
+    // the blocks the stop hands on belong in the file all the same.
+    if (!fileTakesBlocks_)
         return; // a block queued before the stop
     EndOnError(
         [this] {
@@ -383,6 +394,35 @@ void AudioEngine::OnRecorderError(const QString& message) {
         return;
     StopRecording();
     host_.ShowMessage(message);
+}
+
+void AudioEngine::OnSoundLost(IRecorder::SoundLoss loss) {
+    if (!fileTakesBlocks_)
+        return;
+    const bool server = loss == IRecorder::SoundLoss::Server;
+    gaps_.Begin(parts_.CapturedFrames(),
+                server ? QStringLiteral("No sound: the sound server was away")
+                       : QStringLiteral("No sound: the recording line was away"));
+    waitingText_ = server ? QStringLiteral("Waiting for the sound server...")
+                          : QStringLiteral("Waiting for the recording line...");
+    ShowFileInfo();
+}
+
+void AudioEngine::OnSoundBack() {
+    if (!fileTakesBlocks_)
+        return;
+    gaps_.End(parts_.CapturedFrames());
+    waitingText_.clear();
+    ShowFileInfo();
+}
+
+void AudioEngine::ShowFileInfo() {
+    DisplayObjects::SetText(display_.s_mono, waitingText_.isEmpty() ? formatText_ : waitingText_);
+}
+
+void AudioEngine::MarkGapsInFile() {
+    for (const SoundGaps::Mark& mark : gaps_.FinishPart(parts_.PartFrames()))
+        writer_.AddChapter(mark.position, mark.name);
 }
 
 // ----------------------------------------------------------------- playback

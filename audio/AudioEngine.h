@@ -6,13 +6,14 @@
 #include "audio/OutputNaming.h"
 #include "audio/PartBoundary.h"
 #include "audio/Playlist.h"
+#include "audio/SoundGaps.h"
+#include "platform/audio/api/IRecorder.h"
 
 #include <QObject>
 
 namespace varnelo {
 
 class SettingsFile;
-class IRecorder;
 class IAudioFile;
 class IPlayer;
 class ISpectrumDisplay;
@@ -60,6 +61,10 @@ public slots:
     void OnPlaybackEnded();
     // The sound server ended capture or output on its own.
     void OnRecorderError(const QString& message);
+    // The sound server or the recorded line went away, or came back, while
+    // a take runs: the take goes on into its file, silent meanwhile.
+    void OnSoundLost(IRecorder::SoundLoss loss);
+    void OnSoundBack();
     void OnPlayerError(const QString& message);
 
 private:
@@ -90,6 +95,10 @@ private:
     void ResumePlayer();
     void StopPlayer();
     void ShowFileSize(const QString& path);
+    // The file info text: the format, or what the take is waiting for.
+    void ShowFileInfo();
+    // Hands the current part's gap marks to the writer, before its file is closed.
+    void MarkGapsInFile();
     void ShowFileSizeText(qint64 bytes);
 
     // Names already given to parts of the current recording (roll-overs),
@@ -98,6 +107,14 @@ private:
     bool rollingOver_ = false;
     // The parts of the current recording in the captured stream.
     PartBoundary parts_;
+    // Where the current recording went without sound.
+    SoundGaps gaps_;
+    // What the take waits for (empty: it has sound); the format's text.
+    QString waitingText_;
+    QString formatText_;
+    // A take's file is open and takes the captured blocks: from its creation
+    // to its close, whoever ends the take and whatever it cleared before.
+    bool fileTakesBlocks_ = false;
     int captureRate_ = 0;
     int captureChannels_ = 0;
     // Whether the components currently run: timer events that arrive after a

@@ -5,6 +5,7 @@ add_library(varnelo_audio_engine STATIC
     EncoderSetup.cpp EncoderSetup.h
     LengthLimit.cpp LengthLimit.h
     PartBoundary.cpp PartBoundary.h
+    SoundGaps.cpp SoundGaps.h
     TimeText.cpp TimeText.h
     PlayBarMapping.cpp PlayBarMapping.h)
 # Qt Core only: the engine shows its messages through its host (IEngineHost).

@@ -181,7 +181,24 @@ TEST(PulseDevices, PauseAndResumeHandOnEveryCapturedBlockOnce) {
     EXPECT_LT(timer.first().at(0).toLongLong(), 8000); // counts from 0 after the resume
 }
 
-TEST(PulseDevices, AVanishedSourceEndsCaptureWithAnError) {
+// The largest sample of the blocks handed on while `meanwhile` runs.
+float Loudest(IRecorder& rec, const std::function<void()>& meanwhile) {
+    float loudest = 0;
+    const QMetaObject::Connection c = QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] {
+        for (float v : rec.GetRecordArray().samples)
+            loudest = std::max(loudest, std::fabs(v));
+    });
+    meanwhile();
+    QObject::disconnect(c);
+    return loudest;
+}
+
+// A line that goes away does not end the capture, nor move it to another
+// source (the null sink's monitor, which plays a signal, is the default):
+// the recorder says so once and hands on silence at the clock's pace.
+TEST(PulseDevices, AVanishedSourceLeavesTheCaptureSilentAndWaiting) {
+    SignalPlayer signal(SignalPlayer::Signal::Counting, QStringLiteral("varnelo_null"),
+                        SignalPlayer::Buffer::Large);
     const QString module = LoadNullSink("varnelo_gone", "Gone_Output");
     ASSERT_FALSE(module.isEmpty());
     PulseRecorder rec;
@@ -191,16 +208,24 @@ TEST(PulseDevices, AVanishedSourceEndsCaptureWithAnError) {
     rec.SetRecordFormat(44100, 2);
     rec.SetBlockSize(4410);
     QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
+    QSignalSpy lost(&rec, &IRecorder::OnSoundLost);
     QSignalSpy errors(&rec, &IRecorder::OnError);
     QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] { rec.GetRecordArray(); });
     rec.StartRecord();
     ASSERT_EQ(rec.RecordStatus(), 0);
     ASSERT_TRUE(blocks.wait(5000));
     Pactl({"unload-module", module});
-    ASSERT_TRUE(errors.wait(5000));
-    EXPECT_TRUE(errors.first().at(0).toString().startsWith("Recording stopped: "));
-    // Stopping after the loss is harmless.
+    ASSERT_TRUE(lost.wait(5000));
+    EXPECT_EQ(lost.first().at(0).value<IRecorder::SoundLoss>(), IRecorder::SoundLoss::Line);
+    const float loudest = Loudest(rec, [&] {
+        blocks.clear();
+        while (blocks.size() < 10)
+            ASSERT_TRUE(blocks.wait(5000));
+    });
+    EXPECT_EQ(loudest, 0.0f) << "recorded from another source";
     rec.StopRecord();
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_EQ(lost.size(), 1);
     // The line's own operations name the line that went away.
     const std::function<void()> calls[] = {[&] { rec.LineVolume(); },
                                            [&] { rec.SetLineVolume(1000); },
@@ -217,33 +242,42 @@ TEST(PulseDevices, AVanishedSourceEndsCaptureWithAnError) {
     EXPECT_FALSE(rec.LineSelected());
 }
 
-TEST(PulseDevices, ASourceThatVanishesWhilePausedIsReportedAtTheResume) {
-    const QString module = LoadNullSink("varnelo_gone", "Gone_Output");
+// Gone while paused: the resume goes on silent and says why, never from
+// another source; once the line is back, so is its sound.
+TEST(PulseDevices, ASourceThatVanishesWhilePausedIsWaitedForAtTheResume) {
+    SignalPlayer signal(SignalPlayer::Signal::Counting, QStringLiteral("varnelo_null"),
+                        SignalPlayer::Buffer::Large);
+    QString module = LoadNullSink("varnelo_gone", "Gone_Output");
     ASSERT_FALSE(module.isEmpty());
     PulseRecorder rec;
     rec.SelectLine(LineNamed(rec, "Monitor of Gone_Output"));
     rec.SetRecordFormat(44100, 2);
     rec.SetBlockSize(4410);
     QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
-    QSignalSpy errors(&rec, &IRecorder::OnError);
+    QSignalSpy lost(&rec, &IRecorder::OnSoundLost);
+    QSignalSpy back(&rec, &IRecorder::OnSoundBack);
     QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] { rec.GetRecordArray(); });
     rec.StartRecord();
     ASSERT_EQ(rec.RecordStatus(), 0);
     ASSERT_TRUE(blocks.wait(5000));
     rec.StopRecord();
     Pactl({"unload-module", module});
-    // The server's notice may reach the recorder before or after the resume:
-    // either the resume throws, or the resumed capture ends with OnError. It
-    // never goes on silently or from another source.
+    // The server's notice may reach the recorder before or after the resume.
     QCoreApplication::processEvents();
-    try {
-        rec.StartRecord();
-        ASSERT_TRUE(errors.wait(5000));
-    } catch (const AppError& e) {
-        EXPECT_TRUE(e.message().startsWith("Recording stopped: ") ||
-                    e.message().startsWith("Recording cannot go on: "))
-            << e.message().toStdString();
+    rec.StartRecord();
+    if (lost.isEmpty()) {
+        ASSERT_TRUE(lost.wait(5000));
     }
+    const float loudest = Loudest(rec, [&] {
+        blocks.clear();
+        while (blocks.size() < 5)
+            ASSERT_TRUE(blocks.wait(5000));
+    });
+    EXPECT_EQ(loudest, 0.0f) << "recorded from another source";
+    module = LoadNullSink("varnelo_gone", "Gone_Output");
+    ASSERT_TRUE(back.wait(5000));
+    rec.StopRecord();
+    Pactl({"unload-module", module});
 }
 
 // The GUI thread stalls for two seconds while the server's thread captures
@@ -288,7 +322,7 @@ TEST(PulseDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
     QThread::msleep(2000); // the GUI thread is busy; the server's thread captures on
     // What was captured meanwhile arrives once the GUI thread runs again:
     // all of it, in order, and nothing twice; then capture goes on.
-    while (pcm.size() - beforeStall < 3 * 44100 * 4)
+    while (pcm.size() - beforeStall < qsizetype{3} * 44100 * 4)
         ASSERT_TRUE(blocks.wait(5000)) << "capture stopped after the stall";
     rec.StopRecord();
     const std::vector<int64_t> counts = DecodeCounts(pcm);
@@ -335,7 +369,7 @@ TEST(PulseDevices, PlayerEndsAfterTheEmptyArrayAndCountsWhatWasHeard) {
     QSignalSpy timer(&player, &IPlayer::OnTimer);
     player.StartPlay();
     for (int i = 0; i < 5; ++i)
-        player.PlayArray(Sine(440, 44100, 2, 8820, 0.5, i * 8820));
+        player.PlayArray(Sine(440, 44100, 2, 8820, 0.5, int64_t{i} * 8820));
     player.PlayArray(SampleArray{});
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(ended.count(), 1);

@@ -2,6 +2,7 @@
 // missing, stopped (SIGSTOP) or killed and started again: a refused start
 // leaves no file, no wait on the server outlasts its time limit, and the
 // recorder and the source window find a server that came back.
+#include "../support/PrivateSoundServer.h"
 #include "../support/ProgramRig.h"
 
 #include "joiner/JoinListWindow.h"
@@ -12,82 +13,21 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <csignal>
 #include <gmock/gmock.h>
-#include <poll.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace varnelo::test {
 namespace {
 
-const QString kDaemonScript = QStringLiteral(VARNELO_SOURCE_DIR "/tests/support/pulse-daemon.sh");
 // Far above the server's answer limit, far below a hang.
 constexpr qint64 kNoHangMs = 10000;
 
-// A pulseaudio daemon with a null sink in its own runtime folder; the shared
-// daemon of the other tests is never touched.
-class PrivateSoundServer {
-public:
-    explicit PrivateSoundServer(QString dir) : dir_(std::move(dir)) {}
-    ~PrivateSoundServer() { Stop(); }
-
-    QString Address() const { return QStringLiteral("unix:") + dir_ + QStringLiteral("/native"); }
-
-    bool Start() {
-        QProcess script;
-        script.start(kDaemonScript, {QStringLiteral("start"), dir_});
-        if (!script.waitForFinished(30000) || script.exitCode() != 0)
-            return false;
-        QFile pidFile(dir_ + QStringLiteral("/pid"));
-        if (!pidFile.open(QIODevice::ReadOnly))
-            return false;
-        pid_ = pidFile.readAll().trimmed().toInt();
-        return pid_ > 0;
-    }
-
-    // Ends the daemon and waits until it has gone, so a new one can take
-    // its socket.
-    void Stop() {
-        if (pid_ <= 0)
-            return;
-        const int pidfd = int(::syscall(SYS_pidfd_open, pid_, 0));
-        ::kill(pid_, SIGCONT);
-        ::kill(pid_, SIGTERM);
-        if (pidfd >= 0) {
-            pollfd ended{pidfd, POLLIN, 0};
-            ::poll(&ended, 1, 10000);
-            ::close(pidfd);
-        }
-        pid_ = 0;
-    }
-
-    void Freeze() { ::kill(pid_, SIGSTOP); }
-    void Thaw() { ::kill(pid_, SIGCONT); }
-
-    // Adds a null sink whose monitor is a new recording line.
-    bool AddSink(const QString& name, const QString& description) {
-        QProcess pactl;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("PULSE_SERVER", Address());
-        pactl.setProcessEnvironment(env);
-        pactl.start(QStringLiteral("pactl"),
-                    {QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
-                     QStringLiteral("sink_name=") + name,
-                     QStringLiteral("sink_properties=device.description=") + description});
-        return pactl.waitForFinished(10000) && pactl.exitCode() == 0;
-    }
-
-private:
-    QString dir_;
-    pid_t pid_ = 0;
-};
+using testing::PrivateSoundServer;
 
 class SoundServerFaults : public ProgramRig {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(serverDir_.isValid());
         qputenv("PULSE_SERVER", server_.Address().toLocal8Bit());
         simulatedServer_ = false;
         if (serverRunsAtStart_) {
@@ -133,8 +73,7 @@ protected:
     }
 
     bool serverRunsAtStart_ = true;
-    QTemporaryDir serverDir_{QDir::tempPath() + QStringLiteral("/varnelo-pulse-XXXXXX")};
-    PrivateSoundServer server_{serverDir_.path()};
+    PrivateSoundServer server_{PrivateSoundServer::StartNow::No};
 };
 
 class NoSoundServerAtStart : public SoundServerFaults {
@@ -163,7 +102,7 @@ TEST_F(SoundServerFaults, AServerKilledAndStartedAgainIsConnectedToAtTheNextReco
     RecordAndStop();
     server_.Stop();
     ASSERT_TRUE(server_.Start());
-    ASSERT_TRUE(server_.AddSink("varnelo_second", "Second_Output"));
+    ASSERT_FALSE(server_.AddSink("varnelo_second", "Second_Output").isEmpty());
     RecordAndStop();
     EXPECT_EQ(OutFiles().size(), 2);
     // The player, connected to the first server at the start, finds the new one.

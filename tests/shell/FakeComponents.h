@@ -122,6 +122,7 @@ public:
     void SetInputFormat(int, int) override { Unused("SetInputFormat"); }
     void CreateNewFile(const QString&, int) override { Unused("CreateNewFile"); }
     void WriteArray(const SampleArray&) override { Unused("WriteArray"); }
+    void AddChapter(int64_t, const QString&) override { Unused("AddChapter"); }
 
 private:
     void Unused(const char* call) { log_.Add(name_ + QLatin1Char('.') + QLatin1String(call)); }

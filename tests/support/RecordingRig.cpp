@@ -4,24 +4,7 @@
 #include "platform/audio/factory/AudioComponents.h"
 #include "settings/SettingsFile.h"
 
-#include <QProcess>
-
 namespace varnelo::testing {
-
-namespace {
-const QString kDaemonScript = QStringLiteral(VARNELO_SOURCE_DIR "/tests/support/pulse-daemon.sh");
-}
-
-PrivateSoundServer::PrivateSoundServer() {
-    started_ = dir_.isValid() && QProcess::execute(kDaemonScript, {"start", dir_.path()}) == 0;
-    if (started_)
-        qputenv("PULSE_SERVER", ("unix:" + dir_.path() + "/native").toLocal8Bit());
-}
-
-PrivateSoundServer::~PrivateSoundServer() {
-    if (started_)
-        QProcess::execute(kDaemonScript, {"stop", dir_.path()});
-}
 
 void WriteRawRollOverSettings(SettingsFile& settings, const QString& outDir, int seconds) {
     settings.WriteString("output", "dir", outDir);

@@ -4,6 +4,7 @@
 // program's windows (a child process to be killed, a benchmark): nothing is
 // listed, tagged or shown. GUI thread only.
 
+#include "PrivateSoundServer.h"
 #include "QuietEngineHost.h"
 #include "audio/AudioEngine.h"
 #include "audio/DisplayObjects.h"
@@ -21,21 +22,6 @@ class SettingsFile;
 }
 
 namespace varnelo::testing {
-
-// A private PulseAudio daemon with the null sink (pulse-daemon.sh), for a
-// program that runs by itself: PULSE_SERVER points at it while it lives.
-class PrivateSoundServer {
-public:
-    PrivateSoundServer();
-    ~PrivateSoundServer();
-    PrivateSoundServer(const PrivateSoundServer&) = delete;
-    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
-    bool Started() const { return started_; }
-
-private:
-    QTemporaryDir dir_;
-    bool started_ = false;
-};
 
 // Recordings as RAW (every sample as captured) into `outDir`, going on in a
 // new file every `seconds`.

@@ -4,6 +4,15 @@
 
 namespace varnelo::testing {
 
+void RenderCounting(int64_t first, int64_t frames, int channels, float* out) {
+    int16_t frame[2];
+    for (int64_t i = 0; i < frames; ++i) {
+        EncodeCount(first + i, frame);
+        for (int c = 0; c < channels; ++c)
+            out[i * channels + c] = c < 2 ? float(frame[c] / 32767.0) : 0.0f;
+    }
+}
+
 std::vector<int64_t> DecodeCounts(const QByteArray& pcm) {
     std::vector<int64_t> counts(static_cast<size_t>(pcm.size()) / 4);
     const auto* frames = reinterpret_cast<const int16_t*>(pcm.constData());

@@ -35,6 +35,11 @@ inline int64_t DecodeCount(const int16_t* frame) {
     return high * 2048 + low;
 }
 
+// The counting signal as float frames (what a 16-bit writer turns back into
+// the exact counts), for frames [first, first + frames): the first two
+// channels count, any further ones are silent.
+void RenderCounting(int64_t first, int64_t frames, int channels, float* out);
+
 // The positions told by the frames of 16-bit stereo PCM.
 std::vector<int64_t> DecodeCounts(const QByteArray& pcm);
 

@@ -60,6 +60,11 @@ public:
     // Creates (overwrites) the output file with the format chosen before.
     virtual void CreateNewFile(const QString& path, int reserved = 0) = 0;
     virtual void WriteArray(const SampleArray& array) = 0;
+    // A chapter of the file being written, from sample position `position` of
+    // the arrays written (the input format) on: CloseFile puts the chapters
+    // into the file's comments (CHAPTERnnn=hh:mm:ss.mmm, CHAPTERnnnNAME=name)
+    // as players read them. RAW files have no comments and take none.
+    virtual void AddChapter(int64_t position, const QString& name) = 0;
     // `count` interleaved samples in the format WriteArray takes, written
     // from where they lie (a piece of a larger array needs no copy first).
     virtual void WriteSamples(const float* samples, size_t count) {

@@ -18,6 +18,10 @@ public:
     using QObject::QObject;
     ~IRecorder() override = default;
 
+    // What went away while a capture ran.
+    enum class SoundLoss { Server, Line };
+    Q_ENUM(SoundLoss)
+
     virtual int DeviceLastIndex() = 0; // -1 when there is no device
     virtual void SelectDevice(int index) = 0;
     virtual QString DeviceName() = 0;
@@ -56,8 +60,19 @@ public:
 signals:
     void OnEndArrayRecord(int nBlock);
     void OnTimer(qint64 currentSamples, int levelLeft, int levelRight);
-    // Capture ended by the sound server (lost connection, vanished source).
+    // Capture ended by a failure that waiting cannot mend. (A lost server or
+    // line is waited out instead: OnSoundLost.)
     void OnError(const QString& message);
+    // The sound server or the recorded line went away while capturing. The
+    // capture goes on without it: the recorder hands on silence at the
+    // clock's pace (blocks and OnTimer go on, so time counts on) and connects
+    // again by itself once they are back (the same line by its name, else the
+    // server's default source). Every sample captured before the loss was
+    // handed on before this signal; a second loss while one lasts says what
+    // is away now.
+    void OnSoundLost(varnelo::IRecorder::SoundLoss loss);
+    // The sound is back: every silent sample was handed on before this signal.
+    void OnSoundBack();
 };
 
 } // namespace varnelo

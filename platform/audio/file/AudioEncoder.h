@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 namespace varnelo {
 
@@ -15,6 +17,9 @@ public:
     virtual void Write(const float* samples, int64_t frames) = 0;
     // Completes the file and closes it.
     virtual void Finish() = 0;
+    // Comment fields ("KEY=value") that Finish adds to the file's comments;
+    // a format without comments ignores them.
+    virtual void SetClosingComments(const std::vector<QByteArray>& fields) { (void)fields; }
 
 protected:
     AudioEncoder(const QString& path);

@@ -59,6 +59,10 @@ void AudioFile::CloseFile() {
     if (encoder_) {
         try {
             drainConverter();
+            if (!chapters_.empty())
+                encoder_->SetClosingComments(
+                    ChapterComments(chapters_, inputRate_ > 0 ? inputRate_ : output_.rate));
+            chapters_.clear();
             encoder_->Finish();
         } catch (...) {
             encoder_.reset();
@@ -175,8 +179,14 @@ std::unique_ptr<SampleConverter> AudioFile::makeConverter() const {
     return std::make_unique<SampleConverter>(inRate, inChannels, output_.rate, output_.channels);
 }
 
+void AudioFile::AddChapter(int64_t position, const QString& name) {
+    if (encoder_)
+        chapters_.push_back({position, name});
+}
+
 void AudioFile::CreateNewFile(const QString& path, int) {
     CloseFile();
+    chapters_.clear();
     if (output_.rate <= 0 || output_.channels < 1 || output_.channels > 2)
         throw AppError(QStringLiteral("Cannot create %1: %2 Hz with %3 channel(s) is not an output "
                                       "format")

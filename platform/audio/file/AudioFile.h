@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/file/ChapterComments.h"
 
 #include <memory>
 #include <vector>
@@ -60,6 +61,7 @@ public:
     void CreateNewFile(const QString& path, int reserved = 0) override;
     void WriteArray(const SampleArray& array) override;
     void WriteSamples(const float* samples, size_t count) override;
+    void AddChapter(int64_t position, const QString& name) override;
 
 private:
     void drainConverter();
@@ -80,8 +82,9 @@ private:
         int formatCode = 1; // RAW: see RawPcmEncoder
         int bits = 16;
     } output_;
-    int inputRate_ = 0;     // 0: same as the output
-    int inputChannels_ = 0; // 0: same as the output
+    std::vector<FileChapter> chapters_; // of the file being written
+    int inputRate_ = 0;                 // 0: same as the output
+    int inputChannels_ = 0;             // 0: same as the output
 };
 
 } // namespace varnelo

@@ -1,5 +1,6 @@
 #include "platform/audio/file/OggVorbisEncoder.h"
 
+#include "platform/audio/file/OggCommentRewrite.h"
 #include "platform/core/AppError.h"
 
 #include <vorbis/vorbisenc.h>
@@ -44,13 +45,31 @@ OggVorbisEncoder::OggVorbisEncoder(const QString& path, const VorbisSettings& s)
     try {
         ogg_packet header, commentHeader, codeHeader;
         vorbis_analysis_headerout(&dsp_, &comment_, &header, &commentHeader, &codeHeader);
+        // Readers stop at the comments' framing bit: zeros after it are room
+        // that the finish can fill without moving the rest of the file.
+        std::vector<unsigned char> roomy(commentHeader.packet,
+                                         commentHeader.packet + commentHeader.bytes);
+        roomy.resize(roomy.size() + kClosingCommentRoom, 0);
+        commentHeader.packet = roomy.data();
+        commentHeader.bytes = long(roomy.size());
+        commentBytes_ = commentHeader.bytes;
         ogg_stream_packetin(&stream_, &header);
         ogg_stream_packetin(&stream_, &commentHeader);
         ogg_stream_packetin(&stream_, &codeHeader);
         ogg_page page;
-        while (ogg_stream_flush(&stream_, &page)) {
+        // The first page holds the identification header alone; the comment
+        // header opens the second.
+        long offset = 0;
+        for (int index = 0; ogg_stream_flush(&stream_, &page); ++index) {
+            if (index == 1) {
+                commentPage_.assign(page.header, page.header + page.header_len);
+                commentPage_.insert(commentPage_.end(), page.body, page.body + page.body_len);
+                commentPageHeader_ = page.header_len;
+                commentPageOffset_ = offset;
+            }
             put(page.header, size_t(page.header_len));
             put(page.body, size_t(page.body_len));
+            offset += page.header_len + page.body_len;
         }
         flush();
     } catch (...) {
@@ -124,13 +143,65 @@ void OggVorbisEncoder::drain(bool flushAll) {
         flush();
 }
 
+void OggVorbisEncoder::SetClosingComments(const std::vector<QByteArray>& fields) {
+    closingComments_ = fields;
+}
+
 void OggVorbisEncoder::Finish() {
     if (finished_)
         return;
     finished_ = true;
     vorbis_analysis_wrote(&dsp_, 0);
     drain(true);
+    const bool rewrite = !closingComments_.empty() && !fillCommentRoom();
     close();
+    // More than the room holds: the header grows and the file is rewritten
+    // behind it (rare: some dozen gaps in one take).
+    if (rewrite)
+        AddOggComments(path_, closingComments_);
+}
+
+bool OggVorbisEncoder::fillCommentRoom() {
+    // The comment header must open the page and end on it: its lacing
+    // values run up to the first one below 255.
+    if (commentPage_.size() < 27)
+        return false;
+    const int segments = commentPage_[26];
+    long packetBytes = 0;
+    bool ends = false;
+    for (int i = 0; i < segments && !ends; ++i) {
+        packetBytes += commentPage_[27 + size_t(i)];
+        ends = commentPage_[27 + size_t(i)] < 255;
+    }
+    if (!ends || packetBytes != commentBytes_ || (commentPage_[5] & 0x01) != 0)
+        return false;
+
+    vorbis_comment all;
+    vorbis_comment_init(&all);
+    for (int i = 0; i < comment_.comments; ++i)
+        vorbis_comment_add(&all, comment_.user_comments[i]);
+    for (const QByteArray& field : closingComments_)
+        vorbis_comment_add(&all, field.constData());
+    ogg_packet packet;
+    vorbis_commentheader_out(&all, &packet);
+    const bool fits = packet.bytes <= commentBytes_;
+    if (fits) {
+        unsigned char* body = commentPage_.data() + commentPageHeader_;
+        std::fill(std::copy(packet.packet, packet.packet + packet.bytes, body),
+                  body + commentBytes_, 0);
+        ogg_page page{commentPage_.data(), commentPageHeader_, body,
+                      long(commentPage_.size()) - commentPageHeader_};
+        ogg_page_checksum_set(&page);
+    }
+    ogg_packet_clear(&packet);
+    vorbis_comment_clear(&all);
+    if (!fits)
+        return false;
+    if (std::fseek(file_, commentPageOffset_, SEEK_SET) != 0)
+        return false;
+    put(commentPage_.data(), commentPage_.size());
+    flush();
+    return true;
 }
 
 } // namespace varnelo

@@ -5,6 +5,8 @@
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
 
+#include <vector>
+
 namespace varnelo {
 
 struct VorbisSettings {
@@ -28,10 +30,18 @@ public:
 
     void Write(const float* samples, int64_t frames) override;
     void Finish() override;
+    void SetClosingComments(const std::vector<QByteArray>& fields) override;
+
+    // Bytes left free after the comments of the comment header, for the
+    // closing comments to fill in place: a take's gap marks, some dozen.
+    static constexpr size_t kClosingCommentRoom = 2048;
 
 private:
     void drain(bool flushAll);
     void release();
+    // Writes the closing comments into the comment header's room; false
+    // when they do not fit there.
+    bool fillCommentRoom();
 
     int channels_;
     int64_t maxPageFrames_;   // a page is ended once it holds this much audio
@@ -42,6 +52,12 @@ private:
     vorbis_block block_;
     ogg_stream_state stream_;
     bool finished_ = false;
+    std::vector<QByteArray> closingComments_;
+    // The page that holds the comment header (the file's second), as written.
+    std::vector<unsigned char> commentPage_;
+    long commentPageHeader_ = 0; // its header's length
+    long commentPageOffset_ = 0; // where it lies in the file
+    long commentBytes_ = 0;      // the comment header's length with its room
 };
 
 } // namespace varnelo

@@ -3,15 +3,29 @@
 #include "platform/core/AppError.h"
 
 #include <QMetaObject>
+#include <chrono>
 #include <cstring>
 #include <pulse/rtclock.h>
 
 namespace varnelo {
 
+namespace {
+// How long the silence of a gap waits on the clock, once the stream is back,
+// for the sound it brings: what arrives within it lands where it belongs.
+constexpr int64_t kRejoinMarginNs = 100'000'000;
+} // namespace
+
 PulseRecorder::PulseRecorder(QObject* parent) : IRecorder(parent), server_(PulseServer::Connect()) {
     timer_.setInterval(100);
     connect(&timer_, &QTimer::timeout, this, [this] {
         deliver();
+        if (capturing_ && silent_) {
+            // Connected again, the silence waits a little for the first sound.
+            fillSilence(stream_ ? nowNs() - kRejoinMarginNs : nowNs());
+            // A server or line that went away is looked for twice a second.
+            if (!stream_ && ++retryTicks_ % 5 == 0)
+                reconnect();
+        }
         if (capturing_)
             emit OnTimer(sinceStart_, 0, 0);
     });
@@ -164,7 +178,8 @@ void PulseRecorder::SetRecordFormat(int sampleRate, int channels) {
     rate_ = sampleRate > 0 ? sampleRate : 44100;
     channels_ = std::clamp(channels, 1, 2);
     blocks_.Reset(rate_, channels_);
-    lostWhilePaused_.clear();
+    silent_ = false;
+    lossTold_ = false;
     started_ = false;
     sinceStart_ = 0;
     {
@@ -234,7 +249,7 @@ bool PulseRecorder::connectStream() {
                      : PulseServer::NoAnswerText();
         owned.reset();
         std::lock_guard guard(mutex_);
-        failure_.clear(); // told through the status, not as a lost stream
+        failed_ = false; // told through the status, not as a lost stream
         return false;
     }
     if (stream_)
@@ -249,20 +264,34 @@ bool PulseRecorder::connectStream() {
 }
 
 void PulseRecorder::StartRecord() {
-    if (!lostWhilePaused_.isEmpty()) {
-        // A resume cannot go on where the pause began: say so instead of
-        // recording from somewhere else.
-        QString message;
-        message.swap(lostWhilePaused_);
-        throw AppError(message);
-    }
     if (capturing_)
         return;
     status_ = 0;
     statusText_.clear();
+    if (silent_) {
+        // A take resumed after its sound went away waits for it, silent from
+        // the resume on (the pause is not the take's time).
+        capturing_ = true;
+        sinceStart_ = 0;
+        silenceFromNs_ = nowNs();
+        silentFrames_ = 0;
+        retryTicks_ = 0;
+        timer_.start();
+        if (!lossTold_) {
+            lossTold_ = true;
+            emit OnSoundLost(loss_);
+        }
+        if (capturing_)
+            reconnect();
+        return;
+    }
     if (!stream_ && !connectStream())
         return;
     sinceStart_ = 0;
+    {
+        std::lock_guard guard(mutex_);
+        arrivedNs_ = nowNs(); // a loss before the first data is silent from here
+    }
     {
         PulseLock lock(server_->loop());
         if (pa_stream_get_state(stream_.get()) != PA_STREAM_READY)
@@ -278,6 +307,8 @@ void PulseRecorder::StartRecord() {
 void PulseRecorder::StopRecord() {
     if (!capturing_)
         return;
+    if (silent_)
+        fillSilence(nowNs());
     capturing_ = false;
     timer_.stop();
     if (stream_ && server_) {
@@ -296,6 +327,8 @@ void PulseRecorder::StopRecord() {
 }
 
 void PulseRecorder::FlushRecord() {
+    if (capturing_ && silent_)
+        fillSilence(nowNs());
     if (capturing_ && stream_ && server_)
         awaitCaptured();
     handOnCaptured();
@@ -371,7 +404,7 @@ void PulseRecorder::dropStream() {
     // must not reach a later stream through a deliver already queued.
     std::lock_guard guard(mutex_);
     captured_.clear();
-    failure_.clear();
+    failed_ = false;
 }
 
 SampleArray PulseRecorder::GetRecordArray() {
@@ -388,6 +421,7 @@ void PulseRecorder::streamRead(pa_stream* s, size_t, void* self) {
         rec->readBytes_ += bytes;
         {
             std::lock_guard guard(rec->mutex_);
+            rec->arrivedNs_ = nowNs();
             const size_t count = bytes / sizeof(float);
             const size_t at = rec->captured_.size();
             rec->captured_.resize(at + count, 0.0f); // a hole is silence
@@ -407,10 +441,7 @@ void PulseRecorder::streamState(pa_stream* s, void* self) {
     if (state == PA_STREAM_FAILED || state == PA_STREAM_TERMINATED) {
         {
             std::lock_guard guard(rec->mutex_);
-            rec->failure_ = QStringLiteral("Recording stopped: the sound server or the recording "
-                                           "source went away (%1).")
-                                .arg(QString::fromUtf8(
-                                    pa_strerror(pa_context_errno(pa_stream_get_context(s)))));
+            rec->failed_ = true;
         }
         QMetaObject::invokeMethod(rec, "deliver", Qt::QueuedConnection);
     }
@@ -420,31 +451,141 @@ void PulseRecorder::streamState(pa_stream* s, void* self) {
 void PulseRecorder::deliver() {
     posted_ = false;
     std::vector<float> captured;
-    QString failure;
+    bool failed = false;
+    int64_t arrived = 0;
     {
         std::lock_guard guard(mutex_);
         captured.swap(captured_);
-        failure.swap(failure_);
+        std::swap(failed, failed_);
+        arrived = arrivedNs_;
     }
+    if (silent_ && stream_ && capturing_ && !captured.empty())
+        rejoin(int64_t(captured.size()) / channels_, arrived);
     sinceStart_ += int64_t(captured.size()) / channels_;
     blocks_.Append(captured.data(), captured.size());
     // Blocks wait while paused or stopped; a resume hands them on in order.
     blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); },
                         [this] { return capturing_; });
-    if (!failure.isEmpty())
-        fail(failure);
+    if (failed)
+        streamFailed();
 }
 
-void PulseRecorder::fail(const QString& message) {
-    const bool wasCapturing = capturing_;
-    // A stream only waiting for the next recording goes quietly; the next
-    // recording connects anew.
-    const bool paused = !capturing_ && stream_ && started_;
-    closeStream();
-    if (wasCapturing)
-        emit OnError(message);
-    else if (paused)
-        lostWhilePaused_ = message; // told at the resume
+void PulseRecorder::streamFailed() {
+    if (!capturing_ && !(stream_ && started_)) {
+        closeStream(); // only waiting for the next recording: it connects anew
+        return;
+    }
+    loseSound();
+}
+
+int64_t PulseRecorder::nowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void PulseRecorder::loseSound() {
+    // Lost again before the sound came back: the same gap goes on.
+    const bool gapLasts = silent_ && capturing_;
+    lostSource_ = streamSource_;
+    loss_ = server_ && server_->alive() ? SoundLoss::Line : SoundLoss::Server;
+    int64_t arrived = 0;
+    {
+        std::lock_guard guard(mutex_);
+        arrived = arrivedNs_;
+    }
+    dropStream();
+    silent_ = true;
+    retryTicks_ = 0;
+    if (!capturing_ || gapLasts)
+        return; // paused: the resume tells it
+    // The silence begins after the last sample that arrived: it was
+    // captured a moment before, and what the server held then is lost.
+    silenceFromNs_ = arrived;
+    silentFrames_ = 0;
+    handOnAll();
+    lossTold_ = true;
+    emit OnSoundLost(loss_);
+}
+
+void PulseRecorder::handOnAll() {
+    blocks_.EndPartialBlock();
+    blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); }, [] { return true; });
+}
+
+void PulseRecorder::fillSilence(int64_t now) {
+    // In microseconds: a day at the highest rates stays within 64 bits.
+    const int64_t due = (now - silenceFromNs_) / 1000 * rate_ / 1000000 - silentFrames_;
+    if (due <= 0)
+        return;
+    silentFrames_ += due;
+    sinceStart_ += due;
+    const std::vector<float> silence(size_t(due * channels_), 0.0f);
+    blocks_.Append(silence.data(), silence.size());
+    blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); },
+                        [this] { return capturing_; });
+}
+
+bool PulseRecorder::reconnect() {
+    try {
+        if (loss_ == SoundLoss::Server || !server_ || !server_->alive()) {
+            std::shared_ptr<PulseServer> server = PulseServer::Connect();
+            if (!server)
+                return false;
+            // A restarted server: its lines and volumes are new.
+            server_ = std::move(server);
+            volumeScales_.clear();
+        }
+        // The same line by its source's name; a restarted server without it
+        // is recorded from its default source, as the restart left it. A
+        // line that went away on a running server is waited for, and the
+        // line's number keeps naming it meanwhile.
+        const QString wanted = QString::fromUtf8(lostSource_);
+        if (!wanted.isEmpty()) {
+            bool present = false;
+            for (const PulseServer::Source& source : server_->Sources())
+                present = present || source.name == wanted;
+            const QString source = present                    ? wanted
+                                   : loss_ == SoundLoss::Line ? QString()
+                                                              : server_->DefaultSource();
+            if (source.isEmpty())
+                return false;
+            refreshLines();
+            line_ = 0;
+            for (size_t i = 0; i < lines_.size() && line_ == 0; ++i)
+                if (lines_[i].source == source)
+                    line_ = int(i) + 1;
+        } else {
+            refreshLines();
+        }
+        if (!connectStream())
+            return false;
+        {
+            PulseLock lock(server_->loop());
+            if (pa_stream_get_state(stream_.get()) != PA_STREAM_READY)
+                return false;
+            cork(false);
+        }
+    } catch (const AppError&) {
+        if (stream_)
+            dropStream(); // a server that does not answer: the next try
+        return false;
+    }
+    started_ = true;
+    // Silent until the first sound arrives (a monitor whose sink renders far
+    // ahead sends nothing for a second or more): see rejoin.
+    return true;
+}
+
+void PulseRecorder::rejoin(int64_t frames, int64_t arrivedNs) {
+    // The sound arrived a moment after it was taken in: the silence ends
+    // where it began, so it lies where the clock puts it.
+    fillSilence(arrivedNs - frames * 1000000000 / rate_);
+    handOnAll();
+    silent_ = false;
+    if (lossTold_)
+        emit OnSoundBack();
+    lossTold_ = false;
 }
 
 } // namespace varnelo

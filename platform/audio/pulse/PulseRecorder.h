@@ -89,7 +89,28 @@ private:
     // pointer carries a slot object that Qt frees on either thread with
     // atomics ThreadSanitizer cannot see.
     Q_INVOKABLE void deliver();
-    void fail(const QString& message);
+    // The stream failed: a take goes on without its sound; a stream only
+    // waiting for the next take goes quietly.
+    void streamFailed();
+
+    // A take without its server or line. GUI thread.
+    // The stream failed while capturing or paused: silence from the last
+    // sample that arrived on, until the line is back.
+    void loseSound();
+    // Silence up to `nowNs` (the monotonic clock), so the take keeps the
+    // clock's time.
+    void fillSilence(int64_t nowNs);
+    // Connects again to the lost line (the same source by its name; after a
+    // server restart without it, the default source). True once the stream
+    // runs; the gap ends with its first sound.
+    bool reconnect();
+    // The first `frames` of sound after a gap arrived at `arrivedNs`: the
+    // silence is handed on up to where they begin, and the gap ends.
+    void rejoin(int64_t frames, int64_t arrivedNs);
+    // The take hands on everything before the gap's start or end.
+    void handOnAll();
+    // The monotonic clock, in nanoseconds. Any thread.
+    static int64_t nowNs();
 
     std::shared_ptr<PulseServer> server_;
     std::vector<Line> lines_;
@@ -115,15 +136,26 @@ private:
     QTimer arm_;
     int status_ = 0;
     QString statusText_;
-    QString lostWhilePaused_; // why a paused capture cannot resume
     int64_t sinceStart_ = 0;
     int nBlock_ = 0;
     BlockQueue blocks_;
     QTimer timer_;
 
-    std::mutex mutex_;            // guards captured_ and failure_
+    // While the sound is away (silent_): what went away, where the silence
+    // began on the clock, how much of it was handed on, and the source to
+    // find again ("" for the server's default source).
+    bool silent_ = false;
+    bool lossTold_ = false; // OnSoundLost was emitted for this gap
+    SoundLoss loss_ = SoundLoss::Server;
+    int64_t silenceFromNs_ = 0;
+    int64_t silentFrames_ = 0;
+    QByteArray lostSource_;
+    int retryTicks_ = 0;
+
+    std::mutex mutex_;            // guards captured_, arrivedNs_ and failed_
     std::vector<float> captured_; // filled on the server's thread
-    QString failure_;
+    int64_t arrivedNs_ = 0;       // when the last of it arrived (nowNs)
+    bool failed_ = false;
     std::atomic<bool> posted_{false};
 };
 

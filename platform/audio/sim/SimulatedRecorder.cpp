@@ -2,6 +2,8 @@
 
 #include "platform/audio/sim/SimulatedSoundServer.h"
 
+#include <algorithm>
+
 namespace varnelo {
 
 SimulatedRecorder::SimulatedRecorder(std::shared_ptr<SimulatedSoundServer> server, QObject* parent)
@@ -83,16 +85,33 @@ SampleArray SimulatedRecorder::GetRecordArray() {
 void SimulatedRecorder::onTick(qint64 now) {
     if (!capturing_)
         return;
+    const int run = run_;
+    // What the clock brought since the last tick is captured as the server
+    // stands now.
+    if (const bool lost = server_->away() || !server_->activeLinePresent(); lost != silent_) {
+        FlushRecord(); // the change falls after every sample handed on so far
+        if (!capturing_ || run != run_)
+            return;
+        silent_ = lost;
+        if (lost)
+            emit OnSoundLost(server_->away() ? SoundLoss::Server : SoundLoss::Line);
+        else
+            emit OnSoundBack();
+        if (!capturing_ || run != run_)
+            return;
+    }
     const int64_t due = (now - startedAt_) * rate_ / 1000000 - sinceStart_;
     int64_t produced = 0;
-    const int run = run_;
     // A handler may stop, or stop and start again; then this tick is over.
     while (produced < due && capturing_ && run == run_) {
         // Up to the end of the block being filled, or the next timer event.
         const int64_t n = std::min({due - produced, blocks_.FramesToNextBlock(),
                                     std::max<int64_t>(nextTimerAt_ - sinceStart_, 1)});
         chunk_.resize(size_t(n * channels_));
-        server_->render(position_, n, rate_, channels_, chunk_.data());
+        if (silent_)
+            std::fill(chunk_.begin(), chunk_.end(), 0.0f);
+        else
+            server_->render(position_, n, rate_, channels_, chunk_.data());
         position_ += n;
         sinceStart_ += n;
         produced += n;

@@ -47,6 +47,7 @@ private:
     int rate_ = 44100;
     int channels_ = 2;
     bool capturing_ = false;
+    bool silent_ = false;     // the server or the line is away: silence is captured
     int run_ = 0;             // counts StartRecord calls
     int64_t startedAt_ = 0;   // server time of the last StartRecord
     int64_t sinceStart_ = 0;  // frames captured since the last StartRecord

@@ -19,6 +19,11 @@ SimulatedSoundServer::SimulatedSoundServer(Clock clock, QObject* parent)
     }
 }
 
+bool SimulatedSoundServer::activeLinePresent() const {
+    return activeLine_ >= 1 && activeLine_ <= int(lines_.size()) &&
+           lines_[size_t(activeLine_ - 1)].present;
+}
+
 void SimulatedSoundServer::tick() {
     now_ = wall_.nsecsElapsed() / 1000;
     emit ticked(now_);
@@ -47,7 +52,12 @@ const std::vector<double>& SimulatedSoundServer::period(double frequency, int ra
 void SimulatedSoundServer::render(int64_t first, int64_t frames, int rate, int channels,
                                   float* out) const {
     const bool valid = activeLine_ >= 1 && activeLine_ <= int(lines_.size());
-    const Line line = valid ? lines_[size_t(activeLine_ - 1)] : Line{{}, 0.0, 0};
+    static const Line kNoLine{{}, 0.0, 0};
+    const Line& line = valid ? lines_[size_t(activeLine_ - 1)] : kNoLine;
+    if (line.signal) {
+        line.signal(first, frames, rate, channels, out);
+        return;
+    }
     const double amplitude = 0.5 * line.volume / 65536.0;
     const bool whole = line.frequency >= 1 && line.frequency == std::floor(line.frequency);
     const std::vector<double>* table = whole ? &period(line.frequency, rate) : nullptr;

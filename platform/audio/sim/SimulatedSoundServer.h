@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTimer>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace varnelo {
@@ -19,10 +20,16 @@ class SimulatedSoundServer : public QObject {
 public:
     enum class Clock { RealTime, Manual };
 
+    // Frames [first, first + frames) of a signal, interleaved, at full scale.
+    using Signal =
+        std::function<void(int64_t first, int64_t frames, int rate, int channels, float* out)>;
+
     struct Line {
         QString name;
-        double frequency; // 0: silence
-        int volume;       // 0..65536
+        double frequency;    // 0: silence
+        int volume;          // 0..65536
+        Signal signal{};     // when set, the line delivers it instead of a sine (tests)
+        bool present = true; // false: the line went away (a module unloaded, a plug pulled)
     };
 
     explicit SimulatedSoundServer(Clock clock = Clock::RealTime, QObject* parent = nullptr);
@@ -31,6 +38,13 @@ public:
     std::vector<Line>& lines() { return lines_; }
     int activeLine() const { return activeLine_; } // 1-based
     void setActiveLine(int line) { activeLine_ = line; }
+
+    // An outage: while away, no client reaches the server; the clock goes on.
+    bool away() const { return away_; }
+    void setAway(bool away) { away_ = away; }
+    // Whether the active line can be recorded from now: the server is there
+    // and so is the line.
+    bool activeLinePresent() const;
 
     // A manual clock is driven by a test, which may inspect what was played.
     bool manualClock() const { return clock_ == Clock::Manual; }
@@ -54,6 +68,7 @@ private:
     Clock clock_;
     std::vector<Line> lines_;
     int activeLine_ = 1;
+    bool away_ = false;
     int64_t now_ = 0;
     QElapsedTimer wall_;
     QTimer timer_;

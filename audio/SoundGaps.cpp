@@ -1,0 +1,54 @@
+#include "audio/SoundGaps.h"
+
+namespace varnelo {
+
+void SoundGaps::Reset() {
+    marks_.clear();
+    inGap_ = false;
+    gapName_.clear();
+}
+
+void SoundGaps::Begin(int64_t position, const QString& name) {
+    if (inGap_)
+        return;
+    inGap_ = true;
+    gapName_ = name;
+    marks_.push_back({position, name});
+}
+
+void SoundGaps::End(int64_t position) {
+    if (!inGap_)
+        return;
+    inGap_ = false;
+    // A gap that ends where it began left nothing silent.
+    if (!marks_.empty() && marks_.back().position == position && marks_.back().name == gapName_)
+        marks_.pop_back();
+    else
+        marks_.push_back({position, BackName()});
+}
+
+std::vector<SoundGaps::Mark> SoundGaps::FinishPart(int64_t partFrames) {
+    std::vector<Mark> finished;
+    std::vector<Mark> next;
+    // Silent at the cut: the last mark before it begins a gap (a part that
+    // begins silent has a mark at its start).
+    const Mark* atCut = nullptr;
+    for (const Mark& mark : marks_) {
+        if (mark.position < partFrames) {
+            finished.push_back(mark);
+            atCut = &mark;
+        } else {
+            next.push_back({mark.position - partFrames, mark.name});
+        }
+    }
+    if (atCut && atCut->name != BackName()) {
+        if (!next.empty() && next.front().position == 0)
+            next.erase(next.begin()); // the gap ends right at the cut
+        else
+            next.insert(next.begin(), {0, atCut->name});
+    }
+    marks_ = std::move(next);
+    return finished;
+}
+
+} // namespace varnelo

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace varnelo {
+
+// Where a recording went without sound (the sound server or the recorded line
+// away), as marks for each part's file: a mark where a gap begins, named for
+// what was away, and one where the sound is back. Positions count sample
+// positions of the captured stream from the current part's first sample.
+// GUI thread only.
+class SoundGaps {
+public:
+    struct Mark {
+        int64_t position;
+        QString name;
+    };
+
+    static QString BackName() { return QStringLiteral("Sound again"); }
+
+    // A new recording: no marks, no gap.
+    void Reset();
+    // A gap begins at `position`; nothing when one lasts already.
+    void Begin(int64_t position, const QString& name);
+    // The gap that lasts ends at `position`.
+    void End(int64_t position);
+
+    // The current part ends after `partFrames`: its marks, in order. Marks
+    // beyond it move on to the next part; a next part that begins inside a
+    // gap begins with that gap's mark.
+    std::vector<Mark> FinishPart(int64_t partFrames);
+
+private:
+    std::vector<Mark> marks_;
+    bool inGap_ = false;
+    QString gapName_;
+};
+
+} // namespace varnelo

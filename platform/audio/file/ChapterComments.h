@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+#include <vector>
+
+namespace varnelo {
+
+struct FileChapter {
+    int64_t position; // sample positions at `rate`
+    QString name;
+};
+
+// The comment fields that mark `chapters` as players read them, numbered in
+// order from 1: CHAPTER001=hh:mm:ss.mmm and CHAPTER001NAME=name.
+std::vector<QByteArray> ChapterComments(const std::vector<FileChapter>& chapters, int rate);
+
+} // namespace varnelo

@@ -1,0 +1,193 @@
+#include "OutageTake.h"
+
+#include "EngineFixture.h"
+#include "PrivateSoundServer.h"
+#include "PulseTestSupport.h"
+#include "SignalPlayer.h"
+#include "TestSignals.h"
+#include "platform/audio/factory/AudioComponents.h"
+#include "platform/audio/visual/SpectrumDisplay.h"
+#include "settings/SettingsFile.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace varnelo::testing {
+
+namespace {
+
+constexpr int kRate = 44100;
+constexpr int64_t kWindow = 4096;
+
+void Pass(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// The host's part: the stop lists the file.
+class ListingHost : public IEngineHost {
+public:
+    explicit ListingHost(EngineState& state) : state_(state) {}
+    void SaveSettingsDialog() override {}
+    void AddFilesToJoinList() override { listed << state_.CurrentFileName; }
+    void WriteTagsToFile(const QString&) override {}
+    void ShowMessage(const QString& text) override { messages << text; }
+    void FinishJoin() override {}
+    QStringList listed, messages;
+
+private:
+    EngineState& state_;
+};
+
+// The first channel of a file, decoded by ffmpeg in another process.
+std::vector<float> Decoded(const QString& path) {
+    QProcess ffmpeg;
+    ffmpeg.start("ffmpeg", {"-v", "quiet", "-i", path, "-map", "0:a", "-af", "pan=mono|c0=c0", "-f",
+                            "f32le", "-"});
+    ffmpeg.waitForFinished(60000);
+    const QByteArray pcm = ffmpeg.readAllStandardOutput();
+    std::vector<float> samples(size_t(pcm.size()) / sizeof(float));
+    std::memcpy(samples.data(), pcm.constData(), samples.size() * sizeof(float));
+    return samples;
+}
+
+QStringList Chapters(const QString& path) {
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_chapters", "-of", "compact=p=0", path});
+    probe.waitForFinished(30000);
+    QStringList chapters;
+    const QRegularExpression line(R"(start=(\d+)\|.*\|tag:title=(.*)$)");
+    for (const QString& text : QString::fromUtf8(probe.readAllStandardOutput()).split('\n'))
+        if (const auto m = line.match(text.trimmed()); m.hasMatch())
+            chapters << m.captured(1) + ' ' + m.captured(2);
+    return chapters;
+}
+
+// A sweep's frame and the clock's time (ns) at which it was played.
+struct Played {
+    int64_t frame = 0;
+    int64_t ns = 0;
+    int64_t NsOf(int64_t other) const { return ns + (other - frame) * 1000000000 / kRate; }
+};
+
+} // namespace
+
+OutageFigures RunOutageTake(Outage outage) {
+    OutageFigures figures;
+    PrivateSoundServer daemon;
+    QTemporaryDir dir;
+    if (!daemon.Started() || !dir.isValid()) {
+        figures.failure = "no private sound server";
+        return figures;
+    }
+    const bool line = outage == Outage::LineUnloaded;
+    const QString sink = line ? QStringLiteral("varnelo_line") : QStringLiteral("varnelo_null");
+    const QString monitor =
+        line ? QStringLiteral("Monitor of Line_Output") : QStringLiteral("Monitor of Null_Output");
+    QString module = line ? daemon.AddSink(sink, "Line_Output") : QString();
+    if (line && module.isEmpty()) {
+        figures.failure = "the line's sink was refused";
+        return figures;
+    }
+    SettingsFile settings(dir.filePath("Varn.ini"));
+    settings.WriteString("output", "dir", dir.filePath("out"));
+    EngineState state;
+    FakeDisplay display;
+    ListingHost host(state);
+    FakePlaylist playlist;
+    std::unique_ptr<IRecorder> recorder = CreateAudioRecord();
+    std::unique_ptr<IPlayer> player = CreateAudioPlayer();
+    std::unique_ptr<IAudioFile> writer = CreateAudioFile();
+    std::unique_ptr<IAudioFile> reader = CreateAudioFile();
+    SpectrumDisplay visual;
+    AudioEngine engine(state, settings, *recorder, *writer, *reader, *player, visual,
+                       display.objects, playlist, host);
+    recorder->SelectDevice(0);
+    const int number = LineNamed(*recorder, monitor);
+    if (number <= 0) {
+        figures.failure = "no line " + monitor;
+        return figures;
+    }
+    recorder->SelectLine(number);
+    recorder->SetLineSelected(true);
+
+    auto sweep = std::make_unique<SignalPlayer>(SignalPlayer::Signal::Sweep, sink,
+                                                SignalPlayer::Buffer::Large);
+    Pass(2000);
+    QElapsedTimer clock;
+    clock.start();
+    const auto playing = [&] { return Played{sweep->PlayedFrame(), clock.nsecsElapsed()}; };
+    const Played before = playing();
+    engine.StartRecording();
+    if (!state.RecordingActive) {
+        figures.failure = "the take did not start: " + host.messages.join("; ");
+        return figures;
+    }
+    const auto until = [&](int64_t ms) { Pass(int(std::max<int64_t>(ms - clock.elapsed(), 0))); };
+    until(4000);
+    if (line) {
+        daemon.Pactl({"unload-module", module});
+    } else {
+        daemon.Kill();
+    }
+    sweep.reset();
+    until(5500);
+    figures.fileInfoTexts << display.s_mono.text;
+    until(7000);
+    if (line) {
+        module = daemon.AddSink(sink, "Line_Output");
+    } else {
+        daemon.Start();
+    }
+    sweep = std::make_unique<SignalPlayer>(SignalPlayer::Signal::Sweep, sink,
+                                           SignalPlayer::Buffer::Large);
+    until(8000);
+    const Played after = playing();
+    until(11500);
+    figures.fileInfoTexts << display.s_mono.text;
+    until(12400);
+    const int64_t stopNs = clock.nsecsElapsed();
+    engine.StopRecording();
+    figures.listed = host.listed == QStringList{state.CurrentFileName};
+
+    const std::vector<float> file = Decoded(state.CurrentFileName);
+    figures.chapters = Chapters(state.CurrentFileName);
+    if (int64_t(file.size()) < int64_t{8} * kRate) {
+        figures.failure = QStringLiteral("the file holds %1 frames").arg(file.size());
+        return figures;
+    }
+    const int64_t first =
+        LocateInSweep(std::vector<float>(file.begin(), file.begin() + kWindow), kRate);
+    const int64_t last = LocateInSweep(std::vector<float>(file.end() - kWindow, file.end()), kRate);
+    if (first < 0 || last < 0) {
+        figures.failure = "the sweeps are not found in the file";
+        return figures;
+    }
+    // The file's frame 0 is what the first sweep played at `firstNs`.
+    const int64_t firstNs = before.NsOf(first);
+    const auto frames = int64_t(file.size());
+    figures.fileSeconds = double(frames) / kRate;
+    figures.clockSeconds = double(stopNs - firstNs) / 1e9;
+    const double expectedFrame = double(after.NsOf(last) - firstNs) * kRate / 1e9;
+    figures.afterGapOffsetMs = (double(frames - kWindow) - expectedFrame) * 1000 / kRate;
+    for (int64_t at = 0, quiet = 0; at < frames; ++at) {
+        quiet = std::fabs(file[size_t(at)]) < 1e-4f ? quiet + 1 : 0;
+        if (quiet == kRate / 10) {
+            figures.gapStartSeconds = double(at - quiet + 1) / kRate;
+            break;
+        }
+    }
+    if (line)
+        daemon.Pactl({"unload-module", module});
+    return figures;
+}
+
+} // namespace varnelo::testing

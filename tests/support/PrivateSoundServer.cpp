@@ -1,0 +1,94 @@
+#include "PrivateSoundServer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <csignal>
+#include <poll.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace varnelo::testing {
+
+namespace {
+const QString kDaemonScript = QStringLiteral(VARNELO_SOURCE_DIR "/tests/support/pulse-daemon.sh");
+}
+
+PrivateSoundServer::PrivateSoundServer(StartNow start)
+    : dir_(QDir::tempPath() + QStringLiteral("/varnelo-pulse-XXXXXX")) {
+    qputenv("PULSE_SERVER", Address().toLocal8Bit());
+    if (start == StartNow::Yes)
+        Start();
+}
+
+PrivateSoundServer::~PrivateSoundServer() {
+    Stop();
+}
+
+QString PrivateSoundServer::Address() const {
+    return QStringLiteral("unix:") + dir_.path() + QStringLiteral("/native");
+}
+
+bool PrivateSoundServer::Start() {
+    if (!dir_.isValid())
+        return false;
+    QProcess script;
+    script.start(kDaemonScript, {QStringLiteral("start"), dir_.path()});
+    if (!script.waitForFinished(30000) || script.exitCode() != 0)
+        return false;
+    QFile pidFile(dir_.filePath(QStringLiteral("pid")));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return false;
+    pid_ = pidFile.readAll().trimmed().toInt();
+    return pid_ > 0;
+}
+
+void PrivateSoundServer::Stop() {
+    End(SIGTERM);
+}
+
+void PrivateSoundServer::Kill() {
+    End(SIGKILL);
+}
+
+void PrivateSoundServer::End(int signal) {
+    if (pid_ <= 0)
+        return;
+    const int pidfd = int(::syscall(SYS_pidfd_open, pid_, 0));
+    ::kill(pid_, SIGCONT);
+    ::kill(pid_, signal);
+    if (pidfd >= 0) {
+        pollfd ended{pidfd, POLLIN, 0};
+        ::poll(&ended, 1, 10000);
+        ::close(pidfd);
+    }
+    QFile::remove(dir_.filePath(QStringLiteral("pid")));
+    pid_ = 0;
+}
+
+void PrivateSoundServer::Freeze() {
+    ::kill(pid_, SIGSTOP);
+}
+
+void PrivateSoundServer::Thaw() {
+    ::kill(pid_, SIGCONT);
+}
+
+QString PrivateSoundServer::Pactl(const QStringList& args) const {
+    QProcess pactl;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), Address());
+    pactl.setProcessEnvironment(env);
+    pactl.start(QStringLiteral("pactl"), args);
+    if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0)
+        return {};
+    return QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
+}
+
+QString PrivateSoundServer::AddSink(const QString& name, const QString& description) {
+    return Pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+                  QStringLiteral("sink_name=") + name,
+                  QStringLiteral("sink_properties=device.description=") + description});
+}
+
+} // namespace varnelo::testing

@@ -1,0 +1,44 @@
+#pragma once
+
+// A pulseaudio daemon with the null sink "varnelo_null" in a runtime folder
+// of its own (pulse-daemon.sh), for tests that stop, kill or restart it and
+// for programs that run by themselves; the tests' shared daemon is never
+// touched. PULSE_SERVER points at it from its construction on.
+
+#include <QString>
+#include <QTemporaryDir>
+#include <sys/types.h>
+
+namespace varnelo::testing {
+
+class PrivateSoundServer {
+public:
+    enum class StartNow { Yes, No };
+    explicit PrivateSoundServer(StartNow start = StartNow::Yes);
+    ~PrivateSoundServer();
+    PrivateSoundServer(const PrivateSoundServer&) = delete;
+    PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
+
+    QString Address() const;
+    // Starts the daemon (again, on the same socket); false when it did not come up.
+    bool Start();
+    bool Started() const { return pid_ > 0; }
+    // Ends the daemon (SIGTERM, or SIGKILL: no goodbye to its clients) and
+    // waits until it has gone, so a new one can take its socket.
+    void Stop();
+    void Kill();
+    void Freeze();
+    void Thaw();
+    // Adds a null sink whose monitor is a new recording line; the module's
+    // index, empty when refused.
+    QString AddSink(const QString& name, const QString& description);
+    // Runs pactl against this daemon; its trimmed standard output.
+    QString Pactl(const QStringList& args) const;
+
+private:
+    void End(int signal);
+    QTemporaryDir dir_;
+    pid_t pid_ = 0;
+};
+
+} // namespace varnelo::testing

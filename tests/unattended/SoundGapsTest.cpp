@@ -1,0 +1,302 @@
+// A take goes on through a sound server or a recorded line that goes away:
+// the simulated server's outage on a hand-driven clock. The take keeps its
+// file and counts clock time, the file info says what it waits for, the
+// missing stretch is silence where the clock puts it (judged by the counting
+// signal in RAW files), and each gap is marked as chapters in the OGG file's
+// comments (read by ffprobe in another process).
+#include "TestSignals.h"
+#include "UnattendedRig.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <functional>
+
+namespace varnelo::testing {
+namespace {
+
+constexpr int64_t kGapRate = 44100;
+const QString kServerAway = QStringLiteral("No sound: the sound server was away");
+const QString kLineAway = QStringLiteral("No sound: the recording line was away");
+const QString kBack = QStringLiteral("Sound again");
+
+// The chapters of a file as ffprobe reads them: "start-ms title" each.
+QStringList ProbedChapters(const QString& path) {
+    QProcess probe;
+    probe.start("ffprobe", {"-v", "error", "-show_chapters", "-of", "compact=p=0", path});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
+        return {QStringLiteral("ffprobe failed: ") + probe.readAllStandardError()};
+    QStringList chapters;
+    const QRegularExpression line(R"(start=(\d+)\|.*\|tag:title=(.*)$)");
+    for (const QString& text : QString::fromUtf8(probe.readAllStandardOutput()).split('\n')) {
+        const auto m = line.match(text.trimmed());
+        if (m.hasMatch())
+            chapters << m.captured(1) + ' ' + m.captured(2);
+    }
+    return chapters;
+}
+
+class SoundGapRig : public UnattendedRig {
+public:
+    // The server's clock moves on to `ms` since the take began.
+    void RunTo(int64_t ms) {
+        RunServer(ms - now_);
+        now_ = ms;
+    }
+    void ServerAway(bool away) { server->setAway(away); }
+    void LinePresent(bool present) { server->lines()[0].present = present; }
+    QString FileInfo() const { return display.s_mono.text; }
+
+private:
+    int64_t now_ = 0;
+};
+
+struct Part {
+    int64_t ms;           // its length
+    QStringList chapters; // OGG: "start-ms title" each
+};
+
+struct GapCase {
+    const char* label;
+    int format; // 0: OGG, chapters judged; 4: RAW, every sample judged
+    std::function<void(SettingsFile&)> settings;
+    std::function<void(SoundGapRig&)> take; // runs the take from its start and ends it
+    std::vector<Part> parts;
+    std::vector<std::pair<int64_t, int64_t>> silent; // RAW: the silent stretches, ms of the take
+    bool listed;
+};
+
+void PrintTo(const GapCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class TakeThroughAGap : public SoundGapRig, public ::testing::WithParamInterface<GapCase> {};
+
+// Every frame of the take's RAW parts, joined: the count of its position, or
+// silence inside a gap.
+void ExpectTheSignalAndTheGaps(const QByteArray& pcm,
+                               const std::vector<std::pair<int64_t, int64_t>>& silent) {
+    const auto* frames = reinterpret_cast<const int16_t*>(pcm.constData());
+    const int64_t count = pcm.size() / 4;
+    int64_t wrong = 0, first = -1;
+    for (int64_t at = 0; at < count; ++at) {
+        bool quiet = false;
+        for (const auto& [from, to] : silent)
+            quiet = quiet || (at >= from * kGapRate / 1000 && at < to * kGapRate / 1000);
+        const int16_t* frame = frames + 2 * at;
+        const bool right =
+            quiet ? frame[0] == 0 && frame[1] == 0 : DecodeCount(frame) == at % kCountingPeriod;
+        if (!right) {
+            ++wrong;
+            if (first < 0)
+                first = at;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << "the first wrong frame is at " << first * 1000 / kGapRate << " ms";
+}
+
+TEST_P(TakeThroughAGap, TheTakeGoesOnAndMarksEachGap) {
+    const GapCase& c = GetParam();
+    settings.WriteInteger("output", "format", c.format);
+    if (c.settings)
+        c.settings(settings);
+    engine.StartRecording();
+    ASSERT_TRUE(state.RecordingActive);
+    c.take(*this);
+    EXPECT_TRUE(RecordingIdle());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(boxes.texts.isEmpty()) << "no box: " << boxes.texts.join('\n').toStdString();
+
+    const QString ext = c.format == 4 ? QStringLiteral(".raw") : QStringLiteral(".OGG");
+    QStringList names{"ZEV" + ext};
+    for (size_t n = 2; n <= c.parts.size(); ++n)
+        names << QStringLiteral("ZEV-%1").arg(n) + ext;
+    EXPECT_EQ(OutFiles(), [&] {
+        QStringList sorted = names;
+        sorted.sort();
+        return sorted;
+    }());
+    QByteArray pcm;
+    for (size_t n = 0; n < c.parts.size(); ++n) {
+        const QString path = Out(names[qsizetype(n)]);
+        SCOPED_TRACE(path.toStdString());
+        if (c.format == 4) {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QByteArray part = file.readAll();
+            EXPECT_EQ(part.size() / 4, c.parts[n].ms * kGapRate / 1000);
+            pcm += part;
+        } else {
+            // The file's time is the clock's time, to the sample.
+            EXPECT_EQ(DecodeTone(checker, path).frames, c.parts[n].ms * kGapRate / 1000);
+            EXPECT_EQ(ProbedChapters(path), c.parts[n].chapters);
+        }
+    }
+    if (c.format == 4)
+        ExpectTheSignalAndTheGaps(pcm, c.silent);
+    QStringList listed;
+    if (c.listed)
+        for (const QString& name : names)
+            listed << Out(name);
+    EXPECT_EQ(host.listed, listed);
+}
+
+// The server away from 4 s to 7 s of a 12.4 s take; the file info says so
+// meanwhile, and says the format again once the sound is back.
+void ThreeSecondOutage(SoundGapRig& rig) {
+    const QString format = rig.FileInfo();
+    rig.RunTo(4000);
+    rig.ServerAway(true);
+    rig.RunTo(5000);
+    EXPECT_EQ(rig.FileInfo(), "Waiting for the sound server...");
+    EXPECT_EQ(rig.display.s_time.text, "Time: 00:00:05"); // clock time goes on
+    rig.RunTo(7000);
+    rig.ServerAway(false);
+    rig.RunTo(7100);
+    EXPECT_EQ(rig.FileInfo(), format);
+    rig.RunTo(12400);
+    rig.engine.StopRecording();
+}
+
+// With a new file every 2 s: the server away from 1.5 s to 2.5 s of 3 s.
+void GapAcrossARollOver(SoundGapRig& rig) {
+    rig.RunTo(1500);
+    rig.ServerAway(true);
+    rig.RunTo(2500);
+    rig.ServerAway(false);
+    rig.RunTo(3000);
+    rig.engine.StopRecording();
+}
+
+void LimitSeconds(SettingsFile& settings, const char* seconds, bool newFile) {
+    settings.WriteBool("file", "enlength", true);
+    settings.WriteBool("file", "rbtime", true);
+    settings.WriteString("file", "timet", seconds);
+    settings.WriteBool("file", "limit_s", !newFile);
+    settings.WriteBool("file", "limit_n", newFile);
+}
+
+QStringList ManyGapChapters() {
+    QStringList chapters;
+    for (int gap = 0; gap < 20; ++gap)
+        chapters << QString::number(1000 + gap * 200) + ' ' + kServerAway
+                 << QString::number(1100 + gap * 200) + ' ' + kBack;
+    return chapters;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TakeThroughAGap,
+    ::testing::Values(
+        GapCase{"ServerOutageOgg",
+                0,
+                nullptr,
+                ThreeSecondOutage,
+                {{12400, {"4000 " + kServerAway, "7000 " + kBack}}},
+                {},
+                true},
+        GapCase{
+            "ServerOutageRaw", 4, nullptr, ThreeSecondOutage, {{12400, {}}}, {{4000, 7000}}, true},
+        GapCase{"LineGoneAndBack",
+                0,
+                nullptr,
+                [](SoundGapRig& rig) {
+                    rig.RunTo(2000);
+                    rig.LinePresent(false);
+                    rig.RunTo(2500);
+                    EXPECT_EQ(rig.FileInfo(), "Waiting for the recording line...");
+                    rig.RunTo(3000);
+                    rig.LinePresent(true);
+                    rig.RunTo(4000);
+                    rig.engine.StopRecording();
+                },
+                {{4000, {"2000 " + kLineAway, "3000 " + kBack}}},
+                {},
+                true},
+        // Stopped while it waits: finished and listed as any take.
+        GapCase{"StopWhileWaiting",
+                4,
+                nullptr,
+                [](SoundGapRig& rig) {
+                    rig.RunTo(1000);
+                    rig.ServerAway(true);
+                    rig.RunTo(2500);
+                    rig.engine.StopRecording();
+                },
+                {{2500, {}}},
+                {{1000, 2500}},
+                true},
+        GapCase{"CloseWhileWaitingMarksTheGapOpen",
+                0,
+                nullptr,
+                [](SoundGapRig& rig) {
+                    rig.RunTo(1000);
+                    rig.ServerAway(true);
+                    rig.RunTo(2500);
+                    rig.engine.FinishAtClose();
+                },
+                {{2500, {"1000 " + kServerAway}}},
+                {},
+                true},
+        // A take that waits longer than its limit ends there.
+        GapCase{"LimitReachedWhileWaiting",
+                4,
+                [](SettingsFile& s) { LimitSeconds(s, "3", false); },
+                [](SoundGapRig& rig) {
+                    rig.RunTo(1000);
+                    rig.ServerAway(true);
+                    rig.RunTo(4000);
+                    EXPECT_TRUE(rig.RecordingIdle());
+                },
+                {{3000, {}}},
+                {{1000, 3000}},
+                true},
+        // A roll-over inside a gap: the next part begins silent and says so.
+        GapCase{"RollOverInsideAGap",
+                0,
+                [](SettingsFile& s) { LimitSeconds(s, "2", true); },
+                GapAcrossARollOver,
+                {{2000, {"1500 " + kServerAway}}, {1000, {"0 " + kServerAway, "500 " + kBack}}},
+                {},
+                true},
+        GapCase{"RollOverInsideAGapRaw",
+                4,
+                [](SettingsFile& s) { LimitSeconds(s, "2", true); },
+                GapAcrossARollOver,
+                {{2000, {}}, {1000, {}}},
+                {{1500, 2500}},
+                true},
+        // The schedule's end ends a waiting take as any other (not listed).
+        GapCase{"ScheduleEndWhileWaiting",
+                4,
+                nullptr,
+                [](SoundGapRig& rig) {
+                    rig.ScheduleWindow(QTime(6, 0, 0), QTime(7, 0, 5));
+                    rig.RunTo(1000);
+                    rig.ServerAway(true);
+                    rig.RunTo(2500);
+                    rig.MoveClockTo(QTime(7, 0, 5));
+                },
+                {{2500, {}}},
+                {{1000, 2500}},
+                false},
+        // More gaps than the comment header's room holds: the header grows.
+        GapCase{"TwentyGaps",
+                0,
+                nullptr,
+                [](SoundGapRig& rig) {
+                    for (int gap = 0; gap < 20; ++gap) {
+                        rig.RunTo(1000 + gap * 200);
+                        rig.ServerAway(true);
+                        rig.RunTo(1100 + gap * 200);
+                        rig.ServerAway(false);
+                    }
+                    rig.RunTo(6000);
+                    rig.engine.StopRecording();
+                },
+                {{6000, ManyGapChapters()}},
+                {},
+                true}),
+    [](const ::testing::TestParamInfo<GapCase>& instance) { return instance.param.label; });
+
+} // namespace
+} // namespace varnelo::testing

@@ -1,0 +1,123 @@
+// Every way a take ends writes everything captured up to that moment (the
+// schedule's end once lost the block being filled, 0.2 s). The engine on the
+// simulated sound server, whose line plays the counting signal on a
+// hand-driven clock, records RAW; the schedule's trigger, the power-off and
+// the window's close reach it as in the program. Each way of ending leaves
+// files whose frames count on from 0, none missing, up to the end.
+#include "TestSignals.h"
+#include "UnattendedRig.h"
+#include "settings/SettingsKeys.h"
+
+#include <QFile>
+#include <functional>
+
+namespace varnelo::testing {
+namespace {
+
+constexpr int64_t kRate = 44100;
+
+class TakeEndingsRig : public UnattendedRig {
+public:
+    void SetUp() override {
+        UnattendedRig::SetUp();
+        settings.WriteInteger("output", "format", 4); // RAW: every sample as captured
+        // Time-stamped names: a take that replaces another gets a name of its own.
+        settings.WriteBool("output", "rb_cust", false);
+    }
+};
+
+struct EndingCase {
+    const char* label;
+    std::function<void(SettingsFile&)> settings; // before the take
+    std::function<void(TakeEndingsRig&)> end;    // ends the take
+    int files;                                   // the take's files
+    int64_t frames; // what the files hold: 0 for everything up to the end
+};
+
+void PrintTo(const EndingCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class TakeEndings : public TakeEndingsRig, public ::testing::WithParamInterface<EndingCase> {};
+
+void LengthLimit(SettingsFile& settings, bool newFile) {
+    settings.WriteBool("file", "enlength", true);
+    settings.WriteBool("file", "rbtime", true);
+    settings.WriteString("file", "timet", "2");
+    settings.WriteBool("file", "limit_s", !newFile);
+    settings.WriteBool("file", "limit_n", newFile);
+}
+
+// The take runs 2.13 s of the server's clock (its end falls inside a block),
+// then ends.
+TEST_P(TakeEndings, TheFilesHoldEverySampleUpToTheEnd) {
+    const EndingCase& c = GetParam();
+    if (c.settings)
+        c.settings(settings);
+    engine.StartRecording();
+    ASSERT_TRUE(state.RecordingActive) << errors.join('\n').toStdString();
+    const int64_t ms = 2130;
+    RunServer(ms);
+    c.end(*this);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+
+    // The take's files in the order they were finished: a replacing take's
+    // file comes after them, and is not the take's.
+    const QStringList files = QDir(outDir).entryList(QDir::Files, QDir::Time | QDir::Reversed);
+    ASSERT_GE(files.size(), c.files);
+    QByteArray pcm;
+    for (const QString& name : files.mid(0, c.files)) {
+        QFile file(Out(name));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        pcm += file.readAll();
+    }
+    const std::vector<int64_t> counts = DecodeCounts(pcm);
+    const int64_t expected = c.frames > 0 ? c.frames : ms * kRate / 1000;
+    EXPECT_EQ(int64_t(counts.size()), expected)
+        << (expected - int64_t(counts.size())) * 1000 / kRate << " ms lost at the end";
+    ASSERT_FALSE(counts.empty());
+    EXPECT_EQ(counts.front(), 0) << "the take lost its start";
+    EXPECT_EQ(FirstBreak(counts), -1) << "a gap or a repeat inside the take";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TakeEndings,
+    ::testing::Values(
+        EndingCase{"StopButton", nullptr, [](TakeEndingsRig& rig) { rig.engine.StopRecording(); },
+                   1, 0},
+        EndingCase{"ScheduleEnd", nullptr,
+                   [](TakeEndingsRig& rig) {
+                       rig.ScheduleWindow(QTime(6, 0, 0), QTime(7, 0, 5));
+                       rig.MoveClockTo(QTime(7, 0, 5));
+                       EXPECT_TRUE(rig.RecordingIdle());
+                   },
+                   1, 0},
+        EndingCase{"ScheduledBeginReplacesIt", nullptr,
+                   [](TakeEndingsRig& rig) {
+                       rig.ScheduleWindow(QTime(7, 0, 5), QTime(8, 0, 0));
+                       rig.MoveClockTo(QTime(7, 0, 5));
+                       EXPECT_TRUE(rig.state.RecordingActive); // the replacing take
+                       rig.engine.StopRecording();
+                   },
+                   1, 0},
+        // The limit's stop ends the take at the limit, to the sample.
+        EndingCase{"LengthLimitStop", [](SettingsFile& s) { LengthLimit(s, false); },
+                   [](TakeEndingsRig& rig) { EXPECT_TRUE(rig.RecordingIdle()); }, 1, 2 * kRate},
+        EndingCase{"RollOverThenStop", [](SettingsFile& s) { LengthLimit(s, true); },
+                   [](TakeEndingsRig& rig) { rig.engine.StopRecording(); }, 2, 0},
+        // What the main window's close runs.
+        EndingCase{"ClosingTheWindow", nullptr,
+                   [](TakeEndingsRig& rig) { rig.engine.FinishAtClose(); }, 1, 0},
+        EndingCase{"PowerOffFinish",
+                   [](SettingsFile& s) { s.Write(setting_keys::kPowerOffAfterSchedule, true); },
+                   [](TakeEndingsRig& rig) {
+                       rig.scheduleDialog.shutdownPicker->setTime(QTime(7, 0, 5));
+                       rig.MoveClockTo(QTime(7, 0, 5));
+                       EXPECT_EQ(rig.powerOff.asked, 1);
+                       EXPECT_TRUE(rig.RecordingIdle());
+                   },
+                   1, 0}),
+    [](const ::testing::TestParamInfo<EndingCase>& instance) { return instance.param.label; });
+
+} // namespace
+} // namespace varnelo::testing
