@@ -4,8 +4,8 @@
 #include "platform/core/AppError.h"
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
-#include "tags/DigitFilter.h"
 #include "tags/StoredTags.h"
+#include "ui/DigitFilter.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -284,9 +284,9 @@ bool TagEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (watched == infoYear)
-            return ApplyKeyFilter(*infoYear, key, [this](QChar& c) { FilterYearKey(c); });
+            return ApplyKeyFilter(key, [this](QChar& c) { FilterYearKey(c); });
         if (watched == infoTrack)
-            return ApplyKeyFilter(*infoTrack, key, [this](QChar& c) { FilterTrackKey(c); });
+            return ApplyKeyFilter(key, [this](QChar& c) { FilterTrackKey(c); });
     }
     return QDialog::eventFilter(watched, event);
 }
