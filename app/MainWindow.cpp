@@ -14,8 +14,8 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SourceDialog.h"
+#include "tags/StoredTagComments.h"
 #include "tags/TagEditor.h"
-#include "tags/WriteTagsToFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -268,8 +268,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Nothing being written is left unfinished: a running join ends with its
-    // file finished, a recording is stopped (its file closed, listed and
-    // tagged), a playback is stopped.
+    // file finished, a recording is stopped (its file closed and listed), a
+    // playback is stopped.
     try {
         FinishJoin();
     } catch (const std::exception& error) {
@@ -336,8 +336,8 @@ void MainWindow::AddFilesToJoinList() {
     windows_.listWindow->AddFiles();
 }
 
-void MainWindow::WriteTagsToFile(const QString& path) {
-    varnelo::WriteTagsToFile(*audioInfo, settings_, this, path);
+std::optional<FileComments> MainWindow::StoredTagComments(QString& refusal) {
+    return varnelo::StoredTagComments(*audioInfo, settings_, refusal);
 }
 
 void MainWindow::ShowMessage(const QString& text) {

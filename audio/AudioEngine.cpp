@@ -189,6 +189,9 @@ void AudioEngine::StartRecording() {
 
     if (writer_.IsOpen())
         writer_.CloseFile();
+    // The take carries the stored tags from its first page on, so that its
+    // stop has nothing more to write.
+    TagNewTake(setup.format != OutputFormatRaw);
     const int sampleRate = writer_.SampleRate();
     const int channels = writer_.Channels();
     writer_.SetInputFormat(sampleRate, channels);
@@ -209,6 +212,7 @@ void AudioEngine::StartRecording() {
     try {
         writer_.CreateNewFile(state_.CurrentFileName, 0);
     } catch (...) {
+        writer_.SetComments({}); // not for the writer's next file (a join's)
         if (!captureGoesOn)
             StopRecorder();
         throw;
@@ -257,6 +261,10 @@ void AudioEngine::StopRecording() {
         state_.SampleBase = 0;
         Guarded(firstError, [this] { StopRecorder(); });
     }
+    const bool listed = state_.RecordingActive || !state_.RecordingNotPaused;
+    QString tagRefusal;
+    if (listed && takeTagged_ && writer_.IsOpen())
+        Guarded(firstError, [&] { tagRefusal = RetagTake(); });
     bool closed = true;
     Guarded(firstError, [&] {
         closed = false;
@@ -265,11 +273,12 @@ void AudioEngine::StopRecording() {
         closed = true;
     });
     state_.AddRecordingToList = true;
-    // A file that could not be closed is not complete; it is not listed or tagged.
-    if (closed && (state_.RecordingActive || !state_.RecordingNotPaused)) {
-        Guarded(firstError, [this] {
+    // A file that could not be closed is not complete; it is not listed.
+    if (closed && listed) {
+        Guarded(firstError, [&] {
             host_.AddFilesToJoinList();
-            host_.WriteTagsToFile(state_.CurrentFileName);
+            if (!tagRefusal.isEmpty())
+                host_.ShowMessage(tagRefusal);
         });
     }
     state_.RecordingActive = false;
@@ -278,6 +287,32 @@ void AudioEngine::StopRecording() {
     Guarded(firstError, [this] { ResetDisplay(); });
     if (firstError)
         std::rethrow_exception(firstError);
+}
+
+void AudioEngine::TagNewTake(bool takesTags) {
+    takeTagged_ = takesTags;
+    takeTags_.clear();
+    if (takesTags) {
+        // Stored tags that cannot be written leave the take untagged; the
+        // stop says why (RetagTake), as it says it for every take.
+        try {
+            QString refusal;
+            takeTags_ = host_.StoredTagComments(refusal).value_or(FileComments());
+        } catch (const std::exception&) {
+        }
+    }
+    writer_.SetComments(takeTags_);
+}
+
+QString AudioEngine::RetagTake() {
+    QString refusal;
+    const std::optional<FileComments> tags = host_.StoredTagComments(refusal);
+    // Refused now: the take keeps what it got at its start.
+    if (tags && *tags != takeTags_) {
+        takeTags_ = *tags;
+        writer_.SetComments(takeTags_);
+    }
+    return refusal;
 }
 
 // The display after a recording or playback: no texts, no level display, an

@@ -39,8 +39,8 @@ public:
     void SeekPlayback();
     void FeedPlayerBlock();
 
-    // Finishes a running or paused recording (its file is closed, listed and
-    // tagged) and stops a playback; for the closing main window. A running
+    // Finishes a running or paused recording (its file is closed and listed)
+    // and stops a playback; for the closing main window. A running
     // join must have been ended first.
     void FinishAtClose();
 
@@ -75,6 +75,13 @@ private:
     IPlaylist& playlist_;
     IEngineHost& host_;
 
+    // Gives the writer the stored tags as the comments of the next file (an
+    // OGG take; a RAW take has none).
+    void TagNewTake(bool takesTags);
+    // At a take's stop: stored tags changed during the take replace those it
+    // got at its start. Returns why the stored tags cannot be written, empty
+    // when they can.
+    QString RetagTake();
     void ApplyLengthLimit(int64_t seconds);
     void RollOver();
     void EndAbandonedCapture();
@@ -98,6 +105,9 @@ private:
     bool rollingOver_ = false;
     // The parts of the current recording in the captured stream.
     PartBoundary parts_;
+    // Whether the current take carries the stored tags, and which.
+    bool takeTagged_ = false;
+    FileComments takeTags_;
     int captureRate_ = 0;
     int captureChannels_ = 0;
     // Whether the components currently run: timer events that arrive after a

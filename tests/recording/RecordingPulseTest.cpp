@@ -9,7 +9,7 @@
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/audio/visual/SpectrumDisplay.h"
 #include "settings/SettingsFile.h"
-#include "tags/WriteTagsToFile.h"
+#include "tags/StoredTagComments.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -62,8 +62,8 @@ protected:
         settings.WriteString("info", "title", "Null Sink Tone");
         settings.WriteString("info", "arist", "Varnelo Tests");
         settings.WriteString("info", "year", "2024");
-        host.onWriteTags = [this](const QString& path) {
-            WriteTagsToFile(*info, settings, nullptr, path);
+        host.onStoredTags = [this](QString& refusal) {
+            return StoredTagComments(*info, settings, refusal);
         };
         RouteErrorsToEngine(errorRoute, engine, errors);
     }
@@ -112,7 +112,6 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
     tone.Stop();
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
     EXPECT_EQ(host.listed, QStringList{path});
-    EXPECT_EQ(host.tagged, QStringList{path});
 
     // Length and frequency, decoded by the file component.
     const DecodedTone recorded = DecodeTone(*checker, path);

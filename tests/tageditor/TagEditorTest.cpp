@@ -99,6 +99,7 @@ TEST_P(TagEditorCases, ShowActAndResult) {
     EXPECT_EQ(editor->EditingStoredTags, c.mode == Mode::Stored);
     c.act(*editor);
     QCoreApplication::processEvents();
+    WaitForTheWrite();
 
     EXPECT_EQ(messages, c.messages);
     EXPECT_EQ(EditorOpen(), c.open);

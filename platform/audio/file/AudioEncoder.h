@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/audio/api/FileComments.h"
+
 #include <QString>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +15,9 @@ class AudioEncoder {
 public:
     virtual ~AudioEncoder();
     virtual void Write(const float* samples, int64_t frames) = 0;
+    // The comments the finished file holds (see IAudioFile::SetComments); a
+    // format without comments ignores them.
+    virtual void SetComments(const FileComments& comments) { (void)comments; }
     // Completes the file and closes it.
     virtual void Finish() = 0;
 

@@ -57,6 +57,7 @@ bool AudioFile::IsOpen() const {
 void AudioFile::CloseFile() {
     decoder_.reset();
     if (encoder_) {
+        comments_.clear();
         try {
             drainConverter();
             encoder_->Finish();
@@ -175,6 +176,12 @@ std::unique_ptr<SampleConverter> AudioFile::makeConverter() const {
     return std::make_unique<SampleConverter>(inRate, inChannels, output_.rate, output_.channels);
 }
 
+void AudioFile::SetComments(const FileComments& comments) {
+    comments_ = comments;
+    if (encoder_)
+        encoder_->SetComments(comments);
+}
+
 void AudioFile::CreateNewFile(const QString& path, int) {
     CloseFile();
     if (output_.rate <= 0 || output_.channels < 1 || output_.channels > 2)
@@ -202,7 +209,7 @@ void AudioFile::CreateNewFile(const QString& path, int) {
         s.minKbps = output_.minKbps;
         s.nominalKbps = output_.nominalKbps;
         s.maxKbps = output_.maxKbps;
-        encoder_ = std::make_unique<OggVorbisEncoder>(path, s);
+        encoder_ = std::make_unique<OggVorbisEncoder>(path, s, comments_);
     } else {
         encoder_ = std::make_unique<RawPcmEncoder>(path, output_.formatCode, output_.channels,
                                                    output_.bits);

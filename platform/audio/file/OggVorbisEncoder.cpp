@@ -1,5 +1,6 @@
 #include "platform/audio/file/OggVorbisEncoder.h"
 
+#include "platform/audio/file/OggCommentHeader.h"
 #include "platform/core/AppError.h"
 
 #include <vorbis/vorbisenc.h>
@@ -18,8 +19,10 @@ bool OggVorbisEncoder::Accepts(int rate, int channels, int minKbps, int nominalK
     return rc == 0;
 }
 
-OggVorbisEncoder::OggVorbisEncoder(const QString& path, const VorbisSettings& s)
-    : AudioEncoder(path), channels_(s.channels), maxPageFrames_(std::max(s.rate / 2, 1)) {
+OggVorbisEncoder::OggVorbisEncoder(const QString& path, const VorbisSettings& s,
+                                   const FileComments& comments)
+    : AudioEncoder(path), channels_(s.channels), maxPageFrames_(std::max(s.rate / 2, 1)),
+      serial_(std::rand()) {
     vorbis_info_init(&info_);
     const int rc =
         s.quality > 0
@@ -36,28 +39,51 @@ OggVorbisEncoder::OggVorbisEncoder(const QString& path, const VorbisSettings& s)
                            .arg(s.channels));
     }
     vorbis_comment_init(&comment_);
-    vorbis_comment_add_tag(&comment_, "ENCODER", "Varnelo");
     vorbis_analysis_init(&dsp_, &info_);
     vorbis_block_init(&dsp_, &block_);
-    ogg_stream_init(&stream_, std::rand());
-
+    ogg_stream_init(&stream_, serial_);
     try {
-        ogg_packet header, commentHeader, codeHeader;
-        vorbis_analysis_headerout(&dsp_, &comment_, &header, &commentHeader, &codeHeader);
-        ogg_stream_packetin(&stream_, &header);
-        ogg_stream_packetin(&stream_, &commentHeader);
-        ogg_stream_packetin(&stream_, &codeHeader);
-        ogg_page page;
-        while (ogg_stream_flush(&stream_, &page)) {
-            put(page.header, size_t(page.header_len));
-            put(page.body, size_t(page.body_len));
-        }
-        flush();
+        writeHeaders(comments);
     } catch (...) {
         // No destructor runs for a constructor that throws.
         release();
         throw;
     }
+}
+
+// The three headers, each ending its page: the identification header on the
+// first, the comments with their room on the next (so that their pages can be
+// written anew without touching another packet's), the codebooks after them.
+void OggVorbisEncoder::writeHeaders(const FileComments& comments) {
+    ogg_packet header, libraryComments, codeHeader;
+    vorbis_analysis_headerout(&dsp_, &comment_, &header, &libraryComments, &codeHeader);
+    ogg_page page;
+    ogg_stream_packetin(&stream_, &header);
+    while (ogg_stream_flush(&stream_, &page))
+        putPage(page);
+
+    commentsFrom_ = bytesWritten_;
+    commentPacketSize_ = ogg_comments::ReservedSize(comments, commentsFrom_);
+    QByteArray packet = ogg_comments::Packet(comments, commentPacketSize_);
+    ogg_packet commentHeader = libraryComments;
+    commentHeader.packet = reinterpret_cast<unsigned char*>(packet.data());
+    commentHeader.bytes = packet.size();
+    ogg_stream_packetin(&stream_, &commentHeader);
+    while (ogg_stream_flush(&stream_, &page))
+        putPage(page);
+    commentsTo_ = bytesWritten_;
+    written_ = wanted_ = comments;
+
+    ogg_stream_packetin(&stream_, &codeHeader);
+    while (ogg_stream_flush(&stream_, &page))
+        putPage(page);
+    flush();
+}
+
+void OggVorbisEncoder::putPage(const ogg_page& page) {
+    put(page.header, size_t(page.header_len));
+    put(page.body, size_t(page.body_len));
+    bytesWritten_ += page.header_len + page.body_len;
 }
 
 OggVorbisEncoder::~OggVorbisEncoder() {
@@ -108,20 +134,22 @@ void OggVorbisEncoder::drain(bool flushAll) {
             // half a second, so a crash loses little.
             const bool due = packet.granulepos - pageGranule_ >= maxPageFrames_;
             while (due ? ogg_stream_flush(&stream_, &page) : ogg_stream_pageout(&stream_, &page)) {
-                put(page.header, size_t(page.header_len));
-                put(page.body, size_t(page.body_len));
+                putPage(page);
                 pageGranule_ = ogg_page_granulepos(&page);
                 wrote = true;
             }
         }
     }
     while (flushAll && ogg_stream_flush(&stream_, &page)) {
-        put(page.header, size_t(page.header_len));
-        put(page.body, size_t(page.body_len));
+        putPage(page);
         wrote = true;
     }
     if (wrote)
         flush();
+}
+
+void OggVorbisEncoder::SetComments(const FileComments& comments) {
+    wanted_ = comments;
 }
 
 void OggVorbisEncoder::Finish() {
@@ -130,7 +158,30 @@ void OggVorbisEncoder::Finish() {
     finished_ = true;
     vorbis_analysis_wrote(&dsp_, 0);
     drain(true);
+    // Comments that did not change leave the file as it was written.
+    if (wanted_ != written_)
+        rewriteComments();
     close();
+}
+
+// The comment header's pages written anew: in their place when the wanted
+// comments fit into the room kept for them (the same packet size gives the
+// same pages), else in a copy of the file.
+void OggVorbisEncoder::rewriteComments() {
+    const bool fits = ogg_comments::Packet(wanted_).size() <= commentPacketSize_;
+    const QByteArray packet = ogg_comments::Packet(wanted_, fits ? commentPacketSize_ : 0);
+    const QByteArray pages = ogg_comments::Pages(serial_, packet);
+    if (pages.size() == commentsTo_ - commentsFrom_) {
+        flush();
+        if (std::fseek(file_, long(commentsFrom_), SEEK_SET) != 0)
+            throw AppError(QStringLiteral("Cannot write the comments of %1").arg(path_));
+        put(pages.constData(), size_t(pages.size()));
+        flush();
+    } else {
+        close();
+        ogg_comments::ReplaceInCopy(path_, commentsFrom_, commentsTo_, pages);
+    }
+    written_ = wanted_;
 }
 
 } // namespace varnelo
