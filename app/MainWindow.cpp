@@ -2,6 +2,7 @@
 
 #include "audio/AudioEngine.h"
 #include "joiner/JoinListWindow.h"
+#include "platform/audio/factory/AudioComponents.h"
 #include "platform/audio/visual/SpectrumDisplay.h"
 #include "platform/core/AppError.h"
 #include "platform/shell/DesktopShell.h"
@@ -79,8 +80,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::SetWindows(const ProgramWindows& windows) {
     windows_ = windows;
-    engine_ = std::make_unique<AudioEngine>(state_, settings_, *recorder, *writer, *reader, *player,
-                                            *spectrum, display_, *windows_.listWindow, *this, this);
+    // A playback reads through a reading component of its own, on its own thread.
+    engine_ = std::make_unique<AudioEngine>(
+        state_, settings_, *recorder, *writer, [] { return CreateAudioFile(); }, *player, *spectrum,
+        display_, *windows_.listWindow, *this, this);
     powerOff_ = std::make_unique<LogindPowerOff>();
     shutdown_ = std::make_unique<ComputerShutdown>(*this, *powerOff_);
     trigger_ = std::make_unique<ScheduleTrigger>(*windows_.scheduleDialog, settings_, state_, *this,

@@ -3,6 +3,7 @@
 #include "audio/EncoderSetup.h"
 #include "audio/LengthLimit.h"
 #include "audio/PlayBarMapping.h"
+#include "audio/PlaybackSource.h"
 #include "audio/TimeText.h"
 #include "platform/audio/api/IAudioFile.h"
 #include "platform/audio/api/IPlayer.h"
@@ -67,12 +68,14 @@ QString ChannelText(int channels) {
 } // namespace
 
 AudioEngine::AudioEngine(EngineState& state, SettingsFile& settings, IRecorder& recorder,
-                         IAudioFile& fileWriter, IAudioFile& fileReader, IPlayer& player,
+                         IAudioFile& fileWriter, ReaderFactory makeReader, IPlayer& player,
                          ISpectrumDisplay& visualization, DisplayObjects& display,
                          IPlaylist& playlist, IEngineHost& host, QObject* parent)
     : QObject(parent), state_(state), settings_(settings), recorder_(recorder), writer_(fileWriter),
-      reader_(fileReader), player_(player), spectrum(visualization), display_(display),
-      playlist_(playlist), host_(host) {
+      makeReader_(std::move(makeReader)), player_(player), spectrum(visualization),
+      display_(display), playlist_(playlist), host_(host) {
+    answerCheck_.setInterval(100);
+    connect(&answerCheck_, &QTimer::timeout, this, &AudioEngine::CheckPlaybackAnswers);
     connect(&recorder_, &IRecorder::OnEndArrayRecord, this, &AudioEngine::OnBlockRecorded);
     connect(&recorder_, &IRecorder::OnTimer, this, &AudioEngine::OnRecorderTick);
     connect(&recorder_, &IRecorder::OnError, this, &AudioEngine::OnRecorderError);
@@ -112,14 +115,16 @@ void AudioEngine::StartPlayer() {
 void AudioEngine::ResumePlayer() {
     if (playerRunning_)
         return;
-    reader_.Seek(state_.SampleBase, 3);
+    Source().Seek(state_.SampleBase);
     StartPlayer();
     FeedPlayerBlock();
     FeedPlayerBlock();
 }
 
+// The player drops what it queued, and with it what it asked for.
 void AudioEngine::StopPlayer() {
     playerRunning_ = false;
+    owedBlocks_ = 0;
     player_.StopPlay();
 }
 
@@ -301,7 +306,11 @@ void AudioEngine::TagNewTake(bool takesTags) {
         } catch (const std::exception&) {
         }
     }
-    writer_.SetComments(takeTags_);
+    writer_.SetComments(TakeComments());
+}
+
+FileComments AudioEngine::TakeComments() const {
+    return takeTags_;
 }
 
 QString AudioEngine::RetagTake() {
@@ -310,7 +319,7 @@ QString AudioEngine::RetagTake() {
     // Refused now: the take keeps what it got at its start.
     if (tags && *tags != takeTags_) {
         takeTags_ = *tags;
-        writer_.SetComments(takeTags_);
+        writer_.SetComments(TakeComments());
     }
     return refusal;
 }
@@ -447,17 +456,22 @@ void AudioEngine::StartPlayback() {
     state_.PlaybackNotPaused = true;
     // A file to play may lie on a drive that no longer answers.
     ShowFileSizeText(RunBoundedFileWork(path, [path] { return FileBytes(path); }));
-    if (reader_.IsOpen())
-        reader_.CloseFile();
-    reader_.OpenFile(path, 0, 1);
+    source_.reset();
+    std::unique_ptr<IAudioFile> file = makeReader_();
+    file->OpenFile(path, 0, 1);
     DisplayObjects::SetText(display_.s_time, QStringLiteral("Time: ") + Extension(path));
     DisplayObjects::SetText(display_.s_mono, QStringLiteral("File Info: %1 %2K %3HZ")
-                                                 .arg(ChannelText(reader_.FileChannels()))
-                                                 .arg(reader_.Bitrate() / 1000)
-                                                 .arg(reader_.FileSampleRate()));
+                                                 .arg(ChannelText(file->FileChannels()))
+                                                 .arg(file->Bitrate() / 1000)
+                                                 .arg(file->FileSampleRate()));
     state_.BlockSamples = 4100;
-    reader_.Seek(0, 3);
-    player_.SetPlayFormat(reader_.SampleRate(), reader_.Channels());
+    playLength_ = file->Length();
+    player_.SetPlayFormat(file->SampleRate(), file->Channels());
+    // From here on the file is read on the source's thread, from its start.
+    source_ = std::make_unique<PlaybackSource>(std::move(file), path, state_.BlockSamples, [this] {
+        QMetaObject::invokeMethod(this, &AudioEngine::FeedOwedBlocks, Qt::QueuedConnection);
+    });
+    answerCheck_.start();
     spectrum.SetVisible(true);
     StartPlayer();
     DisplayObjects::SetText(display_.s_filename,
@@ -467,10 +481,46 @@ void AudioEngine::StartPlayback() {
     FeedPlayerBlock();
 }
 
+// A block the reading thread has not read yet is owed to the player and fed
+// when it comes, so that a slow or hung file never holds the GUI thread.
 void AudioEngine::FeedPlayerBlock() {
-    const SampleArray block = reader_.ReadArray(state_.BlockSamples);
-    player_.PlayArray(block);
-    spectrum.ShowArray(block);
+    const std::optional<SampleArray> block = Source().Take(kBlockWait);
+    if (!block) {
+        owedBlocks_ = std::min(owedBlocks_ + 1, PlaybackSource::kBlocksAhead);
+        return;
+    }
+    player_.PlayArray(*block);
+    spectrum.ShowArray(*block);
+}
+
+PlaybackSource& AudioEngine::Source() {
+    if (!source_)
+        throw AppError(QStringLiteral("No audio file is open."));
+    return *source_;
+}
+
+void AudioEngine::FeedOwedBlocks() {
+    if (!state_.PlaybackActive || !playerRunning_ || !source_)
+        return; // the word of a block read before a stop, pause or seek
+    EndOnError(
+        [this] {
+            while (owedBlocks_ > 0) {
+                const std::optional<SampleArray> block = source_->Take({});
+                if (!block)
+                    return;
+                --owedBlocks_;
+                player_.PlayArray(*block);
+                spectrum.ShowArray(*block);
+            }
+        },
+        [this] { EndRunningPlayback(); });
+}
+
+void AudioEngine::CheckPlaybackAnswers() {
+    if (!state_.PlaybackActive || !source_ || !source_->GaveNoAnswer())
+        return;
+    const QString path = source_->Path();
+    EndOnError([&] { throw FileDoesNotAnswer(path); }, [this] { EndRunningPlayback(); });
 }
 
 void AudioEngine::StopPlayback() {
@@ -481,10 +531,9 @@ void AudioEngine::StopPlayback() {
     state_.PlaybackActive = false;
     state_.PlaybackNotPaused = true;
     Guarded(firstError, [this] { StopPlayer(); });
-    Guarded(firstError, [this] {
-        if (reader_.IsOpen())
-            reader_.CloseFile();
-    });
+    // The reading thread closes the file; one that the file holds is left behind.
+    answerCheck_.stop();
+    source_.reset();
     Guarded(firstError, [this] { ResetDisplay(); });
     if (firstError)
         std::rethrow_exception(firstError);
@@ -508,8 +557,8 @@ void AudioEngine::SeekPlayback() {
         StopPlayback();
         return;
     }
-    const int64_t target = SeekTarget(p, reader_.Length());
-    reader_.Seek(target, 3);
+    const int64_t target = SeekTarget(p, playLength_);
+    Source().Seek(target);
     state_.SampleBase = target;
     StartPlayer();
     // The player dropped its queue when it stopped: queue two blocks again, so
@@ -544,7 +593,7 @@ void AudioEngine::OnPlayerTick(qint64 CurrentSamples, int /*LevelLeft*/, int /*L
     DisplayObjects::SetText(display_.s_time, QStringLiteral("Time: ") + TimeText(ms));
     if (state_.PlayBarTracking)
         DisplayObjects::SetPosition(display_.play_bar,
-                                    PlayBarPosition(state_.SampleTotal, reader_.Length()));
+                                    PlayBarPosition(state_.SampleTotal, playLength_));
 }
 
 void AudioEngine::OnPlaybackEnded() {

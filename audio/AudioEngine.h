@@ -8,6 +8,10 @@
 #include "audio/Playlist.h"
 
 #include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
 
 namespace varnelo {
 
@@ -16,15 +20,27 @@ class IRecorder;
 class IAudioFile;
 class IPlayer;
 class ISpectrumDisplay;
+class PlaybackSource;
 
 // The main window's recording and playback operations. Connects itself to
 // the recorder's and player's signals. Errors propagate as AppError to the
 // application-wide handler. GUI thread only.
+//
+// A playback reads its file through a reading component of its own, made by
+// `makeReader` and opened for each playback, on a thread of its own
+// (PlaybackSource): a file that stops answering mid-read never holds the GUI
+// thread, and after the answer limit without an answer the playback ends
+// with one message naming the file.
 class AudioEngine : public QObject {
     Q_OBJECT
 public:
+    using ReaderFactory = std::function<std::unique_ptr<IAudioFile>()>;
+    // How long feeding the player waits for a block the reading thread has
+    // not read yet; past it the block is fed when it comes.
+    static constexpr std::chrono::milliseconds kBlockWait{250};
+
     AudioEngine(EngineState& state, SettingsFile& settings, IRecorder& recorder,
-                IAudioFile& fileWriter, IAudioFile& fileReader, IPlayer& player,
+                IAudioFile& fileWriter, ReaderFactory makeReader, IPlayer& player,
                 ISpectrumDisplay& visualization, DisplayObjects& display, IPlaylist& playlist,
                 IEngineHost& host, QObject* parent = nullptr);
     ~AudioEngine() override;
@@ -68,7 +84,7 @@ private:
     SettingsFile& settings_;
     IRecorder& recorder_;
     IAudioFile& writer_;
-    IAudioFile& reader_;
+    ReaderFactory makeReader_;
     IPlayer& player_;
     ISpectrumDisplay& spectrum;
     DisplayObjects& display_;
@@ -82,6 +98,10 @@ private:
     // got at its start. Returns why the stored tags cannot be written, empty
     // when they can.
     QString RetagTake();
+    // What the take's file holds in its comment header: its tags (and
+    // whatever else marks the take). The writer rewrites the header when it
+    // is finished only when this changed.
+    FileComments TakeComments() const;
     void ApplyLengthLimit(int64_t seconds);
     void RollOver();
     void EndAbandonedCapture();
@@ -89,6 +109,13 @@ private:
     void EndRunningRecording();
     void EndRunningPlayback();
     void FeedPlayingBlock();
+    // The playback's file; throws AppError when none is open.
+    PlaybackSource& Source();
+    // The reading thread read a block: the player gets those it asked for
+    // and did not get yet.
+    void FeedOwedBlocks();
+    // Ends a playback whose file has not answered for the answer limit.
+    void CheckPlaybackAnswers();
     void StartRecorder();
     // Starts a new capture; throws, with nothing left running, when refused.
     void StartCapture(int sampleRate, int channels);
@@ -114,6 +141,13 @@ private:
     // stop or pause (queued before it) are stale and ignored.
     bool recorderRunning_ = false;
     bool playerRunning_ = false;
+
+    // The playback's file, read ahead; its length in sample positions.
+    std::unique_ptr<PlaybackSource> source_;
+    int64_t playLength_ = 0;
+    // Blocks the player asked for while none was read yet.
+    int owedBlocks_ = 0;
+    QTimer answerCheck_;
 };
 
 } // namespace varnelo

@@ -547,7 +547,7 @@ namespace {
 TEST_F(RecordingEngine, RecorderThatDoesNotStartEndsTheRecording) {
     qunsetenv("VARNELO_SOUND_SERVER");
     const std::unique_ptr<IRecorder> noServer = CreateAudioRecord();
-    AudioEngine other{state,  settings, *noServer,       writer,   reader,
+    AudioEngine other{state,  settings, *noServer,       writer,   MakeReader,
                       player, visual,   display.objects, playlist, host};
     RouteErrorsToEngine(errorRoute, other, errors);
     Handle([&] { other.StartRecording(); });

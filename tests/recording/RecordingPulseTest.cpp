@@ -74,11 +74,10 @@ protected:
     std::unique_ptr<IPlayer> player = CreateAudioPlayer();
     std::unique_ptr<IPlayer> tonePlayer = CreateAudioPlayer();
     std::unique_ptr<IAudioFile> writer = CreateAudioFile();
-    std::unique_ptr<IAudioFile> reader = CreateAudioFile();
     std::unique_ptr<IAudioFile> checker = CreateAudioFile();
     std::unique_ptr<IAudioInfo> info = CreateAudioInformation();
     SpectrumDisplay visual;
-    AudioEngine engine{state,   settings, *recorder,       *writer,  *reader,
+    AudioEngine engine{state,   settings, *recorder,       *writer,  CreateAudioFile,
                        *player, visual,   display.objects, playlist, host};
 };
 
