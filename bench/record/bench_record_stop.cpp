@@ -74,9 +74,8 @@ private:
 
 int64_t FileBytes(const QString& path) {
     struct stat info {};
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0
-               ? int64_t(info.st_blocks) * 512
-               : 0;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int64_t(info.st_blocks) * 512
+                                                                   : 0;
 }
 
 double LoadAverage() {
@@ -141,7 +140,7 @@ int main(int argc, char** argv) {
             out << QStringLiteral("%1 h recorded (%2 s)\n")
                        .arg(t / 3600000000.0, 0, 'f', 1)
                        .arg(double(recording.elapsed()) / 1000, 0, 'f', 0)
-                   << Qt::flush;
+                << Qt::flush;
     }
 
     // The stop.

@@ -30,8 +30,9 @@ BackgroundFileWork::~BackgroundFileWork() {
 }
 
 // GUI thread.
-std::shared_ptr<BackgroundFileWork> BackgroundFileWork::Start(
-    QObject* receiver, FileWork work, std::function<void(const QString&)> done) {
+std::shared_ptr<BackgroundFileWork>
+BackgroundFileWork::Start(QObject* receiver, FileWork work,
+                          std::function<void(const QString&)> done) {
     auto shared = std::make_shared<Shared>();
     shared->work = std::move(work);
     shared->receiver = receiver;

@@ -82,9 +82,9 @@ protected:
         ASSERT_GT(monitor, 0);
         recorder->SelectLine(monitor);
         recorder->SetLineSelected(true);
-        engine_ = std::make_unique<AudioEngine>(state, settings, *recorder, *writer,
-                                                CreateAudioFile, *player, visual, display.objects,
-                                                playlist, host);
+        engine_ =
+            std::make_unique<AudioEngine>(state, settings, *recorder, *writer, CreateAudioFile,
+                                          *player, visual, display.objects, playlist, host);
         RouteErrorsToEngine(errorRoute, *engine_, errors);
     }
     AudioEngine& engine() { return *engine_; }

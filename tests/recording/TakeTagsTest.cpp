@@ -27,8 +27,7 @@ class StopWatch {
 public:
     StopWatch(const QString& folder, const QString& file) : file_(file) {
         inotify_ = inotify_init1(IN_NONBLOCK);
-        inotify_add_watch(inotify_, QFile::encodeName(folder).constData(),
-                          IN_CREATE | IN_MOVED_TO);
+        inotify_add_watch(inotify_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
         inode_ = Inode(file);
         head_ = Head(file);
         written_ = BytesWritten();
@@ -91,8 +90,8 @@ QString OggInfoProblems(const QString& path) {
     if (!ogginfo.waitForFinished(60000))
         return QStringLiteral("ogginfo did not finish");
     QStringList problems;
-    const QString said = QString::fromLocal8Bit(ogginfo.readAllStandardOutput() +
-                                                ogginfo.readAllStandardError());
+    const QString said =
+        QString::fromLocal8Bit(ogginfo.readAllStandardOutput() + ogginfo.readAllStandardError());
     for (const QString& line : said.split(u'\n'))
         if (line.contains(QLatin1String("WARNING"), Qt::CaseInsensitive) ||
             line.contains(QLatin1String("ERROR"), Qt::CaseInsensitive))
@@ -164,7 +163,8 @@ TEST_P(TakeTags, TheStopWritesOnlyWhatChanged) {
     case Rewrite::WholeFile:
         // A new file beside it, renamed over it; nothing else is left.
         EXPECT_FALSE(watch.SameFile());
-        EXPECT_TRUE(created.contains(QFileInfo(path).fileName())) << created.join(' ').toStdString();
+        EXPECT_TRUE(created.contains(QFileInfo(path).fileName()))
+            << created.join(' ').toStdString();
         EXPECT_EQ(OutFiles(), QStringList{QFileInfo(path).fileName()});
         break;
     }
@@ -190,8 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
         TagsCase{"NoStoredTags", FileComments{}, FileComments{}, nullptr, nullptr, Rewrite::None},
         TagsCase{"ChangedDuringTheTake", kMorning, kEvening, "Evening Show, longer", nullptr,
                  Rewrite::InPlace},
-        TagsCase{"RefusedAtTheStartOnly", std::nullopt, kEvening, "Evening Show, longer",
-                 nullptr, Rewrite::InPlace},
+        TagsCase{"RefusedAtTheStartOnly", std::nullopt, kEvening, "Evening Show, longer", nullptr,
+                 Rewrite::InPlace},
         TagsCase{"RefusedAtTheStopOnly", kMorning, std::nullopt, "Morning Show",
                  "Invalid Year Value", Rewrite::None},
         TagsCase{"RefusedAtBothEnds", std::nullopt, std::nullopt, nullptr, "Invalid Year Value",

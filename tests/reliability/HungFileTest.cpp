@@ -4,6 +4,7 @@
 // the windows go on meanwhile, and the hang's late end changes nothing.
 #include "HungFileSystem.h"
 #include "ProgramRig.h"
+#include "SaveDialogAnswer.h"
 #include "TestAudioFiles.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/core/BoundedFileWork.h"
@@ -108,22 +109,7 @@ protected:
         return dir_.filePath("out/" + QFileInfo(source).completeBaseName() + ".ogg");
     }
     void Join(const QString& source) {
-        QTimer answer;
-        answer.setInterval(20);
-        QObject::connect(&answer, &QTimer::timeout, [this, source] {
-            auto* box = List().saveDialog->findChild<QLineEdit*>("fileNameEdit");
-            if (!List().saveDialog->isVisible() || !box)
-                return;
-            box->setText(JoinedFile(source));
-            QMetaObject::invokeMethod(
-                List().saveDialog,
-                [dialog = List().saveDialog] {
-                    if (dialog->isVisible())
-                        static_cast<QDialog*>(dialog)->accept();
-                },
-                Qt::QueuedConnection);
-        });
-        answer.start();
+        const testing::SaveDialogAnswer answer(List().saveDialog, JoinedFile(source));
         List().JoinFiles();
     }
     Snapshot Now() {

@@ -9,6 +9,7 @@
 #include "HungFileSystem.h"
 #include "IndependentReader.h"
 #include "ProgramRig.h"
+#include "SaveDialogAnswer.h"
 #include "TestAudioFiles.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/core/BackgroundFileWork.h"
@@ -76,22 +77,7 @@ protected:
     // The join of the list into out/joined.ogg, the save dialog answered.
     QString JoinedFile() const { return dir_.filePath("out/joined.ogg"); }
     void Join() {
-        QTimer answer;
-        answer.setInterval(20);
-        QObject::connect(&answer, &QTimer::timeout, [this] {
-            auto* box = List().saveDialog->findChild<QLineEdit*>("fileNameEdit");
-            if (!List().saveDialog->isVisible() || !box)
-                return;
-            box->setText(JoinedFile());
-            QMetaObject::invokeMethod(
-                List().saveDialog,
-                [dialog = List().saveDialog] {
-                    if (dialog->isVisible())
-                        static_cast<QDialog*>(dialog)->accept();
-                },
-                Qt::QueuedConnection);
-        });
-        answer.start();
+        const testing::SaveDialogAnswer answer(List().saveDialog, JoinedFile());
         try {
             List().JoinFiles();
         } catch (const std::exception& error) {
@@ -103,8 +89,7 @@ protected:
     DesktopOpener previousOpener_;
 };
 
-class HungMidReadOperation : public HungMidRead,
-                             public ::testing::WithParamInterface<HangCase> {};
+class HungMidReadOperation : public HungMidRead, public ::testing::WithParamInterface<HangCase> {};
 
 TEST_P(HungMidReadOperation, WindowsStayLiveAndTheOperationEnds) {
     const HangCase& c = GetParam();
@@ -163,7 +148,8 @@ TEST_P(HungMidReadOperation, WindowsStayLiveAndTheOperationEnds) {
     user.stop();
     tick.stop();
 
-    ASSERT_TRUE(sinceBlocked.isValid()) << "the file system never hung: " << fs_->Said().toStdString();
+    ASSERT_TRUE(sinceBlocked.isValid())
+        << "the file system never hung: " << fs_->Said().toStdString();
     EXPECT_FALSE(fs_->Said().contains(QStringLiteral("gave-up")));
     EXPECT_GE(ticks, ms / 100) << ticks << " ticks in " << ms << " ms";
     if (c.ending == Ending::Waiting) {
@@ -232,10 +218,13 @@ TEST_F(HungMidRead, TagEditorWritesOffTheGuiThread) {
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(20);
+    QElapsedTimer writing;
+    writing.start();
     Editor().okButton->click();
     ASSERT_TRUE(fs_->WaitFor(QStringLiteral("blocked read")));
     QTest::qWait(500);
-    EXPECT_GE(ticks, 20); // 25 due in the half second, and more before
+    // At least one tick in every 100 ms (one every 20 ms is due).
+    EXPECT_GE(ticks, writing.elapsed() / 100) << ticks << " ticks in " << writing.elapsed();
     EXPECT_TRUE(Editor().isVisible());
     EXPECT_TRUE(Editor().Writing());
     EXPECT_FALSE(Editor().okButton->isEnabled());

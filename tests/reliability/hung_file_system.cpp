@@ -26,7 +26,7 @@
 static char source[PATH_MAX];
 static pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t released = PTHREAD_COND_INITIALIZER;
-static char hanging[64]; // the request that hangs, or empty
+static char hanging[64];   // the request that hangs, or empty
 static long long hangFrom; // "read-after": the first offset whose read hangs
 static unsigned long releases;
 
@@ -44,8 +44,7 @@ static void maybe_hang(const char* request, const char* path, long long offset =
     if (strcmp(path, "/") == 0)
         return;
     pthread_mutex_lock(&mutex);
-    const bool readAfter =
-        offset >= 0 && strcmp(hanging, "read-after") == 0 && offset >= hangFrom;
+    const bool readAfter = offset >= 0 && strcmp(hanging, "read-after") == 0 && offset >= hangFrom;
     if (strcmp(hanging, request) == 0 || readAfter) {
         const unsigned long seen = releases;
         say("blocked", request);

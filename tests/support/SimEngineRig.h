@@ -46,7 +46,8 @@ protected:
     static int OpenDescriptors(const QString& path) {
         const QString target = QFileInfo(path).canonicalFilePath();
         int count = 0;
-        for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System))
+        for (const QFileInfo& fd :
+             QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System))
             if (fd.symLinkTarget() == target)
                 ++count;
         return count;

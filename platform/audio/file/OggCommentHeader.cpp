@@ -145,7 +145,8 @@ void ReplaceInCopy(const QString& path, int64_t from, int64_t to, const QByteArr
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
         Fail(path, in.errorString());
-    QTemporaryFile copy(QFileInfo(path).absolutePath() + QStringLiteral("/.varnelo-comments-XXXXXX"));
+    QTemporaryFile copy(QFileInfo(path).absolutePath() +
+                        QStringLiteral("/.varnelo-comments-XXXXXX"));
     if (!copy.open())
         Fail(path, copy.errorString());
     const QByteArray head = in.read(from);
