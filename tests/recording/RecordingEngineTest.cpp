@@ -182,7 +182,7 @@ TEST_F(RecordingEngine, PauseAndResumeKeepTheTimeAndTheFile) {
 
     EXPECT_EQ(OutFiles(), QStringList{"ZEV.OGG"});
     const DecodedTone tone = DecodeTone(checker, Out("ZEV.OGG"));
-    EXPECT_NEAR(tone.frames, 3100 * 44100 / 1000, 44100 / 5);
+    EXPECT_NEAR(tone.frames, 3100.0 * 44100 / 1000, 44100.0 / 5);
     EXPECT_NEAR(tone.frequency, 1000, 5);
 }
 
@@ -514,7 +514,7 @@ TEST_P(RecordingEngineDiskFull, StopsTheRecordingAndKeepsTheFile) {
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previous = std::signal(SIGXFSZ, SIG_IGN); // a failed write, not a signal
     struct rlimit small = saved;
-    small.rlim_cur = 24 * 1024; // no file may grow beyond 24 KB
+    small.rlim_cur = rlim_t{24} * 1024; // no file may grow beyond 24 KB
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
     engine.StartRecording();

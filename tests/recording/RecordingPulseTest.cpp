@@ -100,7 +100,7 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
     const QString path = state.CurrentFileName;
     EXPECT_EQ(path, dir.filePath("out/ZEV.OGG"));
     QSignalSpy recordTimer(recorder.get(), &IRecorder::OnTimer);
-    while (state.SampleTotal < 2 * 44100 && errors.isEmpty())
+    while (state.SampleTotal < int64_t{2} * 44100 && errors.isEmpty())
         ASSERT_TRUE(recordTimer.wait(5000)) << "the recorder's timer stopped";
     // The time shown is that of the samples recorded so far, whole seconds.
     const int recordedSeconds = static_cast<int>(state.SampleTotal / 44100);

@@ -35,7 +35,7 @@ using namespace std::chrono_literals;
 constexpr auto kLimit = 2s;
 constexpr qint64 kLimitMs = std::chrono::milliseconds(kLimit).count();
 // Ten seconds of 44100 Hz stereo WAV; reads from past 2.3 s hang.
-constexpr int64_t kFrames = 10 * 44100;
+constexpr int64_t kFrames = int64_t{10} * 44100;
 constexpr int kServedBytes = 400000;
 
 enum class Operation { Play, Join };

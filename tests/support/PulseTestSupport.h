@@ -29,6 +29,7 @@ inline QString Pactl(const QStringList& args) {
     for (const QString& arg : args)
         words.push_back(arg.toUtf8());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (QByteArray& word : words)
         argv.push_back(word.data());
     argv.push_back(nullptr);
