@@ -2,6 +2,7 @@
 
 #include "audio/AudioEngine.h"
 #include "joiner/JoinListWindow.h"
+#include "platform/audio/factory/AudioComponents.h"
 #include "platform/audio/visual/SpectrumDisplay.h"
 #include "platform/core/AppError.h"
 #include "platform/shell/DesktopShell.h"
@@ -14,8 +15,8 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SourceDialog.h"
+#include "tags/StoredTagComments.h"
 #include "tags/TagEditor.h"
-#include "tags/WriteTagsToFile.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -79,8 +80,10 @@ MainWindow::~MainWindow() {
 
 void MainWindow::SetWindows(const ProgramWindows& windows) {
     windows_ = windows;
-    engine_ = std::make_unique<AudioEngine>(state_, settings_, *recorder, *writer, *reader, *player,
-                                            *spectrum, display_, *windows_.listWindow, *this, this);
+    // A playback reads through a reading component of its own, on its own thread.
+    engine_ = std::make_unique<AudioEngine>(
+        state_, settings_, *recorder, *writer, [] { return CreateAudioFile(); }, *player, *spectrum,
+        display_, *windows_.listWindow, *this, this);
     powerOff_ = std::make_unique<LogindPowerOff>();
     shutdown_ = std::make_unique<ComputerShutdown>(*this, *powerOff_);
     trigger_ = std::make_unique<ScheduleTrigger>(*windows_.scheduleDialog, settings_, state_, *this,
@@ -268,8 +271,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Nothing being written is left unfinished: a running join ends with its
-    // file finished, a recording is stopped (its file closed, listed and
-    // tagged), a playback is stopped.
+    // file finished, a recording is stopped (its file closed and listed), a
+    // playback is stopped.
     try {
         FinishJoin();
     } catch (const std::exception& error) {
@@ -336,8 +339,8 @@ void MainWindow::AddFilesToJoinList() {
     windows_.listWindow->AddFiles();
 }
 
-void MainWindow::WriteTagsToFile(const QString& path) {
-    varnelo::WriteTagsToFile(*audioInfo, settings_, this, path);
+std::optional<FileComments> MainWindow::StoredTagComments(QString& refusal) {
+    return varnelo::StoredTagComments(*audioInfo, settings_, refusal);
 }
 
 void MainWindow::ShowMessage(const QString& text) {

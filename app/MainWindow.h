@@ -109,7 +109,7 @@ public:
     // IEngineHost
     void SaveSettingsDialog() override;
     void AddFilesToJoinList() override;
-    void WriteTagsToFile(const QString& path) override;
+    std::optional<FileComments> StoredTagComments(QString& refusal) override;
     void ShowMessage(const QString& text) override;
     void FinishJoin() override;
 

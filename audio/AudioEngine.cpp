@@ -3,6 +3,7 @@
 #include "audio/EncoderSetup.h"
 #include "audio/LengthLimit.h"
 #include "audio/PlayBarMapping.h"
+#include "audio/PlaybackSource.h"
 #include "audio/TimeText.h"
 #include "platform/audio/api/IAudioFile.h"
 #include "platform/audio/api/IPlayer.h"
@@ -67,12 +68,14 @@ QString ChannelText(int channels) {
 } // namespace
 
 AudioEngine::AudioEngine(EngineState& state, SettingsFile& settings, IRecorder& recorder,
-                         IAudioFile& fileWriter, IAudioFile& fileReader, IPlayer& player,
+                         IAudioFile& fileWriter, ReaderFactory makeReader, IPlayer& player,
                          ISpectrumDisplay& visualization, DisplayObjects& display,
                          IPlaylist& playlist, IEngineHost& host, QObject* parent)
     : QObject(parent), state_(state), settings_(settings), recorder_(recorder), writer_(fileWriter),
-      reader_(fileReader), player_(player), spectrum(visualization), display_(display),
-      playlist_(playlist), host_(host) {
+      makeReader_(std::move(makeReader)), player_(player), spectrum(visualization),
+      display_(display), playlist_(playlist), host_(host) {
+    answerCheck_.setInterval(100);
+    connect(&answerCheck_, &QTimer::timeout, this, &AudioEngine::CheckPlaybackAnswers);
     connect(&recorder_, &IRecorder::OnEndArrayRecord, this, &AudioEngine::OnBlockRecorded);
     connect(&recorder_, &IRecorder::OnTimer, this, &AudioEngine::OnRecorderTick);
     connect(&recorder_, &IRecorder::OnError, this, &AudioEngine::OnRecorderError);
@@ -114,14 +117,16 @@ void AudioEngine::StartPlayer() {
 void AudioEngine::ResumePlayer() {
     if (playerRunning_)
         return;
-    reader_.Seek(state_.SampleBase, 3);
+    Source().Seek(state_.SampleBase);
     StartPlayer();
     FeedPlayerBlock();
     FeedPlayerBlock();
 }
 
+// The player drops what it queued, and with it what it asked for.
 void AudioEngine::StopPlayer() {
     playerRunning_ = false;
+    owedBlocks_ = 0;
     player_.StopPlay();
 }
 
@@ -191,6 +196,9 @@ void AudioEngine::StartRecording() {
 
     if (writer_.IsOpen())
         writer_.CloseFile();
+    // The take carries the stored tags from its first page on, so that its
+    // stop has nothing more to write.
+    TagNewTake(setup.format != OutputFormatRaw);
     const int sampleRate = writer_.SampleRate();
     const int channels = writer_.Channels();
     writer_.SetInputFormat(sampleRate, channels);
@@ -213,6 +221,7 @@ void AudioEngine::StartRecording() {
     try {
         writer_.CreateNewFile(state_.CurrentFileName, 0);
     } catch (...) {
+        writer_.SetComments({}); // not for the writer's next file (a join's)
         if (!captureGoesOn)
             StopRecorder();
         throw;
@@ -263,6 +272,10 @@ void AudioEngine::StopRecording() {
         state_.SampleBase = 0;
         Guarded(firstError, [this] { StopRecorder(); });
     }
+    const bool listed = state_.RecordingActive || !state_.RecordingNotPaused;
+    QString tagRefusal;
+    if (listed && takeTagged_ && writer_.IsOpen())
+        Guarded(firstError, [&] { tagRefusal = RetagTake(); });
     bool closed = true;
     Guarded(firstError, [&] {
         closed = false;
@@ -274,11 +287,12 @@ void AudioEngine::StopRecording() {
     });
     fileTakesBlocks_ = false;
     state_.AddRecordingToList = true;
-    // A file that could not be closed is not complete; it is not listed or tagged.
-    if (closed && (state_.RecordingActive || !state_.RecordingNotPaused)) {
-        Guarded(firstError, [this] {
+    // A file that could not be closed is not complete; it is not listed.
+    if (closed && listed) {
+        Guarded(firstError, [&] {
             host_.AddFilesToJoinList();
-            host_.WriteTagsToFile(state_.CurrentFileName);
+            if (!tagRefusal.isEmpty())
+                host_.ShowMessage(tagRefusal);
         });
     }
     state_.RecordingActive = false;
@@ -287,6 +301,36 @@ void AudioEngine::StopRecording() {
     Guarded(firstError, [this] { ResetDisplay(); });
     if (firstError)
         std::rethrow_exception(firstError);
+}
+
+void AudioEngine::TagNewTake(bool takesTags) {
+    takeTagged_ = takesTags;
+    takeTags_.clear();
+    if (takesTags) {
+        // Stored tags that cannot be written leave the take untagged; the
+        // stop says why (RetagTake), as it says it for every take.
+        try {
+            QString refusal;
+            takeTags_ = host_.StoredTagComments(refusal).value_or(FileComments());
+        } catch (const std::exception&) {
+        }
+    }
+    writer_.SetComments(TakeComments());
+}
+
+FileComments AudioEngine::TakeComments() const {
+    return takeTags_;
+}
+
+QString AudioEngine::RetagTake() {
+    QString refusal;
+    const std::optional<FileComments> tags = host_.StoredTagComments(refusal);
+    // Refused now: the take keeps what it got at its start.
+    if (tags && *tags != takeTags_) {
+        takeTags_ = *tags;
+        writer_.SetComments(TakeComments());
+    }
+    return refusal;
 }
 
 // The display after a recording or playback: no texts, no level display, an
@@ -452,17 +496,22 @@ void AudioEngine::StartPlayback() {
     state_.PlaybackNotPaused = true;
     // A file to play may lie on a drive that no longer answers.
     ShowFileSizeText(RunBoundedFileWork(path, [path] { return FileBytes(path); }));
-    if (reader_.IsOpen())
-        reader_.CloseFile();
-    reader_.OpenFile(path, 0, 1);
+    source_.reset();
+    std::unique_ptr<IAudioFile> file = makeReader_();
+    file->OpenFile(path, 0, 1);
     DisplayObjects::SetText(display_.s_time, QStringLiteral("Time: ") + Extension(path));
     DisplayObjects::SetText(display_.s_mono, QStringLiteral("File Info: %1 %2K %3HZ")
-                                                 .arg(ChannelText(reader_.FileChannels()))
-                                                 .arg(reader_.Bitrate() / 1000)
-                                                 .arg(reader_.FileSampleRate()));
+                                                 .arg(ChannelText(file->FileChannels()))
+                                                 .arg(file->Bitrate() / 1000)
+                                                 .arg(file->FileSampleRate()));
     state_.BlockSamples = 4100;
-    reader_.Seek(0, 3);
-    player_.SetPlayFormat(reader_.SampleRate(), reader_.Channels());
+    playLength_ = file->Length();
+    player_.SetPlayFormat(file->SampleRate(), file->Channels());
+    // From here on the file is read on the source's thread, from its start.
+    source_ = std::make_unique<PlaybackSource>(std::move(file), path, state_.BlockSamples, [this] {
+        QMetaObject::invokeMethod(this, &AudioEngine::FeedOwedBlocks, Qt::QueuedConnection);
+    });
+    answerCheck_.start();
     spectrum.SetVisible(true);
     StartPlayer();
     DisplayObjects::SetText(display_.s_filename,
@@ -472,10 +521,46 @@ void AudioEngine::StartPlayback() {
     FeedPlayerBlock();
 }
 
+// A block the reading thread has not read yet is owed to the player and fed
+// when it comes, so that a slow or hung file never holds the GUI thread.
 void AudioEngine::FeedPlayerBlock() {
-    const SampleArray block = reader_.ReadArray(state_.BlockSamples);
-    player_.PlayArray(block);
-    spectrum.ShowArray(block);
+    const std::optional<SampleArray> block = Source().Take(kBlockWait);
+    if (!block) {
+        owedBlocks_ = std::min(owedBlocks_ + 1, PlaybackSource::kBlocksAhead);
+        return;
+    }
+    player_.PlayArray(*block);
+    spectrum.ShowArray(*block);
+}
+
+PlaybackSource& AudioEngine::Source() {
+    if (!source_)
+        throw AppError(QStringLiteral("No audio file is open."));
+    return *source_;
+}
+
+void AudioEngine::FeedOwedBlocks() {
+    if (!state_.PlaybackActive || !playerRunning_ || !source_)
+        return; // the word of a block read before a stop, pause or seek
+    EndOnError(
+        [this] {
+            while (owedBlocks_ > 0) {
+                const std::optional<SampleArray> block = source_->Take({});
+                if (!block)
+                    return;
+                --owedBlocks_;
+                player_.PlayArray(*block);
+                spectrum.ShowArray(*block);
+            }
+        },
+        [this] { EndRunningPlayback(); });
+}
+
+void AudioEngine::CheckPlaybackAnswers() {
+    if (!state_.PlaybackActive || !source_ || !source_->GaveNoAnswer())
+        return;
+    const QString path = source_->Path();
+    EndOnError([&] { throw FileDoesNotAnswer(path); }, [this] { EndRunningPlayback(); });
 }
 
 void AudioEngine::StopPlayback() {
@@ -486,10 +571,9 @@ void AudioEngine::StopPlayback() {
     state_.PlaybackActive = false;
     state_.PlaybackNotPaused = true;
     Guarded(firstError, [this] { StopPlayer(); });
-    Guarded(firstError, [this] {
-        if (reader_.IsOpen())
-            reader_.CloseFile();
-    });
+    // The reading thread closes the file; one that the file holds is left behind.
+    answerCheck_.stop();
+    source_.reset();
     Guarded(firstError, [this] { ResetDisplay(); });
     if (firstError)
         std::rethrow_exception(firstError);
@@ -513,8 +597,8 @@ void AudioEngine::SeekPlayback() {
         StopPlayback();
         return;
     }
-    const int64_t target = SeekTarget(p, reader_.Length());
-    reader_.Seek(target, 3);
+    const int64_t target = SeekTarget(p, playLength_);
+    Source().Seek(target);
     state_.SampleBase = target;
     StartPlayer();
     // The player dropped its queue when it stopped: queue two blocks again, so
@@ -549,7 +633,7 @@ void AudioEngine::OnPlayerTick(qint64 CurrentSamples, int /*LevelLeft*/, int /*L
     DisplayObjects::SetText(display_.s_time, QStringLiteral("Time: ") + TimeText(ms));
     if (state_.PlayBarTracking)
         DisplayObjects::SetPosition(display_.play_bar,
-                                    PlayBarPosition(state_.SampleTotal, reader_.Length()));
+                                    PlayBarPosition(state_.SampleTotal, playLength_));
 }
 
 void AudioEngine::OnPlaybackEnded() {

@@ -10,6 +10,10 @@
 #include "platform/audio/api/IRecorder.h"
 
 #include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <functional>
+#include <memory>
 
 namespace varnelo {
 
@@ -17,15 +21,27 @@ class SettingsFile;
 class IAudioFile;
 class IPlayer;
 class ISpectrumDisplay;
+class PlaybackSource;
 
 // The main window's recording and playback operations. Connects itself to
 // the recorder's and player's signals. Errors propagate as AppError to the
 // application-wide handler. GUI thread only.
+//
+// A playback reads its file through a reading component of its own, made by
+// `makeReader` and opened for each playback, on a thread of its own
+// (PlaybackSource): a file that stops answering mid-read never holds the GUI
+// thread, and after the answer limit without an answer the playback ends
+// with one message naming the file.
 class AudioEngine : public QObject {
     Q_OBJECT
 public:
+    using ReaderFactory = std::function<std::unique_ptr<IAudioFile>()>;
+    // How long feeding the player waits for a block the reading thread has
+    // not read yet; past it the block is fed when it comes.
+    static constexpr std::chrono::milliseconds kBlockWait{250};
+
     AudioEngine(EngineState& state, SettingsFile& settings, IRecorder& recorder,
-                IAudioFile& fileWriter, IAudioFile& fileReader, IPlayer& player,
+                IAudioFile& fileWriter, ReaderFactory makeReader, IPlayer& player,
                 ISpectrumDisplay& visualization, DisplayObjects& display, IPlaylist& playlist,
                 IEngineHost& host, QObject* parent = nullptr);
     ~AudioEngine() override;
@@ -40,8 +56,8 @@ public:
     void SeekPlayback();
     void FeedPlayerBlock();
 
-    // Finishes a running or paused recording (its file is closed, listed and
-    // tagged) and stops a playback; for the closing main window. A running
+    // Finishes a running or paused recording (its file is closed and listed)
+    // and stops a playback; for the closing main window. A running
     // join must have been ended first.
     void FinishAtClose();
 
@@ -73,13 +89,24 @@ private:
     SettingsFile& settings_;
     IRecorder& recorder_;
     IAudioFile& writer_;
-    IAudioFile& reader_;
+    ReaderFactory makeReader_;
     IPlayer& player_;
     ISpectrumDisplay& spectrum;
     DisplayObjects& display_;
     IPlaylist& playlist_;
     IEngineHost& host_;
 
+    // Gives the writer the stored tags as the comments of the next file (an
+    // OGG take; a RAW take has none).
+    void TagNewTake(bool takesTags);
+    // At a take's stop: stored tags changed during the take replace those it
+    // got at its start. Returns why the stored tags cannot be written, empty
+    // when they can.
+    QString RetagTake();
+    // What the take's file holds in its comment header: its tags (and
+    // whatever else marks the take). The writer rewrites the header when it
+    // is finished only when this changed.
+    FileComments TakeComments() const;
     void ApplyLengthLimit(int64_t seconds);
     void RollOver();
     void EndAbandonedCapture();
@@ -87,6 +114,13 @@ private:
     void EndRunningRecording();
     void EndRunningPlayback();
     void FeedPlayingBlock();
+    // The playback's file; throws AppError when none is open.
+    PlaybackSource& Source();
+    // The reading thread read a block: the player gets those it asked for
+    // and did not get yet.
+    void FeedOwedBlocks();
+    // Ends a playback whose file has not answered for the answer limit.
+    void CheckPlaybackAnswers();
     void StartRecorder();
     // Starts a new capture; throws, with nothing left running, when refused.
     void StartCapture(int sampleRate, int channels);
@@ -115,12 +149,22 @@ private:
     // A take's file is open and takes the captured blocks: from its creation
     // to its close, whoever ends the take and whatever it cleared before.
     bool fileTakesBlocks_ = false;
+    // Whether the current take carries the stored tags, and which.
+    bool takeTagged_ = false;
+    FileComments takeTags_;
     int captureRate_ = 0;
     int captureChannels_ = 0;
     // Whether the components currently run: timer events that arrive after a
     // stop or pause (queued before it) are stale and ignored.
     bool recorderRunning_ = false;
     bool playerRunning_ = false;
+
+    // The playback's file, read ahead; its length in sample positions.
+    std::unique_ptr<PlaybackSource> source_;
+    int64_t playLength_ = 0;
+    // Blocks the player asked for while none was read yet.
+    int owedBlocks_ = 0;
+    QTimer answerCheck_;
 };
 
 } // namespace varnelo

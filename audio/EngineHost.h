@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/audio/api/FileComments.h"
+
 #include <QString>
+#include <optional>
 
 namespace varnelo {
 
@@ -13,7 +16,11 @@ public:
     virtual void SaveSettingsDialog() = 0;
     // The join list's AddFiles (takes CurrentFileName while AddRecordingToList).
     virtual void AddFilesToJoinList() = 0;
-    virtual void WriteTagsToFile(const QString& path) = 0;
+    // The stored tags (settings section "info") as the comments of a new
+    // recording; nothing when the stored year or track cannot be written,
+    // `refusal` then holding the message ("Invalid Year Value"...). Other
+    // failures throw AppError.
+    virtual std::optional<FileComments> StoredTagComments(QString& refusal) = 0;
     // An information box over the main window; returns once it is closed.
     virtual void ShowMessage(const QString& text) = 0;
     // Ends a running join with a finished output file and clears JoinActive;

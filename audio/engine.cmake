@@ -1,6 +1,7 @@
 # The main window's recording and playback operations and their pure rules.
 add_library(varnelo_audio_engine STATIC
     AudioEngine.cpp AudioEngine.h
+    PlaybackSource.cpp PlaybackSource.h
     OutputNaming.cpp OutputNaming.h
     EncoderSetup.cpp EncoderSetup.h
     LengthLimit.cpp LengthLimit.h

@@ -6,6 +6,7 @@
 #include "joiner/JoinOutputPath.h"
 #include "platform/audio/api/IAudioFile.h"
 #include "platform/core/AppError.h"
+#include "platform/core/BoundedFileWork.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
@@ -33,7 +34,9 @@ JoinEngine::JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile& f
                        QWidget* boxParent, QObject* parent)
     : QObject(parent), state_(state), settings_(settings), writer(fileWriter), reader(fileReader),
       list_(list), makeReader_(std::move(makeReader)), makeConverter_(std::move(makeConverter)),
-      chooseOutput_(std::move(chooseOutput)), boxParent_(boxParent) {}
+      chooseOutput_(std::move(chooseOutput)), boxParent_(boxParent) {
+    answerCheck_.setInterval(100);
+}
 
 JoinEngine::~JoinEngine() {
     // Only reached when the program ends with a join still on the stack.
@@ -162,6 +165,7 @@ void JoinEngine::JoinItems() {
         std::make_unique<JoinSourceReader>(paths, makeReader_, makeConverter_, writer.SampleRate(),
                                            writer.Channels(), std::move(wake));
     source_->Start();
+    answerCheck_.start();
 
     for (int i = 0; i < count && Running(); ++i) {
         ProcessEvents();
@@ -241,8 +245,10 @@ std::optional<JoinSourceEvent> JoinEngine::NextEvent() {
     while (Running()) {
         if (std::optional<JoinSourceEvent> event = source_->TryTake())
             return event;
-        // Sleeps until an event arrives: a click, a repaint, or the decoding
-        // thread's word that it has more.
+        if (source_->GaveNoAnswer())
+            throw FileDoesNotAnswer(source_->Reading());
+        // Sleeps until an event arrives: a click, a repaint, the decoding
+        // thread's word that it has more, or the answer check's tick.
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         sinceEvents_.start();
     }
@@ -270,10 +276,9 @@ std::exception_ptr JoinEngine::EndJoin(bool openFolder) {
                 first = std::current_exception();
         }
     };
-    step([this] {
-        if (source_)
-            source_->Stop(); // a file that holds the decoding thread is named
-    });
+    answerCheck_.stop();
+    if (source_)
+        source_->Stop(); // a thread that a file holds is left behind
     source_.reset();
     step([this] {
         if (writer.IsOpen())

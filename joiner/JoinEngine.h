@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,7 +35,10 @@ class SettingsFile;
 // An error in the middle of a join ends it before the error leaves for the
 // application's handler: both files are closed (the output is a valid OGG of
 // what was written), JoinActive is cleared, the list's texts and header are
-// restored. GUI thread only.
+// restored. A source that stops answering mid-read (a hung network drive)
+// is such an error once it has given no answer for the answer limit; until
+// then the windows stay live and "stopj" or closing the window ends the join
+// at once, the decoding thread left behind. GUI thread only.
 class JoinEngine : public QObject {
     Q_OBJECT
 public:
@@ -106,6 +110,7 @@ private:
     int item_ = -1;         // the item showing "Converting"
     QString savedStatus_;   // its own text
     int shownPercent_ = -1;
+    QTimer answerCheck_;          // wakes the wait for a decoder that gives no answer
     QElapsedTimer sinceEvents_;   // since the GUI's events were last processed
     QElapsedTimer sinceProgress_; // since the progress shown last changed
 };

@@ -20,11 +20,7 @@ JoinSourceReader::JoinSourceReader(QStringList paths, ReaderFactory makeReader,
 }
 
 JoinSourceReader::~JoinSourceReader() {
-    try {
-        Stop();
-    } catch (const std::exception&) {
-        // The thread is left behind with what it owns; nothing to report here.
-    }
+    Stop();
 }
 
 // GUI thread.
@@ -68,27 +64,30 @@ std::vector<float> JoinSourceReader::TakeSpare(Shared& shared) {
 }
 
 // GUI thread.
+bool JoinSourceReader::GaveNoAnswer() const {
+    return shared_->watch.GaveNoAnswer();
+}
+
+// GUI thread.
+QString JoinSourceReader::Reading() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->reading;
+}
+
+// GUI thread.
 void JoinSourceReader::Stop() {
-    QString reading;
-    {
-        std::lock_guard lock(shared_->mutex);
-        if (shared_->stopping)
-            return;
-        shared_->stopping = true;
-        shared_->events.clear();
-        shared_->queuedBlocks = 0;
-        shared_->wake = nullptr;
-        if (!started_ || shared_->done)
-            return;
-        reading = shared_->reading;
-    }
+    std::unique_lock lock(shared_->mutex);
+    if (shared_->stopping)
+        return;
+    shared_->stopping = true;
+    shared_->events.clear();
+    shared_->queuedBlocks = 0;
+    shared_->wake = nullptr;
+    if (!started_ || shared_->done)
+        return;
     shared_->space.notify_all();
     // The thread ends at its next step, unless a file holds it in the kernel.
-    RunBoundedFileWork(reading, [shared = shared_] {
-        std::unique_lock lock(shared->mutex);
-        shared->ended.wait(lock, [&] { return shared->done; });
-        return true;
-    });
+    shared_->ended.wait_for(lock, kStopWait, [&] { return shared_->done; });
 }
 
 // Decoding thread: waits while the queue is full; false once decoding stops.
@@ -202,7 +201,11 @@ void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item,
         // Unconverted arrays go out as read: the reader fills spent ones.
         if (!converter)
             reader.RecycleArray(TakeSpare(shared));
-        SampleArray read = reader.ReadArray(int(request));
+        SampleArray read;
+        {
+            FileAnswerWatch::Read reading(shared.watch);
+            read = reader.ReadArray(int(request));
+        }
         const int64_t frames = (int64_t(read.UpperBound()) + 1) / fileChannels;
         if (frames == 0)
             break;

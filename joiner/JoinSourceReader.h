@@ -2,9 +2,11 @@
 
 #include "platform/audio/api/ISampleConverter.h"
 #include "platform/audio/api/SampleArray.h"
+#include "platform/core/BoundedFileWork.h"
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -42,13 +44,16 @@ struct JoinSourceEvent {
 // and converts each source to the output format (`outRate`, `outChannels`)
 // with a converter of its own, so that the GUI thread only encodes. It owns
 // everything it touches, so a thread held by a file that stopped answering
-// can be left behind.
+// can be left behind; how long its read under way has gone without an
+// answer is watched (FileAnswerWatch).
 class JoinSourceReader {
 public:
     static constexpr int kQueuedBlocks = 2;
     // Spent blocks kept for reuse: those queued, the one being encoded, and
     // the one the decoding thread fills.
     static constexpr size_t kSpareBlocks = kQueuedBlocks + 2;
+    // How long Stop waits for the decoding thread to close its file and end.
+    static constexpr std::chrono::milliseconds kStopWait{250};
     using ReaderFactory = std::function<std::unique_ptr<IAudioFile>()>;
 
     // `wake` runs on the decoding thread after each new event, never after
@@ -68,9 +73,14 @@ public:
     // GUI thread: a block whose samples are spent; its storage is filled
     // again by a later block instead of new memory being faulted in.
     void GiveBack(JoinSourceEvent&& spent);
+    // GUI thread: whether the decoding thread's read under way has gone
+    // without an answer for the answer limit; Reading names the file.
+    bool GaveNoAnswer() const;
+    QString Reading() const;
     // GUI thread: ends decoding and returns once the decoding thread has
-    // closed its file and ended. A thread that a file holds longer than the
-    // answer limit is left behind and AppError names the file.
+    // closed its file and ended, or after kStopWait: a thread that a file
+    // holds (a hung network drive) is left behind with what it owns. Never
+    // throws.
     void Stop();
 
 private:
@@ -84,6 +94,7 @@ private:
         bool stopping = false;
         bool done = false;
         QString reading;                        // the file the decoding thread reads
+        FileAnswerWatch watch;                  // its reads
         std::vector<std::vector<float>> spares; // storage of spent blocks
         std::function<void()> wake;
     };

@@ -13,7 +13,7 @@ public:
     virtual void StopRecording() = 0;
     virtual void StopPlayback() = 0;
     // Before a power-off: ends a running join with a finished output file,
-    // finishes a running recording (closed, listed and tagged) and stops a
+    // finishes a running recording (closed and listed) and stops a
     // playback, then runs `then`. An error on the way is the host's to
     // report; `then` runs anyway.
     virtual void FinishForPowerOff(std::function<void()> then) = 0;

@@ -119,8 +119,8 @@ void ScheduleTrigger::EvaluateSecond(qint64 second) {
     }
 }
 
-// A recording ended or replaced by the schedule is not listed or tagged,
-// unless it was paused.
+// A recording ended or replaced by the schedule is not listed, unless it was
+// paused; it keeps the stored tags it got at its start.
 void ScheduleTrigger::Begin() {
     if (state_.RecordingActive) {
         state_.RecordingActive = false;

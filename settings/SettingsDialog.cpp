@@ -11,6 +11,7 @@
 #include "settings/UpDown.h"
 #include "settings/ValueTables.h"
 #include "ui/DialogStyle.h"
+#include "ui/DigitFilter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -290,17 +291,7 @@ bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool SettingsDialog::FilterLimitSecondsKey(QEvent* event) {
-    auto* key = static_cast<QKeyEvent*>(event);
-    const QString text = key->text();
-    if (text.isEmpty() || key->key() == Qt::Key_Backspace)
-        return false; // not a typed character, or already a Backspace
-    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
-        return false; // moves the focus, as in every other box
-    if (text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9'))
-        return false;
-    QKeyEvent backspace(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier, QStringLiteral("\b"));
-    QCoreApplication::sendEvent(limitSecondsEdit, &backspace);
-    return true;
+    return ApplyKeyFilter(*static_cast<QKeyEvent*>(event), FilterDigitKey);
 }
 
 // --- enabled states and example labels --------------------------------------

@@ -137,7 +137,7 @@ private:
     void ShowOnly(QGroupBox* pane);
     // Shows another top-level window over this one, usable while this one is modal.
     void ShowOver(QWidget& window, int dx, int dy);
-    // FilterLimitSecondsKey: digits pass, any other typed character becomes a Backspace.
+    // The time box's digit filter (FilterDigitKey): a refused key changes nothing.
     bool FilterLimitSecondsKey(QEvent* event);
 
     SettingsFile& settings_;

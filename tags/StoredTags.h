@@ -8,8 +8,8 @@ namespace varnelo {
 class IAudioInfo;
 
 // The tag values kept in the settings file for future recordings, shared by
-// the tag editor (which stores and shows them) and WriteTagsToFile (which
-// writes them into a finished recording).
+// the tag editor (which stores and shows them) and StoredTagComments (which
+// makes them a new recording's comments).
 namespace stored_tags {
 
 inline const QString kSection = QStringLiteral("info");

@@ -2,10 +2,11 @@
 
 #include "platform/audio/api/IAudioInfo.h"
 #include "platform/core/AppError.h"
+#include "platform/core/BackgroundFileWork.h"
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
-#include "tags/DigitFilter.h"
 #include "tags/StoredTags.h"
+#include "ui/DigitFilter.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -200,12 +201,18 @@ void TagEditor::SelectGenre(int index) {
 }
 
 void TagEditor::Ok() {
+    if (Writing())
+        return;
     try {
-        if (EditingStoredTags ? StoreTags() : WriteTagsToShownFile())
-            accept();
+        if (EditingStoredTags) {
+            if (StoreTags())
+                accept();
+        } else {
+            StartWritingShownFile();
+        }
     } catch (const AppError& error) {
-        // A file or settings file that cannot be written: the editor stays
-        // open with every value typed, so the user loses nothing.
+        // A settings file that cannot be written: the editor stays open with
+        // every value typed, so the user loses nothing.
         ShowInfoBox(this, error.message());
     }
 }
@@ -238,7 +245,7 @@ bool TagEditor::StoreTags() {
     return true;
 }
 
-bool TagEditor::WriteTagsToShownFile() {
+bool TagEditor::StartWritingShownFile() {
     IAudioInfo& info = audioInfo_;
     info.setInfoTitle(infoTitle->text());
     info.setInfoArtist(infoArtist->text());
@@ -255,8 +262,45 @@ bool TagEditor::WriteTagsToShownFile() {
         infoTrack->setFocus();
         return false;
     }
-    info.WriteToFile(shownPath_);
+    write_ = BackgroundFileWork::Start(this, info.WriteToFileWork(shownPath_),
+                                       [this](const QString& error) { WriteEnded(error); });
+    ShowWriting(true);
     return true;
+}
+
+void TagEditor::WriteEnded(const QString& error) {
+    write_.reset();
+    ShowWriting(false);
+    if (error.isEmpty()) {
+        accept();
+        return;
+    }
+    // A file that cannot be written: the editor stays open with every value
+    // typed, so the user loses nothing.
+    ShowInfoBox(this, error);
+}
+
+void TagEditor::ShowWriting(bool writing) {
+    for (QWidget* input :
+         std::initializer_list<QWidget*>{infoTitle, infoArtist, infoAlbum, infoGenre, infoYear,
+                                         infoTrack, infoComment, okButton, clearButton})
+        input->setEnabled(!writing);
+    if (writing) {
+        setCursor(Qt::BusyCursor);
+        cancelButton->setFocus();
+    } else {
+        unsetCursor();
+    }
+}
+
+// "Cancel", the close box and Escape; a write under way is stopped first.
+void TagEditor::reject() {
+    if (write_) {
+        write_->Cancel();
+        write_.reset();
+        ShowWriting(false);
+    }
+    QDialog::reject();
 }
 
 void TagEditor::Clear() {
@@ -284,9 +328,9 @@ bool TagEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         if (watched == infoYear)
-            return ApplyKeyFilter(*infoYear, key, [this](QChar& c) { FilterYearKey(c); });
+            return ApplyKeyFilter(key, [this](QChar& c) { FilterYearKey(c); });
         if (watched == infoTrack)
-            return ApplyKeyFilter(*infoTrack, key, [this](QChar& c) { FilterTrackKey(c); });
+            return ApplyKeyFilter(key, [this](QChar& c) { FilterTrackKey(c); });
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QComboBox;
@@ -12,6 +13,7 @@ class QPushButton;
 
 namespace varnelo {
 
+class BackgroundFileWork;
 class IAudioInfo;
 class SettingsFile;
 
@@ -66,8 +68,14 @@ public:
     bool EditingStoredTags = false;
 
     // "OK": stores or writes the tags and closes; on invalid input or a
-    // failed write it says why and stays open with everything typed.
+    // failed write it says why and stays open with everything typed. The
+    // file is written on a thread of its own (a copy of a large file, or a
+    // slow drive): meanwhile the window stays live, only "Cancel" (or the
+    // close box) can be used, and it stops the write, leaving the file as
+    // it was.
     void Ok();
+    // True while "OK" writes the shown file.
+    bool Writing() const { return write_ != nullptr; }
     // "Clear": empty texts, year and track "0", genre and stream fields
     // from the tag component; nothing is stored or written.
     void Clear();
@@ -76,6 +84,8 @@ public:
     // The digit filter of the year and track boxes (see FilterDigitKey).
     void FilterYearKey(QChar& Key);
     void FilterTrackKey(QChar& Key);
+
+    void reject() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -91,8 +101,11 @@ private:
     void SelectGenre(int index);
     // Stored mode "OK"; false when a text is too long to be stored.
     bool StoreTags();
-    // File mode "OK"; false when the year or track is refused.
-    bool WriteTagsToShownFile();
+    // File mode "OK": starts the write; false when the year or track is refused.
+    bool StartWritingShownFile();
+    void WriteEnded(const QString& error);
+    // While the shown file is written, nothing but "Cancel" takes input.
+    void ShowWriting(bool writing);
 
     IAudioInfo& audioInfo_;
     SettingsFile& settings_;
@@ -100,6 +113,7 @@ private:
     // The file the editor shows in file mode: "OK" writes this file, even
     // when the list's selection changed while the editor was open.
     QString shownPath_;
+    std::shared_ptr<BackgroundFileWork> write_; // the write "OK" started
 };
 
 } // namespace varnelo

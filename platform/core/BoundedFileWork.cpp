@@ -37,6 +37,12 @@ struct FileJob {
 };
 
 thread_local FileJob* currentJob = nullptr;
+thread_local FileAnswerWatch* currentWatch = nullptr;
+
+int64_t NowNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
+        .count();
+}
 
 // The work's thread.
 void RunJob(const std::shared_ptr<FileJob>& job) {
@@ -148,8 +154,7 @@ void RunBoundedFileWork(const QString& path, std::function<void()> work) {
     }
     if (!inTime) {
         worker.detach(); // it frees what it holds when the kernel lets it return
-        const QString reason = QStringLiteral("the file does not answer (a hung network drive?)");
-        throw AppError(QStringLiteral("Cannot read %1: %2").arg(path, reason), reason);
+        throw FileDoesNotAnswer(path);
     }
     // The work is done and its thread only has to end. Joining it lets the
     // thread's own state (Qt's per-thread data among it) go before the caller
@@ -162,6 +167,39 @@ void RunBoundedFileWork(const QString& path, std::function<void()> work) {
 void NoteFileProgress() {
     if (currentJob)
         currentJob->lastAnswer = Clock::now().time_since_epoch().count();
+    if (currentWatch)
+        currentWatch->NoteAnswer();
+}
+
+AppError FileDoesNotAnswer(const QString& path) {
+    const QString reason = QStringLiteral("the file does not answer (a hung network drive?)");
+    return AppError(QStringLiteral("Cannot read %1: %2").arg(path, reason), reason);
+}
+
+FileAnswerWatch::Read::Read(FileAnswerWatch& watch) : watch_(watch), outer_(currentWatch) {
+    watch_.NoteAnswer();
+    watch_.reading_ = true;
+    currentWatch = &watch_;
+}
+
+FileAnswerWatch::Read::~Read() {
+    watch_.reading_ = false;
+    currentWatch = outer_;
+}
+
+void FileAnswerWatch::NoteAnswer() {
+    lastAnswerNs_ = NowNs();
+}
+
+bool FileAnswerWatch::GaveNoAnswer() const {
+    return Silence() >= FileAnswerLimit();
+}
+
+std::chrono::milliseconds FileAnswerWatch::Silence() const {
+    if (!reading_)
+        return std::chrono::milliseconds(0);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::nanoseconds(NowNs() - lastAnswerNs_.load()));
 }
 
 std::chrono::milliseconds FileAnswerLimit() {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "platform/core/AppError.h"
+
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -38,8 +41,47 @@ auto RunBoundedFileWork(const QString& path, Work work) -> decltype(work()) {
 }
 
 // Called by the work, on its thread, after each piece of progress (a block
-// read): the wait then starts anew. Does nothing on any other thread.
+// read): the wait then starts anew. Inside a FileAnswerWatch::Read it counts
+// as an answer of that read. Does nothing on any other thread.
 void NoteFileProgress();
+
+// The reads of a file by a thread that reads on and on (a playback's or a
+// join's), as another thread sees them: how long the read under way has gone
+// without an answer, so that a file that stops answering mid-read (a hung
+// network drive) is noticed while the reading thread hangs in the kernel.
+class FileAnswerWatch {
+public:
+    // The reading thread, around each call that may read the file (a read, a
+    // seek, a close); NoteFileProgress within it counts as an answer.
+    class Read {
+    public:
+        explicit Read(FileAnswerWatch& watch);
+        ~Read();
+        Read(const Read&) = delete;
+        Read& operator=(const Read&) = delete;
+
+    private:
+        FileAnswerWatch& watch_;
+        FileAnswerWatch* outer_;
+    };
+
+    // Any thread: how long the read under way has waited for its last
+    // answer; zero between reads.
+    std::chrono::milliseconds Silence() const;
+    // Any thread: whether that reaches the answer limit.
+    bool GaveNoAnswer() const;
+
+    // Reading thread (NoteFileProgress).
+    void NoteAnswer();
+
+private:
+    std::atomic<bool> reading_{false};
+    std::atomic<int64_t> lastAnswerNs_{0};
+};
+
+// The error of a file that gave no answer within the limit: "Cannot read
+// <path>: the file does not answer (a hung network drive?)".
+AppError FileDoesNotAnswer(const QString& path);
 
 // How long a file may give no answer before the wait gives up: 5 s. Tests
 // shorten it. Any thread.

@@ -6,6 +6,7 @@
 
 #include "JoinFixtures.h"
 #include "MessageBoxCapture.h"
+#include "QStringPrinting.h"
 #include "audio/EngineState.h"
 #include "joiner/JoinEngine.h"
 #include "joiner/JoinList.h"
@@ -24,10 +25,6 @@
 #include <optional>
 #include <ostream>
 #include <vector>
-
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace varnelo::testing {
 

@@ -5,6 +5,7 @@
 #include "../support/ApplicationErrors.h"
 #include "JoinFixtures.h"
 #include "MessageBoxCapture.h"
+#include "SaveDialogAnswer.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "audio/EngineState.h"
@@ -77,24 +78,7 @@ protected:
     // Answers the save dialog with `name` once it shows, and runs `during`
     // between the GUI's events while the join runs until it returns true.
     void Join(const QString& name, std::function<bool()> during) {
-        QTimer answer;
-        answer.setInterval(50);
-        QObject::connect(&answer, &QTimer::timeout, [&] {
-            // Typed into the name box, as a user does (selectFile leaves a box
-            // that has the focus alone).
-            auto* box = List().saveDialog->findChild<QLineEdit*>("fileNameEdit");
-            if (!List().saveDialog->isVisible() || !box)
-                return;
-            box->setText(name);
-            QMetaObject::invokeMethod(
-                List().saveDialog,
-                [dialog = List().saveDialog] {
-                    if (dialog->isVisible()) // not once it has taken a name
-                        static_cast<QDialog*>(dialog)->accept();
-                },
-                Qt::QueuedConnection);
-        });
-        answer.start();
+        const SaveDialogAnswer answer(List().saveDialog, name, 50);
         QTimer act;
         act.setInterval(0);
         QObject::connect(&act, &QTimer::timeout, [&] {

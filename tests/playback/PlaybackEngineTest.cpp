@@ -87,7 +87,7 @@ TEST_F(PlaybackEngine, PlaysToTheEndAndReturnsToIdle) {
     EXPECT_TRUE(display.AllTextsEmpty());
     EXPECT_FALSE(display.play_bar.enabled);
     EXPECT_FALSE(visual.IsVisible());
-    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_EQ(OpenDescriptors(last), 0); // the file is closed
     EXPECT_EQ(state.SampleBase, 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
@@ -245,7 +245,7 @@ TEST_F(PlaybackEngine, UnreadableFileReachesTheHandlerWhichStops) {
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(last)) << errors[0].toStdString();
     EXPECT_TRUE(PlaybackIdle());
-    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_EQ(OpenDescriptors(last), 0);
     EXPECT_TRUE(display.AllTextsEmpty());
 }
 
@@ -282,7 +282,7 @@ TEST_P(PlaybackEngineCutFile, EndsThePlaybackWithOneMessage) {
     EXPECT_TRUE(errors[0].contains(cut)) << errors[0].toStdString();
     EXPECT_EQ(boxes.texts, GetParam() == HandlerBox::ClosedAtOnce ? errors : QStringList{});
     EXPECT_TRUE(PlaybackIdle());
-    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_EQ(OpenDescriptors(cut), 0);
     EXPECT_TRUE(display.AllTextsEmpty());
     EXPECT_GT(Heard(), 0); // it played until the cut
 }
@@ -300,7 +300,9 @@ TEST_F(PlaybackEngine, EmptyFileKeepsTheBarAtZero) {
     playlist.paths = {empty};
     Handle([&] { engine.StartPlayback(); });
     ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
-    EXPECT_EQ(reader.Length(), 0);
+    AudioFile probe;
+    probe.OpenFile(empty);
+    EXPECT_EQ(probe.Length(), 0);
     display.play_bar.SetPosition(700);
     engine.OnPlayerTick(4410, 0, 0);
     EXPECT_EQ(display.play_bar.position, 0);
@@ -314,7 +316,7 @@ TEST_F(PlaybackEngine, OutputEndedByTheServerStopsThePlayback) {
     emit player.OnError(QStringLiteral("The sound output was lost."));
     EXPECT_TRUE(PlaybackIdle());
     EXPECT_EQ(boxes.texts, QStringList{"The sound output was lost."});
-    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_EQ(OpenDescriptors(last), 0);
     EXPECT_TRUE(display.AllTextsEmpty());
 }
 
@@ -324,7 +326,7 @@ TEST_F(PlaybackEngine, FinishAtCloseStopsAPausedPlayback) {
     engine.PauseResumePlayback();
     engine.FinishAtClose();
     EXPECT_TRUE(PlaybackIdle());
-    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_EQ(OpenDescriptors(last), 0);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "SimEngineRig.h"
 
+#include "IndependentReader.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/core/AppError.h"
 
@@ -36,7 +37,7 @@ TEST_F(RecordingEngine, RecordsIntoTheNamedFileAndFinishesIt) {
     EXPECT_TRUE(RecordingIdle());
     EXPECT_FALSE(state.AddRecordingToList);
     EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")});
-    EXPECT_EQ(host.tagged, QStringList{Out("ZEV.OGG")});
+    EXPECT_EQ(test::ProbedTags(Out("ZEV.OGG")).value("title"), "Stored title");
     EXPECT_TRUE(display.AllTextsEmpty());
     EXPECT_FALSE(visual.IsVisible());
     EXPECT_FALSE(display.play_bar.enabled);
@@ -181,7 +182,7 @@ TEST_F(RecordingEngine, PauseAndResumeKeepTheTimeAndTheFile) {
 
     EXPECT_EQ(OutFiles(), QStringList{"ZEV.OGG"});
     const DecodedTone tone = DecodeTone(checker, Out("ZEV.OGG"));
-    EXPECT_NEAR(tone.frames, 3100 * 44100 / 1000, 44100 / 5);
+    EXPECT_NEAR(tone.frames, 3100.0 * 44100 / 1000, 44100.0 / 5);
     EXPECT_NEAR(tone.frequency, 1000, 5);
 }
 
@@ -228,10 +229,11 @@ TEST_P(RecordingLengthLimit, CutsEachFileAtTheLimit) {
     for (const QString& name : QString::fromUtf8(c.listed).split(',', Qt::SkipEmptyParts))
         expected << Out(name);
     EXPECT_EQ(host.listed, expected);
-    EXPECT_EQ(host.tagged, expected); // every finished part is tagged
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
     for (const QString& path : expected) {
         EXPECT_TRUE(QFileInfo::exists(path));
+        // every finished part carries the stored tags
+        EXPECT_EQ(test::ProbedTags(path).value("title"), "Stored title") << path.toStdString();
         if (c.partSeconds == 0)
             continue; // cut before its first block
         const DecodedTone tone = DecodeTone(checker, path);
@@ -447,21 +449,23 @@ TEST_F(RecordingEngine, OutputDirectoryThatCannotBeCreated) {
 }
 
 // Stopping resets state and display whatever fails, and the error still reaches the handler.
-TEST_F(RecordingEngine, StopResetsEverythingWhenTaggingFails) {
-    host.onWriteTags = [](const QString& path) {
-        throw AppError(QStringLiteral("Cannot write tags to %1").arg(path));
+TEST_F(RecordingEngine, StopResetsEverythingWhenTheStoredTagsFail) {
+    host.onStoredTags = [](QString&) -> std::optional<FileComments> {
+        throw AppError(QStringLiteral("Cannot read the stored tags"));
     };
-    engine.StartRecording();
+    engine.StartRecording(); // the take starts untagged
+    EXPECT_TRUE(state.RecordingActive);
     Run(400);
     Handle([&] { engine.StopRecording(); });
-    EXPECT_EQ(errors, QStringList{"Cannot write tags to " + Out("ZEV.OGG")});
+    EXPECT_EQ(errors, QStringList{"Cannot read the stored tags"});
     EXPECT_TRUE(RecordingIdle());
     EXPECT_FALSE(state.AddRecordingToList);
     EXPECT_TRUE(display.AllTextsEmpty());
     EXPECT_FALSE(visual.IsVisible());
     EXPECT_FALSE(writer.IsOpen());
+    EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")}); // the file is whole
     // The next recording starts normally.
-    host.onWriteTags = nullptr;
+    host.onStoredTags = nullptr;
     engine.StartRecording();
     EXPECT_TRUE(state.RecordingActive);
     engine.StopRecording();
@@ -510,7 +514,7 @@ TEST_P(RecordingEngineDiskFull, StopsTheRecordingAndKeepsTheFile) {
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previous = std::signal(SIGXFSZ, SIG_IGN); // a failed write, not a signal
     struct rlimit small = saved;
-    small.rlim_cur = 24 * 1024; // no file may grow beyond 24 KB
+    small.rlim_cur = rlim_t{24} * 1024; // no file may grow beyond 24 KB
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
     engine.StartRecording();
@@ -543,7 +547,7 @@ namespace {
 TEST_F(RecordingEngine, RecorderThatDoesNotStartEndsTheRecording) {
     qunsetenv("VARNELO_SOUND_SERVER");
     const std::unique_ptr<IRecorder> noServer = CreateAudioRecord();
-    AudioEngine other{state,  settings, *noServer,       writer,   reader,
+    AudioEngine other{state,  settings, *noServer,       writer,   MakeReader,
                       player, visual,   display.objects, playlist, host};
     RouteErrorsToEngine(errorRoute, other, errors);
     Handle([&] { other.StartRecording(); });
@@ -554,7 +558,6 @@ TEST_F(RecordingEngine, RecorderThatDoesNotStartEndsTheRecording) {
     // Nothing was recorded: no file is made, listed or tagged.
     EXPECT_EQ(OutFiles(), QStringList{});
     EXPECT_EQ(host.listed, QStringList{});
-    EXPECT_EQ(host.tagged, QStringList{});
     EXPECT_TRUE(display.AllTextsEmpty());
     EXPECT_FALSE(visual.IsVisible());
 }

@@ -82,8 +82,9 @@ protected:
         ASSERT_GT(monitor, 0);
         recorder->SelectLine(monitor);
         recorder->SetLineSelected(true);
-        engine_ = std::make_unique<AudioEngine>(state, settings, *recorder, *writer, *reader,
-                                                *player, visual, display.objects, playlist, host);
+        engine_ =
+            std::make_unique<AudioEngine>(state, settings, *recorder, *writer, CreateAudioFile,
+                                          *player, visual, display.objects, playlist, host);
         RouteErrorsToEngine(errorRoute, *engine_, errors);
     }
     AudioEngine& engine() { return *engine_; }
@@ -110,7 +111,6 @@ protected:
     std::unique_ptr<IRecorder> recorder;
     std::unique_ptr<IPlayer> player = CreateAudioPlayer();
     std::unique_ptr<IAudioFile> writer = CreateAudioFile();
-    std::unique_ptr<IAudioFile> reader = CreateAudioFile();
     SpectrumDisplay visual;
     std::unique_ptr<AudioEngine> engine_; // after the components it uses
     QString suspendModule;

@@ -9,7 +9,7 @@
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/audio/visual/SpectrumDisplay.h"
 #include "settings/SettingsFile.h"
-#include "tags/WriteTagsToFile.h"
+#include "tags/StoredTagComments.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -62,8 +62,8 @@ protected:
         settings.WriteString("info", "title", "Null Sink Tone");
         settings.WriteString("info", "arist", "Varnelo Tests");
         settings.WriteString("info", "year", "2024");
-        host.onWriteTags = [this](const QString& path) {
-            WriteTagsToFile(*info, settings, nullptr, path);
+        host.onStoredTags = [this](QString& refusal) {
+            return StoredTagComments(*info, settings, refusal);
         };
         RouteErrorsToEngine(errorRoute, engine, errors);
     }
@@ -74,11 +74,10 @@ protected:
     std::unique_ptr<IPlayer> player = CreateAudioPlayer();
     std::unique_ptr<IPlayer> tonePlayer = CreateAudioPlayer();
     std::unique_ptr<IAudioFile> writer = CreateAudioFile();
-    std::unique_ptr<IAudioFile> reader = CreateAudioFile();
     std::unique_ptr<IAudioFile> checker = CreateAudioFile();
     std::unique_ptr<IAudioInfo> info = CreateAudioInformation();
     SpectrumDisplay visual;
-    AudioEngine engine{state,   settings, *recorder,       *writer,  *reader,
+    AudioEngine engine{state,   settings, *recorder,       *writer,  CreateAudioFile,
                        *player, visual,   display.objects, playlist, host};
 };
 
@@ -101,7 +100,7 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
     const QString path = state.CurrentFileName;
     EXPECT_EQ(path, dir.filePath("out/ZEV.OGG"));
     QSignalSpy recordTimer(recorder.get(), &IRecorder::OnTimer);
-    while (state.SampleTotal < 2 * 44100 && errors.isEmpty())
+    while (state.SampleTotal < int64_t{2} * 44100 && errors.isEmpty())
         ASSERT_TRUE(recordTimer.wait(5000)) << "the recorder's timer stopped";
     // The time shown is that of the samples recorded so far, whole seconds.
     const int recordedSeconds = static_cast<int>(state.SampleTotal / 44100);
@@ -112,7 +111,6 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
     tone.Stop();
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
     EXPECT_EQ(host.listed, QStringList{path});
-    EXPECT_EQ(host.tagged, QStringList{path});
 
     // Length and frequency, decoded by the file component.
     const DecodedTone recorded = DecodeTone(*checker, path);

@@ -2,7 +2,9 @@
 // FUSE file system whose requests hang on command) never holds the program:
 // every open of a user's file gives up after the answer limit with a message,
 // the windows go on meanwhile, and the hang's late end changes nothing.
+#include "HungFileSystem.h"
 #include "ProgramRig.h"
+#include "SaveDialogAnswer.h"
 #include "TestAudioFiles.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/core/BoundedFileWork.h"
@@ -24,48 +26,9 @@ namespace varnelo {
 namespace {
 
 using namespace std::chrono_literals;
+using test::HungFileSystem;
 
 constexpr auto kLimit = 2s;
-
-// The FUSE file system of hung_file_system.c over a folder of its own.
-class HungFileSystem {
-public:
-    explicit HungFileSystem(const QTemporaryDir& dir)
-        : source_(dir.filePath("source")), mount_(dir.filePath("mount")) {
-        QDir().mkpath(source_);
-        QDir().mkpath(mount_);
-        QObject::connect(&process_, &QProcess::readyReadStandardOutput, [this] {
-            said_ += QString::fromLocal8Bit(process_.readAllStandardOutput());
-        });
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process_.start(QStringLiteral(HUNG_FILE_SYSTEM), {source_, mount_});
-    }
-    ~HungFileSystem() {
-        process_.closeWriteChannel(); // releases whatever still hangs
-        process_.terminate();         // unmounts
-        if (!process_.waitForFinished(10000))
-            process_.kill();
-        ::umount2(mount_.toLocal8Bit().constData(), MNT_DETACH); // after a crash only
-    }
-    bool Ready() { return WaitFor(QStringLiteral("ready")); }
-    // "hang getattr|open|read" or "release"; true once the system took it.
-    bool Command(const QString& command) {
-        const int oks = said_.count(QStringLiteral("ok\n"));
-        process_.write((command + u'\n').toLocal8Bit());
-        return QTest::qWaitFor([&] { return said_.count(QStringLiteral("ok\n")) > oks; }, 10000);
-    }
-    bool WaitFor(const QString& line) {
-        return QTest::qWaitFor([&] { return said_.contains(line + u'\n'); }, 10000);
-    }
-    QString Said() const { return said_; }
-    QString Source(const char* name) const { return source_ + u'/' + QLatin1String(name); }
-    QString Mounted(const char* name) const { return mount_ + u'/' + QLatin1String(name); }
-
-private:
-    QString source_, mount_;
-    QProcess process_;
-    QString said_;
-};
 
 enum class Operation { AddToList, Play, TagEditor, Join };
 
@@ -146,22 +109,7 @@ protected:
         return dir_.filePath("out/" + QFileInfo(source).completeBaseName() + ".ogg");
     }
     void Join(const QString& source) {
-        QTimer answer;
-        answer.setInterval(20);
-        QObject::connect(&answer, &QTimer::timeout, [this, source] {
-            auto* box = List().saveDialog->findChild<QLineEdit*>("fileNameEdit");
-            if (!List().saveDialog->isVisible() || !box)
-                return;
-            box->setText(JoinedFile(source));
-            QMetaObject::invokeMethod(
-                List().saveDialog,
-                [dialog = List().saveDialog] {
-                    if (dialog->isVisible())
-                        static_cast<QDialog*>(dialog)->accept();
-                },
-                Qt::QueuedConnection);
-        });
-        answer.start();
+        const testing::SaveDialogAnswer answer(List().saveDialog, JoinedFile(source));
         List().JoinFiles();
     }
     Snapshot Now() {

@@ -1,10 +1,12 @@
-// A FUSE file system that shows the files of a folder and, on command, lets
-// one kind of request (getattr, open or read) hang until it is released, as
-// a hung network mount does. Commands on stdin, one a line: "hang getattr",
-// "hang open", "hang read", "release" (also at the end of stdin). Each command
-// is answered "ok"; "ready" tells that the file system is mounted, "blocked
-// <request>" that a request now hangs ("gave-up <request>" when no release
-// came within a minute).
+// A FUSE file system that shows the files of a folder (and takes new ones,
+// writes, renames and removals) and, on command, lets one kind of request
+// (getattr, open or read) hang until it is released, as a hung network mount
+// does. Commands on stdin, one a line: "hang getattr", "hang open", "hang
+// read", "hang read-after <bytes>" (a read from that offset on hangs; the
+// bytes before it are served: a hang in the middle of a file), "release"
+// (also at the end of stdin). Each command is answered "ok"; "ready" tells
+// that the file system is mounted, "blocked <request>" that a request now
+// hangs ("gave-up <request>" when no release came within a minute).
 //   hung_file_system <folder> <mount point>
 #define FUSE_USE_VERSION 31
 #include <errno.h>
@@ -24,7 +26,8 @@
 static char source[PATH_MAX];
 static pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
 static pthread_cond_t released = PTHREAD_COND_INITIALIZER;
-static char hanging[64]; // the request that hangs, or empty
+static char hanging[64];   // the request that hangs, or empty
+static long long hangFrom; // "read-after": the first offset whose read hangs
 static unsigned long releases;
 
 static void say(const char* text, const char* detail) {
@@ -35,12 +38,14 @@ static void say(const char* text, const char* detail) {
     pthread_mutex_unlock(&out);
 }
 
-// Holds a request of the kind that hangs until the next release.
-static void maybe_hang(const char* request, const char* path) {
+// Holds a request of the kind that hangs until the next release; a read at
+// `offset` also when reads hang from an offset it reaches.
+static void maybe_hang(const char* request, const char* path, long long offset = -1) {
     if (strcmp(path, "/") == 0)
         return;
     pthread_mutex_lock(&mutex);
-    if (strcmp(hanging, request) == 0) {
+    const bool readAfter = offset >= 0 && strcmp(hanging, "read-after") == 0 && offset >= hangFrom;
+    if (strcmp(hanging, request) == 0 || readAfter) {
         const unsigned long seen = releases;
         say("blocked", request);
         // A test that never releases its hang fails instead of hanging for good.
@@ -66,7 +71,10 @@ static void* commands(void* unused) {
     while (fgets(line, sizeof line, stdin)) {
         line[strcspn(line, "\n")] = 0;
         pthread_mutex_lock(&mutex);
-        if (strncmp(line, "hang ", 5) == 0) {
+        if (strncmp(line, "hang read-after ", 16) == 0) {
+            snprintf(hanging, sizeof hanging, "read-after");
+            hangFrom = atoll(line + 16);
+        } else if (strncmp(line, "hang ", 5) == 0) {
             snprintf(hanging, sizeof hanging, "%s", line + 5);
         } else {
             hanging[0] = 0;
@@ -130,9 +138,63 @@ static int fs_open(const char* path, struct fuse_file_info* fi) {
 
 static int fs_read(const char* path, char* buf, size_t size, off_t offset,
                    struct fuse_file_info* fi) {
-    maybe_hang("read", path);
+    maybe_hang("read", path, (long long)offset);
     const ssize_t n = pread((int)fi->fh, buf, size, offset);
     return n >= 0 ? (int)n : -errno;
+}
+
+static int fs_create(const char* path, mode_t mode, struct fuse_file_info* fi) {
+    char real[PATH_MAX];
+    real_path(real, path);
+    const int fd = open(real, fi->flags | O_CREAT, mode);
+    if (fd < 0)
+        return -errno;
+    fi->fh = (uint64_t)fd;
+    return 0;
+}
+
+static int fs_write(const char* path, const char* buf, size_t size, off_t offset,
+                    struct fuse_file_info* fi) {
+    (void)path;
+    const ssize_t n = pwrite((int)fi->fh, buf, size, offset);
+    return n >= 0 ? (int)n : -errno;
+}
+
+static int fs_truncate(const char* path, off_t size, struct fuse_file_info* fi) {
+    if (fi)
+        return ftruncate((int)fi->fh, size) == 0 ? 0 : -errno;
+    char real[PATH_MAX];
+    real_path(real, path);
+    return truncate(real, size) == 0 ? 0 : -errno;
+}
+
+static int fs_rename(const char* from, const char* to, unsigned int flags) {
+    if (flags)
+        return -EINVAL;
+    char realFrom[PATH_MAX], realTo[PATH_MAX];
+    real_path(realFrom, from);
+    real_path(realTo, to);
+    return rename(realFrom, realTo) == 0 ? 0 : -errno;
+}
+
+static int fs_unlink(const char* path) {
+    char real[PATH_MAX];
+    real_path(real, path);
+    return unlink(real) == 0 ? 0 : -errno;
+}
+
+static int fs_chmod(const char* path, mode_t mode, struct fuse_file_info* fi) {
+    (void)fi;
+    char real[PATH_MAX];
+    real_path(real, path);
+    return chmod(real, mode) == 0 ? 0 : -errno;
+}
+
+static int fs_utimens(const char* path, const struct timespec tv[2], struct fuse_file_info* fi) {
+    (void)fi;
+    char real[PATH_MAX];
+    real_path(real, path);
+    return utimensat(AT_FDCWD, real, tv, 0) == 0 ? 0 : -errno;
 }
 
 static int fs_release(const char* path, struct fuse_file_info* fi) {
@@ -152,6 +214,13 @@ int main(int argc, char** argv) {
     operations.getattr = fs_getattr;
     operations.open = fs_open;
     operations.read = fs_read;
+    operations.create = fs_create;
+    operations.write = fs_write;
+    operations.truncate = fs_truncate;
+    operations.rename = fs_rename;
+    operations.unlink = fs_unlink;
+    operations.chmod = fs_chmod;
+    operations.utimens = fs_utimens;
     operations.release = fs_release;
     operations.readdir = fs_readdir;
     operations.init = fs_init;

@@ -669,16 +669,16 @@ TEST_F(SettingsDialogTest, ExampleLabelsFollowTheMainName) {
     EXPECT_EQ(s.dateTimeExample->text(), "Example: ZEV-19-05-2006--00;08;04.MP3");
 }
 
-TEST_F(SettingsDialogTest, TimeBoxLetsDigitsThroughAndTurnsOtherCharactersIntoBackspace) {
+TEST_F(SettingsDialogTest, TimeBoxLetsDigitsThroughAndRefusesOtherCharacters) {
     struct Case {
         const char* start;
         std::vector<std::pair<Qt::Key, QString>> keys; // key, typed text
         const char* result;
     };
     const std::vector<Case> cases = {
-        {"", {{Qt::Key_1, "1"}, {Qt::Key_A, "a"}, {Qt::Key_2, "2"}}, "2"},
-        {"120", {{Qt::Key_Return, "\r"}}, "12"},
-        {"120", {{Qt::Key_Minus, "-"}, {Qt::Key_Space, " "}}, "1"},
+        {"", {{Qt::Key_1, "1"}, {Qt::Key_A, "a"}, {Qt::Key_2, "2"}}, "12"},
+        {"120", {{Qt::Key_Percent, "%"}}, "120"},
+        {"120", {{Qt::Key_Minus, "-"}, {Qt::Key_Space, " "}}, "120"},
         {"120", {{Qt::Key_Left, ""}, {Qt::Key_5, "5"}}, "1250"}, // not a typed character
         {"7", {{Qt::Key_Backspace, "\b"}, {Qt::Key_9, "9"}}, "9"},
     };
@@ -696,7 +696,7 @@ TEST_F(SettingsDialogTest, TimeBoxLetsDigitsThroughAndTurnsOtherCharactersIntoBa
     }
     s.limitSecondsEdit->clear();
     QTest::keyClicks(s.limitSecondsEdit, "1a2");
-    EXPECT_EQ(s.limitSecondsEdit->text(), "2");
+    EXPECT_EQ(s.limitSecondsEdit->text(), "12");
 }
 
 TEST_F(SettingsDialogTest, TabAndShiftTabInTheTimeBoxMoveTheFocus) {

@@ -120,6 +120,7 @@ public:
     bool CheckOggFormat(int, int, int, int, int) override { return true; }
     void SetWaveFormat(int, int, int, int) override { Unused("SetWaveFormat"); }
     void SetInputFormat(int, int) override { Unused("SetInputFormat"); }
+    void SetComments(const FileComments&) override { Unused("SetComments"); }
     void CreateNewFile(const QString&, int) override { Unused("CreateNewFile"); }
     void WriteArray(const SampleArray&) override { Unused("WriteArray"); }
     void AddChapter(int64_t, const QString&) override { Unused("AddChapter"); }

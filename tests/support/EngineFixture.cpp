@@ -44,10 +44,10 @@ void FakeHost::AddFilesToJoinList() {
         listed << state_.CurrentFileName;
 }
 
-void FakeHost::WriteTagsToFile(const QString& path) {
-    tagged << path;
-    if (onWriteTags)
-        onWriteTags(path);
+std::optional<FileComments> FakeHost::StoredTagComments(QString& refusal) {
+    if (onStoredTags)
+        return onStoredTags(refusal);
+    return storedTags;
 }
 
 void RouteErrorsToEngine(ApplicationErrorRoute& route, AudioEngine& engine, QStringList& errors,

@@ -7,6 +7,7 @@
 
 #include "ApplicationErrors.h"
 #include "MessageBoxCapture.h"
+#include "QStringPrinting.h"
 #include "audio/AudioEngine.h"
 #include "audio/DisplayObjects.h"
 #include "audio/EngineHost.h"
@@ -23,11 +24,6 @@
 #include <ostream>
 #include <string>
 #include <vector>
-
-// Readable QString values in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace varnelo::testing {
 
@@ -92,20 +88,22 @@ public:
 
 // The host operations: records what the engine asked for. AddFiles takes
 // CurrentFileName only while AddRecordingToList is set, as the join list does;
-// messages become information boxes, as the main window shows them.
+// messages become information boxes, as the main window shows them. The
+// stored tags are `storedTags` unless `onStoredTags` answers (e.g. the real
+// stored tags, a refusal or a failure).
 class FakeHost : public IEngineHost {
 public:
     explicit FakeHost(EngineState& state) : state_(state) {}
     void SaveSettingsDialog() override { ++settingsSaved; }
     void AddFilesToJoinList() override;
-    void WriteTagsToFile(const QString& path) override;
+    std::optional<FileComments> StoredTagComments(QString& refusal) override;
     void ShowMessage(const QString& text) override { ShowInfoBox(nullptr, text); }
     void FinishJoin() override { state_.JoinActive = false; }
 
     int settingsSaved = 0;
     QStringList listed;
-    QStringList tagged;
-    std::function<void(const QString&)> onWriteTags; // e.g. real tag writing, or a failure
+    FileComments storedTags{{QStringLiteral("TITLE"), QStringLiteral("Stored title")}};
+    std::function<std::optional<FileComments>(QString& refusal)> onStoredTags;
 
 private:
     EngineState& state_;

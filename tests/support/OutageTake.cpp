@@ -38,7 +38,7 @@ public:
     explicit ListingHost(EngineState& state) : state_(state) {}
     void SaveSettingsDialog() override {}
     void AddFilesToJoinList() override { listed << state_.CurrentFileName; }
-    void WriteTagsToFile(const QString&) override {}
+    std::optional<FileComments> StoredTagComments(QString&) override { return FileComments(); }
     void ShowMessage(const QString& text) override { messages << text; }
     void FinishJoin() override {}
     QStringList listed, messages;
@@ -106,9 +106,8 @@ OutageFigures RunOutageTake(Outage outage) {
     std::unique_ptr<IRecorder> recorder = CreateAudioRecord();
     std::unique_ptr<IPlayer> player = CreateAudioPlayer();
     std::unique_ptr<IAudioFile> writer = CreateAudioFile();
-    std::unique_ptr<IAudioFile> reader = CreateAudioFile();
     SpectrumDisplay visual;
-    AudioEngine engine(state, settings, *recorder, *writer, *reader, *player, visual,
+    AudioEngine engine(state, settings, *recorder, *writer, CreateAudioFile, *player, visual,
                        display.objects, playlist, host);
     recorder->SelectDevice(0);
     const int number = LineNamed(*recorder, monitor);

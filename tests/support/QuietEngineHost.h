@@ -1,8 +1,8 @@
 #pragma once
 
 // The other windows of the program, for a recording engine run outside it
-// (a child process to be killed, a benchmark): nothing is listed or tagged,
-// messages go to standard error.
+// (a child process to be killed, a benchmark): nothing is listed, there are
+// no stored tags, messages go to standard error.
 
 #include "audio/EngineHost.h"
 #include "audio/Playlist.h"
@@ -15,7 +15,7 @@ class QuietEngineHost : public IEngineHost {
 public:
     void SaveSettingsDialog() override {}
     void AddFilesToJoinList() override {}
-    void WriteTagsToFile(const QString&) override {}
+    std::optional<FileComments> StoredTagComments(QString&) override { return FileComments(); }
     void ShowMessage(const QString& text) override {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }

@@ -43,7 +43,6 @@ public:
     std::unique_ptr<IRecorder> recorder;
     std::unique_ptr<IPlayer> player;
     std::unique_ptr<IAudioFile> writer;
-    std::unique_ptr<IAudioFile> reader;
     SpectrumDisplay visual;
     AudioEngine engine; // after the components it uses
 };

@@ -12,6 +12,7 @@
 #include "settings/SettingsFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -41,6 +42,16 @@ protected:
     QString Out(const QString& name) const { return outDir + "/" + name; }
     QStringList OutFiles() const { return QDir(outDir).entryList(QDir::Files, QDir::Name); }
     bool RecordingIdle() const { return !state.RecordingActive && state.RecordingNotPaused; }
+    // How many of this process's file descriptors are open on `path`.
+    static int OpenDescriptors(const QString& path) {
+        const QString target = QFileInfo(path).canonicalFilePath();
+        int count = 0;
+        for (const QFileInfo& fd :
+             QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System))
+            if (fd.symLinkTarget() == target)
+                ++count;
+        return count;
+    }
 
     QTemporaryDir dir;
     QString outDir;
@@ -50,10 +61,11 @@ protected:
     SimulatedRecorder recorder{server};
     SimulatedPlayer player{server};
     AudioFile writer;
-    AudioFile reader;
-    AudioFile checker; // a third instance for reading results
+    AudioFile checker; // another instance for reading results
     SpectrumDisplay visual;
-    AudioEngine engine{state,  settings, recorder,        writer,   reader,
+    // A playback's reading component, made for each playback.
+    static std::unique_ptr<IAudioFile> MakeReader() { return std::make_unique<AudioFile>(); }
+    AudioEngine engine{state,  settings, recorder,        writer,   MakeReader,
                        player, visual,   display.objects, playlist, host};
 };
 

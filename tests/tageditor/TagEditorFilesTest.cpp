@@ -3,7 +3,9 @@
 // read or written; files changed behind the editor's back.
 #include "IndependentReader.h"
 #include "TagEditorRig.h"
-#include "tags/WriteTagsToFile.h"
+#include "TestAudioFiles.h"
+#include "platform/audio/file/AudioFile.h"
+#include "tags/StoredTagComments.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -124,7 +126,8 @@ TEST_F(TagEditorRig, Mp3AlsoCarriesId3v1) {
 
 // Texts in every script, and texts that the settings file would otherwise
 // trim or unquote, through the stored tags, the settings file, a new show,
-// WriteTagsToFile and ffprobe, and through file mode.
+// a new recording's comments (the tag component's own writing for an MP3) and
+// ffprobe, and through file mode.
 TEST_F(TagEditorRig, TextsInAnyScriptSurviveUnchanged) {
     const Texts texts{QStringLiteral("Überraschung à la française — «Ça va?»"),
                       QStringLiteral("Пётр Ильич Чайковский"), QStringLiteral("東京の夜 🎵🌃 서울"),
@@ -144,11 +147,23 @@ TEST_F(TagEditorRig, TextsInAnyScriptSurviveUnchanged) {
     ExpectShownTexts(*editor, texts);
     editor->cancelButton->click();
 
-    for (const char* fixture : {"tags_tone.ogg", "tags_tone.mp3"}) {
-        SCOPED_TRACE(fixture);
-        const QString path = CopyFixture(QString::fromLatin1(fixture));
+    for (const bool recording : {true, false}) {
+        SCOPED_TRACE(recording ? "a new recording" : "an MP3 file");
         AudioInfo recorderSide;
-        WriteTagsToFile(recorderSide, *settings, nullptr, path);
+        QString refusal;
+        const std::optional<FileComments> comments =
+            StoredTagComments(recorderSide, *settings, refusal);
+        ASSERT_TRUE(comments) << refusal.toStdString();
+        QString path;
+        if (recording) {
+            path = dir.filePath(QStringLiteral("recording.ogg"));
+            AudioFile writer;
+            writer.SetComments(*comments);
+            testing::MakeOgg(writer, path, 1.0);
+        } else {
+            path = CopyFixture(QStringLiteral("tags_tone.mp3"));
+            recorderSide.WriteToFile(path); // the values the stored tags gave it
+        }
         const auto tags = ProbedTags(path);
         SCOPED_TRACE(Describe(tags));
         ExpectProbedTexts(tags, texts);

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
+#include <QTest>
 
 namespace varnelo::test {
 
@@ -39,6 +40,11 @@ void TagEditorRig::ShowEditor() {
 void TagEditorRig::ClickOk() {
     editor->okButton->click();
     QCoreApplication::processEvents();
+    WaitForTheWrite();
+}
+
+void TagEditorRig::WaitForTheWrite() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !editor->Writing(); }, 10000));
 }
 
 } // namespace varnelo::test

@@ -34,7 +34,9 @@ protected:
     // Shows the editor as the "tag" command does (but without its modal
     // loop), with its queued work done.
     void ShowEditor();
+    // "OK", and the file mode's write to its end.
     void ClickOk();
+    void WaitForTheWrite();
     bool EditorOpen() const { return editor->isVisible(); }
 
     QTemporaryDir dir;

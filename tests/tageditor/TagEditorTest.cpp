@@ -99,6 +99,7 @@ TEST_P(TagEditorCases, ShowActAndResult) {
     EXPECT_EQ(editor->EditingStoredTags, c.mode == Mode::Stored);
     c.act(*editor);
     QCoreApplication::processEvents();
+    WaitForTheWrite();
 
     EXPECT_EQ(messages, c.messages);
     EXPECT_EQ(EditorOpen(), c.open);
@@ -258,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
                          Type(e.infoYear, "19a5");
                      },
                  .open = true,
-                 .fields = {{"infoYear", "15"}}},
+                 .fields = {{"infoYear", "195"}}},
         // File mode
         EdgeCase{.name = "FileShowsTagsAndStream",
                  .mode = Mode::File,
@@ -372,23 +373,23 @@ INSTANTIATE_TEST_SUITE_P(
                          Type(e.infoTrack, "19a5");
                      },
                  .open = true,
-                 .fields = {{"infoTrack", "15"}}},
-        EdgeCase{.name = "FileControlKeysActAsBackspace",
+                 .fields = {{"infoTrack", "195"}}},
+        EdgeCase{.name = "FileControlKeysChangeNothing",
                  .mode = Mode::File,
                  .act =
                      [](TagEditor& e) {
                          QGuiApplication::clipboard()->setText("77");
                          e.infoYear->setFocus();
                          e.infoYear->end(false);
-                         QTest::keyClick(e.infoYear, Qt::Key_V, Qt::ControlModifier); // 2001 -> 200
-                         QTest::keyClick(e.infoYear, Qt::Key_Space);                  // -> 20
-                         QTest::keyClick(e.infoYear, Qt::Key_Backspace);              // -> 2
+                         QTest::keyClick(e.infoYear, Qt::Key_V, Qt::ControlModifier); // 2001
+                         QTest::keyClick(e.infoYear, Qt::Key_Space);                  // 2001
+                         QTest::keyClick(e.infoYear, Qt::Key_Backspace);              // -> 200
                          QTest::keyClick(e.infoYear, Qt::Key_Home);
-                         QTest::keyClick(e.infoYear, Qt::Key_Delete); // -> ""
-                         Type(e.infoYear, "1984");
+                         QTest::keyClick(e.infoYear, Qt::Key_Delete); // -> 00
+                         Type(e.infoYear, "19");
                      },
                  .open = true,
-                 .fields = {{"infoYear", "1984"}}}),
+                 .fields = {{"infoYear", "0019"}}}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/audio/api/FileComments.h"
 #include "platform/audio/api/SampleArray.h"
 
 #include <QString>
@@ -57,6 +58,15 @@ public:
     // PCM format of the arrays that WriteArray will receive; the writer
     // resamples and remixes to the output format when they differ.
     virtual void SetInputFormat(int sampleRate, int channels) = 0;
+    // The comments of an OGG file (a RAW file has no place for them). Set
+    // before CreateNewFile, they go into the new file's comment header as it
+    // is made; set while a file is written, they are what its header holds
+    // once CloseFile has finished it. The header keeps room for them, so
+    // finishing rewrites only the header, in its place, and only when they
+    // differ from what it holds; comments that outgrow the room make it
+    // rewrite the whole file (into a copy put in its place). CloseFile
+    // forgets them: the next file starts with none.
+    virtual void SetComments(const FileComments& comments) = 0;
     // Creates (overwrites) the output file with the format chosen before.
     virtual void CreateNewFile(const QString& path, int reserved = 0) = 0;
     virtual void WriteArray(const SampleArray& array) = 0;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/audio/api/FileComments.h"
+#include "platform/core/BackgroundFileWork.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -9,7 +12,7 @@ namespace varnelo {
 // with a file's tags and stream information; WriteToFile writes the set it
 // holds into the named file. Failures throw AppError. ReadFromFile reads on a
 // thread of its own and gives up on a file that does not answer (see
-// BoundedFileWork). GUI thread only.
+// BoundedFileWork). GUI thread only; the work of WriteToFileWork runs on any.
 class IAudioInfo {
 public:
     // The ID3v1 genres, indices 0..kGenreCount - 1.
@@ -23,6 +26,14 @@ public:
 
     virtual void ReadFromFile(const QString& path) = 0;
     virtual void WriteToFile(const QString& path) = 0;
+    // WriteToFile's work with the tag values it holds now, for a thread of
+    // its own (BackgroundFileWork); it holds copies of what it needs. Asked
+    // to stop, it leaves the file as it was.
+    virtual FileWork WriteToFileWork(const QString& path) const = 0;
+    // The tag values it holds as the comments of an OGG file, named as
+    // WriteToFile names them there; an empty text, no genre, year 0 and
+    // track 0 give no comment.
+    virtual FileComments OggComments() const = 0;
     virtual QString GenreName(int index) = 0; // 0..147
 
     virtual QString infoTitle() const = 0;

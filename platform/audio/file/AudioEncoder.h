@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/audio/api/FileComments.h"
+
 #include <QString>
 #include <cstdint>
 #include <cstdio>
-#include <vector>
 
 namespace varnelo {
 
@@ -15,11 +15,11 @@ class AudioEncoder {
 public:
     virtual ~AudioEncoder();
     virtual void Write(const float* samples, int64_t frames) = 0;
+    // The comments the finished file holds (see IAudioFile::SetComments); a
+    // format without comments ignores them.
+    virtual void SetComments(const FileComments& comments) { (void)comments; }
     // Completes the file and closes it.
     virtual void Finish() = 0;
-    // Comment fields ("KEY=value") that Finish adds to the file's comments;
-    // a format without comments ignores them.
-    virtual void SetClosingComments(const std::vector<QByteArray>& fields) { (void)fields; }
 
 protected:
     AudioEncoder(const QString& path);

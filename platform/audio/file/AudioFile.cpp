@@ -57,12 +57,19 @@ bool AudioFile::IsOpen() const {
 void AudioFile::CloseFile() {
     decoder_.reset();
     if (encoder_) {
+        // The chapters follow the file's other comments; the header is
+        // rewritten only when there are any (see OggVorbisEncoder).
+        FileComments finished = std::move(comments_);
+        comments_.clear();
+        const bool chaptered = !chapters_.empty();
+        for (FileComment& field :
+             ChapterComments(chapters_, inputRate_ > 0 ? inputRate_ : output_.rate))
+            finished.push_back(std::move(field));
+        chapters_.clear();
         try {
             drainConverter();
-            if (!chapters_.empty())
-                encoder_->SetClosingComments(
-                    ChapterComments(chapters_, inputRate_ > 0 ? inputRate_ : output_.rate));
-            chapters_.clear();
+            if (chaptered)
+                encoder_->SetComments(finished);
             encoder_->Finish();
         } catch (...) {
             encoder_.reset();
@@ -184,6 +191,12 @@ void AudioFile::AddChapter(int64_t position, const QString& name) {
         chapters_.push_back({position, name});
 }
 
+void AudioFile::SetComments(const FileComments& comments) {
+    comments_ = comments;
+    if (encoder_)
+        encoder_->SetComments(comments);
+}
+
 void AudioFile::CreateNewFile(const QString& path, int) {
     CloseFile();
     chapters_.clear();
@@ -212,7 +225,7 @@ void AudioFile::CreateNewFile(const QString& path, int) {
         s.minKbps = output_.minKbps;
         s.nominalKbps = output_.nominalKbps;
         s.maxKbps = output_.maxKbps;
-        encoder_ = std::make_unique<OggVorbisEncoder>(path, s);
+        encoder_ = std::make_unique<OggVorbisEncoder>(path, s, comments_);
     } else {
         encoder_ = std::make_unique<RawPcmEncoder>(path, output_.formatCode, output_.channels,
                                                    output_.bits);

@@ -28,7 +28,9 @@ class SampleConverter;
 // integer PCM (8-bit unsigned, 16, 24 or 32-bit signed), 3 is 32-bit float;
 // all little-endian. Other codes and sizes make CreateNewFile throw.
 // Every completed Ogg page and every RAW array is flushed to the disk, so a
-// crash or a full disk leaves a playable file.
+// crash or a full disk leaves a playable file. An OGG file's comments go into
+// its header when it is made; finishing it rewrites the header only when they
+// changed meanwhile (see OggVorbisEncoder).
 //
 // GUI thread only.
 class AudioFile : public IAudioFile {
@@ -58,6 +60,7 @@ public:
                         int bound2Kbps) override;
     void SetWaveFormat(int formatCode, int frequency, int channels, int bits) override;
     void SetInputFormat(int sampleRate, int channels) override;
+    void SetComments(const FileComments& comments) override;
     void CreateNewFile(const QString& path, int reserved = 0) override;
     void WriteArray(const SampleArray& array) override;
     void WriteSamples(const float* samples, size_t count) override;
@@ -82,6 +85,7 @@ private:
         int formatCode = 1; // RAW: see RawPcmEncoder
         int bits = 16;
     } output_;
+    FileComments comments_;             // of the file written, or of the next one
     std::vector<FileChapter> chapters_; // of the file being written
     int inputRate_ = 0;                 // 0: same as the output
     int inputChannels_ = 0;             // 0: same as the output

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "platform/audio/api/FileComments.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -12,8 +13,8 @@ struct FileChapter {
     QString name;
 };
 
-// The comment fields that mark `chapters` as players read them, numbered in
-// order from 1: CHAPTER001=hh:mm:ss.mmm and CHAPTER001NAME=name.
-std::vector<QByteArray> ChapterComments(const std::vector<FileChapter>& chapters, int rate);
+// The comments that mark `chapters` as players read them, numbered in order
+// from 1: CHAPTER001=hh:mm:ss.mmm and CHAPTER001NAME=name.
+FileComments ChapterComments(const std::vector<FileChapter>& chapters, int rate);
 
 } // namespace varnelo

@@ -1,6 +1,6 @@
 #include "platform/audio/file/OggVorbisEncoder.h"
 
-#include "platform/audio/file/OggCommentRewrite.h"
+#include "platform/audio/file/OggCommentHeader.h"
 #include "platform/core/AppError.h"
 
 #include <vorbis/vorbisenc.h>
@@ -19,8 +19,10 @@ bool OggVorbisEncoder::Accepts(int rate, int channels, int minKbps, int nominalK
     return rc == 0;
 }
 
-OggVorbisEncoder::OggVorbisEncoder(const QString& path, const VorbisSettings& s)
-    : AudioEncoder(path), channels_(s.channels), maxPageFrames_(std::max(s.rate / 2, 1)) {
+OggVorbisEncoder::OggVorbisEncoder(const QString& path, const VorbisSettings& s,
+                                   const FileComments& comments)
+    : AudioEncoder(path), channels_(s.channels), maxPageFrames_(std::max(s.rate / 2, 1)),
+      serial_(std::rand()) {
     vorbis_info_init(&info_);
     const int rc =
         s.quality > 0
@@ -37,46 +39,51 @@ OggVorbisEncoder::OggVorbisEncoder(const QString& path, const VorbisSettings& s)
                            .arg(s.channels));
     }
     vorbis_comment_init(&comment_);
-    vorbis_comment_add_tag(&comment_, "ENCODER", "Varnelo");
     vorbis_analysis_init(&dsp_, &info_);
     vorbis_block_init(&dsp_, &block_);
-    ogg_stream_init(&stream_, std::rand());
-
+    ogg_stream_init(&stream_, serial_);
     try {
-        ogg_packet header, commentHeader, codeHeader;
-        vorbis_analysis_headerout(&dsp_, &comment_, &header, &commentHeader, &codeHeader);
-        // Readers stop at the comments' framing bit: zeros after it are room
-        // that the finish can fill without moving the rest of the file.
-        std::vector<unsigned char> roomy(commentHeader.packet,
-                                         commentHeader.packet + commentHeader.bytes);
-        roomy.resize(roomy.size() + kClosingCommentRoom, 0);
-        commentHeader.packet = roomy.data();
-        commentHeader.bytes = long(roomy.size());
-        commentBytes_ = commentHeader.bytes;
-        ogg_stream_packetin(&stream_, &header);
-        ogg_stream_packetin(&stream_, &commentHeader);
-        ogg_stream_packetin(&stream_, &codeHeader);
-        ogg_page page;
-        // The first page holds the identification header alone; the comment
-        // header opens the second.
-        long offset = 0;
-        for (int index = 0; ogg_stream_flush(&stream_, &page); ++index) {
-            if (index == 1) {
-                commentPage_.assign(page.header, page.header + page.header_len);
-                commentPage_.insert(commentPage_.end(), page.body, page.body + page.body_len);
-                commentPageHeader_ = page.header_len;
-                commentPageOffset_ = offset;
-            }
-            put(page.header, size_t(page.header_len));
-            put(page.body, size_t(page.body_len));
-            offset += page.header_len + page.body_len;
-        }
-        flush();
+        writeHeaders(comments);
     } catch (...) {
         // No destructor runs for a constructor that throws.
         release();
         throw;
     }
+}
+
+// The three headers, each ending its page: the identification header on the
+// first, the comments with their room on the next (so that their pages can be
+// written anew without touching another packet's), the codebooks after them.
+void OggVorbisEncoder::writeHeaders(const FileComments& comments) {
+    ogg_packet header, libraryComments, codeHeader;
+    vorbis_analysis_headerout(&dsp_, &comment_, &header, &libraryComments, &codeHeader);
+    ogg_page page;
+    ogg_stream_packetin(&stream_, &header);
+    while (ogg_stream_flush(&stream_, &page))
+        putPage(page);
+
+    commentsFrom_ = bytesWritten_;
+    commentPacketSize_ = ogg_comments::ReservedSize(comments, commentsFrom_);
+    QByteArray packet = ogg_comments::Packet(comments, commentPacketSize_);
+    ogg_packet commentHeader = libraryComments;
+    commentHeader.packet = reinterpret_cast<unsigned char*>(packet.data());
+    commentHeader.bytes = packet.size();
+    ogg_stream_packetin(&stream_, &commentHeader);
+    while (ogg_stream_flush(&stream_, &page))
+        putPage(page);
+    commentsTo_ = bytesWritten_;
+    written_ = wanted_ = comments;
+
+    ogg_stream_packetin(&stream_, &codeHeader);
+    while (ogg_stream_flush(&stream_, &page))
+        putPage(page);
+    flush();
+}
+
+void OggVorbisEncoder::putPage(const ogg_page& page) {
+    put(page.header, size_t(page.header_len));
+    put(page.body, size_t(page.body_len));
+    bytesWritten_ += page.header_len + page.body_len;
 }
 
 OggVorbisEncoder::~OggVorbisEncoder() {
@@ -127,24 +134,22 @@ void OggVorbisEncoder::drain(bool flushAll) {
             // half a second, so a crash loses little.
             const bool due = packet.granulepos - pageGranule_ >= maxPageFrames_;
             while (due ? ogg_stream_flush(&stream_, &page) : ogg_stream_pageout(&stream_, &page)) {
-                put(page.header, size_t(page.header_len));
-                put(page.body, size_t(page.body_len));
+                putPage(page);
                 pageGranule_ = ogg_page_granulepos(&page);
                 wrote = true;
             }
         }
     }
     while (flushAll && ogg_stream_flush(&stream_, &page)) {
-        put(page.header, size_t(page.header_len));
-        put(page.body, size_t(page.body_len));
+        putPage(page);
         wrote = true;
     }
     if (wrote)
         flush();
 }
 
-void OggVorbisEncoder::SetClosingComments(const std::vector<QByteArray>& fields) {
-    closingComments_ = fields;
+void OggVorbisEncoder::SetComments(const FileComments& comments) {
+    wanted_ = comments;
 }
 
 void OggVorbisEncoder::Finish() {
@@ -153,55 +158,30 @@ void OggVorbisEncoder::Finish() {
     finished_ = true;
     vorbis_analysis_wrote(&dsp_, 0);
     drain(true);
-    const bool rewrite = !closingComments_.empty() && !fillCommentRoom();
+    // Comments that did not change leave the file as it was written.
+    if (wanted_ != written_)
+        rewriteComments();
     close();
-    // More than the room holds: the header grows and the file is rewritten
-    // behind it (rare: some dozen gaps in one take).
-    if (rewrite)
-        AddOggComments(path_, closingComments_);
 }
 
-bool OggVorbisEncoder::fillCommentRoom() {
-    // The comment header must open the page and end on it: its lacing
-    // values run up to the first one below 255.
-    if (commentPage_.size() < 27)
-        return false;
-    const int segments = commentPage_[26];
-    long packetBytes = 0;
-    bool ends = false;
-    for (int i = 0; i < segments && !ends; ++i) {
-        packetBytes += commentPage_[27 + size_t(i)];
-        ends = commentPage_[27 + size_t(i)] < 255;
+// The comment header's pages written anew: in their place when the wanted
+// comments fit into the room kept for them (the same packet size gives the
+// same pages), else in a copy of the file.
+void OggVorbisEncoder::rewriteComments() {
+    const bool fits = ogg_comments::Packet(wanted_).size() <= commentPacketSize_;
+    const QByteArray packet = ogg_comments::Packet(wanted_, fits ? commentPacketSize_ : 0);
+    const QByteArray pages = ogg_comments::Pages(serial_, packet);
+    if (pages.size() == commentsTo_ - commentsFrom_) {
+        flush();
+        if (std::fseek(file_, long(commentsFrom_), SEEK_SET) != 0)
+            throw AppError(QStringLiteral("Cannot write the comments of %1").arg(path_));
+        put(pages.constData(), size_t(pages.size()));
+        flush();
+    } else {
+        close();
+        ogg_comments::ReplaceInCopy(path_, commentsFrom_, commentsTo_, pages);
     }
-    if (!ends || packetBytes != commentBytes_ || (commentPage_[5] & 0x01) != 0)
-        return false;
-
-    vorbis_comment all;
-    vorbis_comment_init(&all);
-    for (int i = 0; i < comment_.comments; ++i)
-        vorbis_comment_add(&all, comment_.user_comments[i]);
-    for (const QByteArray& field : closingComments_)
-        vorbis_comment_add(&all, field.constData());
-    ogg_packet packet;
-    vorbis_commentheader_out(&all, &packet);
-    const bool fits = packet.bytes <= commentBytes_;
-    if (fits) {
-        unsigned char* body = commentPage_.data() + commentPageHeader_;
-        std::fill(std::copy(packet.packet, packet.packet + packet.bytes, body),
-                  body + commentBytes_, 0);
-        ogg_page page{commentPage_.data(), commentPageHeader_, body,
-                      long(commentPage_.size()) - commentPageHeader_};
-        ogg_page_checksum_set(&page);
-    }
-    ogg_packet_clear(&packet);
-    vorbis_comment_clear(&all);
-    if (!fits)
-        return false;
-    if (std::fseek(file_, commentPageOffset_, SEEK_SET) != 0)
-        return false;
-    put(commentPage_.data(), commentPage_.size());
-    flush();
-    return true;
+    written_ = wanted_;
 }
 
 } // namespace varnelo

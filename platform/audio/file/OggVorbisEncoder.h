@@ -5,8 +5,6 @@
 #include <ogg/ogg.h>
 #include <vorbis/codec.h>
 
-#include <vector>
-
 namespace varnelo {
 
 struct VorbisSettings {
@@ -20,28 +18,29 @@ struct VorbisSettings {
 
 // OGG Vorbis through libvorbisenc; every completed Ogg page is written and
 // flushed at once, and a page holds at most half a second of audio.
+// The comment header has a page of its own and keeps room to spare (see
+// ogg_comments::ReservedSize), so that comments changed while the file is
+// written are put into its place when the file is finished.
 class OggVorbisEncoder : public AudioEncoder {
 public:
-    OggVorbisEncoder(const QString& path, const VorbisSettings& settings);
+    OggVorbisEncoder(const QString& path, const VorbisSettings& settings,
+                     const FileComments& comments);
     ~OggVorbisEncoder() override;
 
     // The encoder's own answer for managed bitrate mode.
     static bool Accepts(int rate, int channels, int minKbps, int nominalKbps, int maxKbps);
 
     void Write(const float* samples, int64_t frames) override;
+    void SetComments(const FileComments& comments) override;
     void Finish() override;
-    void SetClosingComments(const std::vector<QByteArray>& fields) override;
-
-    // Bytes left free after the comments of the comment header, for the
-    // closing comments to fill in place: a take's gap marks, some dozen.
-    static constexpr size_t kClosingCommentRoom = 2048;
 
 private:
     void drain(bool flushAll);
     void release();
-    // Writes the closing comments into the comment header's room; false
-    // when they do not fit there.
-    bool fillCommentRoom();
+    void writeHeaders(const FileComments& comments);
+    void putPage(const ogg_page& page);
+    // Puts the wanted comments into the header of the finished file.
+    void rewriteComments();
 
     int channels_;
     int64_t maxPageFrames_;   // a page is ended once it holds this much audio
@@ -52,12 +51,13 @@ private:
     vorbis_block block_;
     ogg_stream_state stream_;
     bool finished_ = false;
-    std::vector<QByteArray> closingComments_;
-    // The page that holds the comment header (the file's second), as written.
-    std::vector<unsigned char> commentPage_;
-    long commentPageHeader_ = 0; // its header's length
-    long commentPageOffset_ = 0; // where it lies in the file
-    long commentBytes_ = 0;      // the comment header's length with its room
+    int serial_;
+    FileComments written_;          // what the comment header holds
+    FileComments wanted_;           // what it is to hold when the file is finished
+    int64_t commentsFrom_ = 0;      // the comment header's pages in the file
+    int64_t commentsTo_ = 0;        //   (from, to)
+    int64_t commentPacketSize_ = 0; // with the room it keeps
+    int64_t bytesWritten_ = 0;
 };
 
 } // namespace varnelo

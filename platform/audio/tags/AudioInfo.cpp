@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryFile>
 
+#include <atomic>
 #include <cstdio>
 
 namespace varnelo {
@@ -35,14 +36,18 @@ QString Unusable(const QString& path, bool forWriting) {
     return {};
 }
 
-// Copies `source` into the open `target` (a new file beside it).
-void CopyContent(const QString& source, QFile& target, const QString& shownName) {
+// Copies `source` into the open `target` (a new file beside it); false when
+// it was asked to stop first.
+bool CopyContent(const QString& source, QFile& target, const QString& shownName,
+                 const std::atomic<bool>& cancelled) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("Cannot write the tags of \"%1\": %2.")
                            .arg(shownName, in.errorString()));
     QByteArray buffer(1 << 20, Qt::Uninitialized);
     for (;;) {
+        if (cancelled)
+            return false;
         const qint64 got = in.read(buffer.data(), buffer.size());
         if (got < 0 || (got > 0 && target.write(buffer.constData(), got) != got))
             throw AppError(QStringLiteral("Cannot write the tags of \"%1\": copying the file "
@@ -54,9 +59,22 @@ void CopyContent(const QString& source, QFile& target, const QString& shownName)
     if (!target.flush())
         throw AppError(QStringLiteral("Cannot write the tags of \"%1\": %2.")
                            .arg(shownName, target.errorString()));
+    return true;
 }
 
 } // namespace
+
+AudioInfo::Tags AudioInfo::HeldTags() const {
+    Tags tags;
+    tags.title = title_;
+    tags.artist = artist_;
+    tags.album = album_;
+    tags.comments = comments_;
+    tags.genre = GenreOrNone(genre_);
+    tags.year = year_;
+    tags.track = track_;
+    return tags;
+}
 
 int AudioInfo::GenreIndexOf(const QString& text) {
     static const QRegularExpression number(QStringLiteral(R"(^\(?\s*(\d{1,9})\s*\)?$)"));
@@ -98,39 +116,46 @@ void AudioInfo::ReadFromFile(const QString& path) {
 }
 
 void AudioInfo::WriteToFile(const QString& path) {
-    if (const QString why = Unusable(path, true); !why.isEmpty())
-        throw AppError(QStringLiteral("Cannot write the tags of \"%1\": %2.").arg(path, why));
-    const auto format = taglib_access::FormatOf(path);
-    // Work on the file a link points at, so the link stays a link.
-    const QString target = QFileInfo(path).canonicalFilePath();
+    const std::atomic<bool> goOn{false};
+    WriteToFileWork(path)(goOn);
+}
 
-    // TagLib rewrites files in place; on a full disk or a bad file that
-    // would leave a cut file. Tag a copy and put it in place in one rename.
-    QTemporaryFile copy(QFileInfo(target).absolutePath() + QStringLiteral("/.varnelo-tags-XXXXXX"));
-    if (!copy.open())
-        throw AppError(
-            QStringLiteral("Cannot write the tags of \"%1\": %2.").arg(path, copy.errorString()));
-    CopyContent(target, copy, path);
-    copy.close();
+// Any thread: it works on its own copies.
+FileWork AudioInfo::WriteToFileWork(const QString& path) const {
+    return [path, tags = HeldTags()](const std::atomic<bool>& cancelled) {
+        if (const QString why = Unusable(path, true); !why.isEmpty())
+            throw AppError(QStringLiteral("Cannot write the tags of \"%1\": %2.").arg(path, why));
+        const auto format = taglib_access::FormatOf(path);
+        // Work on the file a link points at, so the link stays a link.
+        const QString target = QFileInfo(path).canonicalFilePath();
 
-    Tags tags;
-    tags.title = title_;
-    tags.artist = artist_;
-    tags.album = album_;
-    tags.comments = comments_;
-    tags.genre = GenreOrNone(genre_);
-    tags.year = year_;
-    tags.track = track_;
-    taglib_access::Write(copy.fileName(), format, path, tags);
+        // TagLib rewrites files in place; on a full disk or a bad file that
+        // would leave a cut file. Tag a copy and put it in place in one rename.
+        QTemporaryFile copy(QFileInfo(target).absolutePath() +
+                            QStringLiteral("/.varnelo-tags-XXXXXX"));
+        if (!copy.open())
+            throw AppError(QStringLiteral("Cannot write the tags of \"%1\": %2.")
+                               .arg(path, copy.errorString()));
+        if (!CopyContent(target, copy, path, cancelled))
+            return; // the copy is removed; the file stays as it was
+        copy.close();
+        taglib_access::Write(copy.fileName(), format, path, tags);
 
-    QFile::setPermissions(copy.fileName(), QFile::permissions(target));
-    if (std::rename(QFile::encodeName(copy.fileName()).constData(),
-                    QFile::encodeName(target).constData()) != 0) {
-        throw AppError(QStringLiteral("Cannot write the tags of \"%1\": the tagged file could "
-                                      "not replace it.")
-                           .arg(path));
-    }
-    copy.setAutoRemove(false); // it is the file now
+        QFile::setPermissions(copy.fileName(), QFile::permissions(target));
+        if (cancelled)
+            return;
+        if (std::rename(QFile::encodeName(copy.fileName()).constData(),
+                        QFile::encodeName(target).constData()) != 0) {
+            throw AppError(QStringLiteral("Cannot write the tags of \"%1\": the tagged file "
+                                          "could not replace it.")
+                               .arg(path));
+        }
+        copy.setAutoRemove(false); // it is the file now
+    };
+}
+
+FileComments AudioInfo::OggComments() const {
+    return taglib_access::OggComments(HeldTags());
 }
 
 QString AudioInfo::GenreName(int index) {

@@ -5,7 +5,8 @@
 namespace varnelo {
 
 // Tags and stream information of MP3 (ID3v2 + ID3v1), OGG Vorbis, WMA (ASF),
-// WAV (RIFF INFO + ID3v2) and FLAC files through TagLib. GUI thread only.
+// WAV (RIFF INFO + ID3v2) and FLAC files through TagLib. GUI thread only; the
+// work of WriteToFileWork runs on any thread.
 //
 // What the setters refuse (AppError, the held value stays as it was):
 // - a year outside 0..9999 (0 means no year; tags keep at most four digits),
@@ -22,6 +23,8 @@ public:
 
     void ReadFromFile(const QString& path) override;
     void WriteToFile(const QString& path) override;
+    FileWork WriteToFileWork(const QString& path) const override;
+    FileComments OggComments() const override;
     QString GenreName(int index) override;
 
     QString infoTitle() const override { return title_; }
@@ -68,6 +71,8 @@ public:
     };
 
 private:
+    Tags HeldTags() const;
+
     QString title_, artist_, album_, comments_;
     int16_t genre_ = -1;
     int32_t year_ = 0;

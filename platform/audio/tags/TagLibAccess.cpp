@@ -237,6 +237,16 @@ void Write(const QString& path, Format format, const QString& shownName, const T
     }
 }
 
+FileComments OggComments(const Tags& tags) {
+    TagLib::Ogg::XiphComment comment;
+    Apply(&comment, tags);
+    FileComments comments;
+    for (const auto& [name, values] : comment.fieldListMap())
+        for (const TagLib::String& value : values)
+            comments.push_back({FromTag(name), FromTag(value)});
+    return comments;
+}
+
 QString GenreName(int index) {
     return FromTag(TagLib::ID3v1::genre(index));
 }

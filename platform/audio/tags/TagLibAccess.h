@@ -22,6 +22,9 @@ void Read(const QString& path, Format format, const QString& shownName, AudioInf
 void Write(const QString& path, Format format, const QString& shownName,
            const AudioInfo::Tags& tags);
 
+// `tags` as the comments that Write puts into an OGG file.
+FileComments OggComments(const AudioInfo::Tags& tags);
+
 // TagLib's name of ID3v1 genre `index`.
 QString GenreName(int index);
 

@@ -1,46 +1,48 @@
-#include "tags/WriteTagsToFile.h"
+// The stored tags as a new recording's comments: written into a real OGG
+// file by the file component and read back by the tag component.
+#include "tags/StoredTagComments.h"
 
-#include "MessageBoxCapture.h"
 #include "TestAudioFiles.h"
 #include "platform/audio/file/AudioFile.h"
 #include "platform/audio/tags/AudioInfo.h"
-#include "platform/core/AppError.h"
 #include "settings/SettingsFile.h"
 
-#include <QCryptographicHash>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace varnelo {
 namespace {
 
-class WriteTagsToFileTest : public ::testing::Test {
+class StoredTagCommentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath("recording.ogg");
-        AudioFile writer;
-        testing::MakeOgg(writer, path, 1.0);
     }
 
     void Store(const QString& key, const QString& value) {
         settings.WriteString(QStringLiteral("info"), key, value);
     }
-    QByteArray FileHash() const {
-        QFile file(path);
-        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
-        return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+    // A recording made with the stored tags as its comments; false when they
+    // were refused.
+    bool Record(AudioInfo& component) {
+        const std::optional<FileComments> comments =
+            StoredTagComments(component, settings, refusal);
+        if (!comments)
+            return false;
+        AudioFile writer;
+        writer.SetComments(*comments);
+        testing::MakeOgg(writer, path, 1.0);
+        return true;
     }
 
     QTemporaryDir dir;
-    testing::MessageBoxCapture boxes;
-    QStringList& messages = boxes.texts;
     SettingsFile settings{dir.filePath("Varn.ini")};
     QString path;
+    QString refusal;
 };
 
-TEST_F(WriteTagsToFileTest, WritesTheStoredTags) {
+TEST_F(StoredTagCommentsTest, TheRecordingCarriesTheStoredTags) {
     Store("title", "Evening News");
     Store("arist", "Radio One");
     Store("album", "Broadcasts");
@@ -50,8 +52,8 @@ TEST_F(WriteTagsToFileTest, WritesTheStoredTags) {
     Store("Track", "7");
 
     AudioInfo component;
-    WriteTagsToFile(component, settings, nullptr, path);
-    EXPECT_TRUE(messages.isEmpty());
+    ASSERT_TRUE(Record(component)) << refusal.toStdString();
+    EXPECT_TRUE(refusal.isEmpty());
 
     AudioInfo check;
     check.ReadFromFile(path);
@@ -66,10 +68,14 @@ TEST_F(WriteTagsToFileTest, WritesTheStoredTags) {
     EXPECT_GT(check.infoDuration(), 900); // the audio is still there
 }
 
-TEST_F(WriteTagsToFileTest, FreshSettingsWriteEmptyTextsAndZeroNumbers) {
+TEST_F(StoredTagCommentsTest, FreshSettingsGiveNoTagComments) {
     AudioInfo component;
-    WriteTagsToFile(component, settings, nullptr, path);
-    EXPECT_TRUE(messages.isEmpty());
+    QString none;
+    const std::optional<FileComments> comments = StoredTagComments(component, settings, none);
+    ASSERT_TRUE(comments);
+    EXPECT_TRUE(comments->empty());
+    EXPECT_TRUE(none.isEmpty());
+    ASSERT_TRUE(Record(component));
     AudioInfo check;
     check.ReadFromFile(path);
     EXPECT_EQ(check.infoTitle(), QString());
@@ -87,14 +93,14 @@ void PrintTo(const GenreCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class StoredGenreTest : public WriteTagsToFileTest,
+class StoredGenreTest : public StoredTagCommentsTest,
                         public ::testing::WithParamInterface<GenreCase> {};
 
 // The editor stores the genre's position in its list; the file gets that genre.
 TEST_P(StoredGenreTest, StoredIndexBecomesTheFilesGenre) {
     Store("genre", GetParam().stored);
     AudioInfo component;
-    WriteTagsToFile(component, settings, nullptr, path);
+    ASSERT_TRUE(Record(component));
     AudioInfo check;
     check.ReadFromFile(path);
     const int index = check.infoGenreIndex();
@@ -122,18 +128,16 @@ void PrintTo(const InvalidNumberCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class InvalidNumberTest : public WriteTagsToFileTest,
+class InvalidNumberTest : public StoredTagCommentsTest,
                           public ::testing::WithParamInterface<InvalidNumberCase> {};
 
-TEST_P(InvalidNumberTest, ShowsMessageAndLeavesFileUnchanged) {
+TEST_P(InvalidNumberTest, RefusedWithTheMessage) {
     Store("title", "Not Written");
     Store("year", GetParam().year);
     Store("Track", GetParam().track);
-    const QByteArray before = FileHash();
     AudioInfo component;
-    WriteTagsToFile(component, settings, nullptr, path);
-    EXPECT_EQ(messages, QStringList{QString::fromLatin1(GetParam().message)});
-    EXPECT_EQ(FileHash(), before);
+    EXPECT_FALSE(Record(component));
+    EXPECT_EQ(refusal, QString::fromLatin1(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,30 +152,6 @@ INSTANTIATE_TEST_SUITE_P(
                       InvalidNumberCase{"LettersInTrack", "2024", "seven", "Invalid Track Value"},
                       InvalidNumberCase{"BothBadYearFirst", "", "", "Invalid Year Value"}),
     [](const auto& instance) { return std::string(instance.param.name); });
-
-TEST_F(WriteTagsToFileTest, AHeaderlessRawRecordingIsLeftAsItIs) {
-    Store("title", "Not Written");
-    Store("year", ""); // would be refused with a box for a file that takes tags
-    const QByteArray samples(4000, '\x11');
-    for (const char* name : {"take.raw", "TAKE.RAW"}) {
-        const QString raw = dir.filePath(QLatin1String(name));
-        QFile file(raw);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(samples);
-        file.close();
-        AudioInfo component;
-        EXPECT_NO_THROW(WriteTagsToFile(component, settings, nullptr, raw)) << name;
-        EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        EXPECT_EQ(file.readAll(), samples) << name;
-    }
-}
-
-TEST_F(WriteTagsToFileTest, MissingFileIsAnErrorForTheCaller) {
-    AudioInfo component;
-    EXPECT_THROW(WriteTagsToFile(component, settings, nullptr, dir.filePath("gone.ogg")), AppError);
-    EXPECT_TRUE(messages.isEmpty());
-}
 
 TEST(ParseTagNumberTest, AcceptsWholeDecimalNumbersInThe32BitRange) {
     struct Case {

@@ -1,15 +1,11 @@
 #pragma once
 
+#include "QStringPrinting.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
-#include <ostream>
 #include <string>
-
-// Readable QString values in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
-    *os << '"' << text.toStdString() << '"';
-}
 
 // What other programs see of a file, asked in their own processes: ffprobe
 // for the tags, ffmpeg for the decoded sound. Not the program's own code.

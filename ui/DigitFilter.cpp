@@ -1,7 +1,6 @@
-#include "tags/DigitFilter.h"
+#include "ui/DigitFilter.h"
 
 #include <QKeyEvent>
-#include <QLineEdit>
 
 namespace varnelo {
 
@@ -10,8 +9,8 @@ constexpr QChar kBackspace(8);
 }
 
 void FilterDigitKey(QChar& Key) {
-    if (Key < u'0' || Key > u'9')
-        Key = kBackspace;
+    if ((Key < u'0' || Key > u'9') && Key != kBackspace)
+        Key = QChar();
 }
 
 QChar TypedCharacter(const QKeyEvent& event) {
@@ -33,17 +32,13 @@ QChar TypedCharacter(const QKeyEvent& event) {
     return text.isEmpty() ? QChar() : text.front();
 }
 
-bool ApplyKeyFilter(QLineEdit& edit, const QKeyEvent& event,
-                    const std::function<void(QChar&)>& filter) {
+bool ApplyKeyFilter(const QKeyEvent& event, const std::function<void(QChar&)>& filter) {
     const QChar typed = TypedCharacter(event);
     if (typed.isNull())
         return false;
     QChar key = typed;
     filter(key);
-    if (key != kBackspace || typed == kBackspace)
-        return false;
-    edit.backspace();
-    return true;
+    return key.isNull();
 }
 
 } // namespace varnelo

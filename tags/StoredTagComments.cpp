@@ -1,21 +1,14 @@
-#include "tags/WriteTagsToFile.h"
+#include "tags/StoredTagComments.h"
 
 #include "platform/audio/api/IAudioInfo.h"
-#include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
-
-#include <QFileInfo>
 
 namespace varnelo {
 
 using namespace stored_tags;
 
-void WriteTagsToFile(IAudioInfo& info, const SettingsFile& settings, QWidget* parent,
-                     const QString& path) {
-    // A headerless RAW recording has no place for tags: it is left as it is,
-    // instead of ending every RAW recording with an error.
-    if (QFileInfo(path).suffix().compare(QLatin1String("raw"), Qt::CaseInsensitive) == 0)
-        return;
+std::optional<FileComments> StoredTagComments(IAudioInfo& info, const SettingsFile& settings,
+                                              QString& refusal) {
     const auto text = [&](const QString& key) { return settings.ReadString(kSection, key, {}); };
     info.setInfoTitle(text(kTitle));
     info.setInfoAlbum(text(kAlbum));
@@ -27,15 +20,15 @@ void WriteTagsToFile(IAudioInfo& info, const SettingsFile& settings, QWidget* pa
 
     const QString year = settings.ReadString(kSection, kYear, QStringLiteral("0"));
     if (!SetTagNumber(year, [&](int v) { info.setInfoYear(v); })) {
-        ShowInfoBox(parent, QStringLiteral("Invalid Year Value"));
-        return;
+        refusal = QStringLiteral("Invalid Year Value");
+        return std::nullopt;
     }
     const QString track = settings.ReadString(kSection, kTrack, QStringLiteral("0"));
     if (!SetTagNumber(track, [&](int v) { info.setInfoTrack(v); })) {
-        ShowInfoBox(parent, QStringLiteral("Invalid Track Value"));
-        return;
+        refusal = QStringLiteral("Invalid Track Value");
+        return std::nullopt;
     }
-    info.WriteToFile(path);
+    return info.OggComments();
 }
 
 } // namespace varnelo
