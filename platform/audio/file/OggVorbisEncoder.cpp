@@ -1,5 +1,6 @@
 #include "platform/audio/file/OggVorbisEncoder.h"
 
+#include "platform/audio/file/VectorState.h"
 #include "platform/core/AppError.h"
 
 #include <vorbis/vorbisenc.h>
@@ -73,6 +74,9 @@ void OggVorbisEncoder::release() {
 }
 
 void OggVorbisEncoder::Write(const float* samples, int64_t frames) {
+    // What ran before on this thread (painting, above all) may have left the
+    // upper vector halves in use, which slows all of libvorbis down.
+    ClearUpperVectorState();
     while (frames > 0) {
         // The analysis moves what it holds down by each block it gives out:
         // small pieces keep that short.
@@ -128,6 +132,7 @@ void OggVorbisEncoder::Finish() {
     if (finished_)
         return;
     finished_ = true;
+    ClearUpperVectorState();
     vorbis_analysis_wrote(&dsp_, 0);
     drain(true);
     close();
