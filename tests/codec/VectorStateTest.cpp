@@ -1,8 +1,8 @@
 // The encoder runs libvorbis with the upper halves of the AVX registers
 // cleared, whatever ran before it on the thread (painting leaves them in use).
+#include "platform/audio/file/VectorState.h"
 #include "CodecFixtures.h"
 #include "platform/audio/file/AudioFile.h"
-#include "platform/audio/file/VectorState.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
