@@ -1,9 +1,11 @@
 // The recording path's cost for one hour of audio, against the encoder alone.
 //
-// usage: bench_record [--minutes N (60)] [--pieces N (10)]
+// usage: bench_record [--minutes N (60)] [--pieces N (10)] [--paint-every-frame]
 // The hour is recorded in N pieces; after each piece oggenc encodes the same
 // piece of audio, so that each pair meets the same load. Exit status 0 when
-// the goal holds.
+// the goal holds. The simulated line is a steady sine, so the level display's
+// picture rarely changes; --paint-every-frame repaints it whole in every
+// frame, as music would.
 #include "../support/BenchTools.h"
 #include "platform/audio/file/AudioFile.h"
 #include "platform/audio/sim/SimulatedRecorder.h"
@@ -88,6 +90,7 @@ int main(int argc, char** argv) {
     const QStringList args = app.arguments();
     const int minutes = argument(args, QStringLiteral("--minutes"), 60);
     const int pieces = std::min(argument(args, QStringLiteral("--pieces"), 10), minutes);
+    const bool paintEveryFrame = args.contains(QStringLiteral("--paint-every-frame"));
     QTextStream out(stdout);
     QTemporaryDir dir;
     const int64_t length = minutes * 60LL * 1000000;
@@ -107,7 +110,11 @@ int main(int argc, char** argv) {
     recorder.SetRecordFormat(writer.SampleRate(), writer.Channels());
     recorder.SetBlockSize(int(recorder.MsToSamples(200)));
     // Where the time goes: encoder, level display, and the rest (the simulated
-    // source and the recorder's block queue).
+    // source and the recorder's block queue). Reading the CPU clock is a
+    // system call of about a microsecond, as much as a frame of the display
+    // costs: the frames are timed one in kFrameSample and counted that many
+    // times, so that the clock does not weigh on the path it measures.
+    constexpr int kFrameSample = 16;
     double encodeCpu = 0, displayCpu = 0;
     QObject::connect(&recorder, &IRecorder::OnEndArrayRecord, [&] {
         const SampleArray block = recorder.GetRecordArray();
@@ -123,12 +130,16 @@ int main(int argc, char** argv) {
     double theirs = 0, mineWall = 0;
 
     out << QStringLiteral("goal: the recording path's CPU at most %1 x that of oggenc -q 3 on "
-                          "the same audio, over %2 simulated minutes in %3 pieces\n")
+                          "the same audio, over %2 simulated minutes in %3 pieces%4\n")
                .arg(kGoal, 0, 'f', 2)
                .arg(minutes)
-               .arg(pieces);
+               .arg(pieces)
+               .arg(paintEveryFrame ? QStringLiteral(", the level display painted whole in "
+                                                     "every frame")
+                                    : QString());
     out << "piece  simulated minutes  path cpu s  oggenc cpu s  ratio  resident KB\n";
     int64_t t = 0;
+    int64_t frame = 0;
     for (int piece = 0; piece < pieces; ++piece) {
         const int64_t begin = t;
         const int64_t end = length * (piece + 1) / pieces;
@@ -136,15 +147,20 @@ int main(int argc, char** argv) {
         QElapsedTimer wall;
         wall.start();
         // The display's frames, as its timer runs them during a recording:
-        // the sound server delivers, the display moves on a frame and paints.
+        // the sound server delivers, the display moves on a frame and paints
+        // what it asked to repaint.
         while (t < end) {
             const int64_t step = std::min(frameUs, end - t);
             server->advance(step);
             t += step;
-            const double d0 = processCpu();
+            const bool timed = frame++ % kFrameSample == 0;
+            const double d0 = timed ? processCpu() : 0;
             display.AdvanceAnimation(int(step / 1000));
-            display.repaint();
-            displayCpu += processCpu() - d0;
+            if (paintEveryFrame)
+                display.update();
+            QCoreApplication::sendPostedEvents(&display);
+            if (timed)
+                displayCpu += (processCpu() - d0) * kFrameSample;
         }
         if (piece == pieces - 1) {
             recorder.StopRecord();

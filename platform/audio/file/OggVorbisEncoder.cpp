@@ -82,9 +82,18 @@ void OggVorbisEncoder::Write(const float* samples, int64_t frames) {
         // small pieces keep that short.
         const int chunk = int(std::min<int64_t>(frames, 1024));
         float** buffer = vorbis_analysis_buffer(&dsp_, chunk);
-        for (int i = 0; i < chunk; ++i)
+        if (channels_ == 2) { // the common case, in a loop the compiler can widen
+            float* left = buffer[0];
+            float* right = buffer[1];
+            for (int i = 0; i < chunk; ++i) {
+                left[i] = samples[2 * size_t(i)];
+                right[i] = samples[2 * size_t(i) + 1];
+            }
+        } else {
             for (int c = 0; c < channels_; ++c)
-                buffer[c][i] = samples[size_t(i) * size_t(channels_) + size_t(c)];
+                for (int i = 0; i < chunk; ++i)
+                    buffer[c][i] = samples[size_t(i) * size_t(channels_) + size_t(c)];
+        }
         vorbis_analysis_wrote(&dsp_, chunk);
         samples += size_t(chunk) * size_t(channels_);
         frames -= chunk;
