@@ -69,6 +69,7 @@ void SpectrumAnalyzer::Prepare(int rate) {
         in_ = static_cast<float*>(av_malloc_array(size_, sizeof(float)));
         out_ = static_cast<float*>(av_malloc_array(size_ + 2, sizeof(float)));
         window_.resize(size_);
+        binPower_.resize(size_ / 2 + 1);
         double sumSquares = 0;
         for (int i = 0; i < size_; ++i) {
             window_[i] = static_cast<float>(0.5 - 0.5 * std::cos(2 * M_PI * i / size_));
@@ -175,12 +176,18 @@ void SpectrumAnalyzer::Analyse(int64_t end) {
         i += run;
     }
     txFn_(tx_, out_, in_, sizeof(float));
+    // The power of every bin the bands cover, in one loop the compiler can
+    // widen; then each band's sum, bin after bin.
+    const int bins = size_ / 2 + 1;
+    const int last = std::min(std::max(bandBins_[bands_], bandBins_[bands_ - 1] + 1), bins);
+    for (int k = bandBins_[0]; k < last; ++k)
+        binPower_[k] = out_[2 * k] * out_[2 * k] + out_[2 * k + 1] * out_[2 * k + 1];
     for (int b = 0; b < bands_; ++b) {
         const int from = bandBins_[b];
-        const int to = std::max(bandBins_[b + 1], from + 1);
+        const int to = std::min(std::max(bandBins_[b + 1], from + 1), bins);
         float power = 0.0f;
-        for (int k = from; k < to && k <= size_ / 2; ++k)
-            power += out_[2 * k] * out_[2 * k] + out_[2 * k + 1] * out_[2 * k + 1];
+        for (int k = from; k < to; ++k)
+            power += binPower_[k];
         const float db = 10.0f * std::log10(power / reference_ + 1e-12f);
         levels_[b] = std::clamp((db - kFloorDb) / -kFloorDb, 0.0f, 1.0f);
     }

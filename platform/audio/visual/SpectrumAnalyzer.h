@@ -64,14 +64,15 @@ private:
     void (*txFn_)(AVTXContext*, void*, void*, std::ptrdiff_t) = nullptr;
     float* in_ = nullptr; // the windowed samples, aligned for the FFT
     float* out_ = nullptr;
-    std::vector<float> ring_;   // the newest ring_.size() mono samples (a power of two)
-    int64_t received_ = 0;      // positions appended since the start
-    double played_ = 0;         // the play position
-    int64_t analysedHop_ = -1;  // the hop levels_ belong to
-    std::vector<float> window_; // Hann window
-    std::vector<int> bandBins_; // bands_ + 1 bin edges
-    std::vector<float> levels_; // bands_ levels of the last analysis
-    float reference_ = 1.0f;    // band power of a full-scale sine
+    std::vector<float> ring_;     // the newest ring_.size() mono samples (a power of two)
+    int64_t received_ = 0;        // positions appended since the start
+    double played_ = 0;           // the play position
+    int64_t analysedHop_ = -1;    // the hop levels_ belong to
+    std::vector<float> window_;   // Hann window
+    std::vector<float> binPower_; // the power of each bin in the last analysis
+    std::vector<int> bandBins_;   // bands_ + 1 bin edges
+    std::vector<float> levels_;   // bands_ levels of the last analysis
+    float reference_ = 1.0f;      // band power of a full-scale sine
 };
 
 } // namespace varnelo
