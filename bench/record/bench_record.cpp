@@ -158,7 +158,9 @@ int main(int argc, char** argv) {
             display.AdvanceAnimation(int(step / 1000));
             if (paintEveryFrame)
                 display.update();
-            QCoreApplication::sendPostedEvents(&display);
+            // Everything posted, as the event loop delivers it (a repaint posts
+            // to the window as well); no timers, the display's own included.
+            QCoreApplication::sendPostedEvents();
             if (timed)
                 displayCpu += (processCpu() - d0) * kFrameSample;
         }
