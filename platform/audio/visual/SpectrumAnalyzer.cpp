@@ -180,8 +180,11 @@ void SpectrumAnalyzer::Analyse(int64_t end) {
     // widen; then each band's sum, bin after bin.
     const int bins = size_ / 2 + 1;
     const int last = std::min(std::max(bandBins_[bands_], bandBins_[bands_ - 1] + 1), bins);
-    for (int k = bandBins_[0]; k < last; ++k)
-        binPower_[k] = out_[2 * k] * out_[2 * k] + out_[2 * k + 1] * out_[2 * k + 1];
+    for (int k = bandBins_[0]; k < last; ++k) {
+        const float re = out_[2 * static_cast<std::ptrdiff_t>(k)];
+        const float im = out_[2 * static_cast<std::ptrdiff_t>(k) + 1];
+        binPower_[k] = re * re + im * im;
+    }
     for (int b = 0; b < bands_; ++b) {
         const int from = bandBins_[b];
         const int to = std::min(std::max(bandBins_[b + 1], from + 1), bins);
