@@ -84,6 +84,14 @@ int LoudestBar(const SpectrumDisplay& w) {
     return best;
 }
 
+// Every bar and tick at the bottom.
+void ExpectEveryBarAtRest(const SpectrumDisplay& w) {
+    for (int i = 0; i < w.LineCount(); ++i) {
+        EXPECT_EQ(w.BarLevel(i), 0.0) << i;
+        EXPECT_EQ(w.TickLevel(i), 0.0) << i;
+    }
+}
+
 class Display : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -162,10 +170,7 @@ TEST_F(Display, TwoTonesLightTwoBars) {
 TEST_F(Display, SilenceLeavesEveryBarAtRest) {
     w.ShowArray(Tone({}, 44100, 2, 200, 0));
     Animate(w, 300);
-    for (int i = 0; i < w.LineCount(); ++i) {
-        EXPECT_EQ(w.BarLevel(i), 0.0) << i;
-        EXPECT_EQ(w.TickLevel(i), 0.0) << i;
-    }
+    ExpectEveryBarAtRest(w);
     EXPECT_FALSE(w.IsAnimating());
 }
 
@@ -187,10 +192,7 @@ TEST_F(Display, BarsFallBackAfterTheSoundStops) {
     w.AdvanceAnimation(100);
     EXPECT_NEAR(w.TickLevel(bar), peak - 3.0 / w.SpotCount(), 0.6 / w.SpotCount());
     Animate(w, 1500);
-    for (int i = 0; i < w.LineCount(); ++i) {
-        EXPECT_EQ(w.BarLevel(i), 0.0) << i;
-        EXPECT_EQ(w.TickLevel(i), 0.0) << i;
-    }
+    ExpectEveryBarAtRest(w);
     EXPECT_FALSE(w.IsAnimating()); // nothing moves, no timer
 }
 
@@ -200,10 +202,7 @@ TEST_F(Display, TheTimerBringsTheDisplayToRest) {
     ASSERT_TRUE(w.IsAnimating());
     ASSERT_TRUE(stopped.wait(5000));
     EXPECT_FALSE(w.IsAnimating());
-    for (int i = 0; i < w.LineCount(); ++i) {
-        EXPECT_EQ(w.BarLevel(i), 0.0) << i;
-        EXPECT_EQ(w.TickLevel(i), 0.0) << i;
-    }
+    ExpectEveryBarAtRest(w);
 }
 
 TEST_F(Display, ABlockPlaysOutOverItsOwnDuration) {
@@ -234,10 +233,7 @@ TEST_F(Display, TheBarsFollowTheSoundBlockByBlock) {
         w.AdvanceAnimation(35);
     }
     Animate(w, 1200);
-    for (int i = 0; i < w.LineCount(); ++i) {
-        EXPECT_EQ(w.BarLevel(i), 0.0) << i;
-        EXPECT_EQ(w.TickLevel(i), 0.0) << i;
-    }
+    ExpectEveryBarAtRest(w);
     EXPECT_FALSE(w.IsAnimating());
 }
 
