@@ -63,7 +63,8 @@ void SpectrumAnalyzer::Prepare(int rate) {
         av_free(out_);
         const float scale = 1.0f;
         av_tx_fn fn = nullptr;
-        // Real input: half the work of a complex transform, the same bins.
+        // Real input: the same bins in about three quarters of the time a
+        // complex transform of the length takes.
         av_tx_init(&tx_, &fn, AV_TX_FLOAT_RDFT, 0, size_, &scale, 0);
         txFn_ = fn;
         in_ = static_cast<float*>(av_malloc_array(size_, sizeof(float)));

@@ -44,7 +44,8 @@ public:
 
     // Lower edge of band `band` (0..bands; `bands` gives the top edge) in Hz.
     static double BandEdge(int band, int bands, int rate);
-    // Window length used at `rate` (a power of two, about 46 ms).
+    // Window length used at `rate`: the smallest power of two of at least
+    // 1/20 s (4096 at 44100 Hz, 93 ms); a hop is half of it.
     static int WindowSize(int rate);
 
     // Forgets the sound; the next sound starts from silence.
