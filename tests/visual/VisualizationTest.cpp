@@ -3,11 +3,14 @@
 #include "Tones.h"
 #include "platform/audio/visual/SpectrumDisplay.h"
 
+#include <QBackingStore>
+#include <QCoreApplication>
 #include <QDir>
 #include <QImage>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -35,6 +38,30 @@ SampleArray Tone(const std::vector<double>& hz, int rate, int channels, int ms, 
     return a;
 }
 
+// 200 ms of stereo sound: a sine that lights bar `bar` (none when -1) in the
+// left channel, the right or both (channel 0, 1 or -1).
+struct Step {
+    int bar;
+    int channel;
+};
+SampleArray StereoStep(const SpectrumDisplay& w, const Step& step, int64_t start) {
+    SampleArray a = Tone({}, 44100, 2, 200, 0);
+    if (step.bar < 0)
+        return a;
+    const double hz = w.BarFrequency(step.bar, 44100);
+    for (int64_t f = 0; f < a.Frames(); ++f)
+        for (int c = 0; c < 2; ++c)
+            if (step.channel < 0 || step.channel == c)
+                a.samples[static_cast<size_t>(f * 2 + c)] =
+                    float(SineValue(hz, 44100, start + f, 0.8));
+    return a;
+}
+
+// Tones that change every 200 ms, some in one channel only; the last step
+// is silence. Long enough to go round the display's store of sound twice.
+const Step kSteps[] = {{3, -1},  {12, -1}, {7, 0},   {15, 1}, {5, -1},
+                       {10, -1}, {1, 0},   {13, -1}, {-1, -1}};
+
 // Steps the animation as the timer would.
 void Animate(SpectrumDisplay& w, int ms) {
     for (int t = 0; t < ms; t += SpectrumDisplay::kFrameMs)
@@ -55,6 +82,14 @@ int LoudestBar(const SpectrumDisplay& w) {
         if (w.BarLevel(i) > w.BarLevel(best))
             best = i;
     return best;
+}
+
+// Every bar and tick at the bottom.
+void ExpectEveryBarAtRest(const SpectrumDisplay& w) {
+    for (int i = 0; i < w.LineCount(); ++i) {
+        EXPECT_EQ(w.BarLevel(i), 0.0) << i;
+        EXPECT_EQ(w.TickLevel(i), 0.0) << i;
+    }
 }
 
 class Display : public ::testing::Test {
@@ -135,10 +170,7 @@ TEST_F(Display, TwoTonesLightTwoBars) {
 TEST_F(Display, SilenceLeavesEveryBarAtRest) {
     w.ShowArray(Tone({}, 44100, 2, 200, 0));
     Animate(w, 300);
-    for (int i = 0; i < w.LineCount(); ++i) {
-        EXPECT_EQ(w.BarLevel(i), 0.0) << i;
-        EXPECT_EQ(w.TickLevel(i), 0.0) << i;
-    }
+    ExpectEveryBarAtRest(w);
     EXPECT_FALSE(w.IsAnimating());
 }
 
@@ -160,10 +192,7 @@ TEST_F(Display, BarsFallBackAfterTheSoundStops) {
     w.AdvanceAnimation(100);
     EXPECT_NEAR(w.TickLevel(bar), peak - 3.0 / w.SpotCount(), 0.6 / w.SpotCount());
     Animate(w, 1500);
-    for (int i = 0; i < w.LineCount(); ++i) {
-        EXPECT_EQ(w.BarLevel(i), 0.0) << i;
-        EXPECT_EQ(w.TickLevel(i), 0.0) << i;
-    }
+    ExpectEveryBarAtRest(w);
     EXPECT_FALSE(w.IsAnimating()); // nothing moves, no timer
 }
 
@@ -173,10 +202,7 @@ TEST_F(Display, TheTimerBringsTheDisplayToRest) {
     ASSERT_TRUE(w.IsAnimating());
     ASSERT_TRUE(stopped.wait(5000));
     EXPECT_FALSE(w.IsAnimating());
-    for (int i = 0; i < w.LineCount(); ++i) {
-        EXPECT_EQ(w.BarLevel(i), 0.0) << i;
-        EXPECT_EQ(w.TickLevel(i), 0.0) << i;
-    }
+    ExpectEveryBarAtRest(w);
 }
 
 TEST_F(Display, ABlockPlaysOutOverItsOwnDuration) {
@@ -189,6 +215,125 @@ TEST_F(Display, ABlockPlaysOutOverItsOwnDuration) {
     EXPECT_GT(w.BarLevel(9), 0.7);
     Animate(w, 600);
     EXPECT_EQ(w.BarLevel(9), 0.0);
+}
+
+// Blocks arrive as a recording delivers them, one every 200 ms while the
+// display plays the last one out: each block's tone shows while it plays,
+// whichever channel it is in, and after the silence everything comes to rest.
+TEST_F(Display, TheBarsFollowTheSoundBlockByBlock) {
+    int64_t at = 0;
+    for (const Step& step : kSteps) {
+        w.ShowArray(StereoStep(w, step, at));
+        at += 44100 / 5;
+        Animate(w, 165); // five frames into the block
+        if (step.bar >= 0) {
+            EXPECT_EQ(LoudestBar(w), step.bar) << "at " << at / 44.1 << " ms";
+            EXPECT_GT(w.BarLevel(step.bar), 0.8) << "at " << at / 44.1 << " ms";
+        }
+        w.AdvanceAnimation(35);
+    }
+    Animate(w, 1200);
+    ExpectEveryBarAtRest(w);
+    EXPECT_FALSE(w.IsAnimating());
+}
+
+// Sound that arrives faster than it plays (a GUI thread held up, then many
+// blocks at once) is shown from its newest part: the display never falls
+// seconds behind the sound.
+TEST_F(Display, ALongArrayShowsItsNewestSound) {
+    const int old = 3, newest = 12;
+    SampleArray block = Tone({w.BarFrequency(old, 44100)}, 44100, 2, 2000, 0.8);
+    const SampleArray last = Tone({w.BarFrequency(newest, 44100)}, 44100, 2, 300, 0.8);
+    std::copy(last.samples.begin(), last.samples.end(), block.samples.end() - last.samples.size());
+    w.ShowArray(block);
+    Animate(w, 264);
+    EXPECT_GT(w.BarLevel(newest), 0.8);
+    EXPECT_LT(w.BarLevel(old), 0.5);
+}
+
+QColor PixelAt(const QImage& image, int x, int y) {
+    return QColor(image.pixel(x, y));
+}
+
+// x in the middle of bar `bar` of 17 on the 115-pixel display.
+int BarMiddle(int bar) {
+    return static_cast<int>((bar + 0.5) * 116 / 17);
+}
+
+// Lit segments of bar `bar` in a picture of the 115 x 81 display of 27
+// segments, its tick included: lit colours have a full component, unlit ones
+// not.
+int LitSegments(const QImage& image, int bar) {
+    int lit = 0;
+    for (int segment = 0; segment < 27; ++segment) {
+        const QColor c = PixelAt(image, BarMiddle(bar), 80 - 3 * segment);
+        lit += std::max({c.red(), c.green(), c.blue()}) == 255 ? 1 : 0;
+    }
+    return lit;
+}
+
+// What a bar's level and tick light: the level's share of the segments,
+// rounded, and the tick's segment when it lies above them.
+int ExpectedLitSegments(const SpectrumDisplay& w, int bar) {
+    const int spots = w.SpotCount();
+    const int level = static_cast<int>(std::lround(w.BarLevel(bar) * spots));
+    const int tick = static_cast<int>(std::ceil(w.TickLevel(bar) * spots)) - 1;
+    return level + (tick >= level ? 1 : 0);
+}
+
+// Counts the paints a widget receives.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A frame repaints only the bars whose picture changed: what reaches the
+// screen must still be, frame after frame, what the bars hold (the same as a
+// full repaint, and the segments their levels light); and once everything is
+// at rest, a frame paints nothing.
+TEST_F(Display, TheScreenShowsWhatTheBarsHoldFrameAfterFrame) {
+    QCoreApplication::processEvents(); // the window is exposed and painted
+    ASSERT_FALSE(w.IsAnimating());
+    auto* screen = dynamic_cast<QImage*>(w.backingStore()->paintDevice());
+    if (!screen)
+        GTEST_SKIP() << "the platform's window surface is not an image";
+    auto onScreen = [&] { return screen->convertToFormat(QImage::Format_RGB32); };
+    auto expected = [&] { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    PaintCounter counter;
+    w.installEventFilter(&counter);
+    int64_t at = 0;
+    int frames = 0, mismatches = 0;
+    for (const Step& step : kSteps) {
+        w.ShowArray(StereoStep(w, step, at));
+        at += 44100 / 5;
+        for (int ms = 0; ms < 200; ms += SpectrumDisplay::kFrameMs) {
+            w.AdvanceAnimation(SpectrumDisplay::kFrameMs);
+            QCoreApplication::sendPostedEvents(); // the repaints asked for
+            ++frames;
+            const QImage shown = onScreen();
+            bool same = shown == expected();
+            for (int bar = 0; bar < w.LineCount(); ++bar)
+                same = same && LitSegments(shown, bar) == ExpectedLitSegments(w, bar);
+            mismatches += same ? 0 : 1;
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << "of " << frames << " frames";
+    EXPECT_GT(counter.paints, 0);
+    Animate(w, 1200);
+    QCoreApplication::sendPostedEvents();
+    ASSERT_FALSE(w.IsAnimating());
+    EXPECT_EQ(onScreen(), expected());
+    counter.paints = 0;
+    Animate(w, 99);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter.paints, 0);
 }
 
 TEST_F(Display, HiddenItNeitherAnimatesNorKeepsSound) {
@@ -223,15 +368,6 @@ TEST_F(Display, LineCountSetsTheBars) {
     w.ShowArray(Tone({w.BarFrequency(5, 44100)}, 44100, 2, 200, 0.5));
     Animate(w, 66);
     EXPECT_EQ(LoudestBar(w), 5);
-}
-
-QColor PixelAt(const QImage& image, int x, int y) {
-    return QColor(image.pixel(x, y));
-}
-
-// x in the middle of bar `bar` of 17 on the 115-pixel display.
-int BarMiddle(int bar) {
-    return static_cast<int>((bar + 0.5) * 116 / 17);
 }
 
 TEST_F(Display, DrawsLitSegmentsInTheirZones) {

@@ -27,22 +27,24 @@ public:
         ready_.clear();
     }
 
-    // Appends frames; returns how many blocks they completed.
+    // Appends frames; returns how many blocks they completed. Each sample
+    // is copied once, straight into the block being filled.
     int Append(const float* samples, std::size_t count) {
-        partial_.insert(partial_.end(), samples, samples + count);
         const std::size_t blockElements = std::size_t(blockFrames_) * std::size_t(channels_);
-        int completed = 0;
-        std::size_t used = 0;
-        while (partial_.size() - used >= blockElements) {
-            SampleArray block;
-            block.channels = channels_;
-            block.sampleRate = rate_;
-            block.samples.assign(partial_.begin() + used, partial_.begin() + used + blockElements);
-            ready_.push_back(std::move(block));
-            used += blockElements;
-            ++completed;
+        int completed = CutWholeBlocks();
+        while (count > 0) {
+            if (partial_.empty())
+                partial_.reserve(blockElements);
+            const std::size_t n = std::min(count, blockElements - partial_.size());
+            partial_.insert(partial_.end(), samples, samples + n);
+            samples += n;
+            count -= n;
+            if (partial_.size() == blockElements) {
+                Complete(std::move(partial_));
+                partial_ = {};
+                ++completed;
+            }
         }
-        partial_.erase(partial_.begin(), partial_.begin() + used);
         return completed;
     }
     // The block being filled ends here, shorter than the block size: a stop
@@ -51,11 +53,8 @@ public:
     void EndPartialBlock() {
         if (partial_.empty())
             return;
-        SampleArray block;
-        block.channels = channels_;
-        block.sampleRate = rate_;
-        block.samples.swap(partial_);
-        ready_.push_back(std::move(block));
+        Complete(std::move(partial_));
+        partial_ = {};
     }
     // Frames still missing from the block being filled; at least 1, also
     // when a smaller block size left more than a block waiting.
@@ -90,6 +89,31 @@ public:
     }
 
 private:
+    void Complete(std::vector<float>&& samples) {
+        SampleArray block;
+        block.channels = channels_;
+        block.sampleRate = rate_;
+        block.samples = std::move(samples);
+        ready_.push_back(std::move(block));
+    }
+    // A smaller block size can leave more than a block waiting: it is cut
+    // into whole blocks first, in order.
+    int CutWholeBlocks() {
+        const std::size_t blockElements = std::size_t(blockFrames_) * std::size_t(channels_);
+        if (partial_.size() < blockElements)
+            return 0;
+        int completed = 0;
+        std::size_t used = 0;
+        while (partial_.size() - used >= blockElements) {
+            Complete(std::vector<float>(partial_.begin() + std::ptrdiff_t(used),
+                                        partial_.begin() + std::ptrdiff_t(used + blockElements)));
+            used += blockElements;
+            ++completed;
+        }
+        partial_.erase(partial_.begin(), partial_.begin() + std::ptrdiff_t(used));
+        return completed;
+    }
+
     int rate_ = 44100;
     int channels_ = 2;
     int blockFrames_ = 8820;

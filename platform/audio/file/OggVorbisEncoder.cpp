@@ -1,6 +1,7 @@
 #include "platform/audio/file/OggVorbisEncoder.h"
 
 #include "platform/audio/file/OggCommentHeader.h"
+#include "platform/audio/file/VectorState.h"
 #include "platform/core/AppError.h"
 
 #include <vorbis/vorbisenc.h>
@@ -99,14 +100,26 @@ void OggVorbisEncoder::release() {
 }
 
 void OggVorbisEncoder::Write(const float* samples, int64_t frames) {
+    // What ran before on this thread (painting, above all) may have left the
+    // upper vector halves in use, which slows all of libvorbis down.
+    ClearUpperVectorState();
     while (frames > 0) {
         // The analysis moves what it holds down by each block it gives out:
         // small pieces keep that short.
         const int chunk = int(std::min<int64_t>(frames, 1024));
         float** buffer = vorbis_analysis_buffer(&dsp_, chunk);
-        for (int i = 0; i < chunk; ++i)
+        if (channels_ == 2) { // the common case, in a loop the compiler can widen
+            float* left = buffer[0];
+            float* right = buffer[1];
+            for (int i = 0; i < chunk; ++i) {
+                left[i] = samples[2 * size_t(i)];
+                right[i] = samples[2 * size_t(i) + 1];
+            }
+        } else {
             for (int c = 0; c < channels_; ++c)
-                buffer[c][i] = samples[size_t(i) * size_t(channels_) + size_t(c)];
+                for (int i = 0; i < chunk; ++i)
+                    buffer[c][i] = samples[size_t(i) * size_t(channels_) + size_t(c)];
+        }
         vorbis_analysis_wrote(&dsp_, chunk);
         samples += size_t(chunk) * size_t(channels_);
         frames -= chunk;
@@ -156,6 +169,7 @@ void OggVorbisEncoder::Finish() {
     if (finished_)
         return;
     finished_ = true;
+    ClearUpperVectorState();
     vorbis_analysis_wrote(&dsp_, 0);
     drain(true);
     // Comments that did not change leave the file as it was written.

@@ -1,5 +1,6 @@
 #include "platform/audio/sim/SimulatedSoundServer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <numeric>
@@ -60,13 +61,31 @@ void SimulatedSoundServer::render(int64_t first, int64_t frames, int rate, int c
     }
     const double amplitude = 0.5 * line.volume / 65536.0;
     const bool whole = line.frequency >= 1 && line.frequency == std::floor(line.frequency);
-    const std::vector<double>* table = whole ? &period(line.frequency, rate) : nullptr;
+    // The value follows the absolute position, so blocks join seamlessly.
+    if (whole) {
+        // Runs through the period table, without a division per sample.
+        const std::vector<double>& table = period(line.frequency, rate);
+        const auto length = int64_t(table.size());
+        int64_t at = first % length;
+        for (int64_t i = 0; i < frames;) {
+            const int64_t run = std::min(frames - i, length - at);
+            const double* from = table.data() + at;
+            float* to = out + i * channels;
+            if (channels == 2) {
+                for (int64_t k = 0; k < run; ++k)
+                    to[2 * k] = to[2 * k + 1] = float(amplitude * from[k]);
+            } else {
+                for (int64_t k = 0; k < run; ++k)
+                    std::fill_n(to + k * channels, channels, float(amplitude * from[k]));
+            }
+            i += run;
+            at = 0;
+        }
+        return;
+    }
     for (int64_t i = 0; i < frames; ++i) {
-        // The value follows the absolute position, so blocks join seamlessly.
         float v = 0.0f;
-        if (table) {
-            v = float(amplitude * (*table)[size_t((first + i) % int64_t(table->size()))]);
-        } else if (line.frequency > 0) {
+        if (line.frequency > 0) {
             const double t = double((first + i) % (int64_t(rate) * 1000)) / rate;
             v = float(amplitude * std::sin(2 * std::numbers::pi * line.frequency * t));
         }

@@ -1,5 +1,6 @@
 #include "platform/audio/visual/SpectrumDisplay.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -23,6 +24,7 @@ void SpectrumDisplay::SetLineCount(int bars) {
     analyzer_.SetBandCount(bars);
     meter_.SetBarCount(bars);
     meter_.SetTickTiming(tickDelayMs_, tickReleaseMs_, SpotCount());
+    Restyle(); // the gaps between bars moved
     update();
 }
 
@@ -32,16 +34,13 @@ void SpectrumDisplay::ShowArray(const SampleArray& array) {
     const int64_t frames = array.Frames();
     if (frames <= 0 || array.sampleRate <= 0)
         return;
-    // Enough hops to cover the frames the meter may still show.
-    constexpr int kMaxHops = BarMeter::kQueueFrames;
-    analyzer_.Feed(
-        array.samples.data(), frames, array.channels, array.sampleRate, kMaxHops,
-        [this](const float* levels, int count, double ms) { meter_.PushFrame(levels, count, ms); });
+    // Kept for the frames to come; analysed only where they are drawn.
+    analyzer_.Append(array.samples.data(), frames, array.channels, array.sampleRate);
     StartIfMoving();
 }
 
 void SpectrumDisplay::StartIfMoving() {
-    if (isVisible() && !meter_.AtRest() && !timer_.isActive()) {
+    if (isVisible() && (analyzer_.Pending() || !meter_.AtRest()) && !timer_.isActive()) {
         clock_.start();
         timer_.start();
     }
@@ -55,8 +54,11 @@ void SpectrumDisplay::OnTimer() {
 }
 
 void SpectrumDisplay::AdvanceAnimation(int ms) {
-    const bool moving = meter_.Advance(ms);
-    update();
+    meter_.Advance(ms);
+    if (const float* levels = analyzer_.Play(ms))
+        meter_.Show(levels);
+    UpdateChangedBars();
+    const bool moving = analyzer_.Pending() || !meter_.AtRest();
     if (!moving && timer_.isActive()) {
         timer_.stop();
         emit AnimationStopped();
@@ -65,6 +67,7 @@ void SpectrumDisplay::AdvanceAnimation(int ms) {
 
 void SpectrumDisplay::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    shown_.clear();
     StartIfMoving();
 }
 
@@ -74,6 +77,7 @@ void SpectrumDisplay::hideEvent(QHideEvent* event) {
     timer_.stop();
     meter_.Clear();
     analyzer_.Reset();
+    shown_.clear();
 }
 
 int SpectrumDisplay::SpotCount() const {
@@ -97,6 +101,44 @@ int SpectrumDisplay::ZoneOf(int spot, int spots) const {
     return 0;
 }
 
+QRect SpectrumDisplay::BarRect(int bar) const {
+    const double slot = static_cast<double>(width() + lineInterval_) / LineCount();
+    const int x = static_cast<int>(std::lround(bar * slot));
+    const int w = static_cast<int>(std::lround((bar + 1) * slot)) - x - lineInterval_;
+    return w > 0 ? QRect(x, 0, w, height()) : QRect();
+}
+
+SpectrumDisplay::DrawnBar SpectrumDisplay::Drawn(int bar) const {
+    const int spots = SpotCount();
+    DrawnBar drawn;
+    drawn.lit = std::clamp(static_cast<int>(std::lround(meter_.Bar(bar) * spots)), 0, spots);
+    if (showTicks_) {
+        const int tickSpot = static_cast<int>(std::ceil(meter_.Tick(bar) * spots)) - 1;
+        if (tickSpot >= drawn.lit && tickSpot < spots)
+            drawn.tick = tickSpot;
+    }
+    return drawn;
+}
+
+// Asks for a repaint of the bars that would look different now; a bar
+// that only moved within its segment stays as it was drawn. The state changes
+// only here (and where shown_ is forgotten), so a paint, whenever it comes,
+// draws what shown_ holds.
+void SpectrumDisplay::UpdateChangedBars() {
+    QRect changed;
+    const int bars = LineCount();
+    shown_.resize(static_cast<size_t>(bars));
+    for (int b = 0; b < bars; ++b) {
+        const DrawnBar drawn = Drawn(b);
+        if (drawn != shown_[static_cast<size_t>(b)]) {
+            changed |= BarRect(b);
+            shown_[static_cast<size_t>(b)] = drawn;
+        }
+    }
+    if (!changed.isEmpty())
+        update(changed);
+}
+
 void SpectrumDisplay::Restyle() {
     const QSize size = this->size();
     if (size.isEmpty())
@@ -109,13 +151,19 @@ void SpectrumDisplay::Restyle() {
     const int pitch = spotHeight_ + spotInterval_;
     QPainter lit(&litLayer_);
     QPainter dim(&dimLayer_);
-    for (int s = 0; s < spots; ++s) {
-        const int y = size.height() - s * pitch - spotHeight_;
-        const int zone = ZoneOf(s, spots);
-        lit.fillRect(0, y, size.width(), spotHeight_, lit_[zone]);
-        dim.fillRect(0, y, size.width(), spotHeight_, dim_[zone]);
+    for (int b = 0; b < LineCount(); ++b) {
+        const QRect bar = BarRect(b);
+        if (bar.isEmpty())
+            continue;
+        for (int s = 0; s < spots; ++s) {
+            const int y = size.height() - s * pitch - spotHeight_;
+            const int zone = ZoneOf(s, spots);
+            lit.fillRect(bar.x(), y, bar.width(), spotHeight_, lit_[zone]);
+            dim.fillRect(bar.x(), y, bar.width(), spotHeight_, dim_[zone]);
+        }
     }
     meter_.SetTickTiming(tickDelayMs_, tickReleaseMs_, spots);
+    shown_.clear(); // the next frame repaints every bar
 }
 
 void SpectrumDisplay::resizeEvent(QResizeEvent* event) {
@@ -123,34 +171,27 @@ void SpectrumDisplay::resizeEvent(QResizeEvent* event) {
     Restyle();
 }
 
-void SpectrumDisplay::paintEvent(QPaintEvent*) {
+void SpectrumDisplay::paintEvent(QPaintEvent* event) {
     if (litLayer_.size() != size())
         Restyle();
+    const QRect area = event->rect();
     QPainter painter(this);
-    painter.fillRect(rect(), backColor_);
-    const int bars = LineCount();
-    const int spots = SpotCount();
+    // Everything unlit, the gaps between bars included; then the lit parts.
+    painter.drawImage(area, dimLayer_, area);
     const int pitch = spotHeight_ + spotInterval_;
     const int h = height();
-    const double slot = static_cast<double>(width() + lineInterval_) / bars;
-    for (int b = 0; b < bars; ++b) {
-        const int x = static_cast<int>(std::lround(b * slot));
-        const int w = static_cast<int>(std::lround((b + 1) * slot)) - x - lineInterval_;
-        if (w <= 0)
+    for (int b = 0; b < LineCount(); ++b) {
+        const QRect bar = BarRect(b);
+        if (!bar.intersects(area))
             continue;
-        const int litSpots =
-            std::clamp(static_cast<int>(std::lround(meter_.Bar(b) * spots)), 0, spots);
-        const int litTop = h - litSpots * pitch; // the lit part starts here
-        painter.drawImage(QRect(x, 0, w, litTop), dimLayer_, QRect(x, 0, w, litTop));
-        painter.drawImage(QRect(x, litTop, w, h - litTop), litLayer_,
-                          QRect(x, litTop, w, h - litTop));
-        if (showTicks_) {
-            const int tickSpot = static_cast<int>(std::ceil(meter_.Tick(b) * spots)) - 1;
-            if (tickSpot >= litSpots && tickSpot < spots) {
-                const int y = h - tickSpot * pitch - spotHeight_;
-                painter.drawImage(QRect(x, y, w, spotHeight_), litLayer_,
-                                  QRect(x, y, w, spotHeight_));
-            }
+        const DrawnBar drawn = Drawn(b);
+        const int litTop = h - drawn.lit * pitch; // the lit part starts here
+        const QRect litPart(bar.x(), litTop, bar.width(), h - litTop);
+        painter.drawImage(litPart, litLayer_, litPart);
+        if (drawn.tick >= 0) {
+            const QRect tick(bar.x(), h - drawn.tick * pitch - spotHeight_, bar.width(),
+                             spotHeight_);
+            painter.drawImage(tick, litLayer_, tick);
         }
     }
 }

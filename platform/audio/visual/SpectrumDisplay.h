@@ -10,13 +10,17 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <vector>
+
 namespace varnelo {
 
 // The level display: segmented spectrum bars of the sound handed to
 // ShowArray, with peak ticks. Bars light green at the bottom, yellow in the
 // middle and red at the top; unlit segments show in dimmed colours. It
 // animates on a ~30 fps timer that runs only while the widget is visible and
-// something moves. GUI thread only.
+// something moves. The sound is played out at the pace it was recorded: each
+// frame analyses the one window that ends where the frame is, and repaints
+// only the bars whose lit segments or tick changed. GUI thread only.
 //
 // MidPoint and HighPoint place the colour zones on a 0..255 scale counted
 // down from the top of a bar: segments above HighPoint are high-coloured,
@@ -90,18 +94,32 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // What a bar shows: its lit segments and the segment of its tick (-1: none).
+    struct DrawnBar {
+        int lit = -1;
+        int tick = -1;
+        bool operator==(const DrawnBar&) const = default;
+    };
+
     void OnTimer();
     void StartIfMoving();
     void Restyle(); // redraws the lit and dim layers
     int ZoneOf(int spot, int spots) const;
+    QRect BarRect(int bar) const; // empty when the bar has no width
+    DrawnBar Drawn(int bar) const;
+    void UpdateChangedBars();
 
     SpectrumAnalyzer analyzer_;
     BarMeter meter_;
     QTimer timer_;
     QElapsedTimer clock_;
-    // The whole display lit and unlit, drawn once per size or colour change;
-    // painting copies a part of each per bar.
+    // The whole display lit and unlit (the gaps between bars in the
+    // background colour), drawn once per size, bar or colour change; painting
+    // copies a part of each per bar.
     QImage litLayer_, dimLayer_;
+    // What each bar shows on the screen, or will once the repaint asked for
+    // is done; a bar that would show the same is not repainted.
+    std::vector<DrawnBar> shown_;
 
     QColor backColor_{0, 0, 0};
     QColor lit_[3] = {QColor(0, 255, 0), QColor(255, 255, 0), QColor(255, 0, 0)};
