@@ -1,12 +1,9 @@
 #include "platform/audio/visual/SpectrumAnalyzer.h"
 
+#include "platform/audio/ffmpeg/FfmpegLibraries.h"
+
 #include <algorithm>
 #include <cmath>
-
-extern "C" {
-#include <libavutil/mem.h>
-#include <libavutil/tx.h>
-}
 
 namespace varnelo {
 namespace {
@@ -20,9 +17,13 @@ constexpr float kFloorDb = -60.0f; // the bottom of a bar
 SpectrumAnalyzer::SpectrumAnalyzer() = default;
 
 SpectrumAnalyzer::~SpectrumAnalyzer() {
-    av_tx_uninit(&tx_);
-    av_free(in_);
-    av_free(out_);
+    // An analyser that never analysed leaves FFmpeg unloaded.
+    if (!tx_ && !in_ && !out_)
+        return;
+    const FfmpegFunctions& ff = Ffmpeg();
+    ff.av_tx_uninit(&tx_);
+    ff.av_free(in_);
+    ff.av_free(out_);
 }
 
 int SpectrumAnalyzer::WindowSize(int rate) {
@@ -56,15 +57,16 @@ void SpectrumAnalyzer::Prepare(int rate) {
     const int size = WindowSize(rate);
     if (size != size_) {
         size_ = size;
-        av_tx_uninit(&tx_);
-        av_free(in_);
-        av_free(out_);
+        const FfmpegFunctions& ff = Ffmpeg();
+        ff.av_tx_uninit(&tx_);
+        ff.av_free(in_);
+        ff.av_free(out_);
         const float scale = 1.0f;
         av_tx_fn fn = nullptr;
-        av_tx_init(&tx_, &fn, AV_TX_FLOAT_FFT, 0, size_, &scale, 0);
+        ff.av_tx_init(&tx_, &fn, AV_TX_FLOAT_FFT, 0, size_, &scale, 0);
         txFn_ = fn;
-        in_ = static_cast<float*>(av_malloc_array(2 * size_, sizeof(float)));
-        out_ = static_cast<float*>(av_malloc_array(2 * size_, sizeof(float)));
+        in_ = static_cast<float*>(ff.av_malloc_array(2 * size_, sizeof(float)));
+        out_ = static_cast<float*>(ff.av_malloc_array(2 * size_, sizeof(float)));
         ring_.assign(size_, 0.0f);
         window_.resize(size_);
         double sumSquares = 0;
