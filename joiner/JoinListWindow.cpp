@@ -9,6 +9,7 @@
 #include "platform/skin/Skin.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -84,24 +85,37 @@ JoinListWindow::JoinListWindow(EngineState& state, IAudioFile& reader, Skin& ski
     fileList = view_;
     SetupListView(fileList);
     connect(view_, &JoinListView::Clicked, this, &JoinListWindow::ListClicked);
+}
 
-    openDialog = new QFileDialog(this);
-    openDialog->setObjectName(QStringLiteral("openDialog"));
-    openDialog->setOption(QFileDialog::DontUseNativeDialog);
-    openDialog->setOption(QFileDialog::ReadOnly);
-    openDialog->setFileMode(QFileDialog::ExistingFiles);
-    openDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    openDialog->setNameFilters(kOpenFilters);
+QFileDialog* JoinListWindow::OpenDialog() {
+    if (openDialog_)
+        return openDialog_;
+    openDialog_ = new QFileDialog(this);
+    openDialog_->setObjectName(QStringLiteral("openDialog"));
+    openDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    openDialog_->setOption(QFileDialog::ReadOnly);
+    openDialog_->setFileMode(QFileDialog::ExistingFiles);
+    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
+    openDialog_->setNameFilters(kOpenFilters);
     // The user sees the file types' names alone; the patterns still filter.
-    openDialog->setOption(QFileDialog::HideNameFilterDetails);
-    openDialog->setSizeGripEnabled(true);
+    openDialog_->setOption(QFileDialog::HideNameFilterDetails);
+    openDialog_->setSizeGripEnabled(true);
+    // Where a dialog made with the window would have started.
+    openDialog_->setDirectory(startFolder_);
+    return openDialog_;
+}
 
-    saveDialog = new QFileDialog(this);
-    saveDialog->setObjectName(QStringLiteral("saveDialog"));
-    saveDialog->setOption(QFileDialog::DontUseNativeDialog);
-    saveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    saveDialog->setNameFilter(QStringLiteral("OGG Files(*.ogg) (*.OGG *.ogg)"));
-    saveDialog->setOption(QFileDialog::HideNameFilterDetails);
+QFileDialog* JoinListWindow::SaveDialog() {
+    if (saveDialog_)
+        return saveDialog_;
+    saveDialog_ = new QFileDialog(this);
+    saveDialog_->setObjectName(QStringLiteral("saveDialog"));
+    saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog_->setNameFilter(QStringLiteral("OGG Files(*.ogg) (*.OGG *.ogg)"));
+    saveDialog_->setOption(QFileDialog::HideNameFilterDetails);
+    saveDialog_->setDirectory(startFolder_);
+    return saveDialog_;
 }
 
 JoinListWindow::~JoinListWindow() = default;
@@ -190,9 +204,9 @@ void JoinListWindow::SelectOnly(int index) {
 std::optional<QStringList> JoinListWindow::RunOpenDialog() {
     if (chooser_)
         return chooser_();
-    if (openDialog->exec() != QDialog::Accepted)
+    if (OpenDialog()->exec() != QDialog::Accepted)
         return std::nullopt;
-    return openDialog->selectedFiles();
+    return OpenDialog()->selectedFiles();
 }
 
 void JoinListWindow::SetFileChooser(FileChooser chooser) {
@@ -290,11 +304,12 @@ void JoinListWindow::SetJoinParts(SettingsFile& settings, IAudioFile& writer,
 }
 
 std::optional<QString> JoinListWindow::RunSaveDialog(const QString& initialDir) {
-    saveDialog->setDirectory(initialDir);
-    saveDialog->selectFile(QString());
-    if (saveDialog->exec() != QDialog::Accepted || saveDialog->selectedFiles().isEmpty())
+    QFileDialog* dialog = SaveDialog();
+    dialog->setDirectory(initialDir);
+    dialog->selectFile(QString());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return saveDialog->selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 void JoinListWindow::JoinFiles() {

@@ -81,15 +81,19 @@ public:
     int64_t ItemLength(int index) const;
 
     // The open dialog's answer: the chosen paths in the dialog's order, or
-    // nothing when the user cancelled. The default runs openDialog modally;
+    // nothing when the user cancelled. The default runs the open dialog modally;
     // tests and tools put their own chooser here.
     using FileChooser = std::function<std::optional<QStringList>()>;
     void SetFileChooser(FileChooser chooser);
 
+    // The open dialog and the join's save dialog, made at their first use: a
+    // start that shows neither does not pay for them. Both start in the
+    // folder the program was started in, as when they were made with the window.
+    QFileDialog* OpenDialog();
+    QFileDialog* SaveDialog();
+
     QTreeWidget* fileList = nullptr;
-    QFileDialog* openDialog = nullptr;
-    QFileDialog* saveDialog = nullptr; // used by the join engine
-    int ListLastIndex = 0;             // the item last clicked
+    int ListLastIndex = 0; // the item last clicked
 
 signals:
     // The window's own mouse events, in client coordinates (dragging/docking).
@@ -119,6 +123,9 @@ private:
     Skin& skin_;
     QWidget* mainWindow_;
     JoinListView* view_;
+    QString startFolder_; // the working folder when the window was made
+    QFileDialog* openDialog_ = nullptr;
+    QFileDialog* saveDialog_ = nullptr;
     FileChooser chooser_;
     std::unique_ptr<JoinEngine> join_;
 };

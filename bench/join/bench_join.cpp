@@ -124,14 +124,14 @@ JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const
         }
         // Typed into the name box, as a user does (selectFile leaves a box
         // that has the focus alone).
-        auto* name = list.saveDialog->findChild<QLineEdit*>("fileNameEdit");
-        if (!name || QApplication::activeModalWidget() != list.saveDialog)
+        auto* name = list.SaveDialog()->findChild<QLineEdit*>("fileNameEdit");
+        if (!name || QApplication::activeModalWidget() != list.SaveDialog())
             return;
         name->setText(output);
         // Queued, so that this timer answers what the dialog may ask next.
         QMetaObject::invokeMethod(
-            list.saveDialog,
-            [dialog = list.saveDialog] {
+            list.SaveDialog(),
+            [dialog = list.SaveDialog()] {
                 if (dialog->isVisible()) // not once it has taken a name
                     static_cast<QDialog*>(dialog)->accept();
             },
@@ -146,7 +146,7 @@ JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const
     // The time from the save dialog's answer to the end of the join.
     QElapsedTimer wall;
     double cpu0 = 0, gui0 = 0;
-    QObject::connect(list.saveDialog, &QDialog::accepted, &answer, [&] {
+    QObject::connect(list.SaveDialog(), &QDialog::accepted, &answer, [&] {
         answer.stop();
         wall.start();
         cpu0 = CpuSeconds(RUSAGE_SELF);

@@ -82,13 +82,13 @@ protected:
         QObject::connect(&answer, &QTimer::timeout, [&] {
             // Typed into the name box, as a user does (selectFile leaves a box
             // that has the focus alone).
-            auto* box = List().saveDialog->findChild<QLineEdit*>("fileNameEdit");
-            if (!List().saveDialog->isVisible() || !box)
+            auto* box = List().SaveDialog()->findChild<QLineEdit*>("fileNameEdit");
+            if (!List().SaveDialog()->isVisible() || !box)
                 return;
             box->setText(name);
             QMetaObject::invokeMethod(
-                List().saveDialog,
-                [dialog = List().saveDialog] {
+                List().SaveDialog(),
+                [dialog = List().SaveDialog()] {
                     if (dialog->isVisible()) // not once it has taken a name
                         static_cast<QDialog*>(dialog)->accept();
                 },
@@ -292,7 +292,7 @@ TEST_F(JoinWindow, IsRefusedWhileARecordingOrAPlaybackRuns) {
     const QString recording = State().CurrentFileName;
     List().JoinFiles();
     EXPECT_EQ(boxes, QStringList{"Please stop recording first."});
-    EXPECT_FALSE(List().saveDialog->isVisible());
+    EXPECT_FALSE(List().SaveDialog()->isVisible());
     // The recording goes on into its own file, untouched by the join.
     EXPECT_TRUE(State().RecordingActive);
     ASSERT_TRUE(blocks.wait(5000));

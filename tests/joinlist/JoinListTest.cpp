@@ -7,6 +7,7 @@
 #include "platform/skin/Skin.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -98,12 +99,31 @@ TEST_F(JoinListTest, WindowAndListViewLayout) {
     EXPECT_EQ(fileList->frameShape(), QFrame::NoFrame);
     EXPECT_EQ(fileList->palette().color(QPalette::Base), QColor(192, 192, 192));
 
-    const QStringList filters = list->openDialog->nameFilters();
+    const QStringList filters = list->OpenDialog()->nameFilters();
     ASSERT_EQ(filters.size(), 6);
     EXPECT_EQ(filters[0], QStringLiteral("All Supported Files (*.mp3 *.wav *.wma *.ogg)"));
     EXPECT_TRUE(filters[5].endsWith(QStringLiteral("(*.raw)")));
-    EXPECT_EQ(list->openDialog->fileMode(), QFileDialog::ExistingFiles);
-    EXPECT_TRUE(list->openDialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(list->OpenDialog()->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_TRUE(list->OpenDialog()->testOption(QFileDialog::DontUseNativeDialog));
+}
+
+// The file dialogs are made when first needed (a start shows neither); the
+// open dialog then starts where a dialog made with the window would have:
+// in the folder the program was started in.
+TEST_F(JoinListTest, FileDialogsAreMadeAtTheirFirstUseAndStartInTheStartFolder) {
+    const QString startFolder = QDir::currentPath();
+    ShowList();
+    EXPECT_TRUE(list->findChildren<QFileDialog*>().isEmpty());
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    QFileDialog* open = list->OpenDialog();
+    QFileDialog* save = list->SaveDialog();
+    ASSERT_TRUE(QDir::setCurrent(startFolder));
+    EXPECT_EQ(list->findChildren<QFileDialog*>().size(), 2);
+    EXPECT_EQ(list->OpenDialog(), open); // made once
+    EXPECT_EQ(list->SaveDialog(), save);
+    EXPECT_EQ(open->directory().absolutePath(), QDir(startFolder).absolutePath());
+    EXPECT_EQ(open->objectName(), QStringLiteral("openDialog"));
+    EXPECT_EQ(save->objectName(), QStringLiteral("saveDialog"));
 }
 
 TEST_F(JoinListTest, ShowPlacesUnderMainWindowAndCloseKeepsItems) {
@@ -454,7 +474,7 @@ TEST_F(JoinListTest, OpenDialogAddsTheChosenFiles) {
     const QString a = Wav("a.wav", 1000);
     const QString b = Wav("b.wav", 2000);
     list->SetFileChooser(nullptr); // the real dialog
-    QFileDialog* dialog = list->openDialog;
+    QFileDialog* dialog = list->OpenDialog();
     QTimer::singleShot(0, dialog, [&] {
         dialog->setDirectory(dir.path());
         dialog->selectFile(QStringLiteral("\"a.wav\" \"b.wav\""));

@@ -149,13 +149,13 @@ protected:
         QTimer answer;
         answer.setInterval(20);
         QObject::connect(&answer, &QTimer::timeout, [this, source] {
-            auto* box = List().saveDialog->findChild<QLineEdit*>("fileNameEdit");
-            if (!List().saveDialog->isVisible() || !box)
+            auto* box = List().SaveDialog()->findChild<QLineEdit*>("fileNameEdit");
+            if (!List().SaveDialog()->isVisible() || !box)
                 return;
             box->setText(JoinedFile(source));
             QMetaObject::invokeMethod(
-                List().saveDialog,
-                [dialog = List().saveDialog] {
+                List().SaveDialog(),
+                [dialog = List().SaveDialog()] {
                     if (dialog->isVisible())
                         static_cast<QDialog*>(dialog)->accept();
                 },

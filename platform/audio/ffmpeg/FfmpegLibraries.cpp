@@ -25,8 +25,8 @@ struct Loaded {
 Loaded Load() {
     Loaded loaded;
     const auto fail = [&loaded](const QString& what) {
-        loaded.failure = what + QStringLiteral(" (") + QString::fromLocal8Bit(dlerror()) +
-                         QStringLiteral(")");
+        loaded.failure =
+            what + QStringLiteral(" (") + QString::fromLocal8Bit(dlerror()) + QStringLiteral(")");
         return loaded;
     };
     // Never closed: the decoders and converters made from them live until
@@ -34,13 +34,15 @@ Loaded Load() {
 #define VARNELO_FFMPEG_OPEN(library, file)                                                         \
     void* const library = dlopen(file, RTLD_NOW | RTLD_LOCAL);                                     \
     if (!library)                                                                                  \
-        return fail(QStringLiteral("FFmpeg's library %1 cannot be loaded").arg(QLatin1String(file)));
+        return fail(                                                                               \
+            QStringLiteral("FFmpeg's library %1 cannot be loaded").arg(QLatin1String(file)));
     VARNELO_FFMPEG_LIBRARIES(VARNELO_FFMPEG_OPEN)
 #undef VARNELO_FFMPEG_OPEN
 #define VARNELO_FFMPEG_RESOLVE(library, name)                                                      \
     loaded.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));            \
     if (!loaded.functions.name)                                                                    \
-        return fail(QStringLiteral("FFmpeg's function %1 cannot be found").arg(QLatin1String(#name)));
+        return fail(                                                                               \
+            QStringLiteral("FFmpeg's function %1 cannot be found").arg(QLatin1String(#name)));
     VARNELO_FFMPEG_FUNCTIONS(VARNELO_FFMPEG_RESOLVE)
 #undef VARNELO_FFMPEG_RESOLVE
     return loaded;
