@@ -24,8 +24,9 @@ Program::Program(SettingsFile& settings, AudioComponentSet components, const QSt
     settingsDialog = std::make_unique<SettingsDialog>(settings, *mainWindow->writer, *sourceDialog,
                                                       *scheduleDialog);
     folderDialog = std::make_unique<OutputFolderDialog>(settings, *settingsDialog);
-    listWindow = std::make_unique<JoinListWindow>(mainWindow->State(), *mainWindow->reader,
-                                                  mainWindow->skin, mainWindow.get());
+    listWindow = std::make_unique<JoinListWindow>(
+        mainWindow->State(), *mainWindow->reader, [] { return CreateAudioFile(); },
+        mainWindow->skin, mainWindow.get());
     listWindow->SetJoinParts(settings, *mainWindow->writer, CreateSampleConverter,
                              [] { return CreateAudioFile(); });
     settingsDialog->SetOutputFolderDialog(folderDialog.get());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "audio/Playlist.h"
+#include "joiner/FileMeasurer.h"
 #include "joiner/JoinEngine.h"
 #include "joiner/JoinList.h"
 
@@ -8,6 +9,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -29,14 +31,27 @@ class JoinListView;
 // the list view `fileList` sits over the skin surface. Every item holds, in its
 // columns: the file name, the duration text, the file's Length (hidden) and
 // its full path (hidden). The list lives only as long as the process.
-// GUI thread only.
+//
+// Added files are measured on worker threads (FileMeasurer), each with a
+// reading component of its own made by `makeListReader`, and listed in the
+// order given, a slice of at most kListSliceMs at a time, so the windows
+// stay live while thousands of files come in; a file that cannot be read
+// shows its message when its turn comes. AddFiles and AddPaths return once
+// their files are listed. GUI thread only.
 class JoinListWindow : public QWidget, public IPlaylist, public IJoinList {
     Q_OBJECT
 public:
     // Columns of an item.
     enum Column { ColName = 0, ColTime = 1, ColLength = 2, ColPath = 3 };
 
-    JoinListWindow(EngineState& state, IAudioFile& reader, Skin& skin, QWidget* mainWindow,
+    // Listing takes at most this long before the GUI's events are processed.
+    static constexpr int kListSliceMs = 10;
+
+    // `reader`: the main window's reading component, which measures the
+    // finished recording; `makeListReader` makes those of the workers that
+    // measure added files.
+    JoinListWindow(EngineState& state, IAudioFile& reader,
+                   FileMeasurer::ReaderFactory makeListReader, Skin& skin, QWidget* mainWindow,
                    QWidget* parent = nullptr);
     ~JoinListWindow() override;
 
@@ -44,15 +59,22 @@ public:
     void AddFiles();
     // Adds the given files as AddFiles adds the dialog's choice (files handed
     // over on the command line or dropped on a window); refused as the
-    // dialog is: while a recording, playback or join runs.
+    // dialog is: while a recording, playback or join runs. While files are
+    // being added (a nested event), the new ones follow them and this
+    // returns at once.
     void AddPaths(const QStringList& paths);
     // Whether adding files from outside is allowed now.
     bool CanAddFiles() const;
+    // Files are being measured and listed.
+    bool IsAdding() const { return measurer_ != nullptr; }
+    // The program is closing: the files not listed yet are dropped.
+    void StopAdding();
     void RemoveSelected();
     void MoveSelectedUp();
     void MoveSelectedDown();
     // Joins every listed file into one OGG file (JoinEngine); does nothing
-    // until SetJoinParts has wired the engine.
+    // until SetJoinParts has wired the engine. Refused with a message while
+    // files are being added: the join would leave out those not listed yet.
     void JoinFiles();
     void ListClicked();
 
@@ -110,9 +132,10 @@ protected:
 
 private:
     void ApplySkinAndDock();
-    // Opens, measures and closes one file and appends its item; throws
-    // AppError when the file cannot be opened or measured.
-    void ReadFileIntoList(const QString& path);
+    // An item for a measured file, not in the list yet.
+    static QTreeWidgetItem* MakeItem(const MeasuredFile& file);
+    // Lists the measured files that are next in order, for one slice.
+    void ListMeasuredFiles();
     void SelectOnly(int index);
     void MoveSelected(int step);
     std::optional<QStringList> RunOpenDialog();
@@ -120,6 +143,7 @@ private:
 
     EngineState& state_;
     IAudioFile& reader_;
+    FileMeasurer::ReaderFactory makeListReader_;
     Skin& skin_;
     QWidget* mainWindow_;
     JoinListView* view_;
@@ -128,6 +152,17 @@ private:
     QFileDialog* saveDialog_ = nullptr;
     FileChooser chooser_;
     std::unique_ptr<JoinEngine> join_;
+    // While files are being added: the measurer, and for each action (one
+    // dialog choice, drop or hand-over) the files it has still to list and
+    // whether its first listed item has been selected.
+    struct AddAction {
+        int left = 0;
+        bool selected = false;
+    };
+    std::unique_ptr<FileMeasurer> measurer_;
+    std::deque<AddAction> actions_;
+    bool listing_ = false;
+    bool stopAdding_ = false;
 };
 
 } // namespace varnelo
