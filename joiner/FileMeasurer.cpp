@@ -113,6 +113,12 @@ bool FileMeasurer::AllTaken() const {
     return shared_->taken == added_;
 }
 
+// GUI thread.
+bool FileMeasurer::AllMeasured() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->measured == added_;
+}
+
 // Worker thread.
 void FileMeasurer::Run(const std::shared_ptr<Shared>& sharedPointer) {
     Shared& shared = *sharedPointer;
@@ -147,6 +153,7 @@ void FileMeasurer::Run(const std::shared_ptr<Shared>& sharedPointer) {
             if (shared.stopping)
                 break;
             shared.done[size_t(index - shared.taken)] = std::move(measured);
+            ++shared.measured;
             // The GUI thread waits for the result it takes next, no other.
             wake = index == shared.taken && !shared.wakePending;
             if (wake)

@@ -61,6 +61,8 @@ public:
     std::optional<MeasuredFile> TakeNext();
     // GUI thread: every file added has been taken.
     bool AllTaken() const;
+    // GUI thread: every file added has been measured (not all taken perhaps).
+    bool AllMeasured() const;
 
 private:
     // What the GUI thread and the workers share; the last to let go frees it.
@@ -71,6 +73,7 @@ private:
         std::deque<std::optional<MeasuredFile>> done; // from the next to take on
         uint64_t taken = 0;                           // results taken so far
         uint64_t handedOut = 0;                       // files handed to workers so far
+        uint64_t measured = 0;                        // results stored so far
         int workers = 0;                              // running
         bool stopping = false;
         bool wakePending = false;

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QShowEvent>
+#include <QTimer>
 
 namespace varnelo {
 
@@ -72,6 +73,11 @@ JoinListWindow::JoinListWindow(EngineState& state, IAudioFile& reader,
     fileList = view_;
     SetupListView(fileList);
     connect(view_, &JoinListView::Clicked, this, &JoinListWindow::ListClicked);
+    startFolder_ = QDir::currentPath();
+
+    listTimer_ = new QTimer(this);
+    listTimer_->setSingleShot(true);
+    connect(listTimer_, &QTimer::timeout, this, &JoinListWindow::ListMeasuredFiles);
 }
 
 QFileDialog* JoinListWindow::OpenDialog() {
@@ -223,11 +229,13 @@ void JoinListWindow::AddPaths(const QStringList& paths) {
             this, [this] { ListMeasuredFiles(); }, Qt::QueuedConnection);
     });
     const auto ended = qScopeGuard([this] {
+        listTimer_->stop();
         measurer_.reset();
         actions_.clear();
     });
     measurer_->Add(paths);
     stopAdding_ = false;
+    sinceListed_.start();
     while (!stopAdding_ && !measurer_->AllTaken()) {
         ListMeasuredFiles();
         // Sleeps until an event arrives: a click, a repaint, or a worker's
@@ -241,6 +249,13 @@ void JoinListWindow::ListMeasuredFiles() {
     // Not while a message of this listing is open: the files after it wait.
     if (listing_ || !measurer_)
         return;
+    // Not yet: the files measured meanwhile come with the next listing.
+    const qint64 since = sinceListed_.isValid() ? sinceListed_.elapsed() : kListIntervalMs;
+    if (since < kListIntervalMs && !measurer_->AllMeasured()) {
+        if (!listTimer_->isActive())
+            listTimer_->start(int(kListIntervalMs - since));
+        return;
+    }
     listing_ = true;
     const auto done = qScopeGuard([this] { listing_ = false; });
     QElapsedTimer slice;
@@ -274,6 +289,7 @@ void JoinListWindow::ListMeasuredFiles() {
         }
     }
     flush();
+    sinceListed_.start();
     // Time is up with files waiting: the rest after the GUI's events.
     if (!stopAdding_ && slice.hasExpired(kListSliceMs))
         QMetaObject::invokeMethod(

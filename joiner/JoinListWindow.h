@@ -5,6 +5,7 @@
 #include "joiner/JoinEngine.h"
 #include "joiner/JoinList.h"
 
+#include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -15,6 +16,7 @@
 #include <optional>
 
 class QFileDialog;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -34,8 +36,8 @@ class JoinListView;
 //
 // Added files are measured on worker threads (FileMeasurer), each with a
 // reading component of its own made by `makeListReader`, and listed in the
-// order given, a slice of at most kListSliceMs at a time, so the windows
-// stay live while thousands of files come in; a file that cannot be read
+// order given, every kListIntervalMs, a slice of at most kListSliceMs at a
+// time, so the windows stay live while thousands of files come in; a file that cannot be read
 // shows its message when its turn comes. AddFiles and AddPaths return once
 // their files are listed. GUI thread only.
 class JoinListWindow : public QWidget, public IPlaylist, public IJoinList {
@@ -46,6 +48,9 @@ public:
 
     // Listing takes at most this long before the GUI's events are processed.
     static constexpr int kListSliceMs = 10;
+    // Files measured meanwhile are listed together, at most this often (each
+    // listing repaints the list), and at once when the last one is measured.
+    static constexpr int kListIntervalMs = 50;
 
     // `reader`: the main window's reading component, which measures the
     // finished recording; `makeListReader` makes those of the workers that
@@ -163,6 +168,8 @@ private:
     std::deque<AddAction> actions_;
     bool listing_ = false;
     bool stopAdding_ = false;
+    QElapsedTimer sinceListed_; // since files were last listed
+    QTimer* listTimer_;         // lists what waits once kListIntervalMs have passed
 };
 
 } // namespace varnelo

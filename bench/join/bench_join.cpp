@@ -56,49 +56,6 @@ bool MakeSine(const QString& path, const MixedInput& in, double seconds) {
                              in.codec + QStringList{path});
 }
 
-// Resident memory of this process: now, and the peak since the last reset.
-long StatusKb(const char* key) {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-void ResetPeak() {
-    QFile clear("/proc/self/clear_refs");
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-// Records the longest time between two events the application processed.
-class StallWatch : public QObject {
-public:
-    void Begin() {
-        clock_.start();
-        last_ = 0;
-        longest_ = 0;
-        qApp->installEventFilter(this);
-    }
-    double End() {
-        qApp->removeEventFilter(this);
-        return double(longest_) / 1e6;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent*) override {
-        const qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-        return false;
-    }
-
-private:
-    QElapsedTimer clock_;
-    qint64 last_ = 0, longest_ = 0;
-};
-
 struct JoinRun {
     Timing timing;
     double guiCpu = 0; // of that, the GUI thread (encoding, events, painting)

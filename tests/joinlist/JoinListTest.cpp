@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -157,10 +158,11 @@ TEST_F(JoinListTest, FileDialogsAreMadeAtTheirFirstUseAndStartInTheStartFolder) 
     const QString startFolder = QDir::currentPath();
     ShowList();
     EXPECT_TRUE(list->findChildren<QFileDialog*>().isEmpty());
+    // The program's working folder changes before the dialogs are made.
     ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(startFolder); });
     QFileDialog* open = list->OpenDialog();
     QFileDialog* save = list->SaveDialog();
-    ASSERT_TRUE(QDir::setCurrent(startFolder));
     EXPECT_EQ(list->findChildren<QFileDialog*>().size(), 2);
     EXPECT_EQ(list->OpenDialog(), open); // made once
     EXPECT_EQ(list->SaveDialog(), save);

@@ -182,6 +182,9 @@ bool PlausibleBitrate(int64_t bitsPerSecond) {
     return bitsPerSecond > 0 && bitsPerSecond <= 20'000'000;
 }
 
+// How much of a WAV file the stream information may read.
+constexpr int64_t kWavInfoBytes = 32 * 1024;
+
 // Decoder slack at the end of a stream that is padded or cut silently;
 // anything shorter than this means the file is cut off.
 constexpr int64_t EndSlackFrames = 8192;
@@ -218,6 +221,14 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path), ff_(Ffmpeg()) {
         fail(OpenFailure(rc));
     }
     try {
+        // FFmpeg probes the first packets of a 16-bit PCM WAV for another
+        // codec declared as PCM (MP3 in a WAV), again at every doubling of
+        // what it read, up to 32 packets: twenty times the cost of the rest
+        // of the open. Such a file shows within its first few kilobytes, so
+        // the stream information is read from at most 32 KB (the probe's
+        // remaining packets are probed as they are read).
+        if (std::strcmp(format_->iformat->name, "wav") == 0)
+            format_->probesize = kWavInfoBytes;
         if ((rc = ff_.avformat_find_stream_info(format_, nullptr)) < 0)
             fail(OpenFailure(rc));
         // Later reads (a length scan, playback, a join) run on their own pace.
