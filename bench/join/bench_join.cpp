@@ -5,8 +5,13 @@
 // on that WAV. Prints wall and CPU time and the ratios, the longest gap
 // between two GUI events the program processed during the join, and the peak
 // memory of the join of the 4 files beside a join of the same audio in 48.
+// With --many N (1000 unless 0), each run also joins the same audio cut into
+// N short files (hard links to five distinct pieces of each input), whose CPU
+// per second of audio is set beside that of the 4 files of the same run, and
+// the longest GUI stall while the list takes them.
 //
 // usage: bench_join [--keep DIR] [--seconds N (of each input, 90)] [--repeat N (1)]
+//                   [--many N (1000)]
 // With --repeat, the join of the 4 files and oggenc run N times in turn; the
 // goals are judged by the median ratio of those pairs (the smallest is shown:
 // one lucky pair proves nothing on a machine where oggenc itself varies).
@@ -35,6 +40,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 #include <vector>
 
 using namespace varnelo;
@@ -42,7 +48,10 @@ using namespace varnelo::bench;
 
 namespace {
 
-constexpr int kPieces = 12; // the many-files run cuts each input into this many
+constexpr int kPieces = 12;             // the 48-files run cuts each input into this many
+constexpr int kManyDistinct = 5;        // distinct pieces of each input in the many-files join
+constexpr double kGoalManyCpu = 1.05;   // many files / 4 files, CPU per second of audio
+constexpr double kGoalAddStallMs = 100; // while the list takes the many files
 
 // A beeping sine of the input's format, `seconds` long.
 bool MakeSine(const QString& path, const MixedInput& in, double seconds) {
@@ -61,6 +70,7 @@ struct JoinRun {
     double guiCpu = 0; // of that, the GUI thread (encoding, events, painting)
     bool ok = false;
     double stallMs = 0;
+    double addStallMs = 0; // while the list takes the files
     long baseKb = 0, peakKb = 0;
 };
 
@@ -69,7 +79,14 @@ struct JoinRun {
 JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const QString& output) {
     list.fileList->clear();
     list.SetFileChooser([&] { return std::optional<QStringList>(paths); });
+    // A steady source of GUI events, as a user's mouse would be.
+    QTimer heartbeat;
+    heartbeat.setInterval(5);
+    heartbeat.start();
+    StallWatch addWatch;
+    addWatch.Begin();
     list.AddFiles();
+    const double addStallMs = addWatch.End();
     QTimer answer;
     answer.setInterval(50);
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -95,10 +112,6 @@ JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const
             Qt::QueuedConnection);
     });
     answer.start();
-    // A steady source of GUI events, as a user's mouse would be.
-    QTimer heartbeat;
-    heartbeat.setInterval(5);
-    heartbeat.start();
     StallWatch watch;
     // The time from the save dialog's answer to the end of the join.
     QElapsedTimer wall;
@@ -111,6 +124,7 @@ JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const
         watch.Begin();
     });
     JoinRun run;
+    run.addStallMs = addStallMs;
     run.baseKb = StatusKb("VmRSS:");
     ResetPeak();
     list.JoinFiles();
@@ -135,6 +149,7 @@ int main(int argc, char** argv) {
     QString dir = temp.path();
     int kSeconds = kMixedInputSeconds; // of each input
     int repeat = 1;
+    int manyFiles = 1000;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--keep")
@@ -143,6 +158,8 @@ int main(int argc, char** argv) {
             kSeconds = args[i + 1].toInt();
         else if (args[i] == "--repeat")
             repeat = std::max(1, args[i + 1].toInt());
+        else if (args[i] == "--many")
+            manyFiles = std::max(0, args[i + 1].toInt() / 4 * 4);
     }
     QDir().mkpath(dir + "/pieces");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir + "/config"));
@@ -167,6 +184,31 @@ int main(int argc, char** argv) {
             if (!MakeSine(piece, in, double(kSeconds) / kPieces))
                 return 2;
             pieces << piece;
+        }
+    }
+    // The many: each input's share of them, links to its distinct pieces in turn.
+    const QString manyDir = dir + QStringLiteral("/many-%1-%2").arg(manyFiles).arg(kSeconds);
+    QDir().mkpath(manyDir);
+    QStringList manyPaths;
+    for (const MixedInput& in : kMixedInputs) {
+        const QString suffix = QFileInfo(QString::fromLatin1(in.name)).suffix();
+        QStringList distinct;
+        for (int k = 0; k < kManyDistinct && manyFiles > 0; ++k) {
+            distinct << QDir(manyDir).filePath(
+                QStringLiteral("piece-%1-%2.%3").arg(in.name[0]).arg(k).arg(suffix));
+            if (!MakeSine(distinct.back(), in, double(kSeconds) * 4 / manyFiles))
+                return 2;
+        }
+        for (int i = 0; i < manyFiles / 4; ++i) {
+            const QString link = QDir(manyDir).filePath(
+                QStringLiteral("%1-%2.%3").arg(in.name[0]).arg(i, 4, 10, QChar('0')).arg(suffix));
+            if (!QFile::exists(link) &&
+                ::link(QFile::encodeName(distinct[i % kManyDistinct]).constData(),
+                       QFile::encodeName(link).constData()) != 0) {
+                out << "cannot link " << link << "\n";
+                return 2;
+            }
+            manyPaths << link;
         }
     }
 
@@ -209,9 +251,9 @@ int main(int argc, char** argv) {
     // --- the join and oggenc in turn, so that both meet the same load ---
     out << "joining...\n";
     out.flush();
-    std::vector<JoinRun> joins;
+    std::vector<JoinRun> joins, manyJoins;
     std::vector<Timing> oggencs;
-    std::vector<double> wallRatios, cpuRatios, decodingCpu;
+    std::vector<double> wallRatios, cpuRatios, decodingCpu, manyRatios;
     for (int r = 0; r < repeat; ++r) {
         QFile::remove(dir + "/out/joined.ogg");
         joins.push_back(JoinThroughTheList(list, paths, dir + "/out/joined.ogg"));
@@ -236,6 +278,30 @@ int main(int argc, char** argv) {
                        .arg(wallRatios.back(), 0, 'f', 3)
                        .arg(cpuRatios.back(), 0, 'f', 3)
                        .arg(decodingCpu.back(), 0, 'f', 2);
+        if (manyFiles > 0) {
+            const QString manyOutput = dir + QStringLiteral("/out/joined-%1.ogg").arg(manyFiles);
+            QFile::remove(manyOutput);
+            manyJoins.push_back(JoinThroughTheList(list, manyPaths, manyOutput));
+            if (!manyJoins.back().ok) {
+                out << "the join of the many files did not finish\n";
+                return 2;
+            }
+            // The same seconds of audio in both.
+            manyRatios.push_back(manyJoins.back().timing.cpu / joins.back().timing.cpu);
+            out << QStringLiteral(
+                       "run %1: %2 files: join wall %3 s cpu %4 s (GUI thread %8 s), %5 x "
+                       "the 4 files' cpu; longest stall while listed %6 ms, while "
+                       "joined %7 ms\n")
+                       .arg(r + 1)
+                       .arg(manyFiles)
+                       .arg(manyJoins.back().timing.wall, 0, 'f', 2)
+                       .arg(manyJoins.back().timing.cpu, 0, 'f', 2)
+                       .arg(manyRatios.back(), 0, 'f', 3)
+                       .arg(manyJoins.back().addStallMs, 0, 'f', 1)
+                       .arg(manyJoins.back().stallMs, 0, 'f', 1)
+                       .arg(manyJoins.back().guiCpu, 0, 'f', 2);
+            out.flush();
+        }
     }
     const JoinRun many = JoinThroughTheList(list, pieces, dir + "/out/joined-many.ogg");
     if (!many.ok) {
@@ -296,6 +362,11 @@ int main(int argc, char** argv) {
     double stall = many.stallMs;
     for (const JoinRun& run : joins)
         stall = std::max(stall, run.stallMs);
+    double addStall = 0;
+    for (const JoinRun& run : manyJoins) {
+        stall = std::max(stall, run.stallMs);
+        addStall = std::max(addStall, run.addStallMs);
+    }
     if (repeat > 1)
         out << QStringLiteral("join/oggenc over %1 runs: wall min %2 median %3; cpu min %4 median "
                               "%5; longest stall of all %6 ms; decoding thread min %7 s median "
@@ -316,6 +387,20 @@ int main(int argc, char** argv) {
     out << "goals: cpu <= 1.02 x oggenc " << (cpuMet ? "met" : "NOT met") << "; wall <= oggenc "
         << (wallMet ? "met" : "NOT met") << "; stall < 50 ms " << (stallMet ? "met" : "NOT met")
         << "; flat memory " << (memoryMet ? "met" : "NOT met") << "\n";
+    // The many files: the same audio costs the same, the list live while it takes them.
+    bool manyMet = true;
+    if (manyFiles > 0) {
+        const double ratio = median(manyRatios);
+        manyMet = ratio <= kGoalManyCpu && addStall < kGoalAddStallMs;
+        out << QStringLiteral("goal: %1 files cost per second of audio <= %2 x the 4 files' "
+                              "(median %3) and a stall while listed < %4 ms (%5 ms): %6\n")
+                   .arg(manyFiles)
+                   .arg(kGoalManyCpu, 0, 'f', 2)
+                   .arg(ratio, 0, 'f', 3)
+                   .arg(kGoalAddStallMs, 0, 'f', 0)
+                   .arg(addStall, 0, 'f', 1)
+                   .arg(manyMet ? "met" : "NOT met");
+    }
     out.flush();
-    return cpuMet && wallMet && stallMet && memoryMet ? 0 : 1;
+    return cpuMet && wallMet && stallMet && memoryMet && manyMet ? 0 : 1;
 }
