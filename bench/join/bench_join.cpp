@@ -6,9 +6,9 @@
 // between two GUI events the program processed during the join, and the peak
 // memory of the join of the 4 files beside a join of the same audio in 48.
 // With --many N (1000 unless 0), each run also joins the same audio cut into
-// N short files (hard links to five distinct pieces of each input), whose CPU
-// per second of audio is set beside that of the 4 files of the same run, and
-// the longest GUI stall while the list takes them.
+// N short files (each input into a quarter of them), whose time and CPU are
+// set beside those of the 4 files of the same run, and the longest GUI stall
+// while the list takes them.
 //
 // usage: bench_join [--keep DIR] [--seconds N (of each input, 90)] [--repeat N (1)]
 //                   [--many N (1000)]
@@ -21,6 +21,7 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "joiner/JoinListWindow.h"
+#include "platform/audio/factory/AudioComponents.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
@@ -40,7 +41,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
-#include <unistd.h>
 #include <vector>
 
 using namespace varnelo;
@@ -50,7 +50,7 @@ namespace {
 
 constexpr int kPieces = 12;             // the 48-files run cuts each input into this many
 constexpr int kManyDistinct = 5;        // distinct pieces of each input in the many-files join
-constexpr double kGoalManyCpu = 1.05;   // many files / 4 files, CPU per second of audio
+constexpr double kGoalManyWall = 1.05;  // many files / 4 files, time per second of audio
 constexpr double kGoalAddStallMs = 100; // while the list takes the many files
 
 // A beeping sine of the input's format, `seconds` long.
@@ -70,7 +70,8 @@ struct JoinRun {
     double guiCpu = 0; // of that, the GUI thread (encoding, events, painting)
     bool ok = false;
     double stallMs = 0;
-    double addStallMs = 0; // while the list takes the files
+    double addStallMs = 0;   // while the list takes the files
+    double audioSeconds = 0; // in the joined file
     long baseKb = 0, peakKb = 0;
 };
 
@@ -133,6 +134,11 @@ JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const
     run.guiCpu = ThreadCpuSeconds() - gui0;
     run.ok = list.Count() == paths.size() && QFile::exists(output);
     run.peakKb = StatusKb("VmHWM:");
+    if (run.ok) {
+        const std::unique_ptr<IAudioFile> joined = CreateAudioFile();
+        joined->OpenFile(output);
+        run.audioSeconds = double(joined->Duration()) / 1000;
+    }
     return run;
 }
 
@@ -186,29 +192,27 @@ int main(int argc, char** argv) {
             pieces << piece;
         }
     }
-    // The many: each input's share of them, links to its distinct pieces in turn.
+    // The many: each input cut into its share of them, one after the other,
+    // so that they hold the same audio as the 4 files (one ffmpeg run each).
     const QString manyDir = dir + QStringLiteral("/many-%1-%2").arg(manyFiles).arg(kSeconds);
     QDir().mkpath(manyDir);
     QStringList manyPaths;
-    for (const MixedInput& in : kMixedInputs) {
-        const QString suffix = QFileInfo(QString::fromLatin1(in.name)).suffix();
-        QStringList distinct;
-        for (int k = 0; k < kManyDistinct && manyFiles > 0; ++k) {
-            distinct << QDir(manyDir).filePath(
-                QStringLiteral("piece-%1-%2.%3").arg(in.name[0]).arg(k).arg(suffix));
-            if (!MakeSine(distinct.back(), in, double(kSeconds) * 4 / manyFiles))
-                return 2;
+    for (int n = 0; n < 4 && manyFiles > 0; ++n) {
+        const MixedInput& in = kMixedInputs[n];
+        const int share = manyFiles / 4;
+        const double seconds = double(kSeconds) / share;
+        QStringList cut{"-v", "error", "-y", "-i", paths[n]};
+        for (int k = 0; k < share; ++k) {
+            manyPaths << QDir(manyDir).filePath(QStringLiteral("%1-%2.%3")
+                                                    .arg(in.name[0])
+                                                    .arg(k, 4, 10, QChar('0'))
+                                                    .arg(QFileInfo(paths[n]).suffix()));
+            cut << "-ss" << QString::number(k * seconds, 'f', 6) << "-t"
+                << QString::number(seconds, 'f', 6) << in.codec << manyPaths.back();
         }
-        for (int i = 0; i < manyFiles / 4; ++i) {
-            const QString link = QDir(manyDir).filePath(
-                QStringLiteral("%1-%2.%3").arg(in.name[0]).arg(i, 4, 10, QChar('0')).arg(suffix));
-            if (!QFile::exists(link) &&
-                ::link(QFile::encodeName(distinct[i % kManyDistinct]).constData(),
-                       QFile::encodeName(link).constData()) != 0) {
-                out << "cannot link " << link << "\n";
-                return 2;
-            }
-            manyPaths << link;
+        if (!QFile::exists(manyPaths.back()) && !Run("ffmpeg", cut)) {
+            out << "ffmpeg could not cut " << paths[n] << "\n";
+            return 2;
         }
     }
 
@@ -253,7 +257,7 @@ int main(int argc, char** argv) {
     out.flush();
     std::vector<JoinRun> joins, manyJoins;
     std::vector<Timing> oggencs;
-    std::vector<double> wallRatios, cpuRatios, decodingCpu, manyRatios;
+    std::vector<double> wallRatios, cpuRatios, decodingCpu, manyWallRatios, manyCpuRatios;
     for (int r = 0; r < repeat; ++r) {
         QFile::remove(dir + "/out/joined.ogg");
         joins.push_back(JoinThroughTheList(list, paths, dir + "/out/joined.ogg"));
@@ -286,20 +290,30 @@ int main(int argc, char** argv) {
                 out << "the join of the many files did not finish\n";
                 return 2;
             }
-            // The same seconds of audio in both.
-            manyRatios.push_back(manyJoins.back().timing.cpu / joins.back().timing.cpu);
-            out << QStringLiteral(
-                       "run %1: %2 files: join wall %3 s cpu %4 s (GUI thread %8 s), %5 x "
-                       "the 4 files' cpu; longest stall while listed %6 ms, while "
-                       "joined %7 ms\n")
+            // Per second of audio joined: the same audio, cut otherwise.
+            const JoinRun& four = joins.back();
+            const JoinRun& cut = manyJoins.back();
+            const auto perSecond = [](double value, const JoinRun& run) {
+                return value / std::max(run.audioSeconds, 1.0);
+            };
+            manyWallRatios.push_back(perSecond(cut.timing.wall, cut) /
+                                     perSecond(four.timing.wall, four));
+            manyCpuRatios.push_back(perSecond(cut.timing.cpu, cut) /
+                                    perSecond(four.timing.cpu, four));
+            out << QStringLiteral("run %1: %2 files (%3 s of audio): join wall %4 s cpu %5 s (GUI "
+                                  "thread %6 s); per second of audio %7 x the 4 files' wall, %8 "
+                                  "x their cpu; longest stall while listed %9 ms, while joined "
+                                  "%10 ms\n")
                        .arg(r + 1)
                        .arg(manyFiles)
-                       .arg(manyJoins.back().timing.wall, 0, 'f', 2)
-                       .arg(manyJoins.back().timing.cpu, 0, 'f', 2)
-                       .arg(manyRatios.back(), 0, 'f', 3)
-                       .arg(manyJoins.back().addStallMs, 0, 'f', 1)
-                       .arg(manyJoins.back().stallMs, 0, 'f', 1)
-                       .arg(manyJoins.back().guiCpu, 0, 'f', 2);
+                       .arg(cut.audioSeconds, 0, 'f', 1)
+                       .arg(cut.timing.wall, 0, 'f', 2)
+                       .arg(cut.timing.cpu, 0, 'f', 2)
+                       .arg(cut.guiCpu, 0, 'f', 2)
+                       .arg(manyWallRatios.back(), 0, 'f', 3)
+                       .arg(manyCpuRatios.back(), 0, 'f', 3)
+                       .arg(cut.addStallMs, 0, 'f', 1)
+                       .arg(cut.stallMs, 0, 'f', 1);
             out.flush();
         }
     }
@@ -390,13 +404,15 @@ int main(int argc, char** argv) {
     // The many files: the same audio costs the same, the list live while it takes them.
     bool manyMet = true;
     if (manyFiles > 0) {
-        const double ratio = median(manyRatios);
-        manyMet = ratio <= kGoalManyCpu && addStall < kGoalAddStallMs;
-        out << QStringLiteral("goal: %1 files cost per second of audio <= %2 x the 4 files' "
-                              "(median %3) and a stall while listed < %4 ms (%5 ms): %6\n")
+        const double wall = median(manyWallRatios);
+        manyMet = wall <= kGoalManyWall && addStall < kGoalAddStallMs;
+        out << QStringLiteral("goal: %1 files take per second of audio <= %2 x the time of the 4 "
+                              "files (median %3; cpu %4 x) and a stall while listed < %5 ms (%6 "
+                              "ms): %7\n")
                    .arg(manyFiles)
-                   .arg(kGoalManyCpu, 0, 'f', 2)
-                   .arg(ratio, 0, 'f', 3)
+                   .arg(kGoalManyWall, 0, 'f', 2)
+                   .arg(wall, 0, 'f', 3)
+                   .arg(median(manyCpuRatios), 0, 'f', 3)
                    .arg(kGoalAddStallMs, 0, 'f', 0)
                    .arg(addStall, 0, 'f', 1)
                    .arg(manyMet ? "met" : "NOT met");
