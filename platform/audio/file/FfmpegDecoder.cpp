@@ -182,8 +182,21 @@ bool PlausibleBitrate(int64_t bitsPerSecond) {
     return bitsPerSecond > 0 && bitsPerSecond <= 20'000'000;
 }
 
-// How much of a WAV file the stream information may read.
-constexpr int64_t kWavInfoBytes = 32 * 1024;
+// Whether the file begins as a WAV file does.
+bool LooksLikeWav(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(12);
+    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
+}
+
+// FFmpeg probes the first packets of a 16-bit PCM WAV for another codec
+// declared as PCM (MP3 in a WAV), again at every doubling of what it read,
+// up to 32 packets of 4 KB: twenty times the cost of the rest of the open,
+// and as much again while the first packets are read. Such a file shows
+// within its first few kilobytes: 8 packets are probed.
+constexpr int kWavProbePackets = 8;
 
 // Decoder slack at the end of a stream that is padded or cut silently;
 // anything shorter than this means the file is cut off.
@@ -212,6 +225,8 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path), ff_(Ffmpeg()) {
     openDeadline_ = ff_.av_gettime_relative() + kOpenTimeLimitUs;
     format_->interrupt_callback.callback = &OpenTimedOut;
     format_->interrupt_callback.opaque = &openDeadline_;
+    if (LooksLikeWav(path))
+        format_->max_probe_packets = kWavProbePackets;
     AVDictionary* options = nullptr;
     ff_.av_dict_set(&options, "protocol_whitelist", "file", 0);
     int rc = ff_.avformat_open_input(&format_, name.constData(), nullptr, &options);
@@ -221,14 +236,6 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path), ff_(Ffmpeg()) {
         fail(OpenFailure(rc));
     }
     try {
-        // FFmpeg probes the first packets of a 16-bit PCM WAV for another
-        // codec declared as PCM (MP3 in a WAV), again at every doubling of
-        // what it read, up to 32 packets: twenty times the cost of the rest
-        // of the open. Such a file shows within its first few kilobytes, so
-        // the stream information is read from at most 32 KB (the probe's
-        // remaining packets are probed as they are read).
-        if (std::strcmp(format_->iformat->name, "wav") == 0)
-            format_->probesize = kWavInfoBytes;
         if ((rc = ff_.avformat_find_stream_info(format_, nullptr)) < 0)
             fail(OpenFailure(rc));
         // Later reads (a length scan, playback, a join) run on their own pace.
