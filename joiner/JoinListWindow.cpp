@@ -80,34 +80,34 @@ JoinListWindow::JoinListWindow(EngineState& state, IAudioFile& reader,
     connect(listTimer_, &QTimer::timeout, this, &JoinListWindow::ListMeasuredFiles);
 }
 
-QFileDialog* JoinListWindow::OpenDialog() {
-    if (openDialog_)
-        return openDialog_;
-    openDialog_ = new QFileDialog(this);
-    openDialog_->setObjectName(QStringLiteral("openDialog"));
-    openDialog_->setOption(QFileDialog::DontUseNativeDialog);
-    openDialog_->setOption(QFileDialog::ReadOnly);
-    openDialog_->setFileMode(QFileDialog::ExistingFiles);
-    openDialog_->setAcceptMode(QFileDialog::AcceptOpen);
-    openDialog_->setNameFilters(kOpenFilters);
+QFileDialog* JoinListWindow::MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode) {
+    auto* dialog = new QFileDialog(this);
+    dialog->setObjectName(name);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(mode);
     // The user sees the file types' names alone; the patterns still filter.
-    openDialog_->setOption(QFileDialog::HideNameFilterDetails);
-    openDialog_->setSizeGripEnabled(true);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
     // Where a dialog made with the window would have started.
-    openDialog_->setDirectory(startFolder_);
+    dialog->setDirectory(startFolder_);
+    return dialog;
+}
+
+QFileDialog* JoinListWindow::OpenDialog() {
+    if (!openDialog_) {
+        openDialog_ = MakeFileDialog(QStringLiteral("openDialog"), QFileDialog::AcceptOpen);
+        openDialog_->setOption(QFileDialog::ReadOnly);
+        openDialog_->setFileMode(QFileDialog::ExistingFiles);
+        openDialog_->setNameFilters(kOpenFilters);
+        openDialog_->setSizeGripEnabled(true);
+    }
     return openDialog_;
 }
 
 QFileDialog* JoinListWindow::SaveDialog() {
-    if (saveDialog_)
-        return saveDialog_;
-    saveDialog_ = new QFileDialog(this);
-    saveDialog_->setObjectName(QStringLiteral("saveDialog"));
-    saveDialog_->setOption(QFileDialog::DontUseNativeDialog);
-    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
-    saveDialog_->setNameFilter(QStringLiteral("OGG Files(*.ogg) (*.OGG *.ogg)"));
-    saveDialog_->setOption(QFileDialog::HideNameFilterDetails);
-    saveDialog_->setDirectory(startFolder_);
+    if (!saveDialog_) {
+        saveDialog_ = MakeFileDialog(QStringLiteral("saveDialog"), QFileDialog::AcceptSave);
+        saveDialog_->setNameFilter(QStringLiteral("OGG Files(*.ogg) (*.OGG *.ogg)"));
+    }
     return saveDialog_;
 }
 

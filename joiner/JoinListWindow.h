@@ -6,6 +6,7 @@
 #include "joiner/JoinList.h"
 
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -15,7 +16,6 @@
 #include <memory>
 #include <optional>
 
-class QFileDialog;
 class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -137,6 +137,8 @@ protected:
 
 private:
     void ApplySkinAndDock();
+    // One of Qt's own file dialogs (its loop passes the message hook).
+    QFileDialog* MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode);
     // An item for a measured file, not in the list yet.
     static QTreeWidgetItem* MakeItem(const MeasuredFile& file);
     // Lists the measured files that are next in order, for one slice.
