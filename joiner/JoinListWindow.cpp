@@ -250,10 +250,11 @@ void JoinListWindow::ListMeasuredFiles() {
     if (listing_ || !measurer_)
         return;
     // Not yet: the files measured meanwhile come with the next listing.
-    const qint64 since = sinceListed_.isValid() ? sinceListed_.elapsed() : kListIntervalMs;
-    if (since < kListIntervalMs && !measurer_->AllMeasured()) {
+    const qint64 interval = qint64(kListIntervalMs) * (1 + Count() / kItemsPerInterval);
+    const qint64 since = sinceListed_.isValid() ? sinceListed_.elapsed() : interval;
+    if (since < interval && !measurer_->AllMeasured()) {
         if (!listTimer_->isActive())
-            listTimer_->start(int(kListIntervalMs - since));
+            listTimer_->start(int(interval - since));
         return;
     }
     listing_ = true;

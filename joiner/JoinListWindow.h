@@ -36,10 +36,10 @@ class JoinListView;
 //
 // Added files are measured on worker threads (FileMeasurer), each with a
 // reading component of its own made by `makeListReader`, and listed in the
-// order given, every kListIntervalMs, a slice of at most kListSliceMs at a
-// time, so the windows stay live while thousands of files come in; a file that cannot be read
-// shows its message when its turn comes. AddFiles and AddPaths return once
-// their files are listed. GUI thread only.
+// order given, every kListIntervalMs or longer, a slice of at most
+// kListSliceMs at a time, so the windows stay live while thousands of files come in; a file that
+// cannot be read shows its message when its turn comes. AddFiles and AddPaths return once their
+// files are listed. GUI thread only.
 class JoinListWindow : public QWidget, public IPlaylist, public IJoinList {
     Q_OBJECT
 public:
@@ -48,9 +48,12 @@ public:
 
     // Listing takes at most this long before the GUI's events are processed.
     static constexpr int kListSliceMs = 10;
-    // Files measured meanwhile are listed together, at most this often (each
-    // listing repaints the list), and at once when the last one is measured.
+    // Files measured meanwhile are listed together, at most this often, and
+    // at once when the last one is measured: each listing repaints the list
+    // and lays all its items out anew, so a long list waits longer, another
+    // kListIntervalMs for every kItemsPerInterval items it holds.
     static constexpr int kListIntervalMs = 50;
+    static constexpr int kItemsPerInterval = 2000;
 
     // `reader`: the main window's reading component, which measures the
     // finished recording; `makeListReader` makes those of the workers that
@@ -171,7 +174,7 @@ private:
     bool listing_ = false;
     bool stopAdding_ = false;
     QElapsedTimer sinceListed_; // since files were last listed
-    QTimer* listTimer_;         // lists what waits once kListIntervalMs have passed
+    QTimer* listTimer_;         // lists what waits once the interval has passed
 };
 
 } // namespace varnelo
