@@ -49,7 +49,6 @@ using namespace varnelo::bench;
 namespace {
 
 constexpr int kPieces = 12;             // the 48-files run cuts each input into this many
-constexpr int kManyDistinct = 5;        // distinct pieces of each input in the many-files join
 constexpr double kGoalManyWall = 1.05;  // many files / 4 files, time per second of audio
 constexpr double kGoalAddStallMs = 100; // while the list takes the many files
 

@@ -69,6 +69,7 @@ Start RunOnce(const std::string& program, const std::vector<std::string>& env) {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (const std::string& e : env)
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
@@ -136,6 +137,7 @@ int main(int argc, char** argv) {
     env.push_back("XDG_CONFIG_HOME=" + config);
 
     std::vector<Start> results;
+    results.reserve(size_t(std::max(starts, 0)));
     for (int i = 0; i < starts; ++i)
         results.push_back(RunOnce(program, env));
 

@@ -261,7 +261,8 @@ TEST_F(JoinListTest, FilesMeasuredOutOfOrderAreListedAndRefusedInTheOrderGiven) 
     const QString missing = dir.filePath("gone.wav");
     QStringList paths{Wav("a.wav", 1000), garbage, Wav("b.wav", 2000), missing};
     for (int i = 0; i < 12; ++i)
-        paths << Wav(QStringLiteral("%1%2.wav").arg(QChar('c' + i % 3)).arg(i), 1000 * (3 + i % 3));
+        paths << Wav(QStringLiteral("%1%2.wav").arg(QChar('c' + i % 3)).arg(i),
+                     int64_t{1000} * (3 + i % 3));
     Gate gate(paths[0], int(paths.size()) - 1);
     list = std::make_unique<JoinListWindow>(
         state, reader, [&gate] { return std::make_unique<GatedReader>(gate); }, skin, &main);
@@ -553,7 +554,7 @@ TEST_P(ClickTest, SelectsAndRemembers) {
     const ClickCase& c = GetParam();
     QStringList paths;
     for (int i = 0; i < c.items; ++i)
-        paths << Wav(QStringLiteral("%1.wav").arg(QChar('a' + i)), 1000 * (i + 1));
+        paths << Wav(QStringLiteral("%1.wav").arg(QChar('a' + i)), int64_t{1000} * (i + 1));
     if (!paths.isEmpty())
         Add(paths);
     ShowList();

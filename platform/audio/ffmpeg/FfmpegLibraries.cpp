@@ -9,13 +9,15 @@ namespace varnelo {
 
 namespace {
 
-// The libraries by the names their headers' major versions give them, each
-// after the ones it needs.
-#define VARNELO_FFMPEG_LIBRARIES(F)                                                                \
-    F(avutil, "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR))                               \
-    F(swresample, "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR))                   \
-    F(avcodec, "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR))                            \
-    F(avformat, "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR))
+// The libraries, each after the ones it needs, by the names their headers'
+// major versions give them.
+enum Library { avutil, swresample, avcodec, avformat, kLibraries };
+const char* const kLibraryFiles[kLibraries] = {
+    "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
+    "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
+    "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+    "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
+};
 
 struct Loaded {
     FfmpegFunctions functions;
@@ -31,15 +33,15 @@ Loaded Load() {
     };
     // Never closed: the decoders and converters made from them live until
     // the program ends.
-#define VARNELO_FFMPEG_OPEN(library, file)                                                         \
-    void* const library = dlopen(file, RTLD_NOW | RTLD_LOCAL);                                     \
-    if (!library)                                                                                  \
-        return fail(                                                                               \
-            QStringLiteral("FFmpeg's library %1 cannot be loaded").arg(QLatin1String(file)));
-    VARNELO_FFMPEG_LIBRARIES(VARNELO_FFMPEG_OPEN)
-#undef VARNELO_FFMPEG_OPEN
+    void* handles[kLibraries] = {};
+    for (int library = 0; library < kLibraries; ++library) {
+        handles[library] = dlopen(kLibraryFiles[library], RTLD_NOW | RTLD_LOCAL);
+        if (!handles[library])
+            return fail(QStringLiteral("FFmpeg's library %1 cannot be loaded")
+                            .arg(QLatin1String(kLibraryFiles[library])));
+    }
 #define VARNELO_FFMPEG_RESOLVE(library, name)                                                      \
-    loaded.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(library, #name));            \
+    loaded.functions.name = reinterpret_cast<decltype(&::name)>(dlsym(handles[(library)], #name)); \
     if (!loaded.functions.name)                                                                    \
         return fail(                                                                               \
             QStringLiteral("FFmpeg's function %1 cannot be found").arg(QLatin1String(#name)));

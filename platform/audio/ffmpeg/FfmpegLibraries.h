@@ -65,6 +65,7 @@ namespace varnelo {
 
 // The functions, each of the type its header declares.
 struct FfmpegFunctions {
+// NOLINTNEXTLINE(bugprone-macro-parentheses): `name` is the member's declarator
 #define VARNELO_FFMPEG_POINTER(library, name) decltype(&::name) name = nullptr;
     VARNELO_FFMPEG_FUNCTIONS(VARNELO_FFMPEG_POINTER)
 #undef VARNELO_FFMPEG_POINTER

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace varnelo {
 namespace {
@@ -65,8 +66,8 @@ void SpectrumAnalyzer::Prepare(int rate) {
         av_tx_fn fn = nullptr;
         ff.av_tx_init(&tx_, &fn, AV_TX_FLOAT_FFT, 0, size_, &scale, 0);
         txFn_ = fn;
-        in_ = static_cast<float*>(ff.av_malloc_array(2 * size_, sizeof(float)));
-        out_ = static_cast<float*>(ff.av_malloc_array(2 * size_, sizeof(float)));
+        in_ = static_cast<float*>(ff.av_malloc_array(2 * size_t(size_), sizeof(float)));
+        out_ = static_cast<float*>(ff.av_malloc_array(2 * size_t(size_), sizeof(float)));
         ring_.assign(size_, 0.0f);
         window_.resize(size_);
         double sumSquares = 0;
@@ -108,8 +109,8 @@ void SpectrumAnalyzer::Analyse() {
         return;
     for (int i = 0; i < size_; ++i) {
         const int from = (ringPos_ + i) % size_; // oldest first
-        in_[2 * i] = ring_[from] * window_[i];
-        in_[2 * i + 1] = 0.0f;
+        in_[2 * ptrdiff_t(i)] = ring_[from] * window_[i];
+        in_[2 * ptrdiff_t(i) + 1] = 0.0f;
     }
     txFn_(tx_, out_, in_, sizeof(AVComplexFloat));
     for (int b = 0; b < bands_; ++b) {
@@ -117,7 +118,8 @@ void SpectrumAnalyzer::Analyse() {
         const int to = std::max(bandBins_[b + 1], from + 1);
         float power = 0.0f;
         for (int k = from; k < to && k <= size_ / 2; ++k)
-            power += out_[2 * k] * out_[2 * k] + out_[2 * k + 1] * out_[2 * k + 1];
+            power += out_[2 * ptrdiff_t(k)] * out_[2 * ptrdiff_t(k)] +
+                     out_[2 * ptrdiff_t(k) + 1] * out_[2 * ptrdiff_t(k) + 1];
         const float db = 10.0f * std::log10(power / reference_ + 1e-12f);
         levels_[b] = std::clamp((db - kFloorDb) / -kFloorDb, 0.0f, 1.0f);
     }
