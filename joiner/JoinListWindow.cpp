@@ -211,7 +211,8 @@ void JoinListWindow::AddFiles() {
 }
 
 bool JoinListWindow::CanAddFiles() const {
-    // A running join reads the listed files by index while they are added.
+    // Refused as the open dialog always was; adding waits until a join is
+    // over (it joins the files listed when it began).
     return !state_.RecordingActive && !state_.PlaybackActive && !state_.JoinActive;
 }
 
