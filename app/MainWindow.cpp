@@ -272,7 +272,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     // Nothing being written is left unfinished: a running join ends with its
     // file finished, a recording is stopped (its file closed and listed), a
-    // playback is stopped.
+    // playback is stopped. Files still being added are dropped.
+    if (windows_.listWindow)
+        windows_.listWindow->StopAdding();
     try {
         FinishJoin();
     } catch (const std::exception& error) {

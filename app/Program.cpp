@@ -10,7 +10,6 @@
 #include "settings/SettingsDialog.h"
 #include "settings/SourceDialog.h"
 #include "tags/TagEditor.h"
-#include "ui/DialogStyle.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,13 +21,12 @@ Program::Program(SettingsFile& settings, AudioComponentSet components, const QSt
     scheduleDialog = std::make_unique<ScheduleDialog>(settings);
     sourceDialog = std::make_unique<SourceDialog>(*mainWindow->recorder);
     tagEditor = std::make_unique<TagEditor>(*mainWindow->audioInfo, settings);
-    // The tag editor wears the dialogs' look like every other window.
-    ApplyDialogStyle(*tagEditor);
     settingsDialog = std::make_unique<SettingsDialog>(settings, *mainWindow->writer, *sourceDialog,
                                                       *scheduleDialog);
     folderDialog = std::make_unique<OutputFolderDialog>(settings, *settingsDialog);
-    listWindow = std::make_unique<JoinListWindow>(mainWindow->State(), *mainWindow->reader,
-                                                  mainWindow->skin, mainWindow.get());
+    listWindow = std::make_unique<JoinListWindow>(
+        mainWindow->State(), *mainWindow->reader, [] { return CreateAudioFile(); },
+        mainWindow->skin, mainWindow.get());
     listWindow->SetJoinParts(settings, *mainWindow->writer, CreateSampleConverter,
                              [] { return CreateAudioFile(); });
     settingsDialog->SetOutputFolderDialog(folderDialog.get());

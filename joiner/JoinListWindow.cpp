@@ -4,17 +4,20 @@
 #include "joiner/DurationText.h"
 #include "joiner/JoinListView.h"
 #include "platform/audio/api/IAudioFile.h"
-#include "platform/core/AppError.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/skin/Skin.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QShowEvent>
-#include <exception>
+#include <QTimer>
 
 namespace varnelo {
 
@@ -54,27 +57,13 @@ void SetupListView(QTreeWidget* fileList) {
     fileList->setColumnHidden(JoinListWindow::ColPath, true);
 }
 
-// "Read <path> error!!" and, on a second line, why: the cause the reader gave
-// (cut off, not an audio file, no permission, not a regular file).
-QString ReadErrorMessage(const QString& path, const std::exception& error) {
-    const auto* appError = dynamic_cast<const AppError*>(&error);
-    QString reason =
-        appError && !appError->reason().isEmpty() ? appError->reason() : MessageOf(error);
-    const QString first = QStringLiteral("Read ") + path + QStringLiteral(" error!!");
-    if (reason.isEmpty())
-        return first;
-    reason[0] = reason[0].toUpper();
-    if (!reason.endsWith(u'.'))
-        reason += u'.';
-    return first + u'\n' + reason;
-}
-
 } // namespace
 
-JoinListWindow::JoinListWindow(EngineState& state, IAudioFile& reader, Skin& skin,
+JoinListWindow::JoinListWindow(EngineState& state, IAudioFile& reader,
+                               FileMeasurer::ReaderFactory makeListReader, Skin& skin,
                                QWidget* mainWindow, QWidget* parent)
-    : QWidget(parent, Qt::Window), state_(state), reader_(reader), skin_(skin),
-      mainWindow_(mainWindow) {
+    : QWidget(parent, Qt::Window), state_(state), reader_(reader),
+      makeListReader_(std::move(makeListReader)), skin_(skin), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("listWindow"));
     setWindowTitle(QStringLiteral("List"));
     resize(580, 246);
@@ -84,24 +73,42 @@ JoinListWindow::JoinListWindow(EngineState& state, IAudioFile& reader, Skin& ski
     fileList = view_;
     SetupListView(fileList);
     connect(view_, &JoinListView::Clicked, this, &JoinListWindow::ListClicked);
+    startFolder_ = QDir::currentPath();
 
-    openDialog = new QFileDialog(this);
-    openDialog->setObjectName(QStringLiteral("openDialog"));
-    openDialog->setOption(QFileDialog::DontUseNativeDialog);
-    openDialog->setOption(QFileDialog::ReadOnly);
-    openDialog->setFileMode(QFileDialog::ExistingFiles);
-    openDialog->setAcceptMode(QFileDialog::AcceptOpen);
-    openDialog->setNameFilters(kOpenFilters);
+    listTimer_ = new QTimer(this);
+    listTimer_->setSingleShot(true);
+    connect(listTimer_, &QTimer::timeout, this, &JoinListWindow::ListMeasuredFiles);
+}
+
+QFileDialog* JoinListWindow::MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode) {
+    auto* dialog = new QFileDialog(this);
+    dialog->setObjectName(name);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(mode);
     // The user sees the file types' names alone; the patterns still filter.
-    openDialog->setOption(QFileDialog::HideNameFilterDetails);
-    openDialog->setSizeGripEnabled(true);
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    // Where a dialog made with the window would have started.
+    dialog->setDirectory(startFolder_);
+    return dialog;
+}
 
-    saveDialog = new QFileDialog(this);
-    saveDialog->setObjectName(QStringLiteral("saveDialog"));
-    saveDialog->setOption(QFileDialog::DontUseNativeDialog);
-    saveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    saveDialog->setNameFilter(QStringLiteral("OGG Files(*.ogg) (*.OGG *.ogg)"));
-    saveDialog->setOption(QFileDialog::HideNameFilterDetails);
+QFileDialog* JoinListWindow::OpenDialog() {
+    if (!openDialog_) {
+        openDialog_ = MakeFileDialog(QStringLiteral("openDialog"), QFileDialog::AcceptOpen);
+        openDialog_->setOption(QFileDialog::ReadOnly);
+        openDialog_->setFileMode(QFileDialog::ExistingFiles);
+        openDialog_->setNameFilters(kOpenFilters);
+        openDialog_->setSizeGripEnabled(true);
+    }
+    return openDialog_;
+}
+
+QFileDialog* JoinListWindow::SaveDialog() {
+    if (!saveDialog_) {
+        saveDialog_ = MakeFileDialog(QStringLiteral("saveDialog"), QFileDialog::AcceptSave);
+        saveDialog_->setNameFilter(QStringLiteral("OGG Files(*.ogg) (*.OGG *.ogg)"));
+    }
+    return saveDialog_;
 }
 
 JoinListWindow::~JoinListWindow() = default;
@@ -151,30 +158,14 @@ void JoinListWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- reading files ---
 
-void JoinListWindow::ReadFileIntoList(const QString& path) {
-    reader_.OpenFile(path, 0, 1);
-    int64_t duration = 0;
-    int64_t length = 0;
-    try {
-        duration = reader_.Duration();
-        length = reader_.Length();
-    } catch (...) {
-        // Never leave a half-read file open on the shared reader.
-        try {
-            if (reader_.IsOpen())
-                reader_.CloseFile();
-        } catch (const std::exception&) {
-        }
-        throw;
-    }
-    reader_.CloseFile();
-
-    auto* item = new QTreeWidgetItem(fileList);
-    item->setText(ColName, QFileInfo(path).fileName());
-    item->setText(ColTime, DurationText(duration));
+QTreeWidgetItem* JoinListWindow::MakeItem(const MeasuredFile& file) {
+    auto* item = new QTreeWidgetItem;
+    item->setText(ColName, QFileInfo(file.path).fileName());
+    item->setText(ColTime, DurationText(file.duration));
     // Kept as a number; its text is the number's.
-    item->setData(ColLength, Qt::DisplayRole, QVariant::fromValue<qint64>(length));
-    item->setText(ColPath, path);
+    item->setData(ColLength, Qt::DisplayRole, QVariant::fromValue<qint64>(file.length));
+    item->setText(ColPath, file.path);
+    return item;
 }
 
 void JoinListWindow::SelectOnly(int index) {
@@ -190,9 +181,9 @@ void JoinListWindow::SelectOnly(int index) {
 std::optional<QStringList> JoinListWindow::RunOpenDialog() {
     if (chooser_)
         return chooser_();
-    if (openDialog->exec() != QDialog::Accepted)
+    if (OpenDialog()->exec() != QDialog::Accepted)
         return std::nullopt;
-    return openDialog->selectedFiles();
+    return OpenDialog()->selectedFiles();
 }
 
 void JoinListWindow::SetFileChooser(FileChooser chooser) {
@@ -203,13 +194,13 @@ void JoinListWindow::SetFileChooser(FileChooser chooser) {
 
 void JoinListWindow::AddFiles() {
     if (state_.AddRecordingToList) {
-        const QString path = state_.CurrentFileName;
-        try {
-            ReadFileIntoList(path);
-        } catch (const std::exception& error) {
-            ShowInfoBox(this, ReadErrorMessage(path, error));
+        // The finished recording, on the main window's reader, at once.
+        const MeasuredFile recording = MeasureFile(reader_, state_.CurrentFileName);
+        if (!recording.failure.isEmpty()) {
+            ShowInfoBox(this, recording.failure);
             return;
         }
+        fileList->addTopLevelItem(MakeItem(recording));
         SelectOnly(Count() - 1);
         return;
     }
@@ -220,24 +211,95 @@ void JoinListWindow::AddFiles() {
 }
 
 bool JoinListWindow::CanAddFiles() const {
-    // A running join reads its files through the same reader; measuring a new
-    // file would take it away from the join.
+    // Refused as the open dialog always was; adding waits until a join is
+    // over (it joins the files listed when it began).
     return !state_.RecordingActive && !state_.PlaybackActive && !state_.JoinActive;
 }
 
 void JoinListWindow::AddPaths(const QStringList& paths) {
-    if (!CanAddFiles())
+    if (!CanAddFiles() || paths.isEmpty())
         return;
-    const int first = Count();
-    for (const QString& path : paths) {
-        try {
-            ReadFileIntoList(path);
-        } catch (const std::exception& error) {
-            ShowInfoBox(this, ReadErrorMessage(path, error));
-            continue;
-        }
-        SelectOnly(first);
+    actions_.push_back({int(paths.size()), false});
+    if (measurer_) {
+        measurer_->Add(paths); // listed after the files being added now
+        return;
     }
+    // Worker threads: only post to this window.
+    measurer_ = std::make_unique<FileMeasurer>(makeListReader_, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { ListMeasuredFiles(); }, Qt::QueuedConnection);
+    });
+    const auto ended = qScopeGuard([this] {
+        listTimer_->stop();
+        measurer_.reset();
+        actions_.clear();
+    });
+    measurer_->Add(paths);
+    stopAdding_ = false;
+    sinceListed_.start();
+    while (!stopAdding_ && !measurer_->AllTaken()) {
+        ListMeasuredFiles();
+        // Sleeps until an event arrives: a click, a repaint, or a worker's
+        // word that the next file is measured.
+        if (!stopAdding_ && !measurer_->AllTaken())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void JoinListWindow::ListMeasuredFiles() {
+    // Not while a message of this listing is open: the files after it wait.
+    if (listing_ || !measurer_)
+        return;
+    // Not yet: the files measured meanwhile come with the next listing.
+    const qint64 interval = qint64(kListIntervalMs) * (1 + Count() / kItemsPerInterval);
+    const qint64 since = sinceListed_.isValid() ? sinceListed_.elapsed() : interval;
+    if (since < interval && !measurer_->AllMeasured()) {
+        if (!listTimer_->isActive())
+            listTimer_->start(int(interval - since));
+        return;
+    }
+    listing_ = true;
+    const auto done = qScopeGuard([this] { listing_ = false; });
+    QElapsedTimer slice;
+    slice.start();
+    QList<QTreeWidgetItem*> batch;
+    QTreeWidgetItem* select = nullptr; // the first listed item of the last action begun
+    const auto flush = [&] {
+        if (!batch.isEmpty())
+            fileList->addTopLevelItems(batch);
+        batch.clear();
+        if (select)
+            SelectOnly(fileList->indexOfTopLevelItem(select));
+        select = nullptr;
+    };
+    while (!stopAdding_ && !slice.hasExpired(kListSliceMs)) {
+        std::optional<MeasuredFile> next = measurer_->TakeNext();
+        if (!next)
+            break;
+        AddAction& action = actions_.front();
+        if (next->failure.isEmpty()) {
+            batch << MakeItem(*next);
+            if (!action.selected)
+                select = batch.back();
+            action.selected = true;
+        }
+        if (--action.left == 0)
+            actions_.pop_front();
+        if (!next->failure.isEmpty()) {
+            flush(); // the files before it are listed when its message shows
+            ShowInfoBox(this, next->failure);
+        }
+    }
+    flush();
+    sinceListed_.start();
+    // Time is up with files waiting: the rest after the GUI's events.
+    if (!stopAdding_ && slice.hasExpired(kListSliceMs))
+        QMetaObject::invokeMethod(
+            this, [this] { ListMeasuredFiles(); }, Qt::QueuedConnection);
+}
+
+void JoinListWindow::StopAdding() {
+    stopAdding_ = true;
 }
 
 void JoinListWindow::RemoveSelected() {
@@ -290,16 +352,22 @@ void JoinListWindow::SetJoinParts(SettingsFile& settings, IAudioFile& writer,
 }
 
 std::optional<QString> JoinListWindow::RunSaveDialog(const QString& initialDir) {
-    saveDialog->setDirectory(initialDir);
-    saveDialog->selectFile(QString());
-    if (saveDialog->exec() != QDialog::Accepted || saveDialog->selectedFiles().isEmpty())
+    QFileDialog* dialog = SaveDialog();
+    dialog->setDirectory(initialDir);
+    dialog->selectFile(QString());
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
         return std::nullopt;
-    return saveDialog->selectedFiles().constFirst();
+    return dialog->selectedFiles().constFirst();
 }
 
 void JoinListWindow::JoinFiles() {
-    if (join_)
-        join_->JoinFiles();
+    if (!join_)
+        return;
+    if (IsAdding()) {
+        ShowInfoBox(this, QStringLiteral("Please wait until the files are added."));
+        return;
+    }
+    join_->JoinFiles();
 }
 
 void JoinListWindow::FinishJoinAtClose() {

@@ -1,18 +1,22 @@
 #pragma once
 
 #include "audio/Playlist.h"
+#include "joiner/FileMeasurer.h"
 #include "joiner/JoinEngine.h"
 #include "joiner/JoinList.h"
 
+#include <QElapsedTimer>
+#include <QFileDialog>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
-class QFileDialog;
+class QTimer;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -29,14 +33,33 @@ class JoinListView;
 // the list view `fileList` sits over the skin surface. Every item holds, in its
 // columns: the file name, the duration text, the file's Length (hidden) and
 // its full path (hidden). The list lives only as long as the process.
-// GUI thread only.
+//
+// Added files are measured on worker threads (FileMeasurer), each with a
+// reading component of its own made by `makeListReader`, and listed in the
+// order given, every kListIntervalMs or longer, a slice of at most
+// kListSliceMs at a time, so the windows stay live while thousands of files come in; a file that
+// cannot be read shows its message when its turn comes. AddFiles and AddPaths return once their
+// files are listed. GUI thread only.
 class JoinListWindow : public QWidget, public IPlaylist, public IJoinList {
     Q_OBJECT
 public:
     // Columns of an item.
     enum Column { ColName = 0, ColTime = 1, ColLength = 2, ColPath = 3 };
 
-    JoinListWindow(EngineState& state, IAudioFile& reader, Skin& skin, QWidget* mainWindow,
+    // Listing takes at most this long before the GUI's events are processed.
+    static constexpr int kListSliceMs = 10;
+    // Files measured meanwhile are listed together, at most this often, and
+    // at once when the last one is measured: each listing repaints the list
+    // and lays all its items out anew, so a long list waits longer, another
+    // kListIntervalMs for every kItemsPerInterval items it holds.
+    static constexpr int kListIntervalMs = 50;
+    static constexpr int kItemsPerInterval = 2000;
+
+    // `reader`: the main window's reading component, which measures the
+    // finished recording; `makeListReader` makes those of the workers that
+    // measure added files.
+    JoinListWindow(EngineState& state, IAudioFile& reader,
+                   FileMeasurer::ReaderFactory makeListReader, Skin& skin, QWidget* mainWindow,
                    QWidget* parent = nullptr);
     ~JoinListWindow() override;
 
@@ -44,15 +67,22 @@ public:
     void AddFiles();
     // Adds the given files as AddFiles adds the dialog's choice (files handed
     // over on the command line or dropped on a window); refused as the
-    // dialog is: while a recording, playback or join runs.
+    // dialog is: while a recording, playback or join runs. While files are
+    // being added (a nested event), the new ones follow them and this
+    // returns at once.
     void AddPaths(const QStringList& paths);
     // Whether adding files from outside is allowed now.
     bool CanAddFiles() const;
+    // Files are being measured and listed.
+    bool IsAdding() const { return measurer_ != nullptr; }
+    // The program is closing: the files not listed yet are dropped.
+    void StopAdding();
     void RemoveSelected();
     void MoveSelectedUp();
     void MoveSelectedDown();
     // Joins every listed file into one OGG file (JoinEngine); does nothing
-    // until SetJoinParts has wired the engine.
+    // until SetJoinParts has wired the engine. Refused with a message while
+    // files are being added: the join would leave out those not listed yet.
     void JoinFiles();
     void ListClicked();
 
@@ -81,15 +111,19 @@ public:
     int64_t ItemLength(int index) const;
 
     // The open dialog's answer: the chosen paths in the dialog's order, or
-    // nothing when the user cancelled. The default runs openDialog modally;
+    // nothing when the user cancelled. The default runs the open dialog modally;
     // tests and tools put their own chooser here.
     using FileChooser = std::function<std::optional<QStringList>()>;
     void SetFileChooser(FileChooser chooser);
 
+    // The open dialog and the join's save dialog, made at their first use: a
+    // start that shows neither does not pay for them. Both start in the
+    // folder the program was started in, as when they were made with the window.
+    QFileDialog* OpenDialog();
+    QFileDialog* SaveDialog();
+
     QTreeWidget* fileList = nullptr;
-    QFileDialog* openDialog = nullptr;
-    QFileDialog* saveDialog = nullptr; // used by the join engine
-    int ListLastIndex = 0;             // the item last clicked
+    int ListLastIndex = 0; // the item last clicked
 
 signals:
     // The window's own mouse events, in client coordinates (dragging/docking).
@@ -106,9 +140,12 @@ protected:
 
 private:
     void ApplySkinAndDock();
-    // Opens, measures and closes one file and appends its item; throws
-    // AppError when the file cannot be opened or measured.
-    void ReadFileIntoList(const QString& path);
+    // One of Qt's own file dialogs (its loop passes the message hook).
+    QFileDialog* MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode);
+    // An item for a measured file, not in the list yet.
+    static QTreeWidgetItem* MakeItem(const MeasuredFile& file);
+    // Lists the measured files that are next in order, for one slice.
+    void ListMeasuredFiles();
     void SelectOnly(int index);
     void MoveSelected(int step);
     std::optional<QStringList> RunOpenDialog();
@@ -116,11 +153,28 @@ private:
 
     EngineState& state_;
     IAudioFile& reader_;
+    FileMeasurer::ReaderFactory makeListReader_;
     Skin& skin_;
     QWidget* mainWindow_;
     JoinListView* view_;
+    QString startFolder_; // the working folder when the window was made
+    QFileDialog* openDialog_ = nullptr;
+    QFileDialog* saveDialog_ = nullptr;
     FileChooser chooser_;
     std::unique_ptr<JoinEngine> join_;
+    // While files are being added: the measurer, and for each action (one
+    // dialog choice, drop or hand-over) the files it has still to list and
+    // whether its first listed item has been selected.
+    struct AddAction {
+        int left = 0;
+        bool selected = false;
+    };
+    std::unique_ptr<FileMeasurer> measurer_;
+    std::deque<AddAction> actions_;
+    bool listing_ = false;
+    bool stopAdding_ = false;
+    QElapsedTimer sinceListed_; // since files were last listed
+    QTimer* listTimer_;         // lists what waits once the interval has passed
 };
 
 } // namespace varnelo

@@ -7,6 +7,7 @@
 #include "settings/SettingsFile.h"
 #include "tags/StoredTags.h"
 #include "ui/DigitFilter.h"
+#include "ui/DialogStyle.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -41,6 +42,9 @@ TagEditor::TagEditor(IAudioInfo& audioInfo, SettingsFile& settings, QWidget* par
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setSizeGripEnabled(false);
+    // The dialogs' look, set before the controls exist: each control takes it
+    // when first shown instead of every one being styled anew at start-up.
+    ApplyDialogStyle(*this);
 
     auto* tags = new QFormLayout;
     infoFileName = AddField(tags, QStringLiteral("File Name:"), "infoFileName");

@@ -5,8 +5,13 @@
 // on that WAV. Prints wall and CPU time and the ratios, the longest gap
 // between two GUI events the program processed during the join, and the peak
 // memory of the join of the 4 files beside a join of the same audio in 48.
+// With --many N (1000 unless 0), each run also joins the same audio cut into
+// N short files (each input into a quarter of them), whose time and CPU are
+// set beside those of the 4 files of the same run, and the longest GUI stall
+// while the list takes them.
 //
 // usage: bench_join [--keep DIR] [--seconds N (of each input, 90)] [--repeat N (1)]
+//                   [--many N (1000)]
 // With --repeat, the join of the 4 files and oggenc run N times in turn; the
 // goals are judged by the median ratio of those pairs (the smallest is shown:
 // one lucky pair proves nothing on a machine where oggenc itself varies).
@@ -16,6 +21,7 @@
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "joiner/JoinListWindow.h"
+#include "platform/audio/factory/AudioComponents.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
@@ -42,7 +48,9 @@ using namespace varnelo::bench;
 
 namespace {
 
-constexpr int kPieces = 12; // the many-files run cuts each input into this many
+constexpr int kPieces = 12;             // the 48-files run cuts each input into this many
+constexpr double kGoalManyWall = 1.05;  // many files / 4 files, time per second of audio
+constexpr double kGoalAddStallMs = 100; // while the list takes the many files
 
 // The goals, judged by the median of the pairs: the join's CPU and wall time
 // against oggenc's on one WAV of the same audio. The decoders (and the
@@ -64,54 +72,13 @@ bool MakeSine(const QString& path, const MixedInput& in, double seconds) {
                              in.codec + QStringList{path});
 }
 
-// Resident memory of this process: now, and the peak since the last reset.
-long StatusKb(const char* key) {
-    QFile status("/proc/self/status");
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
-    return -1;
-}
-void ResetPeak() {
-    QFile clear("/proc/self/clear_refs");
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
-// Records the longest time between two events the application processed.
-class StallWatch : public QObject {
-public:
-    void Begin() {
-        clock_.start();
-        last_ = 0;
-        longest_ = 0;
-        qApp->installEventFilter(this);
-    }
-    double End() {
-        qApp->removeEventFilter(this);
-        return double(longest_) / 1e6;
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent*) override {
-        const qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
-        last_ = now;
-        return false;
-    }
-
-private:
-    QElapsedTimer clock_;
-    qint64 last_ = 0, longest_ = 0;
-};
-
 struct JoinRun {
     Timing timing;
     double guiCpu = 0; // of that, the GUI thread (encoding, events, painting)
     bool ok = false;
     double stallMs = 0;
+    double addStallMs = 0;   // while the list takes the files
+    double audioSeconds = 0; // in the joined file
     long baseKb = 0, peakKb = 0;
 };
 
@@ -120,7 +87,14 @@ struct JoinRun {
 JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const QString& output) {
     list.fileList->clear();
     list.SetFileChooser([&] { return std::optional<QStringList>(paths); });
+    // A steady source of GUI events, as a user's mouse would be.
+    QTimer heartbeat;
+    heartbeat.setInterval(5);
+    heartbeat.start();
+    StallWatch addWatch;
+    addWatch.Begin();
     list.AddFiles();
+    const double addStallMs = addWatch.End();
     QTimer answer;
     answer.setInterval(50);
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -132,29 +106,25 @@ JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const
         }
         // Typed into the name box, as a user does (selectFile leaves a box
         // that has the focus alone).
-        auto* name = list.saveDialog->findChild<QLineEdit*>("fileNameEdit");
-        if (!name || QApplication::activeModalWidget() != list.saveDialog)
+        auto* name = list.SaveDialog()->findChild<QLineEdit*>("fileNameEdit");
+        if (!name || QApplication::activeModalWidget() != list.SaveDialog())
             return;
         name->setText(output);
         // Queued, so that this timer answers what the dialog may ask next.
         QMetaObject::invokeMethod(
-            list.saveDialog,
-            [dialog = list.saveDialog] {
+            list.SaveDialog(),
+            [dialog = list.SaveDialog()] {
                 if (dialog->isVisible()) // not once it has taken a name
                     static_cast<QDialog*>(dialog)->accept();
             },
             Qt::QueuedConnection);
     });
     answer.start();
-    // A steady source of GUI events, as a user's mouse would be.
-    QTimer heartbeat;
-    heartbeat.setInterval(5);
-    heartbeat.start();
     StallWatch watch;
     // The time from the save dialog's answer to the end of the join.
     QElapsedTimer wall;
     double cpu0 = 0, gui0 = 0;
-    QObject::connect(list.saveDialog, &QDialog::accepted, &answer, [&] {
+    QObject::connect(list.SaveDialog(), &QDialog::accepted, &answer, [&] {
         answer.stop();
         wall.start();
         cpu0 = CpuSeconds(RUSAGE_SELF);
@@ -162,6 +132,7 @@ JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const
         watch.Begin();
     });
     JoinRun run;
+    run.addStallMs = addStallMs;
     run.baseKb = StatusKb("VmRSS:");
     ResetPeak();
     list.JoinFiles();
@@ -170,6 +141,11 @@ JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const
     run.guiCpu = ThreadCpuSeconds() - gui0;
     run.ok = list.Count() == paths.size() && QFile::exists(output);
     run.peakKb = StatusKb("VmHWM:");
+    if (run.ok) {
+        const std::unique_ptr<IAudioFile> joined = CreateAudioFile();
+        joined->OpenFile(output);
+        run.audioSeconds = double(joined->Duration()) / 1000;
+    }
     return run;
 }
 
@@ -186,6 +162,7 @@ int main(int argc, char** argv) {
     QString dir = temp.path();
     int kSeconds = kMixedInputSeconds; // of each input
     int repeat = 1;
+    int manyFiles = 1000;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); ++i) {
         if (args[i] == "--keep")
@@ -194,6 +171,8 @@ int main(int argc, char** argv) {
             kSeconds = args[i + 1].toInt();
         else if (args[i] == "--repeat")
             repeat = std::max(1, args[i + 1].toInt());
+        else if (args[i] == "--many")
+            manyFiles = std::max(0, args[i + 1].toInt() / 4 * 4);
     }
     QDir().mkpath(dir + "/pieces");
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir + "/config"));
@@ -225,6 +204,29 @@ int main(int argc, char** argv) {
             if (!MakeSine(piece, in, double(kSeconds) / kPieces))
                 return 2;
             pieces << piece;
+        }
+    }
+    // The many: each input cut into its share of them, one after the other,
+    // so that they hold the same audio as the 4 files (one ffmpeg run each).
+    const QString manyDir = dir + QStringLiteral("/many-%1-%2").arg(manyFiles).arg(kSeconds);
+    QDir().mkpath(manyDir);
+    QStringList manyPaths;
+    for (int n = 0; n < 4 && manyFiles > 0; ++n) {
+        const MixedInput& in = kMixedInputs[n];
+        const int share = manyFiles / 4;
+        const double seconds = double(kSeconds) / share;
+        QStringList cut{"-v", "error", "-y", "-i", paths[n]};
+        for (int k = 0; k < share; ++k) {
+            manyPaths << QDir(manyDir).filePath(QStringLiteral("%1-%2.%3")
+                                                    .arg(in.name[0])
+                                                    .arg(k, 4, 10, QChar('0'))
+                                                    .arg(QFileInfo(paths[n]).suffix()));
+            cut << "-ss" << QString::number(k * seconds, 'f', 6) << "-t"
+                << QString::number(seconds, 'f', 6) << in.codec << manyPaths.back();
+        }
+        if (!QFile::exists(manyPaths.back()) && !Run("ffmpeg", cut)) {
+            out << "ffmpeg could not cut " << paths[n] << "\n";
+            return 2;
         }
     }
 
@@ -267,9 +269,9 @@ int main(int argc, char** argv) {
     // --- the join and oggenc in turn, so that both meet the same load ---
     out << "joining...\n";
     out.flush();
-    std::vector<JoinRun> joins;
+    std::vector<JoinRun> joins, manyJoins;
     std::vector<Timing> oggencs;
-    std::vector<double> wallRatios, cpuRatios, decodingCpu;
+    std::vector<double> wallRatios, cpuRatios, decodingCpu, manyWallRatios, manyCpuRatios;
     for (int r = 0; r < repeat; ++r) {
         QFile::remove(dir + "/out/joined.ogg");
         joins.push_back(JoinThroughTheList(list, paths, dir + "/out/joined.ogg"));
@@ -294,6 +296,40 @@ int main(int argc, char** argv) {
                        .arg(wallRatios.back(), 0, 'f', 3)
                        .arg(cpuRatios.back(), 0, 'f', 3)
                        .arg(decodingCpu.back(), 0, 'f', 2);
+        if (manyFiles > 0) {
+            const QString manyOutput = dir + QStringLiteral("/out/joined-%1.ogg").arg(manyFiles);
+            QFile::remove(manyOutput);
+            manyJoins.push_back(JoinThroughTheList(list, manyPaths, manyOutput));
+            if (!manyJoins.back().ok) {
+                out << "the join of the many files did not finish\n";
+                return 2;
+            }
+            // Per second of audio joined: the same audio, cut otherwise.
+            const JoinRun& four = joins.back();
+            const JoinRun& cut = manyJoins.back();
+            const auto perSecond = [](double value, const JoinRun& run) {
+                return value / std::max(run.audioSeconds, 1.0);
+            };
+            manyWallRatios.push_back(perSecond(cut.timing.wall, cut) /
+                                     perSecond(four.timing.wall, four));
+            manyCpuRatios.push_back(perSecond(cut.timing.cpu, cut) /
+                                    perSecond(four.timing.cpu, four));
+            out << QStringLiteral("run %1: %2 files (%3 s of audio): join wall %4 s cpu %5 s (GUI "
+                                  "thread %6 s); per second of audio %7 x the 4 files' wall, %8 "
+                                  "x their cpu; longest stall while listed %9 ms, while joined "
+                                  "%10 ms\n")
+                       .arg(r + 1)
+                       .arg(manyFiles)
+                       .arg(cut.audioSeconds, 0, 'f', 1)
+                       .arg(cut.timing.wall, 0, 'f', 2)
+                       .arg(cut.timing.cpu, 0, 'f', 2)
+                       .arg(cut.guiCpu, 0, 'f', 2)
+                       .arg(manyWallRatios.back(), 0, 'f', 3)
+                       .arg(manyCpuRatios.back(), 0, 'f', 3)
+                       .arg(cut.addStallMs, 0, 'f', 1)
+                       .arg(cut.stallMs, 0, 'f', 1);
+            out.flush();
+        }
     }
     const JoinRun many = JoinThroughTheList(list, pieces, dir + "/out/joined-many.ogg");
     if (!many.ok) {
@@ -354,6 +390,11 @@ int main(int argc, char** argv) {
     double stall = many.stallMs;
     for (const JoinRun& run : joins)
         stall = std::max(stall, run.stallMs);
+    double addStall = 0;
+    for (const JoinRun& run : manyJoins) {
+        stall = std::max(stall, run.stallMs);
+        addStall = std::max(addStall, run.addStallMs);
+    }
     if (repeat > 1)
         out << QStringLiteral("join/oggenc over %1 runs: wall min %2 median %3; cpu min %4 median "
                               "%5; longest stall of all %6 ms; decoding thread min %7 s median "
@@ -383,6 +424,22 @@ int main(int argc, char** argv) {
                .arg(kStallGoalMs, 0, 'f', 0)
                .arg(stallMet ? "met" : "NOT met")
                .arg(memoryMet ? "met" : "NOT met");
+    // The many files: the same audio costs the same, the list live while it takes them.
+    bool manyMet = true;
+    if (manyFiles > 0) {
+        const double wall = median(manyWallRatios);
+        manyMet = wall <= kGoalManyWall && addStall < kGoalAddStallMs;
+        out << QStringLiteral("goal: %1 files take per second of audio <= %2 x the time of the 4 "
+                              "files (median %3; cpu %4 x) and a stall while listed < %5 ms (%6 "
+                              "ms): %7\n")
+                   .arg(manyFiles)
+                   .arg(kGoalManyWall, 0, 'f', 2)
+                   .arg(wall, 0, 'f', 3)
+                   .arg(median(manyCpuRatios), 0, 'f', 3)
+                   .arg(kGoalAddStallMs, 0, 'f', 0)
+                   .arg(addStall, 0, 'f', 1)
+                   .arg(manyMet ? "met" : "NOT met");
+    }
     out.flush();
-    return cpuMet && wallMet && stallMet && memoryMet ? 0 : 1;
+    return cpuMet && wallMet && stallMet && memoryMet && manyMet ? 0 : 1;
 }

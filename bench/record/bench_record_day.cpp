@@ -183,14 +183,14 @@ int main(int argc, char** argv) {
     SimulatedRecorder recorder(server);
     SimulatedPlayer player(server);
     CheckedWriter writer(check);
-    AudioFile reader;
     SpectrumDisplay visual;
     EngineState state;
     DisplayObjects display;
     QuietEngineHost host;
     EmptyPlaylist playlist;
-    AudioEngine engine(state, settings, recorder, writer, reader, player, visual, display, playlist,
-                       host);
+    AudioEngine engine(
+        state, settings, recorder, writer, [] { return std::make_unique<AudioFile>(); }, player,
+        visual, display, playlist, host);
 
     QElapsedTimer wall;
     wall.start();

@@ -1,9 +1,14 @@
 // Starts the real program repeatedly on the offscreen platform with the
 // simulated sound server and measures, per start, the time from launching the
 // process to the end of the main window's show sequence (its "ready" line) and
-// the process's peak resident memory (from wait4's rusage).
+// the process's peak resident memory (from wait4's rusage), and the CPU time
+// the whole run took (user and system, the exit included): the CPU time moves
+// far less with the machine's load than the wall time does.
 //
 //   bench_startup [starts] [program]   (defaults: 20, varnelo beside this tool)
+//
+// Goals: median start under 150 ms, peak under 50 MB; exits 0 when both hold,
+// 1 when not.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -27,7 +32,16 @@ namespace {
 struct Start {
     double ms = 0;
     double peakMb = 0;
+    double cpuMs = 0;
 };
+
+constexpr double kGoalMedianMs = 150;
+constexpr double kGoalPeakMb = 50;
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
 
 std::string BesideThisTool(const char* name) {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
@@ -55,6 +69,7 @@ Start RunOnce(const std::string& program, const std::vector<std::string>& env) {
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
 
     std::vector<char*> envp;
+    envp.reserve(env.size() + 1);
     for (const std::string& e : env)
         envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
@@ -91,6 +106,8 @@ Start RunOnce(const std::string& program, const std::vector<std::string>& env) {
         std::exit(1);
     }
     result.peakMb = usage.ru_maxrss / 1024.0; // kilobytes on Linux
+    result.cpuMs = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3 +
+                   double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
     return result;
 }
 
@@ -120,23 +137,30 @@ int main(int argc, char** argv) {
     env.push_back("XDG_CONFIG_HOME=" + config);
 
     std::vector<Start> results;
+    results.reserve(size_t(std::max(starts, 0)));
     for (int i = 0; i < starts; ++i)
         results.push_back(RunOnce(program, env));
 
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     double peak = 0;
     for (const Start& s : results) {
         ms.push_back(s.ms);
+        cpu.push_back(s.cpuMs);
         peak = std::max(peak, s.peakMb);
     }
-    std::sort(ms.begin(), ms.end());
+    const double median = Median(ms);
     std::printf("%d starts of %s\n", starts, program.c_str());
-    std::printf(
-        "start to main window shown: min %.1f ms, median %.1f ms, max %.1f ms (goal < 300)\n",
-        ms.front(), ms[ms.size() / 2], ms.back());
-    std::printf("peak resident memory: %.1f MB (goal < 80)\n", peak);
-
+    std::printf("start to main window shown: min %.1f ms, median %.1f ms, max %.1f ms\n",
+                *std::min_element(ms.begin(), ms.end()), median,
+                *std::max_element(ms.begin(), ms.end()));
+    std::printf("CPU of a whole run (user + system, exit included): min %.1f ms, median %.1f ms\n",
+                *std::min_element(cpu.begin(), cpu.end()), Median(cpu));
+    std::printf("peak resident memory: %.1f MB\n", peak);
+    const bool timeMet = median < kGoalMedianMs;
+    const bool memoryMet = peak < kGoalPeakMb;
+    std::printf("goals: median < %.0f ms %s; peak < %.0f MB %s\n", kGoalMedianMs,
+                timeMet ? "met" : "NOT met", kGoalPeakMb, memoryMet ? "met" : "NOT met");
     std::filesystem::remove_all(runtime);
     std::filesystem::remove_all(config);
-    return 0;
+    return timeMet && memoryMet ? 0 : 1;
 }

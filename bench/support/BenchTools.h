@@ -1,11 +1,17 @@
 #pragma once
 
 // What the benchmarks share: CPU time of this process or of its finished
-// children, running a tool to its end, the mixed inputs.
+// children, running a tool to its end, the mixed inputs, resident memory and
+// the longest stall of the GUI thread.
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QObject>
 #include <QProcess>
 #include <QStringList>
+#include <algorithm>
 
 #include <sys/resource.h>
 #include <sys/time.h>
@@ -84,5 +90,48 @@ template <typename F> Timing TimeChildren(F body) {
     body();
     return {double(t.nsecsElapsed()) / 1e9, CpuSeconds(RUSAGE_CHILDREN) - cpu0};
 }
+
+// Resident memory of this process: now, and the peak since the last reset.
+inline long StatusKb(const char* key) {
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
+    return -1;
+}
+inline void ResetPeak() {
+    QFile clear("/proc/self/clear_refs");
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Records the longest time between two events the application processed.
+class StallWatch : public QObject {
+public:
+    void Begin() {
+        clock_.start();
+        last_ = 0;
+        longest_ = 0;
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    double End() {
+        QCoreApplication::instance()->removeEventFilter(this);
+        return double(longest_) / 1e6;
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override {
+        const qint64 now = clock_.nsecsElapsed();
+        longest_ = std::max(longest_, now - last_);
+        last_ = now;
+        return false;
+    }
+
+private:
+    QElapsedTimer clock_;
+    qint64 last_ = 0, longest_ = 0;
+};
 
 } // namespace varnelo::bench

@@ -2,6 +2,9 @@
 
 #include "platform/core/AppError.h"
 
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -71,6 +74,94 @@ bool IsShared(const SvgNode& node) {
     return local == u"defs" || local == u"style";
 }
 
+bool IsDefs(const SvgNode& node) {
+    return !node.isText() && node.localName() == u"defs";
+}
+
+// The ids a text refers to: url(#id) (fill, stroke, filter, clip-path, mask,
+// a style attribute or a style sheet).
+void CollectUrlReferences(QStringView text, QSet<QString>& ids) {
+    for (qsizetype at = text.indexOf(u"url("); at >= 0; at = text.indexOf(u"url(", at)) {
+        at += 4;
+        while (at < text.size() && (text[at].isSpace() || text[at] == u'\'' || text[at] == u'"'))
+            ++at;
+        if (at >= text.size() || text[at] != u'#')
+            continue;
+        const qsizetype from = ++at;
+        while (at < text.size() && text[at] != u')' && text[at] != u'\'' && text[at] != u'"' &&
+               !text[at].isSpace())
+            ++at;
+        ids.insert(text.mid(from, at - from).toString());
+    }
+}
+
+// The ids `node` itself refers to: url(#id) in any attribute, "#id" in an href.
+void CollectReferences(const SvgNode& node, QSet<QString>& ids) {
+    if (node.isText()) {
+        if (node.parent && node.parent->localName() == u"style")
+            CollectUrlReferences(node.text, ids);
+        return;
+    }
+    for (const QXmlStreamAttribute& a : node.attributes) {
+        const QStringView value = a.value();
+        if (a.name() == u"href" || a.qualifiedName().endsWith(u":href")) {
+            if (value.startsWith(u'#'))
+                ids.insert(value.mid(1).toString());
+        } else {
+            CollectUrlReferences(value, ids);
+        }
+    }
+}
+
+void CollectSubtreeReferences(const SvgNode& node,
+                              const std::function<LayerFilter(const SvgNode&)>* filter,
+                              QSet<QString>& ids) {
+    if (!node.isText() && filter && (*filter)(node) == LayerFilter::Drop)
+        return;
+    CollectReferences(node, ids);
+    for (const auto& child : node.children)
+        CollectSubtreeReferences(*child, filter, ids);
+}
+
+// The entries of the <defs> that a layer of `target` needs: those its
+// ancestors, its own subtree, the style sheets and, in turn, the needed
+// entries themselves refer to. Every other gradient or shape of the document
+// would only lengthen each look's document (and QSvgRenderer's parse of it).
+QSet<QString> NeededDefinitions(const SvgNode& target,
+                                const std::function<LayerFilter(const SvgNode&)>& filter) {
+    QSet<QString> referred;
+    QHash<QString, const SvgNode*> definitions;
+    std::vector<const SvgNode*> path;
+    for (const SvgNode* p = target.parent; p; p = p->parent)
+        path.push_back(p);
+    for (const SvgNode* ancestor : path) {
+        CollectReferences(*ancestor, referred);
+        for (const auto& child : ancestor->children) {
+            if (IsDefs(*child)) {
+                for (const auto& entry : child->children)
+                    if (!entry->isText() && entry->hasAttr(QStringLiteral("id")))
+                        definitions.insert(entry->attr(QStringLiteral("id")), entry.get());
+            } else if (!child->isText() && child->localName() == u"style") {
+                CollectSubtreeReferences(*child, nullptr, referred);
+            }
+        }
+    }
+    CollectSubtreeReferences(target, &filter, referred);
+    QSet<QString> needed;
+    QList<QString> pending(referred.begin(), referred.end());
+    while (!pending.isEmpty()) {
+        const QString id = pending.takeLast();
+        const auto found = definitions.constFind(id);
+        if (found == definitions.constEnd() || needed.contains(id))
+            continue;
+        needed.insert(id);
+        QSet<QString> more;
+        CollectSubtreeReferences(**found, nullptr, more);
+        pending.append(QList<QString>(more.begin(), more.end()));
+    }
+    return needed;
+}
+
 void WriteStart(QXmlStreamWriter& w, const SvgNode& node) {
     w.writeStartElement(node.name);
     for (const QXmlStreamAttribute& a : node.attributes) {
@@ -98,11 +189,26 @@ void WriteNode(QXmlStreamWriter& w, const SvgNode& node,
     w.writeEndElement();
 }
 
-// Walks from the root towards the target, keeping shared definitions.
+// A <defs> with the entries in `needed` and those no one can refer to (no id).
+void WriteDefinitions(QXmlStreamWriter& w, const SvgNode& defs, const QSet<QString>& needed) {
+    WriteStart(w, defs);
+    for (const auto& entry : defs.children)
+        if (entry->isText() || !entry->hasAttr(QStringLiteral("id")) ||
+            needed.contains(entry->attr(QStringLiteral("id"))))
+            WriteNode(w, *entry, nullptr);
+    w.writeEndElement();
+}
+
+// Walks from the root towards the target, keeping the shared definitions it needs.
 void WritePath(QXmlStreamWriter& w, const SvgNode& node, const SvgNode& target,
-               const std::function<LayerFilter(const SvgNode&)>& filter) {
+               const std::function<LayerFilter(const SvgNode&)>& filter,
+               const QSet<QString>& needed) {
     if (&node == &target) {
         WriteNode(w, node, &filter);
+        return;
+    }
+    if (IsDefs(node)) {
+        WriteDefinitions(w, node, needed);
         return;
     }
     if (IsShared(node)) {
@@ -113,7 +219,7 @@ void WritePath(QXmlStreamWriter& w, const SvgNode& node, const SvgNode& target,
         return;
     WriteStart(w, node);
     for (const auto& child : node.children)
-        WritePath(w, *child, target, filter);
+        WritePath(w, *child, target, filter, needed);
     w.writeEndElement();
 }
 
@@ -124,7 +230,7 @@ QByteArray WriteSvgLayer(const SvgNode& root, const SvgNode& target,
     QByteArray out;
     QXmlStreamWriter w(&out);
     w.writeStartDocument();
-    WritePath(w, root, target, filter);
+    WritePath(w, root, target, filter, NeededDefinitions(target, filter));
     w.writeEndDocument();
     return out;
 }

@@ -36,8 +36,9 @@ std::unique_ptr<SvgNode> ParseSvgTree(const QByteArray& xml, const QString& what
 // What WriteSvgLayer does with a node inside the target's subtree.
 enum class LayerFilter { Keep, Drop };
 
-// Writes a document that holds the root element, every <defs> and <style>
-// (gradients and shared shapes stay reachable), the ancestors of `target`
+// Writes a document that holds the root element, every <style>, the entries
+// of the <defs> that the layer refers to (url(#id), href="#id", also through
+// other entries; entries without an id stay too), the ancestors of `target`
 // (so their transforms apply) and the target's subtree minus the nodes that
 // `filter` drops. Attributes with the skin prefix are left out.
 QByteArray WriteSvgLayer(const SvgNode& root, const SvgNode& target,

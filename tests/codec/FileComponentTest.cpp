@@ -195,6 +195,42 @@ INSTANTIATE_TEST_SUITE_P(
         InputCase{"flac", "flac", {"-c:a", "flac"}, 44100, 1, 0},
         InputCase{"raw", "RAW", {"-f", "s16le", "-c:a", "pcm_s16le"}, 44100, 2, 0}));
 
+// A WAV whose header says 16-bit PCM but whose data is MP3 (as some tools
+// write it) is read as the MP3 it holds: FFmpeg's probe of its first
+// packets finds it, also with the stream information read from 32 KB only.
+TEST(FileComponent, Mp3DataInAWavThatDeclaresPcmIsReadAsMp3) {
+    QTemporaryDir dir;
+    const QString mp3 = dir.filePath("tone.mp3");
+    ASSERT_TRUE(FfmpegSine(mp3, 1000, 44100, 2, 3.0, {"-c:a", "libmp3lame", "-b:a", "128k"}));
+    QFile source(mp3);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray data = source.readAll();
+    const auto le = [](quint32 value, int bytes) {
+        QByteArray out;
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xff);
+        return out;
+    };
+    QByteArray wav = "RIFF" + le(quint32(36 + data.size()), 4) + "WAVEfmt " + le(16, 4) + le(1, 2) +
+                     le(2, 2) + le(44100, 4) + le(44100 * 4, 4) + le(4, 2) + le(16, 2) + "data" +
+                     le(quint32(data.size()), 4) + data;
+    const QString path = dir.filePath("mp3-as-pcm.wav");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(wav);
+    file.close();
+    ASSERT_GT(data.size(), 32 * 1024);
+
+    AudioFile reader;
+    reader.OpenFile(path);
+    EXPECT_EQ(reader.FileSampleRate(), 44100);
+    EXPECT_EQ(reader.FileChannels(), 2);
+    // As PCM, the bytes would last a quarter of a second of noise. The MP3's
+    // header frame, delay and padding, which the WAV hides, count as audio.
+    EXPECT_NEAR(double(reader.Length()), double(FfmpegDecodedFrames(mp3, 2)), 3 * 1152);
+    EXPECT_NEAR(ZeroCrossingFrequency(ReadAll(reader)), 1000, 15);
+}
+
 // How far (in frames) `part` lies from position `target` of `all`: the
 // offset within +-40 at which the first channel matches best, and how well.
 std::pair<int, double> Misplacement(const SampleArray& all, const SampleArray& part,

@@ -132,12 +132,12 @@ TEST_F(WaylandWindows, RecordsPlaysAndJoins) {
     const QString output = dir_.filePath("out/joined.ogg");
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = List().saveDialog->findChild<QLineEdit*>("fileNameEdit");
-        if (!List().saveDialog->isVisible() || !box)
+        auto* box = List().SaveDialog()->findChild<QLineEdit*>("fileNameEdit");
+        if (!List().SaveDialog()->isVisible() || !box)
             return;
         answer.stop();
         box->setText(output);
-        QMetaObject::invokeMethod(List().saveDialog, "accept", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(List().SaveDialog(), "accept", Qt::QueuedConnection);
     });
     answer.start(50);
     Click("join", &List());

@@ -78,7 +78,7 @@ protected:
     // Answers the save dialog with `name` once it shows, and runs `during`
     // between the GUI's events while the join runs until it returns true.
     void Join(const QString& name, std::function<bool()> during) {
-        const SaveDialogAnswer answer(List().saveDialog, name, 50);
+        const SaveDialogAnswer answer(List().SaveDialog(), name, 50);
         QTimer act;
         act.setInterval(0);
         QObject::connect(&act, &QTimer::timeout, [&] {
@@ -276,7 +276,7 @@ TEST_F(JoinWindow, IsRefusedWhileARecordingOrAPlaybackRuns) {
     const QString recording = State().CurrentFileName;
     List().JoinFiles();
     EXPECT_EQ(boxes, QStringList{"Please stop recording first."});
-    EXPECT_FALSE(List().saveDialog->isVisible());
+    EXPECT_FALSE(List().SaveDialog()->isVisible());
     // The recording goes on into its own file, untouched by the join.
     EXPECT_TRUE(State().RecordingActive);
     ASSERT_TRUE(blocks.wait(5000));

@@ -4,19 +4,28 @@
 #include "TestAudioFiles.h"
 #include "audio/EngineState.h"
 #include "platform/audio/file/AudioFile.h"
+#include "platform/shell/InfoBox.h"
 #include "platform/skin/Skin.h"
+#include "settings/SettingsFile.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -24,6 +33,42 @@ namespace varnelo {
 namespace {
 
 using Selection = std::set<int>;
+
+// The real file component, whose open of one file waits until the other
+// workers have opened every other file of the test (or 5 s have passed, on
+// a machine with one core): that file is measured last.
+class Gate {
+public:
+    Gate(QString path, int others) : path_(std::move(path)), others_(others) {}
+    void Opening(const QString& path) {
+        std::unique_lock lock(mutex_);
+        if (path != path_) {
+            if (++opened_ == others_)
+                changed_.notify_all();
+            return;
+        }
+        changed_.wait_for(lock, std::chrono::seconds(5), [this] { return opened_ >= others_; });
+    }
+
+private:
+    QString path_;
+    int others_;
+    int opened_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+};
+
+class GatedReader : public AudioFile {
+public:
+    explicit GatedReader(Gate& gate) : gate_(gate) {}
+    void OpenFile(const QString& path, int reserved1, int reserved2) override {
+        gate_.Opening(path);
+        AudioFile::OpenFile(path, reserved1, reserved2);
+    }
+
+private:
+    Gate& gate_;
+};
 
 class JoinListTest : public testing::ListWindowRig {
 protected:
@@ -98,12 +143,32 @@ TEST_F(JoinListTest, WindowAndListViewLayout) {
     EXPECT_EQ(fileList->frameShape(), QFrame::NoFrame);
     EXPECT_EQ(fileList->palette().color(QPalette::Base), QColor(192, 192, 192));
 
-    const QStringList filters = list->openDialog->nameFilters();
+    const QStringList filters = list->OpenDialog()->nameFilters();
     ASSERT_EQ(filters.size(), 6);
     EXPECT_EQ(filters[0], QStringLiteral("All Supported Files (*.mp3 *.wav *.wma *.ogg)"));
     EXPECT_TRUE(filters[5].endsWith(QStringLiteral("(*.raw)")));
-    EXPECT_EQ(list->openDialog->fileMode(), QFileDialog::ExistingFiles);
-    EXPECT_TRUE(list->openDialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(list->OpenDialog()->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_TRUE(list->OpenDialog()->testOption(QFileDialog::DontUseNativeDialog));
+}
+
+// The file dialogs are made when first needed (a start shows neither); the
+// open dialog then starts where a dialog made with the window would have:
+// in the folder the program was started in.
+TEST_F(JoinListTest, FileDialogsAreMadeAtTheirFirstUseAndStartInTheStartFolder) {
+    const QString startFolder = QDir::currentPath();
+    ShowList();
+    EXPECT_TRUE(list->findChildren<QFileDialog*>().isEmpty());
+    // The program's working folder changes before the dialogs are made.
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(startFolder); });
+    QFileDialog* open = list->OpenDialog();
+    QFileDialog* save = list->SaveDialog();
+    EXPECT_EQ(list->findChildren<QFileDialog*>().size(), 2);
+    EXPECT_EQ(list->OpenDialog(), open); // made once
+    EXPECT_EQ(list->SaveDialog(), save);
+    EXPECT_EQ(open->directory().absolutePath(), QDir(startFolder).absolutePath());
+    EXPECT_EQ(open->objectName(), QStringLiteral("openDialog"));
+    EXPECT_EQ(save->objectName(), QStringLiteral("saveDialog"));
 }
 
 TEST_F(JoinListTest, ShowPlacesUnderMainWindowAndCloseKeepsItems) {
@@ -186,6 +251,142 @@ TEST_F(JoinListTest, UnreadableAndDeletedFilesAreReportedAndTheRestAdded) {
     EXPECT_FALSE(reader.IsOpen());
     ExpectItemsConsistent();
 }
+
+// Files are measured on worker threads, in any order: the first file of a
+// choice, measured last, is still listed first, and each refusal shows in
+// its place, after the files before it are listed and before those after it.
+TEST_F(JoinListTest, FilesMeasuredOutOfOrderAreListedAndRefusedInTheOrderGiven) {
+    const QString garbage = dir.filePath("noise.wav");
+    testing::MakeGarbage(garbage);
+    const QString missing = dir.filePath("gone.wav");
+    QStringList paths{Wav("a.wav", 1000), garbage, Wav("b.wav", 2000), missing};
+    for (int i = 0; i < 12; ++i)
+        paths << Wav(QStringLiteral("%1%2.wav").arg(QChar('c' + i % 3)).arg(i),
+                     int64_t{1000} * (3 + i % 3));
+    Gate gate(paths[0], int(paths.size()) - 1);
+    list = std::make_unique<JoinListWindow>(
+        state, reader, [&gate] { return std::make_unique<GatedReader>(gate); }, skin, &main);
+    list->SetFileChooser([&] { return std::optional<QStringList>(paths); });
+    QStringList listedAtEachMessage;
+    SetInfoBoxHandler([&](QWidget*, const QString& text) {
+        messages << text;
+        listedAtEachMessage << Names();
+    });
+
+    list->AddFiles();
+    EXPECT_EQ(
+        messages,
+        (QStringList{QStringLiteral("Read %1 error!!\nIt is not an audio file.").arg(garbage),
+                     QStringLiteral("Read %1 error!!\nThere is no such file.").arg(missing)}));
+    EXPECT_EQ(listedAtEachMessage, (QStringList{QStringLiteral("a"), QStringLiteral("ab")}));
+    QStringList expected;
+    for (const QString& path : paths)
+        if (path != garbage && path != missing)
+            expected << QFileInfo(path).fileName();
+    QStringList listed;
+    for (int i = 0; i < list->Count(); ++i)
+        listed << list->ItemCaption(i);
+    EXPECT_EQ(listed, expected);
+    EXPECT_EQ(Selected(), Selection{0});
+    ExpectItemsConsistent();
+}
+
+// While a choice is being measured the list fills and the window is live:
+// the files before the one still being measured are listed, a second choice
+// made meanwhile follows the first, and a join waits for them.
+struct DuringAddCase {
+    const char* name;
+    bool addMore;
+    bool join;
+    bool stop;
+    const char* listed; // captions' first letters once the add returns
+    Selection selected;
+    int messages;
+};
+
+void PrintTo(const DuringAddCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DuringAddTest : public JoinListTest, public ::testing::WithParamInterface<DuringAddCase> {};
+
+TEST_P(DuringAddTest, TheListFillsAndTheWindowIsLive) {
+    const DuringAddCase& c = GetParam();
+    const QStringList first{Wav("a.wav", 1000), Wav("b.wav", 2000), Wav("c.wav", 3000),
+                            Wav("d.wav", 4000)};
+    const QStringList second{Wav("e.wav", 5000), Wav("f.wav", 6000)};
+    // d.wav waits until the timer below has looked at the list.
+    std::mutex mutex;
+    std::condition_variable released;
+    bool open = false;
+    struct HeldReader : AudioFile {
+        std::function<void(const QString&)> opening;
+        void OpenFile(const QString& path, int r1, int r2) override {
+            opening(path);
+            AudioFile::OpenFile(path, r1, r2);
+        }
+    };
+    list = std::make_unique<JoinListWindow>(
+        state, reader,
+        [&] {
+            auto held = std::make_unique<HeldReader>();
+            held->opening = [&](const QString& path) {
+                std::unique_lock lock(mutex);
+                if (path == first.last())
+                    released.wait_for(lock, std::chrono::seconds(20), [&] { return open; });
+            };
+            return held;
+        },
+        skin, &main);
+    list->SetFileChooser([&] { return std::optional<QStringList>(first); });
+    SettingsFile settings(dir.filePath("Varn.ini"));
+    AudioFile writer;
+    list->SetJoinParts(settings, writer, {}, [] { return std::make_unique<AudioFile>(); });
+    ShowList();
+
+    int listedMeanwhile = -1;
+    bool addingMeanwhile = false;
+    QTimer look;
+    look.setInterval(5);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (list->Count() < 3)
+            return;
+        look.stop();
+        listedMeanwhile = list->Count();
+        addingMeanwhile = list->IsAdding();
+        if (c.addMore)
+            list->AddPaths(second); // returns at once: listed after the first choice
+        if (c.join)
+            list->JoinFiles();
+        if (c.stop)
+            list->StopAdding();
+        std::lock_guard lock(mutex);
+        open = true;
+        released.notify_all();
+    });
+    look.start();
+    list->AddFiles();
+
+    EXPECT_EQ(listedMeanwhile, 3);
+    EXPECT_TRUE(addingMeanwhile);
+    EXPECT_FALSE(list->IsAdding());
+    EXPECT_EQ(Names(), QString::fromLatin1(c.listed));
+    EXPECT_EQ(Selected(), c.selected);
+    EXPECT_EQ(messages.size(), c.messages) << messages.join(" | ").toStdString();
+    if (c.join) {
+        EXPECT_EQ(messages.value(0), QStringLiteral("Please wait until the files are added."));
+        EXPECT_FALSE(state.JoinActive);
+    }
+    ExpectItemsConsistent();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DuringAddTest,
+    ::testing::Values(DuringAddCase{"Nothing", false, false, false, "abcd", {0}, 0},
+                      DuringAddCase{"AnotherChoiceFollows", true, false, false, "abcdef", {4}, 0},
+                      DuringAddCase{"AJoinIsRefused", false, true, false, "abcd", {0}, 1},
+                      DuringAddCase{"ClosingDropsTheRest", false, false, true, "abc", {0}, 0}),
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(JoinListTest, FinishedRecordingIsAddedSelectedWithoutFocusWhileHidden) {
     Add({Wav("a.wav", 1000), Wav("b.wav", 2000)});
@@ -353,7 +554,7 @@ TEST_P(ClickTest, SelectsAndRemembers) {
     const ClickCase& c = GetParam();
     QStringList paths;
     for (int i = 0; i < c.items; ++i)
-        paths << Wav(QStringLiteral("%1.wav").arg(QChar('a' + i)), 1000 * (i + 1));
+        paths << Wav(QStringLiteral("%1.wav").arg(QChar('a' + i)), int64_t{1000} * (i + 1));
     if (!paths.isEmpty())
         Add(paths);
     ShowList();
@@ -454,7 +655,7 @@ TEST_F(JoinListTest, OpenDialogAddsTheChosenFiles) {
     const QString a = Wav("a.wav", 1000);
     const QString b = Wav("b.wav", 2000);
     list->SetFileChooser(nullptr); // the real dialog
-    QFileDialog* dialog = list->openDialog;
+    QFileDialog* dialog = list->OpenDialog();
     QTimer::singleShot(0, dialog, [&] {
         dialog->setDirectory(dir.path());
         dialog->selectFile(QStringLiteral("\"a.wav\" \"b.wav\""));

@@ -109,7 +109,7 @@ protected:
         return dir_.filePath("out/" + QFileInfo(source).completeBaseName() + ".ogg");
     }
     void Join(const QString& source) {
-        const testing::SaveDialogAnswer answer(List().saveDialog, JoinedFile(source));
+        const testing::SaveDialogAnswer answer(List().SaveDialog(), JoinedFile(source));
         List().JoinFiles();
     }
     Snapshot Now() {

@@ -77,7 +77,7 @@ protected:
     // The join of the list into out/joined.ogg, the save dialog answered.
     QString JoinedFile() const { return dir_.filePath("out/joined.ogg"); }
     void Join() {
-        const testing::SaveDialogAnswer answer(List().saveDialog, JoinedFile());
+        const testing::SaveDialogAnswer answer(List().SaveDialog(), JoinedFile());
         try {
             List().JoinFiles();
         } catch (const std::exception& error) {

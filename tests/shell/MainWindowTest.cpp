@@ -365,7 +365,7 @@ QStringList ListedFiles(QFileDialog& dialog, int expected) {
 // The open dialog names its file types as the user knows them and lists only
 // the files of the chosen type.
 TEST_F(MainWindowTest, OpenDialogNamesItsFileTypesAndListsOnlyTheirFiles) {
-    QFileDialog& dialog = *program_->listWindow->openDialog;
+    QFileDialog& dialog = *program_->listWindow->OpenDialog();
     auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
     ASSERT_NE(types, nullptr);
     QStringList names;
@@ -392,7 +392,7 @@ TEST_F(MainWindowTest, OpenDialogNamesItsFileTypesAndListsOnlyTheirFiles) {
 }
 
 TEST_F(MainWindowTest, SaveDialogOfTheJoinNamesItsFileTypeAsTheOpenDialogDoes) {
-    auto* types = program_->listWindow->saveDialog->findChild<QComboBox*>("fileTypeCombo");
+    auto* types = program_->listWindow->SaveDialog()->findChild<QComboBox*>("fileTypeCombo");
     ASSERT_NE(types, nullptr);
     ASSERT_EQ(types->count(), 1);
     EXPECT_EQ(types->itemText(0), "OGG Files(*.ogg)");

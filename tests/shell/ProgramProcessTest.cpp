@@ -1,7 +1,8 @@
 // The real executable on the offscreen platform and the simulated sound
-// server: it comes up, a second start leaves at once, and a missing skin
-// stops the program with a message.
+// server: it comes up, a second start leaves at once, a missing skin stops
+// the program with a message, and FFmpeg is loaded only once a file is read.
 #include "ProgramProcess.h"
+#include "TestAudioFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +32,12 @@ protected:
             out += process.readAllStandardOutput();
         }
         return out;
+    }
+
+    // Whether the running process has one of FFmpeg's libraries mapped.
+    static bool MapsFfmpeg(const QProcess& process) {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libavcodec.so");
     }
 
     varnelo::testing::ProgramHome home_;
@@ -69,6 +76,28 @@ TEST_F(ProgramProcess, ASecondStartLeavesAtOnceWhileTheFirstRuns) {
     EXPECT_EQ(ReadUntil(third, "ready"), "ready\n");
     ASSERT_TRUE(third.waitForFinished(20000));
     EXPECT_EQ(third.exitCode(), 0);
+}
+
+// FFmpeg's libraries (and their hundred dependencies) cost a start much of
+// its time and memory: they come with the first file the program reads.
+TEST_F(ProgramProcess, FfmpegIsLoadedByTheFirstFileReadNotByTheStart) {
+    QProcess first;
+    Start(first, "print");
+    ASSERT_EQ(ReadUntil(first, "ready"), "ready\n");
+    EXPECT_FALSE(MapsFfmpeg(first));
+
+    // A later start hands a file over; the list measures it through FFmpeg.
+    const QString wav = QDir(home_.home.path()).filePath("tone.wav");
+    varnelo::testing::MakeWav(wav, 44100, 2, 44100);
+    QProcess second;
+    ASSERT_TRUE(home_.Start(second, kProgram, "exit", {wav}));
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitCode(), 0);
+    const QByteArray listed = "listed: " + wav.toUtf8();
+    EXPECT_TRUE(ReadUntil(first, listed).contains(listed));
+    EXPECT_TRUE(MapsFfmpeg(first));
+    first.kill();
+    first.waitForFinished(20000);
 }
 
 TEST_F(ProgramProcess, AMissingSkinStopsTheProgramWithItsMessage) {

@@ -4,12 +4,15 @@
 // errors of broken skin files.
 #include "platform/core/AppError.h"
 #include "platform/skin/Skin.h"
+#include "platform/skin/SvgTree.h"
 
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QRegularExpression>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -576,6 +579,65 @@ TEST(SkinLoadErrors, UnknownFormAndUnskinnedWindowsAreErrors) {
                   QStringLiteral("The skin file %1 has no form \"Ve3zod\"").arg(kDefaultSkin));
     }
     EXPECT_THROW(skin.GetSkinObject(&w), AppError);
+}
+
+// Each look is a document of its own: it keeps the definitions its drawing
+// refers to (directly, through its groups, its style sheet or another
+// definition) and leaves the others out, so it draws as in the whole skin.
+TEST(SkinLayers, ALookKeepsTheDefinitionsItRefersToAndNoOthers) {
+    const QByteArray svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg"
+        xmlns:xlink="http://www.w3.org/1999/xlink" xmlns:skin="urn:varnelo:skin"
+        width="50" height="10" viewBox="0 0 50 10">
+      <defs>
+        <linearGradient id="base"><stop offset="0" stop-color="#ff0000"/>
+          <stop offset="1" stop-color="#ff0000"/></linearGradient>
+        <linearGradient id="derived" xlink:href="#base"/>
+        <linearGradient id="inline"><stop offset="0" stop-color="#ffff00"/>
+          <stop offset="1" stop-color="#ffff00"/></linearGradient>
+        <linearGradient id="sheet"><stop offset="0" stop-color="#0000ff"/>
+          <stop offset="1" stop-color="#0000ff"/></linearGradient>
+        <linearGradient id="group"><stop offset="0" stop-color="#00ff00"/>
+          <stop offset="1" stop-color="#00ff00"/></linearGradient>
+        <linearGradient id="unused"><stop offset="0" stop-color="#ffffff"/></linearGradient>
+        <linearGradient id="dropped"><stop offset="0" stop-color="#ff00ff"/></linearGradient>
+        <rect width="1" height="1" fill="#123456"/>
+      </defs>
+      <style>.sheet { fill: url(#sheet); }</style>
+      <g fill="url(#group)">
+        <g skin:object="look">
+          <rect x="0" y="0" width="10" height="10" fill="url(#derived)"/>
+          <rect x="10" y="0" width="10" height="10" style="fill:url(#inline)"/>
+          <rect x="20" y="0" width="10" height="10" class="sheet"/>
+          <rect x="30" y="0" width="10" height="10"/>
+          <rect x="40" y="0" width="10" height="10" fill="url(#dropped)" skin:state="hover"/>
+        </g>
+      </g>
+    </svg>)svg";
+    const std::unique_ptr<SvgNode> root = ParseSvgTree(svg, QStringLiteral("test"));
+    const SvgNode* look = root->children[2]->children[0].get();
+    ASSERT_EQ(look->attr(QStringLiteral("skin:object")), QStringLiteral("look"));
+    const QByteArray layer = WriteSvgLayer(*root, *look, [](const SvgNode& n) {
+        return n.hasAttr(QStringLiteral("skin:state")) ? LayerFilter::Drop : LayerFilter::Keep;
+    });
+
+    for (const char* kept :
+         {"\"base\"", "\"derived\"", "\"inline\"", "\"sheet\"", "\"group\"", "#123456"})
+        EXPECT_TRUE(layer.contains(kept)) << kept << " missing from " << layer.toStdString();
+    for (const char* left : {"\"unused\"", "\"dropped\"", "skin:"})
+        EXPECT_FALSE(layer.contains(left)) << left << " kept in " << layer.toStdString();
+
+    QSvgRenderer renderer(layer);
+    ASSERT_TRUE(renderer.isValid());
+    QImage image(50, 10, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(255, 0, 0));    // through another definition
+    EXPECT_EQ(image.pixelColor(15, 5), QColor(255, 255, 0)); // from a style attribute
+    EXPECT_EQ(image.pixelColor(25, 5), QColor(0, 0, 255));   // from the style sheet
+    EXPECT_EQ(image.pixelColor(35, 5), QColor(0, 255, 0));   // from an enclosing group
+    EXPECT_EQ(image.pixelColor(45, 5).alpha(), 0);           // the dropped state's drawing
 }
 
 // A skin destroyed before its windows leaves them drawable, without objects.

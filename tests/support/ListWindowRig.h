@@ -25,7 +25,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         skin.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
         main.setGeometry(100, 80, 400, 150);
-        list = std::make_unique<JoinListWindow>(state, reader, skin, &main);
+        list = std::make_unique<JoinListWindow>(
+            state, reader, [] { return std::make_unique<AudioFile>(); }, skin, &main);
         list->SetFileChooser([this]() -> std::optional<QStringList> {
             ++dialogRuns;
             return chosen;

@@ -1,17 +1,13 @@
 #include "platform/audio/file/FfmpegDecoder.h"
 
+#include "platform/audio/ffmpeg/FfmpegLibraries.h"
 #include "platform/audio/file/FileCheck.h"
 #include "platform/audio/file/SwrAppend.h"
 #include "platform/core/AppError.h"
 #include "platform/core/BoundedFileWork.h"
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
 #include <libavutil/intreadwrite.h>
-#include <libavutil/opt.h>
-#include <libavutil/time.h>
-#include <libswresample/swresample.h>
 }
 
 #include <QFile>
@@ -26,7 +22,7 @@ namespace {
 
 QString avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
+    Ffmpeg().av_strerror(code, text, sizeof text);
     return QString::fromUtf8(text);
 }
 
@@ -48,7 +44,7 @@ constexpr int64_t kOpenTimeLimitUs = 10'000'000;
 // FFmpeg asks before each read: every read is an answer of the file.
 int OpenTimedOut(void* deadline) {
     NoteFileProgress();
-    return av_gettime_relative() > *static_cast<int64_t*>(deadline) ? 1 : 0;
+    return Ffmpeg().av_gettime_relative() > *static_cast<int64_t*>(deadline) ? 1 : 0;
 }
 
 int NoteAnswer(void*) {
@@ -81,17 +77,19 @@ bool WavIsCutOff(const QString& path) {
 // packets' durations less the encoder delay and padding FFmpeg announces.
 // Reads headers only, never decodes.
 int64_t ScanMp3Frames(AVFormatContext* format, int stream, AVPacket* packet, int rate) {
+    const FfmpegFunctions& ff = Ffmpeg();
     const AVRational timeBase = format->streams[stream]->time_base;
     int64_t total = 0;
-    while (av_read_frame(format, packet) >= 0) {
+    while (ff.av_read_frame(format, packet) >= 0) {
         if (packet->stream_index == stream) {
-            total += av_rescale_q(packet->duration, timeBase, AVRational{1, rate});
+            total += ff.av_rescale_q(packet->duration, timeBase, AVRational{1, rate});
             size_t size = 0;
-            const uint8_t* skip = av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
+            const uint8_t* skip =
+                ff.av_packet_get_side_data(packet, AV_PKT_DATA_SKIP_SAMPLES, &size);
             if (skip && size >= 8)
                 total -= int64_t(AV_RL32(skip)) + int64_t(AV_RL32(skip + 4));
         }
-        av_packet_unref(packet);
+        ff.av_packet_unref(packet);
     }
     return std::max<int64_t>(total, 0);
 }
@@ -158,7 +156,7 @@ bool ContainerLengthIsExact(AVCodecID codec) {
         return true;
     default: {
         // PCM in WAV and the like: one packet holds whole samples.
-        const AVCodecDescriptor* d = avcodec_descriptor_get(codec);
+        const AVCodecDescriptor* d = Ffmpeg().avcodec_descriptor_get(codec);
         return d && d->type == AVMEDIA_TYPE_AUDIO && (d->props & AV_CODEC_PROP_LOSSLESS) &&
                (d->props & AV_CODEC_PROP_INTRA_ONLY);
     }
@@ -184,6 +182,22 @@ bool PlausibleBitrate(int64_t bitsPerSecond) {
     return bitsPerSecond > 0 && bitsPerSecond <= 20'000'000;
 }
 
+// Whether the file begins as a WAV file does.
+bool LooksLikeWav(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(12);
+    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
+}
+
+// FFmpeg probes the first packets of a 16-bit PCM WAV for another codec
+// declared as PCM (MP3 in a WAV), again at every doubling of what it read,
+// up to 32 packets of 4 KB: twenty times the cost of the rest of the open,
+// and as much again while the first packets are read. Such a file shows
+// within its first few kilobytes: 8 packets are probed.
+constexpr int kWavProbePackets = 8;
+
 // Decoder slack at the end of a stream that is padded or cut silently;
 // anything shorter than this means the file is cut off.
 constexpr int64_t EndSlackFrames = 8192;
@@ -194,9 +208,9 @@ constexpr int64_t kOverrunFrames = 8192;
 
 } // namespace
 
-FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path) {
+FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path), ff_(Ffmpeg()) {
     // Damaged frames are handled here; FFmpeg's own chatter would only reach stderr.
-    static const bool quiet = (av_log_set_level(AV_LOG_FATAL), true);
+    static const bool quiet = (ff_.av_log_set_level(AV_LOG_FATAL), true);
     (void)quiet;
     const QFileInfo info(path);
     if (info.exists() && info.isFile() && info.size() == 0)
@@ -205,29 +219,31 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path) {
     // not reach another of FFmpeg's protocols, nor a playlist format open
     // further files.
     const QByteArray name = "file:" + path.toLocal8Bit();
-    format_ = avformat_alloc_context();
+    format_ = ff_.avformat_alloc_context();
     if (!format_)
         fail(QStringLiteral("out of memory"));
-    openDeadline_ = av_gettime_relative() + kOpenTimeLimitUs;
+    openDeadline_ = ff_.av_gettime_relative() + kOpenTimeLimitUs;
     format_->interrupt_callback.callback = &OpenTimedOut;
     format_->interrupt_callback.opaque = &openDeadline_;
+    if (LooksLikeWav(path))
+        format_->max_probe_packets = kWavProbePackets;
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
-    int rc = avformat_open_input(&format_, name.constData(), nullptr, &options);
-    av_dict_free(&options);
+    ff_.av_dict_set(&options, "protocol_whitelist", "file", 0);
+    int rc = ff_.avformat_open_input(&format_, name.constData(), nullptr, &options);
+    ff_.av_dict_free(&options);
     if (rc < 0) {
         format_ = nullptr; // freed by the failed open
         fail(OpenFailure(rc));
     }
     try {
-        if ((rc = avformat_find_stream_info(format_, nullptr)) < 0)
+        if ((rc = ff_.avformat_find_stream_info(format_, nullptr)) < 0)
             fail(OpenFailure(rc));
         // Later reads (a length scan, playback, a join) run on their own pace.
         // The file's I/O context keeps its own copy of the callback, with the
         // same deadline: that deadline is lifted, not only the callback.
         openDeadline_ = std::numeric_limits<int64_t>::max();
         format_->interrupt_callback.callback = &NoteAnswer;
-        stream_ = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+        stream_ = ff_.av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         for (unsigned i = 0; stream_ < 0 && i < format_->nb_streams; ++i)
             if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
                 format_->streams[i]->codecpar->ch_layout.nb_channels <= 0)
@@ -245,7 +261,7 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path) {
             fail(QStringLiteral("the file is cut off or damaged"));
         const int64_t containerLength =
             st->duration != AV_NOPTS_VALUE && st->duration > 0 && !estimated
-                ? av_rescale_q(st->duration, st->time_base, AVRational{1, rate_})
+                ? ff_.av_rescale_q(st->duration, st->time_base, AVRational{1, rate_})
                 : -1;
         if (codec_->codec_id == AV_CODEC_ID_MP3) {
             // The Xing/LAME header when there is one; otherwise the frame
@@ -260,7 +276,7 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path) {
             // Opus announces priming samples the decoder drops.
             if (codec_->codec_id == AV_CODEC_ID_OPUS && st->codecpar->initial_padding > 0)
                 length_ = std::max<int64_t>(
-                    0, length_ - av_rescale(st->codecpar->initial_padding, rate_, 48000));
+                    0, length_ - ff_.av_rescale(st->codecpar->initial_padding, rate_, 48000));
         } else if (containerLength >= 0) {
             // The container states the play time (ASF's WMA to the millisecond):
             // that is the length, and reading pads or cuts the decoder's few
@@ -274,7 +290,7 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path) {
             // A header that promised much more than the file holds: cut off.
             if (estimated && st->duration != AV_NOPTS_VALUE) {
                 const int64_t promised =
-                    av_rescale_q(st->duration, st->time_base, AVRational{1, rate_});
+                    ff_.av_rescale_q(st->duration, st->time_base, AVRational{1, rate_});
                 if (length_ < promised * 9 / 10 && length_ + rate_ < promised)
                     fail(QStringLiteral("the file is cut off or damaged"));
             }
@@ -290,11 +306,11 @@ FfmpegDecoder::~FfmpegDecoder() {
 }
 
 void FfmpegDecoder::release() {
-    swr_free(&swr_);
-    av_frame_free(&frame_);
-    av_packet_free(&packet_);
-    avcodec_free_context(&codec_);
-    avformat_close_input(&format_);
+    ff_.swr_free(&swr_);
+    ff_.av_frame_free(&frame_);
+    ff_.av_packet_free(&packet_);
+    ff_.avcodec_free_context(&codec_);
+    ff_.avformat_close_input(&format_);
 }
 
 void FfmpegDecoder::fail(const QString& reason) const {
@@ -303,21 +319,21 @@ void FfmpegDecoder::fail(const QString& reason) const {
 
 void FfmpegDecoder::openCodec() {
     const AVCodecParameters* par = format_->streams[stream_]->codecpar;
-    const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+    const AVCodec* decoder = ff_.avcodec_find_decoder(par->codec_id);
     if (!decoder)
         fail(QStringLiteral("no decoder for its audio format"));
-    codec_ = avcodec_alloc_context3(decoder);
-    if (!codec_ || avcodec_parameters_to_context(codec_, par) < 0)
+    codec_ = ff_.avcodec_alloc_context3(decoder);
+    if (!codec_ || ff_.avcodec_parameters_to_context(codec_, par) < 0)
         fail(QStringLiteral("out of memory"));
-    int rc = avcodec_open2(codec_, decoder, nullptr);
+    int rc = ff_.avcodec_open2(codec_, decoder, nullptr);
     if (rc < 0)
         fail(avError(rc));
     rate_ = codec_->sample_rate;
     channels_ = codec_->ch_layout.nb_channels;
     if (rate_ <= 0 || channels_ <= 0)
         fail(QStringLiteral("it has no channels or no sample rate"));
-    packet_ = av_packet_alloc();
-    frame_ = av_frame_alloc();
+    packet_ = ff_.av_packet_alloc();
+    frame_ = ff_.av_frame_alloc();
     if (!packet_ || !frame_)
         fail(QStringLiteral("out of memory"));
 }
@@ -325,11 +341,12 @@ void FfmpegDecoder::openCodec() {
 void FfmpegDecoder::appendFrame(AVFrame* frame, std::vector<float>& into) {
     if (!swr_) {
         AVChannelLayout layout;
-        av_channel_layout_default(&layout, channels_);
-        int rc = swr_alloc_set_opts2(&swr_, &layout, AV_SAMPLE_FMT_FLT, rate_, &frame->ch_layout,
-                                     AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&layout);
-        if (rc < 0 || swr_init(swr_) < 0)
+        ff_.av_channel_layout_default(&layout, channels_);
+        int rc =
+            ff_.swr_alloc_set_opts2(&swr_, &layout, AV_SAMPLE_FMT_FLT, rate_, &frame->ch_layout,
+                                    AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+        ff_.av_channel_layout_uninit(&layout);
+        if (rc < 0 || ff_.swr_init(swr_) < 0)
             fail(QStringLiteral("its samples cannot be converted"));
     }
     const size_t at = into.size();
@@ -345,8 +362,8 @@ void FfmpegDecoder::appendFrame(AVFrame* frame, std::vector<float>& into) {
         const int64_t pts = frame->best_effort_timestamp;
         decodedEnd_ = pts == AV_NOPTS_VALUE
                           ? skipUntil_
-                          : std::max<int64_t>(
-                                0, av_rescale_q(pts - start, st->time_base, AVRational{1, rate_}));
+                          : std::max<int64_t>(0, ff_.av_rescale_q(pts - start, st->time_base,
+                                                                  AVRational{1, rate_}));
     }
     // Frames before the seek target are dropped.
     const int64_t first = decodedEnd_;
@@ -359,12 +376,12 @@ void FfmpegDecoder::appendFrame(AVFrame* frame, std::vector<float>& into) {
 
 bool FfmpegDecoder::decodeMore(std::vector<float>& into) {
     while (true) {
-        int rc = avcodec_receive_frame(codec_, frame_);
+        int rc = ff_.avcodec_receive_frame(codec_, frame_);
         if (rc == 0) {
             if (frame_->ch_layout.nb_channels != channels_)
                 fail(QStringLiteral("its channel count changes inside the file"));
             appendFrame(frame_, into);
-            av_frame_unref(frame_);
+            ff_.av_frame_unref(frame_);
             return true;
         }
         if (rc == AVERROR_EOF) {
@@ -376,19 +393,19 @@ bool FfmpegDecoder::decodeMore(std::vector<float>& into) {
         if (rc != AVERROR(EAGAIN))
             fail(avError(rc));
 
-        rc = av_read_frame(format_, packet_);
+        rc = ff_.av_read_frame(format_, packet_);
         if (rc < 0) {
-            avcodec_send_packet(codec_, nullptr); // drain
+            ff_.avcodec_send_packet(codec_, nullptr); // drain
             continue;
         }
         if (packet_->stream_index == stream_) {
-            const int sent = avcodec_send_packet(codec_, packet_);
+            const int sent = ff_.avcodec_send_packet(codec_, packet_);
             // A damaged packet is skipped; the decoder resynchronises.
             if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA &&
                 sent != AVERROR(EINVAL))
                 fail(avError(sent));
         }
-        av_packet_unref(packet_);
+        ff_.av_packet_unref(packet_);
     }
 }
 
@@ -403,17 +420,17 @@ int64_t FfmpegDecoder::countFrames() {
 void FfmpegDecoder::rewind(int64_t targetFrame) {
     const AVStream* st = format_->streams[stream_];
     int64_t startTs = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-    int64_t ts = startTs + av_rescale_q(targetFrame, AVRational{1, rate_}, st->time_base);
-    int rc = av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD);
+    int64_t ts = startTs + ff_.av_rescale_q(targetFrame, AVRational{1, rate_}, st->time_base);
+    int rc = ff_.av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD);
     if (rc < 0 && targetFrame > 0) {
         ts = startTs;
         targetFrame = 0;
-        rc = av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD);
+        rc = ff_.av_seek_frame(format_, stream_, ts, AVSEEK_FLAG_BACKWARD);
     }
     if (rc < 0)
-        rc = avformat_seek_file(format_, stream_, INT64_MIN, startTs, startTs, 0);
-    avcodec_flush_buffers(codec_);
-    swr_free(&swr_);
+        rc = ff_.avformat_seek_file(format_, stream_, INT64_MIN, startTs, startTs, 0);
+    ff_.avcodec_flush_buffers(codec_);
+    ff_.swr_free(&swr_);
     fifo_.clear();
     fifoRead_ = 0;
     streamEnded_ = false;

@@ -12,6 +12,8 @@ struct SwrContext;
 
 namespace varnelo {
 
+struct FfmpegFunctions;
+
 // Every format FFmpeg reads (MP3, WAV, WMA, OGG Vorbis/Opus, FLAC...).
 // The length comes from the container or the MP3 header when they state it,
 // from the MP3 frame headers when not, and is counted by decoding only for
@@ -41,6 +43,7 @@ private:
     void rewind(int64_t targetFrame);
 
     QString path_;
+    const FfmpegFunctions& ff_;
     int64_t openDeadline_ = 0; // monotonic microseconds; the open gives up after it
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;

@@ -1,28 +1,25 @@
 #include "platform/audio/file/SampleConverter.h"
 
+#include "platform/audio/ffmpeg/FfmpegLibraries.h"
 #include "platform/audio/file/SwrAppend.h"
 #include "platform/core/AppError.h"
 
 #include <algorithm>
 
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libswresample/swresample.h>
-}
-
 namespace varnelo {
 
 SampleConverter::SampleConverter(int inRate, int inChannels, int outRate, int outChannels)
     : inChannels_(inChannels), outChannels_(outChannels) {
+    const FfmpegFunctions& ff = Ffmpeg();
     AVChannelLayout in, out;
-    av_channel_layout_default(&in, inChannels);
-    av_channel_layout_default(&out, outChannels);
-    const int rc = swr_alloc_set_opts2(&swr_, &out, AV_SAMPLE_FMT_FLT, outRate, &in,
-                                       AV_SAMPLE_FMT_FLT, inRate, 0, nullptr);
-    av_channel_layout_uninit(&in);
-    av_channel_layout_uninit(&out);
-    if (rc < 0 || swr_init(swr_) < 0) {
-        swr_free(&swr_);
+    ff.av_channel_layout_default(&in, inChannels);
+    ff.av_channel_layout_default(&out, outChannels);
+    const int rc = ff.swr_alloc_set_opts2(&swr_, &out, AV_SAMPLE_FMT_FLT, outRate, &in,
+                                          AV_SAMPLE_FMT_FLT, inRate, 0, nullptr);
+    ff.av_channel_layout_uninit(&in);
+    ff.av_channel_layout_uninit(&out);
+    if (rc < 0 || ff.swr_init(swr_) < 0) {
+        ff.swr_free(&swr_);
         throw AppError(QStringLiteral("Cannot convert %1 Hz, %2 channel(s) to %3 Hz, %4 channel(s)")
                            .arg(inRate)
                            .arg(inChannels)
@@ -32,15 +29,17 @@ SampleConverter::SampleConverter(int inRate, int inChannels, int outRate, int ou
 }
 
 SampleConverter::~SampleConverter() {
-    swr_free(&swr_);
+    // Only made once the libraries were loaded.
+    Ffmpeg().swr_free(&swr_);
 }
 
 void SampleConverter::Convert(const float* samples, int64_t frames, std::vector<float>& out) {
     out.clear();
+    const FfmpegFunctions& ff = Ffmpeg();
     // The whole result and a piece's slack fit, so the array never moves
     // while it fills.
-    const int bound = std::max(swr_get_out_samples(swr_, int(frames)), 0) +
-                      std::max(swr_get_out_samples(swr_, int(kPieceFrames)), 0);
+    const int bound = std::max(ff.swr_get_out_samples(swr_, int(frames)), 0) +
+                      std::max(ff.swr_get_out_samples(swr_, int(kPieceFrames)), 0);
     out.reserve(size_t(bound) * size_t(outChannels_));
     // Piece by piece, the resampler's own buffers stay small and in the
     // cache; it keeps its place across calls, so the result is the same.

@@ -1,12 +1,10 @@
 #include "platform/audio/visual/SpectrumAnalyzer.h"
 
+#include "platform/audio/ffmpeg/FfmpegLibraries.h"
+
 #include <algorithm>
 #include <cmath>
-
-extern "C" {
-#include <libavutil/mem.h>
-#include <libavutil/tx.h>
-}
+#include <cstddef>
 
 namespace varnelo {
 namespace {
@@ -20,9 +18,13 @@ constexpr float kFloorDb = -60.0f; // the bottom of a bar
 SpectrumAnalyzer::SpectrumAnalyzer() = default;
 
 SpectrumAnalyzer::~SpectrumAnalyzer() {
-    av_tx_uninit(&tx_);
-    av_free(in_);
-    av_free(out_);
+    // An analyser that never analysed leaves FFmpeg unloaded.
+    if (!tx_ && !in_ && !out_)
+        return;
+    const FfmpegFunctions& ff = Ffmpeg();
+    ff.av_tx_uninit(&tx_);
+    ff.av_free(in_);
+    ff.av_free(out_);
 }
 
 int SpectrumAnalyzer::WindowSize(int rate) {
@@ -58,17 +60,18 @@ void SpectrumAnalyzer::Prepare(int rate) {
     const int size = WindowSize(rate);
     if (size != size_) {
         size_ = size;
-        av_tx_uninit(&tx_);
-        av_free(in_);
-        av_free(out_);
+        const FfmpegFunctions& ff = Ffmpeg();
+        ff.av_tx_uninit(&tx_);
+        ff.av_free(in_);
+        ff.av_free(out_);
         const float scale = 1.0f;
         av_tx_fn fn = nullptr;
         // Real input: the same bins in about three quarters of the time a
         // complex transform of the length takes.
-        av_tx_init(&tx_, &fn, AV_TX_FLOAT_RDFT, 0, size_, &scale, 0);
+        ff.av_tx_init(&tx_, &fn, AV_TX_FLOAT_RDFT, 0, size_, &scale, 0);
         txFn_ = fn;
-        in_ = static_cast<float*>(av_malloc_array(size_, sizeof(float)));
-        out_ = static_cast<float*>(av_malloc_array(size_ + 2, sizeof(float)));
+        in_ = static_cast<float*>(ff.av_malloc_array(size_, sizeof(float)));
+        out_ = static_cast<float*>(ff.av_malloc_array(size_ + 2, sizeof(float)));
         window_.resize(size_);
         binPower_.resize(size_ / 2 + 1);
         double sumSquares = 0;
