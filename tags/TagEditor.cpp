@@ -6,8 +6,8 @@
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
 #include "tags/StoredTags.h"
-#include "ui/DigitFilter.h"
 #include "ui/DialogStyle.h"
+#include "ui/DigitFilter.h"
 
 #include <QComboBox>
 #include <QFormLayout>
