@@ -8,8 +8,12 @@
 #include "UnattendedRig.h"
 #include "settings/SettingsKeys.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace varnelo::testing {
 namespace {
@@ -61,17 +65,26 @@ TEST_P(TakeEndings, TheFilesHoldEverySampleUpToTheEnd) {
     c.end(*this);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 
-    // The take's files in the order they were finished: a replacing take's
-    // file comes after them, and is not the take's.
-    const QStringList files = QDir(outDir).entryList(QDir::Files, QDir::Time | QDir::Reversed);
-    ASSERT_GE(files.size(), c.files);
-    QByteArray pcm;
-    for (const QString& name : files.mid(0, c.files)) {
+    // The take's files; a replacing take's file (the one recorded last) is
+    // not the take's. Files finished within one tick of the file system's
+    // clock share their time, so the parts are put in order by the count
+    // each begins with.
+    QStringList files = QDir(outDir).entryList(QDir::Files);
+    if (files.size() > c.files)
+        files.removeAll(QFileInfo(state.CurrentFileName).fileName());
+    ASSERT_EQ(files.size(), c.files);
+    std::vector<std::vector<int64_t>> parts;
+    for (const QString& name : files) {
         QFile file(Out(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        pcm += file.readAll();
+        parts.push_back(DecodeCounts(file.readAll()));
     }
-    const std::vector<int64_t> counts = DecodeCounts(pcm);
+    std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
+        return !a.empty() && (b.empty() || a.front() < b.front());
+    });
+    std::vector<int64_t> counts;
+    for (const std::vector<int64_t>& part : parts)
+        counts.insert(counts.end(), part.begin(), part.end());
     const int64_t expected = c.frames > 0 ? c.frames : ms * kRate / 1000;
     EXPECT_EQ(int64_t(counts.size()), expected)
         << (expected - int64_t(counts.size())) * 1000 / kRate << " ms lost at the end";
