@@ -46,8 +46,6 @@ public:
     WindowSystemChoice(int argc, char** argv);
     // Call once the application object exists.
     void Forget();
-    // What was asked for, or empty when Qt chose.
-    QByteArray Chosen() const { return chosen_; }
 
 private:
     QByteArray chosen_;

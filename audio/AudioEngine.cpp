@@ -315,11 +315,7 @@ void AudioEngine::TagNewTake(bool takesTags) {
         } catch (const std::exception&) {
         }
     }
-    writer_.SetComments(TakeComments());
-}
-
-FileComments AudioEngine::TakeComments() const {
-    return takeTags_;
+    writer_.SetComments(takeTags_);
 }
 
 QString AudioEngine::RetagTake() {
@@ -328,7 +324,7 @@ QString AudioEngine::RetagTake() {
     // Refused now: the take keeps what it got at its start.
     if (tags && *tags != takeTags_) {
         takeTags_ = *tags;
-        writer_.SetComments(TakeComments());
+        writer_.SetComments(takeTags_);
     }
     return refusal;
 }

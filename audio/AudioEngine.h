@@ -103,10 +103,6 @@ private:
     // got at its start. Returns why the stored tags cannot be written, empty
     // when they can.
     QString RetagTake();
-    // What the take's file holds in its comment header: its tags (and
-    // whatever else marks the take). The writer rewrites the header when it
-    // is finished only when this changed.
-    FileComments TakeComments() const;
     void ApplyLengthLimit(int64_t seconds);
     void RollOver();
     void EndAbandonedCapture();
