@@ -132,6 +132,7 @@ OutageFigures RunOutageTake(Outage outage) {
     }
     const auto until = [&](int64_t ms) { Pass(int(std::max<int64_t>(ms - clock.elapsed(), 0))); };
     until(4000);
+    const int64_t outageNs = clock.nsecsElapsed();
     if (line) {
         daemon.Pactl({"unload-module", module});
     } else {
@@ -175,6 +176,7 @@ OutageFigures RunOutageTake(Outage outage) {
     const auto frames = int64_t(file.size());
     figures.fileSeconds = double(frames) / kRate;
     figures.clockSeconds = double(stopNs - firstNs) / 1e9;
+    figures.outageSeconds = double(outageNs - firstNs) / 1e9;
     const double expectedFrame = double(after.NsOf(last) - firstNs) * kRate / 1e9;
     figures.afterGapOffsetMs = (double(frames - kWindow) - expectedFrame) * 1000 / kRate;
     for (int64_t at = 0, quiet = 0; at < frames; ++at) {

@@ -21,6 +21,7 @@ struct OutageFigures {
     QString failure;            // why the take could not be made or judged; empty when it was
     double fileSeconds = 0;     // the file's length
     double clockSeconds = 0;    // the clock's time from the file's first sound to the stop
+    double outageSeconds = 0;   // where the file was when the server or line went away
     double gapStartSeconds = 0; // where the file's silence begins
     double afterGapOffsetMs =
         0;                // the sound after the gap, later (+) in the file than the clock puts it

@@ -32,7 +32,10 @@ TEST_P(RealOutage, TheTakeGoesOnIntoTheSameFileOnTheClocksTime) {
     EXPECT_NEAR(f.fileSeconds, f.clockSeconds, 0.1) << "the file's time is not the clock's";
     EXPECT_NEAR(f.afterGapOffsetMs, 0, 100)
         << "the sound after the gap is not where the clock puts it";
-    EXPECT_NEAR(f.gapStartSeconds, 4.0, 0.15);
+    // The sound the server held and had not handed on when it went away is
+    // gone with it: the gap may begin a little before the outage, never after.
+    EXPECT_GT(f.gapStartSeconds, f.outageSeconds - 0.15);
+    EXPECT_LT(f.gapStartSeconds, f.outageSeconds + 0.1);
     ASSERT_EQ(f.chapters.size(), 2) << f.chapters.join("; ").toStdString();
     const QStringList gap = f.chapters[0].split(' ');
     EXPECT_NEAR(gap[0].toDouble() / 1000, f.gapStartSeconds, 0.05);
@@ -47,6 +50,7 @@ TEST_P(RealOutage, TheTakeGoesOnIntoTheSameFileOnTheClocksTime) {
     EXPECT_EQ(f.fileInfoTexts,
               (QStringList{QString::fromUtf8(c.waiting), "File Info: Stereo 300Q 44100HZ"}));
     RecordProperty("after_gap_offset_ms", int(f.afterGapOffsetMs));
+    RecordProperty("gap_before_outage_ms", int((f.outageSeconds - f.gapStartSeconds) * 1000));
 }
 
 INSTANTIATE_TEST_SUITE_P(
