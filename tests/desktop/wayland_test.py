@@ -258,6 +258,12 @@ def case_compositor_move(session, program):
     # compositor coordinates are the same.
     session.start_weston("x11-backend.so", ["--use-pixman", "--width=1024", "--height=768"],
                          x_display=display)
+    # weston's X11 backend moves its pointer by the X pointer's steps, from
+    # where it last saw it, and holds it inside its output: a pointer
+    # already inside at its start is off by where that was. Pushing it
+    # against two opposite corners makes both the same.
+    for corner in ((0, 0), (1023, 767)):
+        xdotool(display, "mousemove", str(corner[0]), str(corner[1]), "sleep", "0.1")
     session.start_program(program)
     at = joined_window(session)
 
