@@ -111,6 +111,7 @@ bool JoinSourceReader::Push(Shared& shared, JoinSourceEvent event) {
 void JoinSourceReader::Run(Shared& shared, const Work& work) {
     try {
         const std::unique_ptr<IAudioFile> reader = work.makeReader();
+        KeptConverter kept;
         for (int item = 0; item < work.paths.size(); ++item) {
             {
                 std::lock_guard lock(shared.mutex);
@@ -118,7 +119,7 @@ void JoinSourceReader::Run(Shared& shared, const Work& work) {
                     break;
                 shared.reading = work.paths[item];
             }
-            DecodeSource(shared, work, item, *reader);
+            DecodeSource(shared, work, item, *reader, kept);
         }
     } catch (const std::exception& error) {
         JoinSourceEvent failed;
@@ -131,9 +132,24 @@ void JoinSourceReader::Run(Shared& shared, const Work& work) {
     shared.ended.notify_all();
 }
 
+// Decoding thread: a converter from (rate, channels) to the output format,
+// the last source's when it had the same format (a new one builds its
+// filters first, which costs as much as decoding a short file).
+ISampleConverter& JoinSourceReader::ConverterFor(const Work& work, int rate, int channels,
+                                                 KeptConverter& kept) {
+    if (kept.converter && kept.rate == rate && kept.channels == channels) {
+        kept.converter->Restart();
+    } else {
+        kept.converter = work.makeConverter(rate, channels, work.outRate, work.outChannels);
+        kept.rate = rate;
+        kept.channels = channels;
+    }
+    return *kept.converter;
+}
+
 // Decoding thread: one source from its opening to its end mark.
-void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item,
-                                    IAudioFile& reader) {
+void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item, IAudioFile& reader,
+                                    KeptConverter& kept) {
     const QString& path = work.paths[item];
     if (reader.IsOpen())
         reader.CloseFile();
@@ -167,11 +183,10 @@ void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item,
     const int64_t length = opened.length;
     int64_t request = int64_t(opened.channels) * opened.sampleRate * 4;
     const int arrayChannels = opened.channels;
-    std::unique_ptr<ISampleConverter> converter;
+    ISampleConverter* converter = nullptr;
     if (work.makeConverter &&
         (opened.sampleRate != work.outRate || opened.channels != work.outChannels)) {
-        converter =
-            work.makeConverter(opened.sampleRate, opened.channels, work.outRate, work.outChannels);
+        converter = &ConverterFor(work, opened.sampleRate, opened.channels, kept);
         opened.sampleRate = work.outRate;
         opened.channels = work.outChannels;
     }

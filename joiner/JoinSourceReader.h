@@ -42,7 +42,8 @@ struct JoinSourceEvent {
 // stays flat however many and however long the files are. The decoding
 // thread owns its own reading component, made by `makeReader` on that thread,
 // and converts each source to the output format (`outRate`, `outChannels`)
-// with a converter of its own, so that the GUI thread only encodes. It owns
+// with a converter of its own, so that the GUI thread only encodes; one
+// converter serves a run of sources of the same format. It owns
 // everything it touches, so a thread held by a file that stopped answering
 // can be left behind; how long its read under way has gone without an
 // answer is watched (FileAnswerWatch).
@@ -108,9 +109,20 @@ private:
         int outChannels = 0;
     };
 
+    // The last source's converter and its input format, kept for the next
+    // source (decoding thread).
+    struct KeptConverter {
+        std::unique_ptr<ISampleConverter> converter;
+        int rate = 0;
+        int channels = 0;
+    };
+
     // Decoding thread.
     static void Run(Shared& shared, const Work& work);
-    static void DecodeSource(Shared& shared, const Work& work, int item, IAudioFile& reader);
+    static void DecodeSource(Shared& shared, const Work& work, int item, IAudioFile& reader,
+                             KeptConverter& kept);
+    static ISampleConverter& ConverterFor(const Work& work, int rate, int channels,
+                                          KeptConverter& kept);
     static bool Push(Shared& shared, JoinSourceEvent event);
     static std::vector<float> TakeSpare(Shared& shared);
 

@@ -197,11 +197,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A WAV whose header says 16-bit PCM but whose data is MP3 (as some tools
 // write it) is read as the MP3 it holds: FFmpeg's probe of its first
-// packets finds it, also with the stream information read from 32 KB only.
-TEST(FileComponent, Mp3DataInAWavThatDeclaresPcmIsReadAsMp3) {
+// packets finds it, also where the fewest frames fit them (the highest
+// bit rate).
+class Mp3InAWav : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(Mp3InAWav, ThatDeclaresPcmIsReadAsMp3) {
     QTemporaryDir dir;
     const QString mp3 = dir.filePath("tone.mp3");
-    ASSERT_TRUE(FfmpegSine(mp3, 1000, 44100, 2, 3.0, {"-c:a", "libmp3lame", "-b:a", "128k"}));
+    ASSERT_TRUE(FfmpegSine(mp3, 1000, 44100, 2, 3.0, {"-c:a", "libmp3lame", "-b:a", GetParam()}));
     QFile source(mp3);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QByteArray data = source.readAll();
@@ -219,7 +222,7 @@ TEST(FileComponent, Mp3DataInAWavThatDeclaresPcmIsReadAsMp3) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(wav);
     file.close();
-    ASSERT_GT(data.size(), 32 * 1024);
+    ASSERT_GT(data.size(), 16 * 1024);
 
     AudioFile reader;
     reader.OpenFile(path);
@@ -230,6 +233,11 @@ TEST(FileComponent, Mp3DataInAWavThatDeclaresPcmIsReadAsMp3) {
     EXPECT_NEAR(double(reader.Length()), double(FfmpegDecodedFrames(mp3, 2)), 3 * 1152);
     EXPECT_NEAR(ZeroCrossingFrequency(ReadAll(reader)), 1000, 15);
 }
+
+INSTANTIATE_TEST_SUITE_P(BitRates, Mp3InAWav, ::testing::Values("64k", "128k", "320k"),
+                         [](const ::testing::TestParamInfo<const char*>& instance) {
+                             return std::string("at_") + instance.param;
+                         });
 
 // How far (in frames) `part` lies from position `target` of `all`: the
 // offset within +-40 at which the first channel matches best, and how well.
@@ -377,6 +385,40 @@ TEST(SampleConverter, TheOutputDoesNotDependOnHowTheInputIsCut) {
             EXPECT_EQ(std::memcmp(cut.data(), whole.data(), whole.size() * sizeof(float)), 0)
                 << c.inRate << " Hz in pieces of " << piece;
         }
+    }
+}
+
+// A converter restarted for a new stream converts it as a new one would, to
+// the bit, whether the stream before was drained or left in the middle.
+TEST(SampleConverter, ARestartedConverterIsANewOne) {
+    struct Case {
+        int inRate, inChannels;
+        bool drained;
+    };
+    for (const Case& c : {Case{48000, 2, true}, Case{48000, 2, false}, Case{32000, 1, true},
+                          Case{22050, 1, false}}) {
+        const SampleArray before = Sine(700, c.inRate, c.inChannels, c.inRate / 3 + 11);
+        const SampleArray next = Sine(1900, c.inRate, c.inChannels, c.inRate / 2 + 5);
+        const auto convertNext = [&](SampleConverter& converter) {
+            std::vector<float> all, out;
+            converter.Convert(next.samples.data(), next.Frames(), out);
+            all = out;
+            converter.Drain(out);
+            all.insert(all.end(), out.begin(), out.end());
+            return all;
+        };
+        SampleConverter fresh(c.inRate, c.inChannels, 44100, 2);
+        const std::vector<float> expected = convertNext(fresh);
+        SampleConverter reused(c.inRate, c.inChannels, 44100, 2);
+        std::vector<float> out;
+        reused.Convert(before.samples.data(), before.Frames(), out);
+        if (c.drained)
+            reused.Drain(out);
+        reused.Restart();
+        const std::vector<float> got = convertNext(reused);
+        ASSERT_EQ(got.size(), expected.size()) << c.inRate << " Hz, drained " << c.drained;
+        EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(float)), 0)
+            << c.inRate << " Hz, drained " << c.drained;
     }
 }
 

@@ -87,6 +87,8 @@ TEST_F(JoinRig, PiecesOfOneSineInMixedFormatsJoinWithoutGapOverlapOrLostBlock) {
         {"p7_16k_mono.ogg", 16000, 1, 0.70, Ogg(), 16},
         {"p8_44k_stereo.mp3", 44100, 2, 1.04, Mp3()},
         {"p9_22k_mono_s16.wav", 22050, 1, 0.34, Wav16()},
+        // The same format again: the converter of the one before starts over.
+        {"p10_22k_mono_s16.wav", 22050, 1, 0.46, Wav16()},
     };
     std::vector<int64_t> boundaries; // output positions where a piece starts
     int64_t total = 0;
@@ -106,7 +108,7 @@ TEST_F(JoinRig, PiecesOfOneSineInMixedFormatsJoinWithoutGapOverlapOrLostBlock) {
     ASSERT_EQ(joined.rate, kOutRate);
     const std::vector<float>& out = joined.mono.samples;
     // Within a millisecond: a lost or doubled block, or a sample lost at each
-    // of the eight joins, would be more.
+    // of the nine joins, would be more.
     EXPECT_NEAR(double(out.size()), double(total), kOutRate / 1000.0);
     ASSERT_GE(int64_t(out.size()), total - 20 * kOutRate / 1000);
 

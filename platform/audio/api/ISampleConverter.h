@@ -17,6 +17,10 @@ public:
     virtual void Convert(const float* samples, int64_t frames, std::vector<float>& out) = 0;
     // What the converter still holds at the end of the stream, into `out`.
     virtual void Drain(std::vector<float>& out) = 0;
+    // Begins a new stream of the same formats, converted as a new converter
+    // would convert it (whatever the last one left behind is dropped); the
+    // filters are not built again, which costs more than a short file.
+    virtual void Restart() = 0;
 };
 
 // Makes a converter from (inRate, inChannels) to (outRate, outChannels).

@@ -192,11 +192,12 @@ bool LooksLikeWav(const QString& path) {
 }
 
 // FFmpeg probes the first packets of a 16-bit PCM WAV for another codec
-// declared as PCM (MP3 in a WAV), again at every doubling of what it read,
-// up to 32 packets of 4 KB: twenty times the cost of the rest of the open,
-// and as much again while the first packets are read. Such a file shows
-// within its first few kilobytes: 8 packets are probed.
-constexpr int kWavProbePackets = 8;
+// declared as PCM (MP3 in a WAV), with all its formats' probes, again at
+// every doubling of what it read, up to 32 packets of 4 KB: twenty times the
+// cost of the rest of the open, and as much again while the first packets
+// are read. Such a file shows within its first kilobytes: two packets (8 KB)
+// hold seven frames of an MP3 at its highest bit rate, and are probed.
+constexpr int kWavProbePackets = 2;
 
 // Decoder slack at the end of a stream that is padded or cut silently;
 // anything shorter than this means the file is cut off.

@@ -9,7 +9,7 @@
 namespace varnelo {
 
 SampleConverter::SampleConverter(int inRate, int inChannels, int outRate, int outChannels)
-    : inChannels_(inChannels), outChannels_(outChannels) {
+    : inRate_(inRate), inChannels_(inChannels), outRate_(outRate), outChannels_(outChannels) {
     const FfmpegFunctions& ff = Ffmpeg();
     AVChannelLayout in, out;
     ff.av_channel_layout_default(&in, inChannels);
@@ -20,12 +20,16 @@ SampleConverter::SampleConverter(int inRate, int inChannels, int outRate, int ou
     ff.av_channel_layout_uninit(&out);
     if (rc < 0 || ff.swr_init(swr_) < 0) {
         ff.swr_free(&swr_);
-        throw AppError(QStringLiteral("Cannot convert %1 Hz, %2 channel(s) to %3 Hz, %4 channel(s)")
-                           .arg(inRate)
-                           .arg(inChannels)
-                           .arg(outRate)
-                           .arg(outChannels));
+        throw AppError(formatsText());
     }
+}
+
+QString SampleConverter::formatsText() const {
+    return QStringLiteral("Cannot convert %1 Hz, %2 channel(s) to %3 Hz, %4 channel(s)")
+        .arg(inRate_)
+        .arg(inChannels_)
+        .arg(outRate_)
+        .arg(outChannels_);
 }
 
 SampleConverter::~SampleConverter() {
@@ -57,6 +61,13 @@ void SampleConverter::convertPiece(const float* samples, int frames, std::vector
 void SampleConverter::Drain(std::vector<float>& out) {
     out.clear();
     convertPiece(nullptr, 0, out);
+}
+
+void SampleConverter::Restart() {
+    // A second initialisation empties the resampler's buffers and rewinds
+    // its phase; it keeps the filter bank, as the rates are the same.
+    if (Ffmpeg().swr_init(swr_) < 0)
+        throw AppError(formatsText());
 }
 
 } // namespace varnelo

@@ -2,6 +2,7 @@
 
 #include "platform/audio/api/ISampleConverter.h"
 
+#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -19,13 +20,18 @@ public:
 
     void Convert(const float* samples, int64_t frames, std::vector<float>& out) override;
     void Drain(std::vector<float>& out) override;
+    void Restart() override;
 
 private:
     static constexpr int64_t kPieceFrames = 4096;
     void convertPiece(const float* samples, int frames, std::vector<float>& out);
 
+    QString formatsText() const;
+
     SwrContext* swr_ = nullptr;
+    int inRate_;
     int inChannels_;
+    int outRate_;
     int outChannels_;
 };
 
