@@ -151,9 +151,13 @@ ISampleConverter& JoinSourceReader::ConverterFor(const Work& work, int rate, int
 void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item, IAudioFile& reader,
                                     KeptConverter& kept) {
     const QString& path = work.paths[item];
-    if (reader.IsOpen())
-        reader.CloseFile();
-    reader.OpenFile(path, 0, 1);
+    {
+        // The open reads the file as well, watched as the reads are.
+        FileAnswerWatch::Read reading(shared.watch);
+        if (reader.IsOpen())
+            reader.CloseFile();
+        reader.OpenFile(path, 0, 1);
+    }
     struct CloseAtEnd {
         IAudioFile& reader;
         ~CloseAtEnd() {

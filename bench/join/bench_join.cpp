@@ -284,9 +284,9 @@ int main(int argc, char** argv) {
         cpuRatios.push_back(joins.back().timing.cpu / oggencs.back().cpu);
         decodingCpu.push_back(joins.back().timing.cpu - joins.back().guiCpu);
         if (repeat > 1)
-            out << QStringLiteral(
-                       "run %1: join wall %2 s cpu %3 s (GUI thread %4 s, decoding "
-                       "thread %9 s); oggenc wall %5 s cpu %6 s; ratios wall %7 cpu %8\n")
+            out << QStringLiteral("run %1: join wall %2 s cpu %3 s (GUI thread %4 s, decoding "
+                                  "thread %9 s); oggenc wall %5 s cpu %6 s; ratios wall %7 cpu %8; "
+                                  "longest stall %10 ms\n")
                        .arg(r + 1)
                        .arg(joins.back().timing.wall, 0, 'f', 2)
                        .arg(joins.back().timing.cpu, 0, 'f', 2)
@@ -295,7 +295,8 @@ int main(int argc, char** argv) {
                        .arg(oggencs.back().cpu, 0, 'f', 2)
                        .arg(wallRatios.back(), 0, 'f', 3)
                        .arg(cpuRatios.back(), 0, 'f', 3)
-                       .arg(decodingCpu.back(), 0, 'f', 2);
+                       .arg(decodingCpu.back(), 0, 'f', 2)
+                       .arg(joins.back().stallMs, 0, 'f', 1);
         if (manyFiles > 0) {
             const QString manyOutput = dir + QStringLiteral("/out/joined-%1.ogg").arg(manyFiles);
             QFile::remove(manyOutput);

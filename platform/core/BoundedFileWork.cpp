@@ -135,6 +135,13 @@ bool AwaitInTime(FileJob& job) {
 } // namespace
 
 void RunBoundedFileWork(const QString& path, std::function<void()> work) {
+    if (currentWatch) {
+        // This thread's reads are watched from another: held by a hung file,
+        // it is itself the thread left behind, so the work needs no thread
+        // of its own.
+        work();
+        return;
+    }
     auto job = std::make_shared<FileJob>();
     job->work = std::move(work);
     ++runningWork;

@@ -26,6 +26,11 @@ namespace varnelo {
 // its result is then dropped. So `work` must capture only what it owns (copies,
 // shared or moved values), never the caller's objects.
 //
+// Inside a FileAnswerWatch::Read the work runs on the calling thread: that
+// thread's reads are watched, and a thread held by a file is left behind by
+// its watcher (a join's decoding thread opens its sources so, without a
+// thread for each).
+//
 // Any thread may call RunBoundedFileWork; the GUI thread's wait processes events.
 void RunBoundedFileWork(const QString& path, std::function<void()> work);
 
