@@ -18,8 +18,9 @@ public:
     // What the converter still holds at the end of the stream, into `out`.
     virtual void Drain(std::vector<float>& out) = 0;
     // Begins a new stream of the same formats, converted as a new converter
-    // would convert it (whatever the last one left behind is dropped); the
-    // filters are not built again, which costs more than a short file.
+    // would convert it (whatever the last one left behind is dropped),
+    // without building its filters again (that costs as much as decoding a
+    // short file).
     virtual void Restart() = 0;
 };
 

@@ -20,16 +20,16 @@ SampleConverter::SampleConverter(int inRate, int inChannels, int outRate, int ou
     ff.av_channel_layout_uninit(&out);
     if (rc < 0 || ff.swr_init(swr_) < 0) {
         ff.swr_free(&swr_);
-        throw AppError(formatsText());
+        throw conversionError();
     }
 }
 
-QString SampleConverter::formatsText() const {
-    return QStringLiteral("Cannot convert %1 Hz, %2 channel(s) to %3 Hz, %4 channel(s)")
-        .arg(inRate_)
-        .arg(inChannels_)
-        .arg(outRate_)
-        .arg(outChannels_);
+AppError SampleConverter::conversionError() const {
+    return AppError(QStringLiteral("Cannot convert %1 Hz, %2 channel(s) to %3 Hz, %4 channel(s)")
+                        .arg(inRate_)
+                        .arg(inChannels_)
+                        .arg(outRate_)
+                        .arg(outChannels_));
 }
 
 SampleConverter::~SampleConverter() {
@@ -67,7 +67,7 @@ void SampleConverter::Restart() {
     // A second initialisation empties the resampler's buffers and rewinds
     // its phase; it keeps the filter bank, as the rates are the same.
     if (Ffmpeg().swr_init(swr_) < 0)
-        throw AppError(formatsText());
+        throw conversionError();
 }
 
 } // namespace varnelo

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/audio/api/ISampleConverter.h"
+#include "platform/core/AppError.h"
 
-#include <QString>
 #include <cstdint>
 #include <vector>
 
@@ -26,7 +26,7 @@ private:
     static constexpr int64_t kPieceFrames = 4096;
     void convertPiece(const float* samples, int frames, std::vector<float>& out);
 
-    QString formatsText() const;
+    AppError conversionError() const;
 
     SwrContext* swr_ = nullptr;
     int inRate_;
