@@ -525,8 +525,12 @@ void AudioEngine::FeedPlayerBlock() {
         owedBlocks_ = std::min(owedBlocks_ + 1, PlaybackSource::kBlocksAhead);
         return;
     }
-    player_.PlayArray(*block);
-    spectrum.ShowArray(*block);
+    PlayBlock(*block);
+}
+
+void AudioEngine::PlayBlock(const SampleArray& block) {
+    player_.PlayArray(block);
+    spectrum.ShowArray(block);
 }
 
 PlaybackSource& AudioEngine::Source() {
@@ -545,8 +549,7 @@ void AudioEngine::FeedOwedBlocks() {
                 if (!block)
                     return;
                 --owedBlocks_;
-                player_.PlayArray(*block);
-                spectrum.ShowArray(*block);
+                PlayBlock(*block);
             }
         },
         [this] { EndRunningPlayback(); });

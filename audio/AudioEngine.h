@@ -115,6 +115,8 @@ private:
     // The reading thread read a block: the player gets those it asked for
     // and did not get yet.
     void FeedOwedBlocks();
+    // To the player and the level display.
+    void PlayBlock(const SampleArray& block);
     // Ends a playback whose file has not answered for the answer limit.
     void CheckPlaybackAnswers();
     void StartRecorder();

@@ -154,8 +154,6 @@ void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item, 
     {
         // The open reads the file as well, watched as the reads are.
         FileAnswerWatch::Read reading(shared.watch);
-        if (reader.IsOpen())
-            reader.CloseFile();
         reader.OpenFile(path, 0, 1);
     }
     struct CloseAtEnd {

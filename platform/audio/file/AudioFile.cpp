@@ -199,7 +199,6 @@ void AudioFile::SetComments(const FileComments& comments) {
 
 void AudioFile::CreateNewFile(const QString& path, int) {
     CloseFile();
-    chapters_.clear();
     if (output_.rate <= 0 || output_.channels < 1 || output_.channels > 2)
         throw AppError(QStringLiteral("Cannot create %1: %2 Hz with %3 channel(s) is not an output "
                                       "format")

@@ -386,8 +386,7 @@ void PulseRecorder::handOnCaptured() {
     }
     sinceStart_ += int64_t(captured.size()) / channels_;
     blocks_.Append(captured.data(), captured.size());
-    blocks_.EndPartialBlock();
-    blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); }, [] { return true; });
+    handOnAll();
 }
 
 void PulseRecorder::closeStream() {
@@ -464,8 +463,7 @@ void PulseRecorder::deliver() {
     sinceStart_ += int64_t(captured.size()) / channels_;
     blocks_.Append(captured.data(), captured.size());
     // Blocks wait while paused or stopped; a resume hands them on in order.
-    blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); },
-                        [this] { return capturing_; });
+    offerBlocks(false);
     if (failed)
         streamFailed();
 }
@@ -510,7 +508,12 @@ void PulseRecorder::loseSound() {
 
 void PulseRecorder::handOnAll() {
     blocks_.EndPartialBlock();
-    blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); }, [] { return true; });
+    offerBlocks(true);
+}
+
+void PulseRecorder::offerBlocks(bool evenIfPaused) {
+    blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); },
+                        [this, evenIfPaused] { return evenIfPaused || capturing_; });
 }
 
 void PulseRecorder::fillSilence(int64_t now) {
@@ -522,8 +525,7 @@ void PulseRecorder::fillSilence(int64_t now) {
     sinceStart_ += due;
     const std::vector<float> silence(size_t(due * channels_), 0.0f);
     blocks_.Append(silence.data(), silence.size());
-    blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); },
-                        [this] { return capturing_; });
+    offerBlocks(false);
 }
 
 bool PulseRecorder::reconnect() {

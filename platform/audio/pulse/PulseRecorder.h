@@ -109,6 +109,9 @@ private:
     void rejoin(int64_t frames, int64_t arrivedNs);
     // The take hands on everything before the gap's start or end.
     void handOnAll();
+    // Hands on the whole blocks; while paused or stopped they wait unless
+    // `evenIfPaused`.
+    void offerBlocks(bool evenIfPaused);
     // The monotonic clock, in nanoseconds. Any thread.
     static int64_t nowNs();
 

@@ -88,7 +88,7 @@ void SimulatedRecorder::onTick(qint64 now) {
     const int run = run_;
     // What the clock brought since the last tick is captured as the server
     // stands now.
-    if (const bool lost = server_->away() || !server_->activeLinePresent(); lost != silent_) {
+    if (const bool lost = !server_->activeLinePresent(); lost != silent_) {
         FlushRecord(); // the change falls after every sample handed on so far
         if (!capturing_ || run != run_)
             return;

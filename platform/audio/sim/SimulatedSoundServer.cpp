@@ -21,7 +21,7 @@ SimulatedSoundServer::SimulatedSoundServer(Clock clock, QObject* parent)
 }
 
 bool SimulatedSoundServer::activeLinePresent() const {
-    return activeLine_ >= 1 && activeLine_ <= int(lines_.size()) &&
+    return !away_ && activeLine_ >= 1 && activeLine_ <= int(lines_.size()) &&
            lines_[size_t(activeLine_ - 1)].present;
 }
 

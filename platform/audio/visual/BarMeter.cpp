@@ -27,7 +27,7 @@ void BarMeter::Show(const float* levels) {
     }
 }
 
-bool BarMeter::Advance(double ms) {
+void BarMeter::Advance(double ms) {
     if (ms < 0)
         ms = 0;
     const double fall = ms / kBarFallMs;
@@ -41,7 +41,6 @@ bool BarMeter::Advance(double ms) {
         }
         tick_[i] = std::max(0.0, tick_[i] - left * tickFallPerMs_);
     }
-    return !AtRest();
 }
 
 bool BarMeter::AtRest() const {

@@ -20,9 +20,8 @@ public:
     // Shows one set of BarCount() levels.
     void Show(const float* levels);
 
-    // Moves time on by `ms`: bars and ticks fall. Returns true while anything
-    // still shows.
-    bool Advance(double ms);
+    // Moves time on by `ms`: bars and ticks fall.
+    void Advance(double ms);
 
     bool AtRest() const;
     void Clear();

@@ -89,11 +89,9 @@ void SpectrumAnalyzer::Prepare(int rate) {
     size_t capacity = 1;
     while (capacity < needed)
         capacity *= 2;
-    ring_.assign(capacity, 0.0f);
-    levels_.assign(bands_, 0.0f);
-    received_ = 0;
-    played_ = 0;
-    analysedHop_ = -1;
+    ring_.resize(capacity);
+    levels_.resize(bands_);
+    Reset();
     PlaceBands();
 }
 
