@@ -52,25 +52,35 @@ int NoteAnswer(void*) {
     return 0;
 }
 
-// A WAV file whose data chunk claims more bytes than the file holds was cut off.
-bool WavIsCutOff(const QString& path) {
+// What a file's first bytes and chunk list say, read once before FFmpeg
+// opens it.
+struct WavHead {
+    bool isWav = false;  // it begins as a WAV file does
+    bool cutOff = false; // its data chunk claims more bytes than the file holds
+};
+
+WavHead ReadWavHead(const QString& path) {
+    WavHead wav;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return false;
+        return wav;
     const QByteArray head = file.read(12);
-    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
-        return false;
+    wav.isWav = head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
+    if (!wav.isWav)
+        return wav;
     qint64 at = 12;
     while (at + 8 <= file.size()) {
         file.seek(at);
         const QByteArray chunk = file.read(8);
         const quint32 size = quint32(uchar(chunk[4])) | quint32(uchar(chunk[5])) << 8 |
                              quint32(uchar(chunk[6])) << 16 | quint32(uchar(chunk[7])) << 24;
-        if (chunk.startsWith("data"))
-            return size != 0xFFFFFFFFu && at + 8 + qint64(size) > file.size();
+        if (chunk.startsWith("data")) {
+            wav.cutOff = size != 0xFFFFFFFFu && at + 8 + qint64(size) > file.size();
+            break;
+        }
         at += 8 + qint64(size) + (size & 1);
     }
-    return false;
+    return wav;
 }
 
 // Frames an MP3 stream decodes to, counted from the frame headers: the
@@ -182,15 +192,6 @@ bool PlausibleBitrate(int64_t bitsPerSecond) {
     return bitsPerSecond > 0 && bitsPerSecond <= 20'000'000;
 }
 
-// Whether the file begins as a WAV file does.
-bool LooksLikeWav(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(12);
-    return head.size() == 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WAVE";
-}
-
 // FFmpeg probes the first packets of a 16-bit PCM WAV for another codec
 // declared as PCM (MP3 in a WAV), with all its formats' probes, again at
 // every doubling of what it read, up to 32 packets of 4 KB: twenty times the
@@ -226,7 +227,8 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path), ff_(Ffmpeg()) {
     openDeadline_ = ff_.av_gettime_relative() + kOpenTimeLimitUs;
     format_->interrupt_callback.callback = &OpenTimedOut;
     format_->interrupt_callback.opaque = &openDeadline_;
-    if (LooksLikeWav(path))
+    const WavHead wav = ReadWavHead(path);
+    if (wav.isWav)
         format_->max_probe_packets = kWavProbePackets;
     AVDictionary* options = nullptr;
     ff_.av_dict_set(&options, "protocol_whitelist", "file", 0);
@@ -258,7 +260,7 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path), ff_(Ffmpeg()) {
                        : PlausibleBitrate(format_->bit_rate) ? format_->bit_rate
                                                              : 0);
         const bool estimated = format_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
-        if (std::strcmp(format_->iformat->name, "wav") == 0 && WavIsCutOff(path))
+        if (std::strcmp(format_->iformat->name, "wav") == 0 && wav.cutOff)
             fail(QStringLiteral("the file is cut off or damaged"));
         const int64_t containerLength =
             st->duration != AV_NOPTS_VALUE && st->duration > 0 && !estimated
