@@ -6,9 +6,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
 
 namespace varnelo {
 
+namespace {
+
+// "Read <path> error!!" and, on a second line, why: the cause the reader gave
+// (cut off, not an audio file, no permission, not a regular file).
 QString ReadErrorMessage(const QString& path, const std::exception& error) {
     const auto* appError = dynamic_cast<const AppError*>(&error);
     QString reason =
@@ -21,6 +26,8 @@ QString ReadErrorMessage(const QString& path, const std::exception& error) {
         reason += u'.';
     return first + u'\n' + reason;
 }
+
+} // namespace
 
 MeasuredFile MeasureFile(IAudioFile& reader, const QString& path) {
     MeasuredFile measured;

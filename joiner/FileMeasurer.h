@@ -5,7 +5,6 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -25,10 +24,6 @@ struct MeasuredFile {
     int64_t length = 0;   // sample positions
     QString failure;      // "Read <path> error!!" and why; empty when the file was read
 };
-
-// "Read <path> error!!" and, on a second line, why: the cause the reader gave
-// (cut off, not an audio file, no permission, not a regular file).
-QString ReadErrorMessage(const QString& path, const std::exception& error);
 
 // Opens, measures and closes one file on `reader`. Any thread (the reader's own).
 MeasuredFile MeasureFile(IAudioFile& reader, const QString& path);

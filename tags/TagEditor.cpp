@@ -249,7 +249,7 @@ bool TagEditor::StoreTags() {
     return true;
 }
 
-bool TagEditor::StartWritingShownFile() {
+void TagEditor::StartWritingShownFile() {
     IAudioInfo& info = audioInfo_;
     info.setInfoTitle(infoTitle->text());
     info.setInfoArtist(infoArtist->text());
@@ -259,17 +259,16 @@ bool TagEditor::StartWritingShownFile() {
     if (!SetTagNumber(infoYear->text(), [&](int v) { info.setInfoYear(v); })) {
         ShowInfoBox(this, QStringLiteral("Invalid Year Value"));
         infoYear->setFocus();
-        return false;
+        return;
     }
     if (!SetTagNumber(infoTrack->text(), [&](int v) { info.setInfoTrack(v); })) {
         ShowInfoBox(this, QStringLiteral("Invalid Track Value"));
         infoTrack->setFocus();
-        return false;
+        return;
     }
     write_ = BackgroundFileWork::Start(this, info.WriteToFileWork(shownPath_),
                                        [this](const QString& error) { WriteEnded(error); });
     ShowWriting(true);
-    return true;
 }
 
 void TagEditor::WriteEnded(const QString& error) {
@@ -320,21 +319,12 @@ void TagEditor::Cancel() {
     reject();
 }
 
-void TagEditor::FilterYearKey(QChar& Key) {
-    FilterDigitKey(Key);
-}
-
-void TagEditor::FilterTrackKey(QChar& Key) {
-    FilterDigitKey(Key);
-}
-
 bool TagEditor::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
-        if (watched == infoYear)
-            return ApplyKeyFilter(key, [this](QChar& c) { FilterYearKey(c); });
-        if (watched == infoTrack)
-            return ApplyKeyFilter(key, [this](QChar& c) { FilterTrackKey(c); });
+        // The year and track boxes take digits only.
+        if (watched == infoYear || watched == infoTrack)
+            return ApplyKeyFilter(key, FilterDigitKey);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -81,10 +81,6 @@ public:
     void Clear();
     // "Cancel" (and the close box): closes; nothing is stored or written.
     void Cancel();
-    // The digit filter of the year and track boxes (see FilterDigitKey).
-    void FilterYearKey(QChar& Key);
-    void FilterTrackKey(QChar& Key);
-
     void reject() override;
 
 protected:
@@ -101,8 +97,8 @@ private:
     void SelectGenre(int index);
     // Stored mode "OK"; false when a text is too long to be stored.
     bool StoreTags();
-    // File mode "OK": starts the write; false when the year or track is refused.
-    bool StartWritingShownFile();
+    // File mode "OK": starts the write, unless the year or track is refused.
+    void StartWritingShownFile();
     void WriteEnded(const QString& error);
     // While the shown file is written, nothing but "Cancel" takes input.
     void ShowWriting(bool writing);

@@ -4,7 +4,6 @@
 #include <functional>
 
 class QKeyEvent;
-class QLineEdit;
 
 namespace varnelo {
 
@@ -19,7 +18,7 @@ void FilterDigitKey(QChar& Key);
 // Delete) and for the dialog's own keys (Return, Escape, Tab).
 QChar TypedCharacter(const QKeyEvent& event);
 
-// Applies `filter` to the character `event` types into `edit`. When the
+// Applies `filter` to the character `event` types into a box. When the
 // filter refuses it (turns it into the null character), the event is used up
 // and nothing changes: the result is true. Otherwise false: the event reaches
 // the box as it was.
