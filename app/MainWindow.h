@@ -25,7 +25,6 @@ class ScheduleTrigger;
 class SettingsFile;
 class SpectrumDisplay;
 class SourceDialog;
-class OutputFolderDialog;
 class TagEditor;
 class JoinListWindow;
 class ScheduleDialog;
@@ -37,7 +36,6 @@ struct ProgramWindows {
     SourceDialog* sourceDialog = nullptr;
     TagEditor* tagEditor = nullptr;
     SettingsDialog* settingsDialog = nullptr;
-    OutputFolderDialog* folderDialog = nullptr;
     JoinListWindow* listWindow = nullptr;
 };
 

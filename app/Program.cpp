@@ -37,7 +37,7 @@ Program::Program(SettingsFile& settings, AudioComponentSet components, const QSt
         return TagEditorItem{list->ItemCaption(index), list->ItemPath(index)};
     });
     mainWindow->SetWindows({scheduleDialog.get(), sourceDialog.get(), tagEditor.get(),
-                            settingsDialog.get(), folderDialog.get(), listWindow.get()});
+                            settingsDialog.get(), listWindow.get()});
     fileIntake = std::make_unique<FileIntake>(mainWindow->State(), *listWindow);
     fileIntake->AcceptDropsOn(mainWindow.get());
     fileIntake->AcceptDropsOn(listWindow.get());

@@ -84,10 +84,6 @@ int main(int argc, char** argv) {
         std::printf("%s", asked.help ? qPrintable(CommandLine::Usage()) : "Varnelo 1.02\n");
         return 0;
     }
-    // X11 where the session offers it beside Wayland: the windows place
-    // themselves. Made before any application object reads it.
-    WindowSystemChoice windowSystem(argc, argv);
-
     // A second start while the first runs hands its files to the first and
     // leaves; without files it leaves at once, silently.
     SingleInstanceGuard instance{QLatin1String(VarneloApplication::kTitle)};
@@ -98,6 +94,7 @@ int main(int argc, char** argv) {
         // Leaving silently here would look like "already running".
         std::fprintf(stderr, "varnelo: %s\n", qPrintable(MessageOf(error)));
         if (qEnvironmentVariableIsEmpty("VARNELO_STARTUP_PROBE") && HasDisplay()) {
+            WindowSystemChoice windowSystem(argc, argv);
             VarneloApplication app(argc, argv);
             windowSystem.Forget();
             SetInfoBoxStyleSheet(DialogStyleSheet());
@@ -116,6 +113,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // X11 where the session offers it beside Wayland: the windows place
+    // themselves. Made before the application object reads it, and only by
+    // a start that shows windows (one that hands its files over does not
+    // reach for the display at all).
+    WindowSystemChoice windowSystem(argc, argv);
     VarneloApplication app(argc, argv);
     windowSystem.Forget();
     // The desktop groups the windows under the menu entry and its icon.

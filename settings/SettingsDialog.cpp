@@ -348,15 +348,9 @@ void SettingsDialog::ShowSourceWindow() {
 }
 
 void SettingsDialog::ShowFolderDialog() {
-    if (!folderDialog_)
-        return;
     // The directory dialog places itself over this window when shown.
-    (void)winId();
-    (void)folderDialog_->winId();
-    folderDialog_->windowHandle()->setTransientParent(windowHandle());
-    folderDialog_->show();
-    folderDialog_->raise();
-    folderDialog_->activateWindow();
+    if (folderDialog_)
+        ShowOver(*folderDialog_, 0, 0);
 }
 
 void SettingsDialog::ShowNextPage() {

@@ -69,9 +69,8 @@ bool IsAncestorOf(const SvgNode& node, const SvgNode& target) {
     return false;
 }
 
-bool IsShared(const SvgNode& node) {
-    const QString local = node.localName();
-    return local == u"defs" || local == u"style";
+bool IsStyle(const SvgNode& node) {
+    return node.localName() == u"style";
 }
 
 bool IsDefs(const SvgNode& node) {
@@ -211,7 +210,7 @@ void WritePath(QXmlStreamWriter& w, const SvgNode& node, const SvgNode& target,
         WriteDefinitions(w, node, needed);
         return;
     }
-    if (IsShared(node)) {
+    if (IsStyle(node)) {
         WriteNode(w, node, nullptr);
         return;
     }
