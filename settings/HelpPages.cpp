@@ -63,13 +63,19 @@ const std::array<QStringList, 4>& RecordingSourceHelpTexts() {
     return texts;
 }
 
-QPlainTextEdit* MakeHelpPage(QWidget* parent, int page) {
-    auto* memo = new QPlainTextEdit(parent);
-    memo->setReadOnly(true);
-    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    memo->setPlainText(RecordingSourceHelpTexts()[size_t(page)].join(QLatin1Char('\n')));
-    memo->setVisible(page == 0);
-    return memo;
+std::array<QPlainTextEdit*, 4> MakeHelpPages(QWidget* parent, const QRect& geometry) {
+    std::array<QPlainTextEdit*, 4> pages{};
+    for (size_t page = 0; page < pages.size(); ++page) {
+        auto* memo = new QPlainTextEdit(parent);
+        memo->setObjectName(QStringLiteral("helpPage%1").arg(page + 1));
+        memo->setReadOnly(true);
+        memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        memo->setPlainText(RecordingSourceHelpTexts()[page].join(QLatin1Char('\n')));
+        memo->setGeometry(geometry);
+        memo->setVisible(page == 0);
+        pages[page] = memo;
+    }
+    return pages;
 }
 
 void TurnHelpPage(const std::array<QPlainTextEdit*, 4>& pages, int step) {

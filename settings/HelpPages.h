@@ -5,6 +5,7 @@
 #include <array>
 
 class QPlainTextEdit;
+class QRect;
 class QWidget;
 
 namespace varnelo {
@@ -13,8 +14,9 @@ namespace varnelo {
 // settings dialog's Recording Source pane and in the recording source window.
 const std::array<QStringList, 4>& RecordingSourceHelpTexts();
 
-// A read-only page holding one of the texts above, one line per item.
-QPlainTextEdit* MakeHelpPage(QWidget* parent, int page);
+// The four read-only pages holding the texts above, one line per item, all at
+// `geometry` in `parent`; the first one shows.
+std::array<QPlainTextEdit*, 4> MakeHelpPages(QWidget* parent, const QRect& geometry);
 
 // Exactly one page is visible. The pages are looked at in order and only the
 // first visible one counts; step +1 shows the next page (4 wraps to 1), -1 the

@@ -119,11 +119,7 @@ void SettingsDialog::BuildSourcePane() {
         MakePane(this, "----------------------Recording Source----------------------------", 268);
     sourceHelpGroup = new QGroupBox(QStringLiteral("Help"), sourcePane);
     sourceHelpGroup->setGeometry(8, 20, 241, 210);
-    for (int i = 0; i < 4; ++i) {
-        helpPages[i] = MakeHelpPage(sourceHelpGroup, i);
-        helpPages[i]->setObjectName(QStringLiteral("helpPage%1").arg(i + 1));
-        helpPages[i]->setGeometry(8, 22, 225, 180);
-    }
+    helpPages = MakeHelpPages(sourceHelpGroup, QRect(8, 22, 225, 180));
     previousPageButton = new QPushButton(QStringLiteral("Preview"), sourcePane);
     previousPageButton->setGeometry(8, 236, 75, 24);
     nextPageButton = new QPushButton(QStringLiteral("Next"), sourcePane);

@@ -63,10 +63,7 @@ SourceDialog::SourceDialog(IRecorder& recorder, QWidget* parent)
     helpPanel = new QGroupBox(QStringLiteral("Help"), this);
     helpPanel->setObjectName(QStringLiteral("helpPanel"));
     helpPanel->setGeometry(0, 0, 250, 239);
-    for (int i = 0; i < 4; ++i) {
-        helpPages[i] = MakeHelpPage(helpPanel, i);
-        helpPages[i]->setGeometry(8, 22, 234, 174);
-    }
+    helpPages = MakeHelpPages(helpPanel, QRect(8, 22, 234, 174));
     previousPageButton = new QPushButton(QStringLiteral("Preview"), helpPanel);
     previousPageButton->setGeometry(8, 204, 72, 26);
     nextPageButton = new QPushButton(QStringLiteral("Next"), helpPanel);
