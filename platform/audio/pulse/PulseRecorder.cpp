@@ -84,8 +84,12 @@ int PulseRecorder::DeviceLineCount() {
 }
 
 void PulseRecorder::refreshLines() {
+    refreshLines(server_->Sources());
+}
+
+void PulseRecorder::refreshLines(const std::vector<PulseServer::Source>& sources) {
     lines_.clear();
-    for (const auto& source : server_->Sources()) {
+    for (const auto& source : sources) {
         if (source.ports.empty())
             lines_.push_back({source.name, {}, source.description});
         for (const auto& port : source.ports) {
@@ -544,15 +548,16 @@ bool PulseRecorder::reconnect() {
         // line's number keeps naming it meanwhile.
         const QString wanted = QString::fromUtf8(lostSource_);
         if (!wanted.isEmpty()) {
+            const std::vector<PulseServer::Source> sources = server_->Sources();
             bool present = false;
-            for (const PulseServer::Source& source : server_->Sources())
+            for (const PulseServer::Source& source : sources)
                 present = present || source.name == wanted;
             const QString source = present                    ? wanted
                                    : loss_ == SoundLoss::Line ? QString()
                                                               : server_->DefaultSource();
             if (source.isEmpty())
                 return false;
-            refreshLines();
+            refreshLines(sources);
             line_ = 0;
             for (size_t i = 0; i < lines_.size() && line_ == 0; ++i)
                 if (lines_[i].source == source)

@@ -61,6 +61,7 @@ private:
     // running; false when none can be reached.
     bool ensureServer();
     void refreshLines();
+    void refreshLines(const std::vector<PulseServer::Source>& sources);
     const Line* currentLine() const;
     QByteArray currentSource() const; // empty: the server's default source
     // GUI thread: a corked stream on the chosen line in the capture format;
