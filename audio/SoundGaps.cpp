@@ -4,24 +4,22 @@ namespace varnelo {
 
 void SoundGaps::Reset() {
     marks_.clear();
-    inGap_ = false;
-    gapName_.clear();
+}
+
+bool SoundGaps::InGap() const {
+    return !marks_.empty() && marks_.back().name != BackName();
 }
 
 void SoundGaps::Begin(int64_t position, const QString& name) {
-    if (inGap_)
-        return;
-    inGap_ = true;
-    gapName_ = name;
-    marks_.push_back({position, name});
+    if (!InGap())
+        marks_.push_back({position, name});
 }
 
 void SoundGaps::End(int64_t position) {
-    if (!inGap_)
+    if (!InGap())
         return;
-    inGap_ = false;
     // A gap that ends where it began left nothing silent.
-    if (!marks_.empty() && marks_.back().position == position && marks_.back().name == gapName_)
+    if (marks_.back().position == position)
         marks_.pop_back();
     else
         marks_.push_back({position, BackName()});

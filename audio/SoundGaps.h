@@ -33,9 +33,11 @@ public:
     std::vector<Mark> FinishPart(int64_t partFrames);
 
 private:
+    // The marks alternate, a gap's begin and the sound's return: the last one
+    // says whether a gap lasts.
+    bool InGap() const;
+
     std::vector<Mark> marks_;
-    bool inGap_ = false;
-    QString gapName_;
 };
 
 } // namespace varnelo
