@@ -58,18 +58,17 @@ void AudioFile::CloseFile() {
     decoder_.reset();
     if (encoder_) {
         // The chapters follow the file's other comments; the header is
-        // rewritten only when there are any (see OggVorbisEncoder).
+        // rewritten only when these differ from what it holds (see
+        // OggVorbisEncoder).
         FileComments finished = std::move(comments_);
         comments_.clear();
-        const bool chaptered = !chapters_.empty();
         for (FileComment& field :
              ChapterComments(chapters_, inputRate_ > 0 ? inputRate_ : output_.rate))
             finished.push_back(std::move(field));
         chapters_.clear();
         try {
             drainConverter();
-            if (chaptered)
-                encoder_->SetComments(finished);
+            encoder_->SetComments(finished);
             encoder_->Finish();
         } catch (...) {
             encoder_.reset();
@@ -192,9 +191,8 @@ void AudioFile::AddChapter(int64_t position, const QString& name) {
 }
 
 void AudioFile::SetComments(const FileComments& comments) {
+    // Handed to the encoder at the file's creation and at its close.
     comments_ = comments;
-    if (encoder_)
-        encoder_->SetComments(comments);
 }
 
 void AudioFile::CreateNewFile(const QString& path, int) {
