@@ -15,8 +15,9 @@ import re
 import subprocess
 import sys
 import tempfile
+import time
 
-from wayland_test import LIST_SIZE, MAIN_SIZE, Session, drag, fail, wait_for, xdotool
+from wayland_test import LIST_SIZE, MAIN_SIZE, TIMEOUT, Session, drag, fail, wait_for, xdotool
 
 MAIN_AT = (326, 227)
 
@@ -96,13 +97,22 @@ def run(session, program, scale, workdir, screenshot):
     if scale == 2:
         # A picture drawn at 1x and scaled up has only one-coloured 2x2
         # blocks; the skin drawn for the device has edges inside them.
+        # The window is mapped before its first paint has reached the
+        # screen (slower under the sanitizers): the picture is taken again
+        # until the skin is there or the time is up.
         shot = os.path.join(workdir, "main.png")
-        subprocess.run(["import", "-display", display, "-window", "root", "-crop",
-                        "%dx%d+%d+%d" % (main[2], main[3], main[0], main[1]), shot], check=True)
-        share = device_blocks_differ(shot, main[2:])
-        if share < 0.05:
-            fail("the skin looks scaled up: only %.1f%% of 2x2 blocks hold an edge" % (
-                share * 100))
+        deadline = time.monotonic() + TIMEOUT
+        while True:
+            subprocess.run(["import", "-display", display, "-window", "root", "-crop",
+                            "%dx%d+%d+%d" % (main[2], main[3], main[0], main[1]), shot],
+                           check=True)
+            share = device_blocks_differ(shot, main[2:])
+            if share >= 0.05:
+                break
+            if time.monotonic() > deadline:
+                fail("the skin looks scaled up: only %.1f%% of 2x2 blocks hold an edge" % (
+                    share * 100))
+            time.sleep(0.1)
 
     if screenshot:
         both = visible_windows(display)
