@@ -2,6 +2,7 @@
 
 #include "settings/HelpPages.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "settings/UpDown.h"
 #include "settings/ValueTables.h"
 

@@ -3,6 +3,7 @@
 #include "platform/skin/Skin.h"
 #include "platform/skin/SkinAccessible.h"
 #include "platform/skin/SkinItem.h"
+#include "platform/skin/SystemMove.h"
 
 #include <QApplication>
 #include <QHelpEvent>
