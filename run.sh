@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Varnelo and starts it.
+# Installs what is missing, builds Varnelo (the program alone, into build/) and
+# starts it.
 set -euo pipefail
 cd "$(dirname "$0")"
 scripts/install-deps.sh
-scripts/build.sh build
-exec build/bin/varnelo
+scripts/build-program.sh build
+exec build/bin/varnelo "$@"

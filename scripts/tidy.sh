@@ -2,12 +2,12 @@
 # Runs clang-tidy (.clang-tidy) over the C++ sources changed since the branch
 # left $VARNELO_TIDY_BASE (default main), or by the last commit when HEAD is
 # that base, or over every source with
-# VARNELO_TIDY_ALL=1. $1 is a built tree (default build/): its compile commands
+# VARNELO_TIDY_ALL=1. $1 is a built tree (default build-test/): its compile commands
 # and generated moc files are used; for a unity build each source gets the
 # command of the unity file that includes it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dir=${1:-build}
+dir=${1:-build-test}
 db=$dir/tidy
 mkdir -p "$db"
 python3 - "$dir/compile_commands.json" "$db/compile_commands.json" <<'PY'

@@ -2,6 +2,10 @@
 // prefix, the installed program started, the desktop files checked by their
 // own validators, the Debian package's contents and dependencies; and the
 // real executable taking files from its command line and from a later start.
+// The installed and packaged tree is this build's own unless
+// VARNELO_INSTALL_TREE names another, and the package is made from it unless
+// VARNELO_PACKAGE names one made already: scripts/readme-check.sh hands over
+// the tree and the package the README's own steps made.
 #include "ProgramProcess.h"
 #include "TestAudioFiles.h"
 
@@ -16,7 +20,10 @@
 namespace varnelo::test {
 namespace {
 
-const QString kBuildDir = QStringLiteral(VARNELO_BUILD_DIR);
+QString InstalledTree() {
+    const QString named = qEnvironmentVariable("VARNELO_INSTALL_TREE");
+    return named.isEmpty() ? QStringLiteral(VARNELO_BUILD_DIR) : named;
+}
 const QString kAppId = QStringLiteral("com.example.varnelo");
 
 struct ToolRun {
@@ -80,7 +87,8 @@ protected:
     static void SetUpTestSuite() {
         prefix_ = new QTemporaryDir;
         ASSERT_TRUE(prefix_->isValid());
-        const ToolRun run = RunTool("cmake", {"--install", kBuildDir, "--prefix", prefix_->path()});
+        const ToolRun run =
+            RunTool("cmake", {"--install", InstalledTree(), "--prefix", prefix_->path()});
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     }
     static void TearDownTestSuite() {
@@ -188,12 +196,18 @@ TEST_F(Installed, IconIsAScalableSvg) {
 class Package : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
+        const QString made = qEnvironmentVariable("VARNELO_PACKAGE");
+        if (!made.isEmpty()) {
+            ASSERT_TRUE(QFileInfo(made).isFile()) << made.toStdString();
+            deb_ = new QString(made);
+            return;
+        }
         out_ = new QTemporaryDir;
         ASSERT_TRUE(out_->isValid());
-        const ToolRun run =
-            RunTool("cpack",
-                    {"-G", "DEB", "--config", kBuildDir + "/CPackConfig.cmake", "-B", out_->path()},
-                    300000);
+        const ToolRun run = RunTool(
+            "cpack",
+            {"-G", "DEB", "--config", InstalledTree() + "/CPackConfig.cmake", "-B", out_->path()},
+            300000);
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
         const QStringList debs = QDir(out_->path()).entryList({"varnelo_*.deb"}, QDir::Files);
         ASSERT_EQ(debs.size(), 1) << run.output.toStdString();
