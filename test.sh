@@ -17,7 +17,8 @@ scripts/format-check.sh
 # Most tests wait on a sound server, a timer or another process, not on the
 # processor: three per core keep both cores busy.
 jobs=$(( $(nproc) * 3 ))
-scripts/build.sh build-test -DCMAKE_UNITY_BUILD=OFF -DVARNELO_QUICK_COMPILE=ON -DVARNELO_WERROR=ON
+scripts/build.sh build-test -DCMAKE_UNITY_BUILD=OFF -DVARNELO_QUICK_COMPILE=ON -DVARNELO_WERROR=ON \
+    -DVARNELO_BUILD_TESTS=ON -DVARNELO_BUILD_BENCH=ON -DVARNELO_PREVIEW_TOOLS=ON
 scripts/readme-check.sh build-test
 (cd build-test && ctest --output-on-failure -j"$jobs")
 scripts/tidy.sh build-test

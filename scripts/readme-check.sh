@@ -36,9 +36,10 @@ if command -v ccache >/dev/null; then
     export CCACHE_DIR
 fi
 
-# start_program WHAT COMMAND...: runs the command under a display of its own, as a desktop start with a fresh home,
-# configuration and runtime directory, no Wayland, no session bus, a system
-# bus that leads nowhere and the simulated sound server. Varnelo must end its
+# start_program WHAT COMMAND...: runs the command under a display of its own,
+# as a desktop start with a fresh home, configuration and runtime directory,
+# no Wayland, no session bus, a system bus that leads nowhere and the
+# simulated sound server. Varnelo must end its
 # show sequence with its windows up ("ready", the last line it writes) and
 # quit with status 0.
 start_program() {
