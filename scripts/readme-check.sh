@@ -39,9 +39,8 @@ fi
 # start_program WHAT COMMAND...: runs the command under a display of its own,
 # as a desktop start with a fresh home, configuration and runtime directory,
 # no Wayland, no session bus, a system bus that leads nowhere and the
-# simulated sound server. Varnelo must end its
-# show sequence with its windows up ("ready", the last line it writes) and
-# quit with status 0.
+# simulated sound server. Varnelo must end its show sequence with its windows
+# up ("ready", the last line it writes) and quit with status 0.
 start_program() {
     local what=$1
     shift
