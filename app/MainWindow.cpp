@@ -5,6 +5,7 @@
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/audio/visual/SpectrumDisplay.h"
 #include "platform/core/AppError.h"
+#include "platform/core/ErrorReport.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/PowerOff.h"
@@ -59,9 +60,17 @@ MainWindow::MainWindow(SettingsFile& settings, AudioComponentSet components,
     spectrum->setObjectName(QStringLiteral("spectrum"));
     spectrum->setGeometry(216, 71, 115, 81);
 
-    connect(&skin, &Skin::Click, this, &MainWindow::OnSkinClick);
-    connect(&skin, &Skin::MouseDown, this, &MainWindow::OnSkinMouseDown);
-    connect(&skin, &Skin::MouseUp, this, &MainWindow::OnSkinMouseUp);
+    // A command that fails goes to the error policy here, not back into the skin.
+    connect(&skin, &Skin::Click, this,
+            guarded([this](ISkinObject* object) { OnSkinClick(object); }));
+    connect(&skin, &Skin::MouseDown, this,
+            guarded([this](ISkinObject* object, int button, int x, int y) {
+                OnSkinMouseDown(object, button, x, y);
+            }));
+    connect(&skin, &Skin::MouseUp, this,
+            guarded([this](ISkinObject* object, int button, int x, int y) {
+                OnSkinMouseUp(object, button, x, y);
+            }));
     // The commands a recorder is used with most, from the keyboard.
     for (const auto& [object, keys] : kTransportShortcuts)
         skin.SetShortcut(QLatin1String(object), QKeySequence(keys));
@@ -82,8 +91,10 @@ void MainWindow::SetWindows(const ProgramWindows& windows) {
     windows_ = windows;
     // A playback reads through a reading component of its own, on its own thread.
     engine_ = std::make_unique<AudioEngine>(
-        state_, settings_, *recorder, *writer, [] { return CreateAudioFile(); }, *player, *spectrum,
+        settings_, *recorder, *writer, [] { return CreateAudioFile(); }, *player, *spectrum,
         display_, *windows_.listWindow, *this, this);
+    connect(engine_.get(), &AudioEngine::takePhaseChanged, this, &MainWindow::MirrorPhases);
+    connect(engine_.get(), &AudioEngine::playbackPhaseChanged, this, &MainWindow::MirrorPhases);
     powerOff_ = std::make_unique<LogindPowerOff>();
     shutdown_ = std::make_unique<ComputerShutdown>(*this, *powerOff_);
     trigger_ = std::make_unique<ScheduleTrigger>(*windows_.scheduleDialog, settings_, state_, *this,
@@ -142,11 +153,7 @@ void MainWindow::RunShowSequence() {
 
     // 1. The settings object was made before the windows (every dialog holds
     //    it); it reads Varn.ini afresh on every access.
-    // 2. The engine's idle state.
-    state_.AddRecordingToList = false;
-    state_.SampleBase = 0;
-    state_.RecordingNotPaused = true;
-    state_.PlaybackNotPaused = true;
+    // 2. The engine starts idle.
     // 3.
     writer->SetBoolOption(true);
     reader->SetBoolOption(true);
@@ -167,8 +174,7 @@ void MainWindow::RunShowSequence() {
     //    start runs on it keeps the user's settings instead of the form's
     //    first values.
     windows_.settingsDialog->LoadFromSettings();
-    // 9.
-    state_.PlayBarTracking = true;
+    // 9. The play bar follows the playback from the start.
     // 10.
     spectrum->SetLineCount(17);
     // 11.
@@ -181,7 +187,6 @@ void MainWindow::RunShowSequence() {
     display_.play_bar.slider->SetPosition(0);
     display_.play_bar.element->Redraw();
     display_.play_bar.element->SetEnabled(false);
-    state_.PlayBarTracking = true;
     // 13.
     spectrum->SetVisible(false);
     // 14. Its own show applies "listwin", docks it under this window and
@@ -292,16 +297,36 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // --- skin events ---
 
+const IEnginePhases& MainWindow::Phases() const {
+    return *engine_;
+}
+
+SkinCommandState MainWindow::CommandState() const {
+    return {engine_->takePhase(), engine_->playbackPhase(), joinRuns(), state_.ListWindowShown};
+}
+
+void MainWindow::MirrorPhases() {
+    state_.RecordingActive = engine_->takePhase() != TakePhase::Idle;
+    state_.RecordingNotPaused = engine_->takePhase() != TakePhase::Paused;
+    state_.PlaybackActive = engine_->playbackPhase() != PlaybackPhase::Idle;
+    state_.PlaybackNotPaused = engine_->playbackPhase() != PlaybackPhase::Paused;
+    state_.CurrentFileName = engine_->takeFileName();
+}
+
 void MainWindow::OnSkinClick(ISkinObject* object) {
-    DispatchSkinClick(object->GetName(), state_, *this);
+    DispatchSkinClick(object->GetName(), CommandState(), *this);
 }
 
 void MainWindow::OnSkinMouseDown(ISkinObject* object, int, int, int) {
-    MarkSkinPress(object->GetName(), state_);
+    const SkinPress press = MarkSkinPress(object->GetName());
+    if (press.onCommand)
+        skinControlPressed_ = true;
+    if (press.holdsPlayBar)
+        engine_->holdPlayBar();
 }
 
 void MainWindow::OnSkinMouseUp(ISkinObject* object, int, int, int) {
-    HandleSkinRelease(object->GetName(), state_, *this);
+    HandleSkinRelease(object->GetName(), CommandState(), *this);
 }
 
 // --- engine operations ---
@@ -310,7 +335,10 @@ void MainWindow::StartRecording() {
     engine_->StartRecording();
 }
 void MainWindow::StopRecording() {
-    engine_->StopRecording();
+    // The schedule clears the flag before it ends or replaces a take.
+    const bool bySchedule = !state_.RecordingActive && engine_->takePhase() != TakePhase::Idle;
+    engine_->StopRecording(bySchedule ? TakeListing::ListedIfPaused : TakeListing::Listed);
+    MirrorPhases();
 }
 void MainWindow::PauseResumeRecording() {
     engine_->PauseResumeRecording();
@@ -337,8 +365,15 @@ void MainWindow::SaveSettingsDialog() {
     windows_.settingsDialog->Ok();
 }
 
-void MainWindow::AddFilesToJoinList() {
+void MainWindow::addRecordingToJoinList(const QString& path) {
+    state_.CurrentFileName = path;
+    state_.AddRecordingToList = true;
+    const auto clear = qScopeGuard([this] { state_.AddRecordingToList = false; });
     windows_.listWindow->AddFiles();
+}
+
+bool MainWindow::joinRuns() const {
+    return state_.JoinActive;
 }
 
 std::optional<FileComments> MainWindow::StoredTagComments(QString& refusal) {
@@ -390,6 +425,11 @@ void MainWindow::MoveSelectedDown() {
 }
 void MainWindow::JoinFiles() {
     windows_.listWindow->JoinFiles();
+}
+
+void MainWindow::stopJoin() {
+    // The running join sees the cleared flag at its next check and stops.
+    state_.JoinActive = false;
 }
 
 void MainWindow::FocusJoinList() {

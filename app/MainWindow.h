@@ -106,7 +106,9 @@ public:
 
     // IEngineHost
     void SaveSettingsDialog() override;
-    void AddFilesToJoinList() override;
+    void addRecordingToJoinList(const QString& path) override;
+    bool joinRuns() const override;
+    bool mainWindowDragged() const override { return !mainDragIdle_; }
     std::optional<FileComments> StoredTagComments(QString& refusal) override;
     void ShowMessage(const QString& text) override;
     void FinishJoin() override;
@@ -120,6 +122,7 @@ public:
     void MoveSelectedUp() override;
     void MoveSelectedDown() override;
     void JoinFiles() override;
+    void stopJoin() override;
     void FocusJoinList() override;
     void ShowJoinList() override;
     void CloseJoinList() override;
@@ -130,6 +133,14 @@ public:
     void OpenHelp() override;
 
     EngineState& State() { return state_; }
+    // The take's and the playback's phase (the engine's).
+    const IEnginePhases& Phases() const;
+    const AudioEngine& Engine() const { return *engine_; }
+    // No drag of the main or the list window is armed; the last press was on
+    // a command object of the skin.
+    bool mainDragIdle() const { return mainDragIdle_; }
+    bool listDragIdle() const { return listDragIdle_; }
+    bool skinControlPressed() const { return skinControlPressed_; }
     DisplayObjects& Display() { return display_; }
     bool ShowSequenceRan() const { return showSequenceRan_; }
     // Runs once the show sequence has completed.
@@ -161,6 +172,11 @@ protected:
 
 private:
     void CompleteFirstShow();
+    // What the skin's commands see now.
+    SkinCommandState CommandState() const;
+    // Copies the engine's phases into the state the join list and the
+    // schedule still read.
+    void MirrorPhases();
     // Places a dialog at the offset from this window and shows it modally.
     void ShowModalAt(QDialog& dialog, int dx);
     void MoveWindowTo(QWidget& window, QPoint topLeft);
@@ -185,6 +201,11 @@ private:
     std::unique_ptr<ComputerShutdown> shutdown_;
     std::unique_ptr<ScheduleTrigger> trigger_;
     bool showSequenceRan_ = false;
+    // The drags of the two skinned windows: none armed, and whether the
+    // press that began one was on a command object.
+    bool mainDragIdle_ = true; // so a scheduled recording shows its time
+    bool listDragIdle_ = false;
+    bool skinControlPressed_ = false;
     QPoint mainDragAnchor_;
     QPoint listDragAnchor_;
     // A title bar drag of the list window that started docked stays docked

@@ -42,25 +42,25 @@ void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MainWindow::OnWindowMouseDown(int x, int y) {
-    if (state_.SkinControlPressed) {
-        state_.MainDragIdle = true;
+    if (skinControlPressed_) {
+        mainDragIdle_ = true;
         return;
     }
-    state_.MainDragIdle = false;
+    mainDragIdle_ = false;
     mainDragAnchor_ = QPoint(x, y);
 }
 
 void MainWindow::OnWindowMouseMove(int x, int y) {
-    MoveMainWindow(QPoint(x, y) - mainDragAnchor_, !state_.MainDragIdle && LeftButtonDown());
+    MoveMainWindow(QPoint(x, y) - mainDragAnchor_, !mainDragIdle_ && LeftButtonDown());
 }
 
 void MainWindow::HandDragToWindowSystem(QWidget& window) {
     // The compositor holds the pointer until the release and may not pass
     // the release on: the press ends here, so the next one starts afresh.
     StartSystemMove(window);
-    state_.MainDragIdle = true;
-    state_.ListDragIdle = true;
-    state_.SkinControlPressed = false;
+    mainDragIdle_ = true;
+    listDragIdle_ = true;
+    skinControlPressed_ = false;
 }
 
 void MainWindow::MoveMainWindow(QPoint delta, bool dragging) {
@@ -84,24 +84,24 @@ void MainWindow::MoveMainWindow(QPoint delta, bool dragging) {
 }
 
 void MainWindow::OnWindowMouseUp(int, int) {
-    state_.MainDragIdle = true;
-    state_.SkinControlPressed = false;
+    mainDragIdle_ = true;
+    skinControlPressed_ = false;
 }
 
 void MainWindow::OnListWindowMouseDown(int x, int y) {
-    if (state_.SkinControlPressed) {
-        state_.ListDragIdle = true;
+    if (skinControlPressed_) {
+        listDragIdle_ = true;
         return;
     }
-    state_.ListDragIdle = false;
+    listDragIdle_ = false;
     listDragAnchor_ = QPoint(x, y);
 }
 
 void MainWindow::OnListWindowMouseMove(int x, int y) {
-    if (state_.ListDragIdle || !LeftButtonDown() || !windows_.listWindow)
+    if (listDragIdle_ || !LeftButtonDown() || !windows_.listWindow)
         return;
-    state_.SkinControlPressed =
-        MoveListWindow(QPoint(x, y) - listDragAnchor_, state_.SkinControlPressed);
+    skinControlPressed_ =
+        MoveListWindow(QPoint(x, y) - listDragAnchor_, skinControlPressed_);
 }
 
 bool MainWindow::MoveListWindow(QPoint delta, bool heldDocked) {
@@ -120,9 +120,9 @@ bool MainWindow::MoveListWindow(QPoint delta, bool heldDocked) {
 }
 
 void MainWindow::OnListWindowMouseUp(int, int) {
-    state_.ListDragIdle = true;
-    state_.SkinControlPressed = false;
-    state_.MainDragIdle = true;
+    listDragIdle_ = true;
+    skinControlPressed_ = false;
+    mainDragIdle_ = true;
 }
 
 } // namespace varnelo

@@ -1,6 +1,5 @@
 #include "app/SkinCommands.h"
 
-#include "audio/EngineState.h"
 
 #include <QStringList>
 #include <array>
@@ -8,7 +7,7 @@
 namespace varnelo {
 
 namespace {
-using Command = void (*)(EngineState&, SkinCommandTargets&);
+using Command = void (*)(const SkinCommandState&, SkinCommandTargets&);
 
 struct CommandEntry {
     const char* name;
@@ -17,62 +16,58 @@ struct CommandEntry {
 
 // In the order they are compared; the first match acts.
 const std::array<CommandEntry, 17> kCommands{{
-    {"vavudizu", [](EngineState&, SkinCommandTargets& t) { t.StartRecording(); }},
+    {"vavudizu", [](const SkinCommandState&, SkinCommandTargets& t) { t.StartRecording(); }},
     {"pause",
-     [](EngineState& s, SkinCommandTargets& t) {
-         if (s.RecordingActive)
+     [](const SkinCommandState& s, SkinCommandTargets& t) {
+         if (s.take != TakePhase::Idle)
              t.PauseResumeRecording();
-         if (s.PlaybackActive)
+         if (s.playback != PlaybackPhase::Idle)
              t.PauseResumePlayback();
      }},
     {"stop",
-     [](EngineState& s, SkinCommandTargets& t) {
-         if (s.RecordingActive)
+     [](const SkinCommandState& s, SkinCommandTargets& t) {
+         if (s.take != TakePhase::Idle)
              t.StopRecording();
-         if (s.PlaybackActive)
+         if (s.playback != PlaybackPhase::Idle)
              t.StopPlayback();
-         if (s.ListWindowShown)
+         if (s.listShown)
              t.FocusJoinList();
      }},
     {"add",
-     [](EngineState& s, SkinCommandTargets& t) {
-         if (!s.PlaybackActive && !s.JoinActive)
+     [](const SkinCommandState& s, SkinCommandTargets& t) {
+         if (s.playback == PlaybackPhase::Idle && !s.joinRuns)
              t.AddFiles();
      }},
-    {"play", [](EngineState&, SkinCommandTargets& t) { t.StartPlayback(); }},
+    {"play", [](const SkinCommandState&, SkinCommandTargets& t) { t.StartPlayback(); }},
     {"list",
-     [](EngineState& s, SkinCommandTargets& t) {
-         if (s.ListWindowShown) {
+     [](const SkinCommandState& s, SkinCommandTargets& t) {
+         if (s.listShown)
              t.CloseJoinList();
-             s.ListWindowShown = false;
-         } else {
+         else
              t.ShowJoinList();
-             s.ListWindowShown = true;
-         }
      }},
-    {"schedule", [](EngineState&, SkinCommandTargets& t) { t.ShowScheduleDialog(); }},
-    {"scource", [](EngineState&, SkinCommandTargets& t) { t.ShowSourceDialog(); }},
+    {"schedule", [](const SkinCommandState&, SkinCommandTargets& t) { t.ShowScheduleDialog(); }},
+    {"scource", [](const SkinCommandState&, SkinCommandTargets& t) { t.ShowSourceDialog(); }},
     {"set",
-     [](EngineState& s, SkinCommandTargets& t) {
-         if (!s.PlaybackActive && !s.RecordingActive && s.PlaybackNotPaused && s.RecordingNotPaused)
+     [](const SkinCommandState& s, SkinCommandTargets& t) {
+         if (s.playback == PlaybackPhase::Idle && s.take == TakePhase::Idle)
              t.ShowSettingsDialog();
      }},
     {"tag",
-     [](EngineState& s, SkinCommandTargets& t) {
-         if (!s.PlaybackActive && !s.JoinActive)
+     [](const SkinCommandState& s, SkinCommandTargets& t) {
+         if (s.playback == PlaybackPhase::Idle && !s.joinRuns)
              t.ShowTagEditor();
      }},
-    {"list_add", [](EngineState&, SkinCommandTargets& t) { t.AddFiles(); }},
-    {"del", [](EngineState&, SkinCommandTargets& t) { t.RemoveSelected(); }},
-    {"up", [](EngineState&, SkinCommandTargets& t) { t.MoveSelectedUp(); }},
-    {"down", [](EngineState&, SkinCommandTargets& t) { t.MoveSelectedDown(); }},
-    {"join", [](EngineState&, SkinCommandTargets& t) { t.JoinFiles(); }},
-    // The running join sees the cleared flag at its next check and stops.
-    {"stopj", [](EngineState& s, SkinCommandTargets&) { s.JoinActive = false; }},
-    {"help", [](EngineState&, SkinCommandTargets& t) { t.OpenHelp(); }},
+    {"list_add", [](const SkinCommandState&, SkinCommandTargets& t) { t.AddFiles(); }},
+    {"del", [](const SkinCommandState&, SkinCommandTargets& t) { t.RemoveSelected(); }},
+    {"up", [](const SkinCommandState&, SkinCommandTargets& t) { t.MoveSelectedUp(); }},
+    {"down", [](const SkinCommandState&, SkinCommandTargets& t) { t.MoveSelectedDown(); }},
+    {"join", [](const SkinCommandState&, SkinCommandTargets& t) { t.JoinFiles(); }},
+    {"stopj", [](const SkinCommandState&, SkinCommandTargets& t) { t.stopJoin(); }},
+    {"help", [](const SkinCommandState&, SkinCommandTargets& t) { t.OpenHelp(); }},
 }};
 
-// Presses on these mark SkinControlPressed ("list_add" and "stopj" do not).
+// Presses on these are presses on a command ("list_add" and "stopj" are not).
 const QStringList& PressMarkingNames() {
     static const QStringList names{
         QStringLiteral("vavudizu"), QStringLiteral("pause"),    QStringLiteral("stop"),
@@ -103,7 +98,8 @@ const std::vector<RequiredSkinForm>& RequiredSkinObjects() {
     return forms;
 }
 
-void DispatchSkinClick(const QString& name, EngineState& state, SkinCommandTargets& targets) {
+void DispatchSkinClick(const QString& name, const SkinCommandState& state,
+                       SkinCommandTargets& targets) {
     for (const CommandEntry& entry : kCommands) {
         if (name == QLatin1String(entry.name)) {
             entry.act(state, targets);
@@ -112,16 +108,15 @@ void DispatchSkinClick(const QString& name, EngineState& state, SkinCommandTarge
     }
 }
 
-void MarkSkinPress(const QString& name, EngineState& state) {
+SkinPress MarkSkinPress(const QString& name) {
     if (!PressMarkingNames().contains(name, Qt::CaseSensitive))
-        return;
-    state.SkinControlPressed = true;
-    if (name == QLatin1String("play_bar"))
-        state.PlayBarTracking = false;
+        return {};
+    return {true, name == QLatin1String("play_bar")};
 }
 
-void HandleSkinRelease(const QString& name, const EngineState& state, SkinCommandTargets& targets) {
-    if (name == QLatin1String("play_bar") && (state.PlaybackActive || !state.PlaybackNotPaused))
+void HandleSkinRelease(const QString& name, const SkinCommandState& state,
+                       SkinCommandTargets& targets) {
+    if (name == QLatin1String("play_bar") && state.playback != PlaybackPhase::Idle)
         targets.SeekPlayback();
 }
 

@@ -1,8 +1,8 @@
 #include "app/VarneloApplication.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/ErrorReport.h"
 
-#include <cstdio>
 #include <exception>
 #include <utility>
 
@@ -17,30 +17,19 @@ VarneloApplication::VarneloApplication(int& argc, char** argv) : QApplication(ar
     setQuitOnLastWindowClosed(false);
 }
 
+// The last guard: every entry point of the program catches its own errors
+// (catchErrors), so one that arrives here escaped a handler that does not.
 bool VarneloApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        Report(MessageOf(error));
+        reportError(MessageOf(error));
     }
     return false;
 }
 
 VarneloApplication::ErrorHandler VarneloApplication::SetErrorHandler(ErrorHandler handler) {
-    return std::exchange(handler_, std::move(handler));
-}
-
-void VarneloApplication::Report(const QString& message) {
-    if (!handler_) {
-        std::fprintf(stderr, "varnelo: %s\n", qPrintable(message));
-        return;
-    }
-    try {
-        handler_(message);
-    } catch (const std::exception& error) {
-        // The handler's own failure has nowhere left to go.
-        std::fprintf(stderr, "varnelo: %s\n", qPrintable(MessageOf(error)));
-    }
+    return installErrorPolicy(std::move(handler));
 }
 
 } // namespace varnelo

@@ -17,17 +17,13 @@ public:
     VarneloApplication(int& argc, char** argv);
 
     using ErrorHandler = std::function<void(const QString& message)>;
-    // Returns the handler it replaces; without one, errors go to stderr.
+    // The program's error policy (see ErrorReport.h); returns the one it
+    // replaces. Without one, errors go to stderr.
     ErrorHandler SetErrorHandler(ErrorHandler handler);
     // The running application when it is a VarneloApplication, else null.
     static VarneloApplication* Instance() { return qobject_cast<VarneloApplication*>(qApp); }
 
     bool notify(QObject* receiver, QEvent* event) override;
-
-private:
-    void Report(const QString& message);
-
-    ErrorHandler handler_;
 };
 
 } // namespace varnelo

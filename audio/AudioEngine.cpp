@@ -11,6 +11,7 @@
 #include "platform/audio/api/ISpectrumDisplay.h"
 #include "platform/core/AppError.h"
 #include "platform/core/BoundedFileWork.h"
+#include "platform/core/ErrorReport.h"
 #include "settings/SettingsFile.h"
 
 #include <QDateTime>
@@ -67,25 +68,38 @@ QString ChannelText(int channels) {
 }
 } // namespace
 
-AudioEngine::AudioEngine(EngineState& state, SettingsFile& settings, IRecorder& recorder,
-                         IAudioFile& fileWriter, ReaderFactory makeReader, IPlayer& player,
+AudioEngine::AudioEngine(SettingsFile& settings, IRecorder& recorder, IAudioFile& fileWriter,
+                         ReaderFactory makeReader, IPlayer& player,
                          ISpectrumDisplay& visualization, DisplayObjects& display,
                          IPlaylist& playlist, IEngineHost& host, QObject* parent)
-    : QObject(parent), state_(state), settings_(settings), recorder_(recorder), writer_(fileWriter),
+    : QObject(parent), settings_(settings), recorder_(recorder), writer_(fileWriter),
       makeReader_(std::move(makeReader)), player_(player), spectrum(visualization),
       display_(display), playlist_(playlist), host_(host) {
     answerCheck_.setInterval(100);
-    connect(&answerCheck_, &QTimer::timeout, this, &AudioEngine::CheckPlaybackAnswers);
-    connect(&recorder_, &IRecorder::OnEndArrayRecord, this, &AudioEngine::OnBlockRecorded);
-    connect(&recorder_, &IRecorder::OnTimer, this, &AudioEngine::OnRecorderTick);
-    connect(&recorder_, &IRecorder::OnError, this, &AudioEngine::OnRecorderError);
-    connect(&recorder_, &IRecorder::OnSoundLost, this, &AudioEngine::OnSoundLost);
-    connect(&recorder_, &IRecorder::OnSoundBack, this, &AudioEngine::OnSoundBack);
-    connect(&player_, &IPlayer::OnRequestOnLoadArray, this, &AudioEngine::OnPlayerWantsBlock);
-    connect(&player_, &IPlayer::OnEndArrayPlay, this, &AudioEngine::OnBlockPlayed);
-    connect(&player_, &IPlayer::OnTimer, this, &AudioEngine::OnPlayerTick);
-    connect(&player_, &IPlayer::OnEndPlay, this, &AudioEngine::OnPlaybackEnded);
-    connect(&player_, &IPlayer::OnError, this, &AudioEngine::OnPlayerError);
+    // The components' events are entry points from Qt: what fails in them
+    // goes to the error policy there, never back through the emit.
+    connect(&answerCheck_, &QTimer::timeout, this, guarded([this] { CheckPlaybackAnswers(); }));
+    connect(&recorder_, &IRecorder::OnEndArrayRecord, this,
+            guarded([this](int block) { OnBlockRecorded(block); }));
+    connect(&recorder_, &IRecorder::OnTimer, this,
+            guarded([this](qint64 samples, int left, int right) {
+                OnRecorderTick(samples, left, right);
+            }));
+    connect(&recorder_, &IRecorder::OnError, this,
+            guarded([this](const QString& message) { OnRecorderError(message); }));
+    connect(&recorder_, &IRecorder::OnSoundLost, this,
+            guarded([this](IRecorder::SoundLoss loss) { OnSoundLost(loss); }));
+    connect(&recorder_, &IRecorder::OnSoundBack, this, guarded([this] { OnSoundBack(); }));
+    connect(&player_, &IPlayer::OnRequestOnLoadArray, this,
+            guarded([this] { OnPlayerWantsBlock(); }));
+    connect(&player_, &IPlayer::OnEndArrayPlay, this, guarded([this] { OnBlockPlayed(); }));
+    connect(&player_, &IPlayer::OnTimer, this,
+            guarded([this](qint64 samples, int left, int right) {
+                OnPlayerTick(samples, left, right);
+            }));
+    connect(&player_, &IPlayer::OnEndPlay, this, guarded([this] { OnPlaybackEnded(); }));
+    connect(&player_, &IPlayer::OnError, this,
+            guarded([this](const QString& message) { OnPlayerError(message); }));
 }
 
 AudioEngine::~AudioEngine() = default;
@@ -117,7 +131,7 @@ void AudioEngine::StartPlayer() {
 void AudioEngine::ResumePlayer() {
     if (playerRunning_)
         return;
-    Source().Seek(state_.SampleBase);
+    Source().Seek(sampleBase_);
     StartPlayer();
     FeedPlayerBlock();
     FeedPlayerBlock();
@@ -156,9 +170,9 @@ void AudioEngine::ShowFileSizeText(qint64 bytes) {
 // ---------------------------------------------------------------- recording
 
 void AudioEngine::StartRecording() {
-    if (state_.JoinActive)
+    if (host_.joinRuns())
         return;
-    if (!state_.RecordingActive && state_.RecordingNotPaused) {
+    if (takePhase_ == TakePhase::Idle) {
         // The settings dialog's current values are stored first; whatever that
         // shows or fails, the start goes on.
         try {
@@ -167,15 +181,15 @@ void AudioEngine::StartRecording() {
             host_.ShowMessage(error.message());
         }
     }
-    if (!state_.RecordingNotPaused) {
-        // Paused: resume into the same file.
-        state_.RecordingNotPaused = true;
+    if (takePhase_ == TakePhase::Paused) {
+        // Resume into the same file.
         StartRecorder();
+        setTakePhase(TakePhase::Recording);
         return;
     }
-    if (state_.RecordingActive)
+    if (takePhase_ == TakePhase::Recording)
         return;
-    if (state_.PlaybackActive) {
+    if (playbackPhase_ != PlaybackPhase::Idle) {
         host_.ShowMessage(QStringLiteral("Please stop playing first."));
         return;
     }
@@ -192,7 +206,7 @@ void AudioEngine::StartRecording() {
     // fixed name is the user's choice to have each take replace the last.
     if (!rollingOver_ && names.custom)
         nameRun_.Begin();
-    state_.CurrentFileName = nameRun_.Claim(BuildOutputPath(names, QDateTime::currentDateTime()));
+    takeFileName_ = nameRun_.Claim(BuildOutputPath(names, QDateTime::currentDateTime()));
 
     if (writer_.IsOpen())
         writer_.CloseFile();
@@ -219,7 +233,7 @@ void AudioEngine::StartRecording() {
         StartCapture(sampleRate, channels);
     }
     try {
-        writer_.CreateNewFile(state_.CurrentFileName, 0);
+        writer_.CreateNewFile(takeFileName_, 0);
     } catch (...) {
         writer_.SetComments({}); // not for the writer's next file (a join's)
         if (!captureGoesOn)
@@ -230,20 +244,19 @@ void AudioEngine::StartRecording() {
 
     formatText_ = setup.infoText;
     ShowFileInfo();
-    state_.SampleTotal = 0;
-    state_.RecordingActive = true;
-    state_.RecordingNotPaused = true;
+    sampleTotal_ = 0;
+    setTakePhase(TakePhase::Recording);
     spectrum.SetVisible(true);
     DisplayObjects::SetText(display_.s_filename,
                             QStringLiteral("File Name: ") +
-                                ShownName(state_.CurrentFileName, names.mainName));
+                                ShownName(takeFileName_, names.mainName));
 
     if (captureGoesOn) {
         // The new part begins with the sample after the last part's cut.
-        state_.SampleBase -= parts_.PartFrames();
+        sampleBase_ -= parts_.PartFrames();
         for (const SampleArray& block : parts_.BeginNextPart())
             writer_.WriteArray(block);
-        state_.SampleTotal = parts_.CapturedFrames();
+        sampleTotal_ = parts_.CapturedFrames();
     }
 }
 
@@ -251,8 +264,8 @@ void AudioEngine::StartCapture(int sampleRate, int channels) {
     recorder_.SetRecordFormat(sampleRate, channels);
     captureRate_ = sampleRate;
     captureChannels_ = channels;
-    state_.BlockSamples = static_cast<int>(recorder_.MsToSamples(200));
-    recorder_.SetBlockSize(state_.BlockSamples);
+    blockSamples_ = static_cast<int>(recorder_.MsToSamples(200));
+    recorder_.SetBlockSize(blockSamples_);
     StartRecorder();
     if (const int status = recorder_.RecordStatus(); status != 0) {
         QString reason = recorder_.RecordStatusText();
@@ -263,16 +276,17 @@ void AudioEngine::StartCapture(int sampleRate, int channels) {
     }
 }
 
-void AudioEngine::StopRecording() {
-    if (state_.JoinActive)
+void AudioEngine::StopRecording(TakeListing listing) {
+    if (host_.joinRuns())
         return;
     std::exception_ptr firstError;
     if (!rollingOver_) {
         // The recorder hands on what it captured up to now before it stops.
-        state_.SampleBase = 0;
+        sampleBase_ = 0;
         Guarded(firstError, [this] { StopRecorder(); });
     }
-    const bool listed = state_.RecordingActive || !state_.RecordingNotPaused;
+    const bool listed = takePhase_ == TakePhase::Paused ||
+                        (takePhase_ == TakePhase::Recording && listing == TakeListing::Listed);
     QString tagRefusal;
     if (listed && takeTagged_ && writer_.IsOpen())
         Guarded(firstError, [&] { tagRefusal = RetagTake(); });
@@ -286,18 +300,15 @@ void AudioEngine::StopRecording() {
         closed = true;
     });
     fileTakesBlocks_ = false;
-    state_.AddRecordingToList = true;
     // A file that could not be closed is not complete; it is not listed.
     if (closed && listed) {
         Guarded(firstError, [&] {
-            host_.AddFilesToJoinList();
+            host_.addRecordingToJoinList(takeFileName_);
             if (!tagRefusal.isEmpty())
                 host_.ShowMessage(tagRefusal);
         });
     }
-    state_.RecordingActive = false;
-    state_.AddRecordingToList = false;
-    state_.RecordingNotPaused = true;
+    setTakePhase(TakePhase::Idle);
     Guarded(firstError, [this] { ResetDisplay(); });
     if (firstError)
         std::rethrow_exception(firstError);
@@ -331,6 +342,21 @@ QString AudioEngine::RetagTake() {
 
 // The display after a recording or playback: no texts, no level display, an
 // inactive play bar that keeps its position.
+void AudioEngine::setTakePhase(TakePhase phase) {
+    if (phase == takePhase_)
+        return;
+    takePhase_ = phase;
+    if (!rollingOver_)
+        emit takePhaseChanged(phase);
+}
+
+void AudioEngine::setPlaybackPhase(PlaybackPhase phase) {
+    if (phase == playbackPhase_)
+        return;
+    playbackPhase_ = phase;
+    emit playbackPhaseChanged(phase);
+}
+
 void AudioEngine::ResetDisplay() {
     display_.ClearTexts();
     spectrum.SetVisible(false);
@@ -338,15 +364,16 @@ void AudioEngine::ResetDisplay() {
 }
 
 void AudioEngine::PauseResumeRecording() {
-    if (state_.RecordingNotPaused) {
+    if (takePhase_ == TakePhase::Recording) {
         // Counted once the recorder handed on every sample up to the pause.
         StopRecorder();
-        state_.SampleBase = parts_.CapturedFrames();
-        state_.SampleTotal = state_.SampleBase;
-    } else {
+        sampleBase_ = parts_.CapturedFrames();
+        sampleTotal_ = sampleBase_;
+        setTakePhase(TakePhase::Paused);
+    } else if (takePhase_ == TakePhase::Paused) {
         StartRecorder();
+        setTakePhase(TakePhase::Recording);
     }
-    state_.RecordingNotPaused = !state_.RecordingNotPaused;
 }
 
 void AudioEngine::OnBlockRecorded(int /*nBlock*/) {
@@ -362,24 +389,24 @@ void AudioEngine::OnBlockRecorded(int /*nBlock*/) {
             if (const SampleArray part = parts_.Admit(block); !part.empty())
                 writer_.WriteArray(part);
             spectrum.ShowArray(block);
-            if (state_.MainDragIdle)
-                ShowFileSize(state_.CurrentFileName);
+            if (!host_.mainWindowDragged())
+                ShowFileSize(takeFileName_);
         },
         [this] { EndRunningRecording(); });
 }
 
 void AudioEngine::OnRecorderTick(qint64 CurrentSamples, int /*LevelLeft*/, int /*LevelRight*/) {
-    if (!state_.RecordingActive || !recorderRunning_)
+    if (takePhase_ == TakePhase::Idle || !recorderRunning_)
         return; // stale: queued before a stop or pause
-    state_.SampleTotal = state_.SampleBase + CurrentSamples;
-    const int64_t ms = recorder_.SamplesToMs(state_.SampleTotal);
-    if (state_.MainDragIdle)
+    sampleTotal_ = sampleBase_ + CurrentSamples;
+    const int64_t ms = recorder_.SamplesToMs(sampleTotal_);
+    if (!host_.mainWindowDragged())
         DisplayObjects::SetText(display_.s_time, QStringLiteral("Time: ") + TimeText(ms));
     EndOnError([&] { ApplyLengthLimit(WholeSeconds(ms)); }, [this] { EndRunningRecording(); });
 }
 
 void AudioEngine::EndRunningRecording() {
-    if (state_.RecordingActive || !state_.RecordingNotPaused)
+    if (takePhase_ != TakePhase::Idle)
         StopRecording();
 }
 
@@ -404,22 +431,27 @@ void AudioEngine::ApplyLengthLimit(int64_t seconds) {
 void AudioEngine::RollOver() {
     // The part takes every sample up to its cut; the rest waits for the next.
     recorder_.FlushRecord();
+    // The take goes on: its phase is announced only if the next part fails.
+    const auto announce = [this, before = takePhase_] {
+        rollingOver_ = false;
+        EndAbandonedCapture();
+        if (takePhase_ != before)
+            emit takePhaseChanged(takePhase_);
+    };
     rollingOver_ = true;
     try {
         StopRecording();
         StartRecording();
     } catch (...) {
-        rollingOver_ = false;
-        EndAbandonedCapture();
+        announce();
         throw;
     }
-    rollingOver_ = false;
-    EndAbandonedCapture();
+    announce();
 }
 
 // A roll-over whose next part did not start leaves no capture running.
 void AudioEngine::EndAbandonedCapture() {
-    if (state_.RecordingActive || !recorderRunning_)
+    if (takePhase_ != TakePhase::Idle || !recorderRunning_)
         return;
     parts_.Reset();
     StopRecorder();
@@ -430,7 +462,7 @@ void AudioEngine::EndAbandonedCapture() {
 // here rather than thrown, so the error does not unwind through the
 // component that reported it.
 void AudioEngine::OnRecorderError(const QString& message) {
-    if (!state_.RecordingActive)
+    if (takePhase_ == TakePhase::Idle)
         return;
     StopRecording();
     host_.ShowMessage(message);
@@ -468,16 +500,16 @@ void AudioEngine::MarkGapsInFile() {
 // ----------------------------------------------------------------- playback
 
 void AudioEngine::StartPlayback() {
-    if (state_.JoinActive)
+    if (host_.joinRuns())
         return;
-    if (!state_.PlaybackNotPaused) {
+    if (playbackPhase_ == PlaybackPhase::Paused) {
         ResumePlayer();
-        state_.PlaybackNotPaused = true;
+        setPlaybackPhase(PlaybackPhase::Playing);
         return;
     }
-    if (state_.PlaybackActive)
+    if (playbackPhase_ == PlaybackPhase::Playing)
         return;
-    if (state_.RecordingActive) {
+    if (takePhase_ != TakePhase::Idle) {
         host_.ShowMessage(QStringLiteral("Please stop recording first."));
         return;
     }
@@ -487,9 +519,8 @@ void AudioEngine::StartPlayback() {
         playlist_.SelectItem(playlist_.Count() - 1);
     const QString path = playlist_.ItemPath(playlist_.FirstSelectedIndex());
 
-    state_.SampleTotal = 0;
-    state_.PlaybackActive = true;
-    state_.PlaybackNotPaused = true;
+    sampleTotal_ = 0;
+    setPlaybackPhase(PlaybackPhase::Playing);
     // A file to play may lie on a drive that no longer answers.
     ShowFileSizeText(RunBoundedFileWork(path, [path] { return FileBytes(path); }));
     source_.reset();
@@ -500,12 +531,13 @@ void AudioEngine::StartPlayback() {
                                                  .arg(ChannelText(file->FileChannels()))
                                                  .arg(file->Bitrate() / 1000)
                                                  .arg(file->FileSampleRate()));
-    state_.BlockSamples = 4100;
+    blockSamples_ = 4100;
     playLength_ = file->Length();
     player_.SetPlayFormat(file->SampleRate(), file->Channels());
     // From here on the file is read on the source's thread, from its start.
-    source_ = std::make_unique<PlaybackSource>(std::move(file), path, state_.BlockSamples, [this] {
-        QMetaObject::invokeMethod(this, &AudioEngine::FeedOwedBlocks, Qt::QueuedConnection);
+    source_ = std::make_unique<PlaybackSource>(std::move(file), path, blockSamples_, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { catchErrors([this] { FeedOwedBlocks(); }); }, Qt::QueuedConnection);
     });
     answerCheck_.start();
     spectrum.SetVisible(true);
@@ -540,7 +572,7 @@ PlaybackSource& AudioEngine::Source() {
 }
 
 void AudioEngine::FeedOwedBlocks() {
-    if (!state_.PlaybackActive || !playerRunning_ || !source_)
+    if (playbackPhase_ == PlaybackPhase::Idle || !playerRunning_ || !source_)
         return; // the word of a block read before a stop, pause or seek
     EndOnError(
         [this] {
@@ -556,19 +588,18 @@ void AudioEngine::FeedOwedBlocks() {
 }
 
 void AudioEngine::CheckPlaybackAnswers() {
-    if (!state_.PlaybackActive || !source_ || !source_->GaveNoAnswer())
+    if (playbackPhase_ == PlaybackPhase::Idle || !source_ || !source_->GaveNoAnswer())
         return;
     const QString path = source_->Path();
     EndOnError([&] { throw FileDoesNotAnswer(path); }, [this] { EndRunningPlayback(); });
 }
 
 void AudioEngine::StopPlayback() {
-    if (state_.JoinActive)
+    if (host_.joinRuns())
         return;
     std::exception_ptr firstError;
-    state_.SampleBase = 0;
-    state_.PlaybackActive = false;
-    state_.PlaybackNotPaused = true;
+    sampleBase_ = 0;
+    setPlaybackPhase(PlaybackPhase::Idle);
     Guarded(firstError, [this] { StopPlayer(); });
     // The reading thread closes the file; one that the file holds is left behind.
     answerCheck_.stop();
@@ -579,17 +610,18 @@ void AudioEngine::StopPlayback() {
 }
 
 void AudioEngine::PauseResumePlayback() {
-    if (state_.PlaybackNotPaused) {
-        state_.SampleBase = state_.SampleTotal;
+    if (playbackPhase_ == PlaybackPhase::Playing) {
+        sampleBase_ = sampleTotal_;
         StopPlayer();
-    } else {
+        setPlaybackPhase(PlaybackPhase::Paused);
+    } else if (playbackPhase_ == PlaybackPhase::Paused) {
         ResumePlayer();
+        setPlaybackPhase(PlaybackPhase::Playing);
     }
-    state_.PlaybackNotPaused = !state_.PlaybackNotPaused;
 }
 
 void AudioEngine::SeekPlayback() {
-    state_.PlayBarTracking = true;
+    playBarFollows_ = true;
     StopPlayer();
     const int p = display_.play_bar.slider ? display_.play_bar.slider->GetPosition() : 0;
     if (p >= PlayBarEnd) {
@@ -598,7 +630,7 @@ void AudioEngine::SeekPlayback() {
     }
     const int64_t target = SeekTarget(p, playLength_);
     Source().Seek(target);
-    state_.SampleBase = target;
+    sampleBase_ = target;
     StartPlayer();
     // The player dropped its queue when it stopped: queue two blocks again, so
     // the output goes on from the target without a gap.
@@ -617,38 +649,38 @@ void AudioEngine::OnBlockPlayed() {
 // The player asks for more while it plays; a block that cannot be read ends
 // the playback before the error is shown.
 void AudioEngine::FeedPlayingBlock() {
-    if (!state_.PlaybackActive)
+    if (playbackPhase_ == PlaybackPhase::Idle)
         return;
     EndOnError([this] { FeedPlayerBlock(); }, [this] { EndRunningPlayback(); });
 }
 
 void AudioEngine::OnPlayerTick(qint64 CurrentSamples, int /*LevelLeft*/, int /*LevelRight*/) {
-    if (!state_.PlaybackActive || !playerRunning_)
+    if (playbackPhase_ == PlaybackPhase::Idle || !playerRunning_)
         return; // stale: queued before a stop, pause or seek
-    state_.SampleTotal = state_.SampleBase + CurrentSamples;
-    if (!state_.MainDragIdle)
+    sampleTotal_ = sampleBase_ + CurrentSamples;
+    if (!!host_.mainWindowDragged())
         return;
-    const int64_t ms = player_.SamplesToMs(state_.SampleTotal);
+    const int64_t ms = player_.SamplesToMs(sampleTotal_);
     DisplayObjects::SetText(display_.s_time, QStringLiteral("Time: ") + TimeText(ms));
-    if (state_.PlayBarTracking)
+    if (playBarFollows_)
         DisplayObjects::SetPosition(display_.play_bar,
-                                    PlayBarPosition(state_.SampleTotal, playLength_));
+                                    PlayBarPosition(sampleTotal_, playLength_));
 }
 
 void AudioEngine::OnPlaybackEnded() {
-    if (state_.PlaybackActive)
+    if (playbackPhase_ != PlaybackPhase::Idle)
         StopPlayback();
 }
 
 void AudioEngine::OnPlayerError(const QString& message) {
-    if (!state_.PlaybackActive)
+    if (playbackPhase_ == PlaybackPhase::Idle)
         return;
     StopPlayback();
     host_.ShowMessage(message);
 }
 
 void AudioEngine::EndRunningPlayback() {
-    if (state_.PlaybackActive || !state_.PlaybackNotPaused)
+    if (playbackPhase_ != PlaybackPhase::Idle)
         StopPlayback();
 }
 
@@ -668,7 +700,6 @@ void AudioEngine::HandleError(const QString& message) {
     };
     // The join first: recording and playback commands do nothing while it runs.
     end([this] { host_.FinishJoin(); });
-    state_.JoinActive = false;
     end([this] { EndRunningRecording(); });
     end([this] { EndRunningPlayback(); });
     for (const QString& text : messages)

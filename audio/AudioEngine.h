@@ -2,7 +2,7 @@
 
 #include "audio/DisplayObjects.h"
 #include "audio/EngineHost.h"
-#include "audio/EngineState.h"
+#include "audio/EnginePhases.h"
 #include "audio/OutputNaming.h"
 #include "audio/PartBoundary.h"
 #include "audio/Playlist.h"
@@ -32,7 +32,7 @@ class PlaybackSource;
 // (PlaybackSource): a file that stops answering mid-read never holds the GUI
 // thread, and after the answer limit without an answer the playback ends
 // with one message naming the file.
-class AudioEngine : public QObject {
+class AudioEngine : public QObject, public IEnginePhases {
     Q_OBJECT
 public:
     using ReaderFactory = std::function<std::unique_ptr<IAudioFile>()>;
@@ -40,14 +40,28 @@ public:
     // not read yet; past it the block is fed when it comes.
     static constexpr std::chrono::milliseconds kBlockWait{250};
 
-    AudioEngine(EngineState& state, SettingsFile& settings, IRecorder& recorder,
+    AudioEngine(SettingsFile& settings, IRecorder& recorder,
                 IAudioFile& fileWriter, ReaderFactory makeReader, IPlayer& player,
                 ISpectrumDisplay& visualization, DisplayObjects& display, IPlaylist& playlist,
                 IEngineHost& host, QObject* parent = nullptr);
     ~AudioEngine() override;
 
+    // The take's and the playback's phase: this class alone changes them.
+    TakePhase takePhase() const override { return takePhase_; }
+    PlaybackPhase playbackPhase() const override { return playbackPhase_; }
+    // The file the current (or last) take records into.
+    const QString& takeFileName() const { return takeFileName_; }
+    // The sample position the shown time stands for; where the current run
+    // of it began (a part's start, a seek's target, a pause); the block size
+    // the components run with.
+    int64_t shownPosition() const { return sampleTotal_; }
+    int64_t runStart() const { return sampleBase_; }
+    int blockSamples() const { return blockSamples_; }
+    bool playBarFollows() const { return playBarFollows_; }
+
     void StartRecording();
-    void StopRecording();
+    // Stops a take; `listing` says whether its file goes into the join list.
+    void StopRecording(TakeListing listing = TakeListing::Listed);
     void PauseResumeRecording();
 
     void StartPlayback();
@@ -55,6 +69,9 @@ public:
     void PauseResumePlayback();
     void SeekPlayback();
     void FeedPlayerBlock();
+    // A press on the play bar: it stops following the playback until the
+    // seek its release makes.
+    void holdPlayBar() { playBarFollows_ = false; }
 
     // Finishes a running or paused recording (its file is closed and listed)
     // and stops a playback; for the closing main window. A running
@@ -67,6 +84,10 @@ public:
     // events cannot fail again behind the box; then the message is shown,
     // followed by the message of each step that failed.
     void HandleError(const QString& message);
+
+signals:
+    void takePhaseChanged(varnelo::TakePhase phase);
+    void playbackPhaseChanged(varnelo::PlaybackPhase phase);
 
 public slots:
     void OnBlockRecorded(int nBlock);
@@ -85,7 +106,8 @@ public slots:
 
 private:
     void ResetDisplay();
-    EngineState& state_;
+    void setTakePhase(TakePhase phase);
+    void setPlaybackPhase(PlaybackPhase phase);
     SettingsFile& settings_;
     IRecorder& recorder_;
     IAudioFile& writer_;
@@ -132,6 +154,17 @@ private:
     // Hands the current part's gap marks to the writer, before its file is closed.
     void MarkGapsInFile();
     void ShowFileSizeText(qint64 bytes);
+
+    TakePhase takePhase_ = TakePhase::Idle;
+    PlaybackPhase playbackPhase_ = PlaybackPhase::Idle;
+    QString takeFileName_;
+    // Samples per block of the running capture or playback.
+    int blockSamples_ = 0;
+    // The shown time: where the current part or the playback's run began,
+    // and the sample position reached.
+    int64_t sampleBase_ = 0;
+    int64_t sampleTotal_ = 0;
+    bool playBarFollows_ = true;
 
     // Names already given to parts of the current recording (roll-overs),
     // and to every time-stamped take of this run.

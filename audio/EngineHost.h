@@ -14,8 +14,12 @@ public:
     virtual ~IEngineHost() = default;
     // The settings dialog's OK operation (saves the dialog's control values).
     virtual void SaveSettingsDialog() = 0;
-    // The join list's AddFiles (takes CurrentFileName while AddRecordingToList).
-    virtual void AddFilesToJoinList() = 0;
+    // A take just finished goes into the join list.
+    virtual void addRecordingToJoinList(const QString& path) = 0;
+    // A join runs: recording and playback commands do nothing meanwhile.
+    virtual bool joinRuns() const = 0;
+    // The main window is being dragged: the shown time and size wait.
+    virtual bool mainWindowDragged() const = 0;
     // The stored tags (settings section "info") as the comments of a new
     // recording; nothing when the stored year or track cannot be written,
     // `refusal` then holding the message ("Invalid Year Value"...). Other
@@ -23,8 +27,8 @@ public:
     virtual std::optional<FileComments> StoredTagComments(QString& refusal) = 0;
     // An information box over the main window; returns once it is closed.
     virtual void ShowMessage(const QString& text) = 0;
-    // Ends a running join with a finished output file and clears JoinActive;
-    // nothing when no join runs.
+    // Ends a running join with a finished output file; nothing when no join
+    // runs.
     virtual void FinishJoin() = 0;
 };
 

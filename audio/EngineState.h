@@ -5,9 +5,9 @@
 
 namespace varnelo {
 
-// The program's shared run-time state: the engine's state machines and the
-// shell's flags. One instance, owned by the main window, read and written on
-// the GUI thread only.
+// What the join list and the schedule read of the program's phases, kept by
+// the main window as copies of the engine's (AudioEngine owns them) and with
+// the join's flag and the list window's shown flag. GUI thread only.
 struct EngineState {
     // recording and playback state machines
     bool RecordingActive = false;
@@ -16,19 +16,10 @@ struct EngineState {
     bool PlaybackNotPaused = true;
     bool AddRecordingToList = false;
     QString CurrentFileName;
-    int BlockSamples = 0;
-    int64_t SampleBase = 0;
-    int64_t SampleTotal = 0;
 
     // a join is running
     bool JoinActive = false;
-
-    // shell flags
-    bool MainDragIdle = true; // starts true so a scheduled recording shows its time
-    bool ListDragIdle = false;
-    bool SkinControlPressed = false;
     bool ListWindowShown = false;
-    bool PlayBarTracking = true;
 };
 
 } // namespace varnelo

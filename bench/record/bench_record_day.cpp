@@ -184,12 +184,11 @@ int main(int argc, char** argv) {
     SimulatedPlayer player(server);
     CheckedWriter writer(check);
     SpectrumDisplay visual;
-    EngineState state;
     DisplayObjects display;
     QuietEngineHost host;
     EmptyPlaylist playlist;
     AudioEngine engine(
-        state, settings, recorder, writer, [] { return std::make_unique<AudioFile>(); }, player,
+        settings, recorder, writer, [] { return std::make_unique<AudioFile>(); }, player,
         visual, display, playlist, host);
 
     QElapsedTimer wall;

@@ -6,6 +6,7 @@
 #include "TestAudioFiles.h"
 #include "app/FileIntake.h"
 #include "app/MainWindow.h"
+#include "audio/AudioEngine.h"
 #include "app/Program.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/shell/InfoBox.h"
@@ -226,7 +227,7 @@ TEST_F(DesktopWindows, SpaceAndEnterWorkTheFocusedButton) {
     EXPECT_TRUE(State().ListWindowShown);
     EXPECT_TRUE(List().isVisible());
     // A keyboard click is no mouse press: it arms no drag and marks nothing.
-    EXPECT_FALSE(State().SkinControlPressed);
+    EXPECT_FALSE(Main().skinControlPressed());
 }
 
 TEST_F(DesktopWindows, TabOnTheListWindowReachesItsButtonsAndTheList) {
@@ -284,7 +285,7 @@ TEST_F(DesktopWindows, ThePlayBarTakesArrowKeysWhilePlaying) {
     ASSERT_EQ(surface->focusItem(), bar);
     QTest::keyClick(surface, Qt::Key_Home);
     EXPECT_EQ(bar->GetPosition(), 0);
-    EXPECT_TRUE(State().PlayBarTracking); // the seek let go of the bar
+    EXPECT_TRUE(Main().Engine().playBarFollows()); // the seek let go of the bar
     QTest::keyClick(surface, Qt::Key_Right);
     EXPECT_EQ(bar->GetPosition(), 980 / 50);
     // The end of the bar ends the playback, as a release there does.

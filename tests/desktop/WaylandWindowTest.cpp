@@ -102,16 +102,16 @@ TEST_F(WaylandWindows, ADragEndsThePressWhetherOrNotTheCompositorTakesIt) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(joined_.get()));
     SkinSurface* surface = SurfaceOf(Main());
     QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(150, 12));
-    EXPECT_TRUE(State().SkinControlPressed); // a press on the title bar
+    EXPECT_TRUE(Main().skinControlPressed()); // a press on the title bar
     QMouseEvent move(QEvent::MouseMove, QPointF(170, 30), surface->mapToGlobal(QPointF(170, 30)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(surface, &move);
     // The compositor holds the pointer from here and may keep the release:
     // a press on the background then arms a drag again.
-    EXPECT_FALSE(State().SkinControlPressed);
-    EXPECT_TRUE(State().MainDragIdle);
+    EXPECT_FALSE(Main().skinControlPressed());
+    EXPECT_TRUE(Main().mainDragIdle());
     QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(5, 140));
-    EXPECT_FALSE(State().MainDragIdle);
+    EXPECT_FALSE(Main().mainDragIdle());
 }
 
 TEST_F(WaylandWindows, RecordsPlaysAndJoins) {

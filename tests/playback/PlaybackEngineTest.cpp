@@ -35,7 +35,7 @@ protected:
         return file.Length();
     }
     int64_t Heard() const { return static_cast<int64_t>(player.heard().size()) / 2; }
-    bool PlaybackIdle() const { return !state.PlaybackActive && state.PlaybackNotPaused; }
+    bool PlaybackIdle() const { return !PlaybackOpen(engine) && (engine.playbackPhase() != PlaybackPhase::Paused); }
 
     QString first, last;
 };
@@ -43,20 +43,20 @@ protected:
 TEST_F(PlaybackEngine, WithoutSelectionPlaysTheLastEntry) {
     engine.StartPlayback();
     EXPECT_EQ(playlist.selected, 1);
-    EXPECT_TRUE(state.PlaybackActive);
-    EXPECT_TRUE(state.PlaybackNotPaused);
+    EXPECT_TRUE(PlaybackOpen(engine));
+    EXPECT_TRUE((engine.playbackPhase() != PlaybackPhase::Paused));
     EXPECT_EQ(display.s_filename.text, "File Name: last.ogg");
     EXPECT_EQ(display.s_time.text, "Time: .ogg"); // until the first timer event
     EXPECT_EQ(display.s_mono.text, "File Info: Stereo 128K 44100HZ");
     EXPECT_EQ(display.s_sizeson.text,
               QStringLiteral("File Size: %1 KB").arg(QFileInfo(last).size() / 1024));
-    EXPECT_EQ(state.BlockSamples, 4100);
+    EXPECT_EQ(engine.blockSamples(), 4100);
     EXPECT_TRUE(display.play_bar.enabled);
     EXPECT_TRUE(visual.IsVisible());
 
     Run(1000);
     EXPECT_EQ(display.s_time.text, "Time: 00:00:01");
-    EXPECT_EQ(state.SampleTotal, 44100);
+    EXPECT_EQ(engine.shownPosition(), 44100);
     EXPECT_EQ(Heard(), 44100);
     EXPECT_EQ(display.play_bar.position, PlayBarPosition(44100, LastLength()));
     EXPECT_GT(display.play_bar.position, 300);
@@ -88,7 +88,7 @@ TEST_F(PlaybackEngine, PlaysToTheEndAndReturnsToIdle) {
     EXPECT_FALSE(display.play_bar.enabled);
     EXPECT_FALSE(visual.IsVisible());
     EXPECT_EQ(OpenDescriptors(last), 0); // the file is closed
-    EXPECT_EQ(state.SampleBase, 0);
+    EXPECT_EQ(engine.runStart(), 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
 
@@ -107,10 +107,10 @@ TEST_P(PlaybackSeek, ReleaseOnThePlayBar) {
     const SeekCase c = GetParam();
     engine.StartPlayback();
     Run(500);
-    state.PlayBarTracking = false; // the bar is held
+    engine.holdPlayBar(); // the bar is held
     display.play_bar.SetPosition(c.bar);
     engine.SeekPlayback();
-    EXPECT_TRUE(state.PlayBarTracking);
+    EXPECT_TRUE(engine.playBarFollows());
     if (c.ends) {
         EXPECT_TRUE(PlaybackIdle());
         EXPECT_TRUE(display.AllTextsEmpty());
@@ -120,12 +120,12 @@ TEST_P(PlaybackSeek, ReleaseOnThePlayBar) {
     }
     const int64_t length = LastLength();
     const int64_t target = SeekTarget(c.bar, length);
-    EXPECT_EQ(state.SampleBase, target);
+    EXPECT_EQ(engine.runStart(), target);
     const int64_t heardBefore = Heard();
     Run(100);
     if (target + 4410 <= length) {
-        EXPECT_TRUE(state.PlaybackActive);
-        EXPECT_EQ(state.SampleTotal, target + 4410);
+        EXPECT_TRUE(PlaybackOpen(engine));
+        EXPECT_EQ(engine.shownPosition(), target + 4410);
         EXPECT_EQ(Heard() - heardBefore, 4410);
         EXPECT_EQ(display.play_bar.position, PlayBarPosition(target + 4410, length));
     }
@@ -147,19 +147,19 @@ TEST_F(PlaybackEngine, HeldBarAndDraggedWindowStopTheDisplay) {
     engine.StartPlayback();
     Run(500);
     const int bar = display.play_bar.position;
-    state.PlayBarTracking = false;
+    engine.holdPlayBar();
     Run(500);
     EXPECT_EQ(display.play_bar.position, bar);
     EXPECT_EQ(display.s_time.text, "Time: 00:00:01");
 
-    state.PlayBarTracking = true;
-    state.MainDragIdle = false;
+    engine.playBarFollows() = true;
+    host.dragged = true;
     const int timeUpdates = display.s_time.texts.size();
     Run(1000);
     EXPECT_EQ(display.s_time.texts.size(), timeUpdates);
     EXPECT_EQ(display.play_bar.position, bar);
-    EXPECT_EQ(state.SampleTotal, 2 * 44100); // the position is still followed
-    state.MainDragIdle = true;
+    EXPECT_EQ(engine.shownPosition(), 2 * 44100); // the position is still followed
+    host.dragged = false;
     Run(100);
     EXPECT_EQ(display.s_time.text, "Time: 00:00:02");
     EXPECT_EQ(display.play_bar.position, PlayBarPosition(2 * 44100 + 4410, LastLength()));
@@ -172,8 +172,8 @@ TEST_F(PlaybackEngine, PauseSeekPauseSequence) {
     engine.StartPlayback();
     Run(1000);
     engine.PauseResumePlayback();
-    EXPECT_FALSE(state.PlaybackNotPaused);
-    EXPECT_EQ(state.SampleBase, 44100);
+    EXPECT_FALSE((engine.playbackPhase() != PlaybackPhase::Paused));
+    EXPECT_EQ(engine.runStart(), 44100);
     int64_t heard = Heard();
     Run(1000);
     EXPECT_EQ(Heard(), heard);
@@ -184,27 +184,27 @@ TEST_F(PlaybackEngine, PauseSeekPauseSequence) {
     const int64_t target = SeekTarget(490, LastLength());
     Run(500);
     EXPECT_EQ(Heard() - heard, 22050); // the sound runs again
-    EXPECT_FALSE(state.PlaybackNotPaused);
-    EXPECT_TRUE(state.PlaybackActive);
-    EXPECT_EQ(state.SampleTotal, target + 22050);
+    EXPECT_FALSE((engine.playbackPhase() != PlaybackPhase::Paused));
+    EXPECT_TRUE(PlaybackOpen(engine));
+    EXPECT_EQ(engine.shownPosition(), target + 22050);
 
     engine.PauseResumePlayback();
-    EXPECT_TRUE(state.PlaybackNotPaused);
+    EXPECT_TRUE((engine.playbackPhase() != PlaybackPhase::Paused));
     heard = Heard();
     Run(200);
     EXPECT_EQ(Heard() - heard, 8820); // still running
 
     engine.PauseResumePlayback();
-    EXPECT_FALSE(state.PlaybackNotPaused);
+    EXPECT_FALSE((engine.playbackPhase() != PlaybackPhase::Paused));
     heard = Heard();
     Run(500);
     EXPECT_EQ(Heard(), heard); // now paused
 
     engine.StartPlayback(); // "play" while paused resumes
-    EXPECT_TRUE(state.PlaybackNotPaused);
+    EXPECT_TRUE((engine.playbackPhase() != PlaybackPhase::Paused));
     Run(300);
     EXPECT_EQ(Heard() - heard, 13230);
-    EXPECT_EQ(state.SampleTotal, target + 22050 + 8820 + 13230);
+    EXPECT_EQ(engine.shownPosition(), target + 22050 + 8820 + 13230);
     engine.StopPlayback();
 }
 

@@ -81,14 +81,14 @@ TEST_F(LongRecording, TheTimeAndTheLengthLimitHoldBeyondTwoToThe31Samples) {
     settings.WriteBool("file", "limit_s", true);
     engine.StartRecording();
     Run(400);
-    ASSERT_TRUE(state.RecordingActive);
+    ASSERT_TRUE(TakeOpen(engine));
     emit recorder.OnTimer(kThreeBillion, 0, 0);
-    EXPECT_EQ(state.SampleTotal, kThreeBillion);
+    EXPECT_EQ(engine.shownPosition(), kThreeBillion);
     EXPECT_EQ(display.s_time.text, "Time: 18:53:47");
-    EXPECT_TRUE(state.RecordingActive) << "stopped before the limit";
+    EXPECT_TRUE(TakeOpen(engine)) << "stopped before the limit";
     emit recorder.OnTimer(int64_t{68'028} * 44100, 0, 0);
     EXPECT_TRUE(display.s_time.texts.contains("Time: 18:53:48")); // shown, then cleared by the stop
-    EXPECT_FALSE(state.RecordingActive) << "the limit did not stop the recording";
+    EXPECT_FALSE(TakeOpen(engine)) << "the limit did not stop the recording";
     EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")});
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
@@ -100,9 +100,9 @@ TEST_F(LongRecording, ThePlayingTimeHoldsBeyondTwoToThe31Samples) {
     MakeToneOgg(writer, path, 1.0, 440);
     playlist.paths = {path};
     engine.StartPlayback();
-    ASSERT_TRUE(state.PlaybackActive) << errors.join("; ").toStdString();
+    ASSERT_TRUE(PlaybackOpen(engine)) << errors.join("; ").toStdString();
     emit player.OnTimer(kThreeBillion, 0, 0);
-    EXPECT_EQ(state.SampleTotal, kThreeBillion);
+    EXPECT_EQ(engine.shownPosition(), kThreeBillion);
     EXPECT_EQ(display.s_time.text, "Time: 18:53:47");
     EXPECT_EQ(display.play_bar.position, PlayBarMax);
     engine.StopPlayback();

@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
             return;
         }
         rig.engine.StartRecording();
-        Say(rig.state.RecordingActive ? "recording" : "failed");
+        Say(rig.engine.takePhase() != TakePhase::Idle ? "recording" : "failed");
     });
     return app.exec();
 }

@@ -18,24 +18,23 @@ using RecordingEngine = SimEngineRig;
 TEST_F(RecordingEngine, RecordsIntoTheNamedFileAndFinishesIt) {
     engine.StartRecording();
     EXPECT_EQ(host.settingsSaved, 1); // the settings dialog's values are stored first
-    EXPECT_TRUE(state.RecordingActive);
-    EXPECT_TRUE(state.RecordingNotPaused);
-    EXPECT_EQ(state.CurrentFileName, Out("ZEV.OGG"));
+    EXPECT_TRUE(TakeOpen(engine));
+    EXPECT_TRUE((engine.takePhase() != TakePhase::Paused));
+    EXPECT_EQ(engine.takeFileName(), Out("ZEV.OGG"));
     EXPECT_EQ(display.s_filename.text, "File Name: ZEV.OGG");
     EXPECT_EQ(display.s_mono.text, "File Info: Stereo 300Q 44100HZ");
-    EXPECT_EQ(state.BlockSamples, 8820); // 200 ms at 44100 Hz
+    EXPECT_EQ(engine.blockSamples(), 8820); // 200 ms at 44100 Hz
     EXPECT_TRUE(visual.IsVisible());
 
     Run(1500);
     EXPECT_EQ(display.s_time.text, "Time: 00:00:01");
-    EXPECT_EQ(state.SampleTotal, 1500 * 44100 / 1000);
+    EXPECT_EQ(engine.shownPosition(), 1500 * 44100 / 1000);
     const qint64 kb = QFileInfo(Out("ZEV.OGG")).size() / 1024;
     EXPECT_EQ(display.s_sizeson.text, QStringLiteral("File Size: %1 KB").arg(kb));
     EXPECT_TRUE(display.s_sizeson.texts.size() >= 7); // once per 200 ms block
 
     engine.StopRecording();
     EXPECT_TRUE(RecordingIdle());
-    EXPECT_FALSE(state.AddRecordingToList);
     EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")});
     EXPECT_EQ(test::ProbedTags(Out("ZEV.OGG")).value("title"), "Stored title");
     EXPECT_TRUE(display.AllTextsEmpty());
@@ -57,9 +56,9 @@ TEST_F(RecordingEngine, DateAndTimeNamingShowsTheStampedName) {
                     .match(shown)
                     .hasMatch())
         << shown.toStdString();
-    EXPECT_EQ(Out(shown.mid(QStringLiteral("File Name: ").size())), state.CurrentFileName);
+    EXPECT_EQ(Out(shown.mid(QStringLiteral("File Name: ").size())), engine.takeFileName());
     engine.StopRecording();
-    EXPECT_TRUE(QFileInfo::exists(state.CurrentFileName));
+    EXPECT_TRUE(QFileInfo::exists(engine.takeFileName()));
 }
 
 // The stop writes what was captured up to it, also when it falls inside a block.
@@ -147,12 +146,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordingRollOver,
 TEST_F(RecordingEngine, StartWhileRecordingChangesNothing) {
     engine.StartRecording();
     Run(500);
-    const QString file = state.CurrentFileName;
-    const int64_t total = state.SampleTotal;
+    const QString file = engine.takeFileName();
+    const int64_t total = engine.shownPosition();
     engine.StartRecording();
-    EXPECT_EQ(state.CurrentFileName, file);
-    EXPECT_EQ(state.SampleTotal, total);
-    EXPECT_TRUE(state.RecordingActive);
+    EXPECT_EQ(engine.takeFileName(), file);
+    EXPECT_EQ(engine.shownPosition(), total);
+    EXPECT_TRUE(TakeOpen(engine));
     EXPECT_EQ(host.settingsSaved, 1);
     EXPECT_TRUE(host.listed.isEmpty());
 }
@@ -162,18 +161,18 @@ TEST_F(RecordingEngine, PauseAndResumeKeepTheTimeAndTheFile) {
     engine.StartRecording();
     Run(1200);
     engine.PauseResumeRecording();
-    EXPECT_FALSE(state.RecordingNotPaused);
-    EXPECT_TRUE(state.RecordingActive);
-    EXPECT_EQ(state.SampleBase, 1200 * 441 / 10);
+    EXPECT_FALSE((engine.takePhase() != TakePhase::Paused));
+    EXPECT_TRUE(TakeOpen(engine));
+    EXPECT_EQ(engine.runStart(), 1200 * 441 / 10);
     Run(3000); // nothing is captured while paused
     EXPECT_EQ(display.s_time.text, "Time: 00:00:01");
 
     engine.StartRecording(); // "vavudizu" while paused resumes
-    EXPECT_TRUE(state.RecordingNotPaused);
+    EXPECT_TRUE((engine.takePhase() != TakePhase::Paused));
     EXPECT_EQ(host.settingsSaved, 1); // a resume does not store the settings again
     Run(900);
     EXPECT_EQ(display.s_time.text, "Time: 00:00:02");
-    EXPECT_EQ(state.SampleTotal, 2100 * 441 / 10);
+    EXPECT_EQ(engine.shownPosition(), 2100 * 441 / 10);
     engine.PauseResumeRecording();
     engine.PauseResumeRecording(); // the pause command resumes too
     Run(1000);
@@ -224,7 +223,7 @@ TEST_P(RecordingLengthLimit, CutsEachFileAtTheLimit) {
 
     engine.StartRecording();
     Run(5000);
-    EXPECT_EQ(state.RecordingActive, c.recordingAfter);
+    EXPECT_EQ(TakeOpen(engine), c.recordingAfter);
     QStringList expected;
     for (const QString& name : QString::fromUtf8(c.listed).split(',', Qt::SkipEmptyParts))
         expected << Out(name);
@@ -271,7 +270,7 @@ TEST_F(RecordingEngine, LimitIsReadAtEveryTimerEvent) {
     settings.WriteString("file", "timet", "60");
     engine.StartRecording();
     Run(2000);
-    EXPECT_TRUE(state.RecordingActive);
+    EXPECT_TRUE(TakeOpen(engine));
     settings.WriteString("file", "timet", "1");
     Run(200);
     EXPECT_TRUE(RecordingIdle());
@@ -303,7 +302,7 @@ TEST_F(RecordingEngine, DateAndTimeRollOverWithinOneSecondGetsANumber) {
     Run(2050); // two roll-overs within far less than a real second
     ASSERT_EQ(host.listed.size(), 2);
     EXPECT_NE(host.listed[0], host.listed[1]);
-    EXPECT_NE(host.listed[1], state.CurrentFileName);
+    EXPECT_NE(host.listed[1], engine.takeFileName());
     engine.StopRecording();
     EXPECT_EQ(OutFiles().size(), 3);
 }
@@ -332,15 +331,14 @@ TEST_F(RecordingEngine, TakesWithinOneSecondOverwriteOnlyAFixedName) {
 // runs, and neither starts or stops during a join.
 struct Operation {
     const char* name;
-    void (AudioEngine::*start)();
-    void (AudioEngine::*stop)();
-    bool EngineState::*active;
-    bool EngineState::*notPaused;
+    void (*start)(AudioEngine&);
+    void (*stop)(AudioEngine&);
+    bool (*open)(const IEnginePhases&);
 };
-const Operation kRecording{"Recording", &AudioEngine::StartRecording, &AudioEngine::StopRecording,
-                           &EngineState::RecordingActive, &EngineState::RecordingNotPaused};
-const Operation kPlayback{"Playback", &AudioEngine::StartPlayback, &AudioEngine::StopPlayback,
-                          &EngineState::PlaybackActive, &EngineState::PlaybackNotPaused};
+const Operation kRecording{"Recording", [](AudioEngine& e) { e.StartRecording(); },
+                           [](AudioEngine& e) { e.StopRecording(); }, &TakeOpen};
+const Operation kPlayback{"Playback", [](AudioEngine& e) { e.StartPlayback(); },
+                          [](AudioEngine& e) { e.StopPlayback(); }, &PlaybackOpen};
 
 struct RefusalCase {
     const Operation* refused;
@@ -361,10 +359,10 @@ protected:
         MakeToneOgg(writer, tone, 1.0, 440);
         playlist.paths = {tone};
     }
-    void Start(const Operation& op) { (engine.*op.start)(); }
-    void Stop(const Operation& op) { (engine.*op.stop)(); }
-    bool Active(const Operation& op) const { return state.*op.active; }
-    bool Idle(const Operation& op) const { return !(state.*op.active) && state.*op.notPaused; }
+    void Start(const Operation& op) { op.start(engine); }
+    void Stop(const Operation& op) { op.stop(engine); }
+    bool Active(const Operation& op) const { return op.open(engine); }
+    bool Idle(const Operation& op) const { return !op.open(engine); }
 };
 
 class RefusedWhileTheOtherRuns : public EngineOperations,
@@ -396,16 +394,16 @@ class NothingDuringAJoin : public EngineOperations,
 
 TEST_P(NothingDuringAJoin, NeitherStartNorStop) {
     const Operation& op = *GetParam();
-    state.JoinActive = true;
+    host.joinRunning = true;
     Start(op);
     EXPECT_EQ(host.settingsSaved, 0);
     EXPECT_TRUE(Idle(op));
-    state.JoinActive = false;
+    host.joinRunning = false;
     Start(op);
-    state.JoinActive = true;
+    host.joinRunning = true;
     Stop(op);
     EXPECT_TRUE(Active(op));
-    state.JoinActive = false;
+    host.joinRunning = false;
     Stop(op);
     EXPECT_TRUE(Idle(op));
 }
@@ -454,12 +452,11 @@ TEST_F(RecordingEngine, StopResetsEverythingWhenTheStoredTagsFail) {
         throw AppError(QStringLiteral("Cannot read the stored tags"));
     };
     engine.StartRecording(); // the take starts untagged
-    EXPECT_TRUE(state.RecordingActive);
+    EXPECT_TRUE(TakeOpen(engine));
     Run(400);
     Handle([&] { engine.StopRecording(); });
     EXPECT_EQ(errors, QStringList{"Cannot read the stored tags"});
     EXPECT_TRUE(RecordingIdle());
-    EXPECT_FALSE(state.AddRecordingToList);
     EXPECT_TRUE(display.AllTextsEmpty());
     EXPECT_FALSE(visual.IsVisible());
     EXPECT_FALSE(writer.IsOpen());
@@ -467,18 +464,18 @@ TEST_F(RecordingEngine, StopResetsEverythingWhenTheStoredTagsFail) {
     // The next recording starts normally.
     host.onStoredTags = nullptr;
     engine.StartRecording();
-    EXPECT_TRUE(state.RecordingActive);
+    EXPECT_TRUE(TakeOpen(engine));
     engine.StopRecording();
 }
 
 // While the main window is dragged the time and size are not shown.
 TEST_F(RecordingEngine, NoDisplayUpdatesWhileDragging) {
     engine.StartRecording();
-    state.MainDragIdle = false;
+    host.dragged = true;
     Run(1000);
     EXPECT_TRUE(display.s_time.texts.isEmpty());
     EXPECT_TRUE(display.s_sizeson.texts.isEmpty());
-    state.MainDragIdle = true;
+    host.dragged = false;
     Run(100);
     EXPECT_EQ(display.s_time.text, "Time: 00:00:01");
     engine.StopRecording();
@@ -547,7 +544,7 @@ namespace {
 TEST_F(RecordingEngine, RecorderThatDoesNotStartEndsTheRecording) {
     qunsetenv("VARNELO_SOUND_SERVER");
     const std::unique_ptr<IRecorder> noServer = CreateAudioRecord();
-    AudioEngine other{state,  settings, *noServer,       writer,   MakeReader,
+    AudioEngine other{settings, *noServer,       writer,   MakeReader,
                       player, visual,   display.objects, playlist, host};
     RouteErrorsToEngine(errorRoute, other, errors);
     Handle([&] { other.StartRecording(); });

@@ -83,7 +83,7 @@ protected:
         recorder->SelectLine(monitor);
         recorder->SetLineSelected(true);
         engine_ =
-            std::make_unique<AudioEngine>(state, settings, *recorder, *writer, CreateAudioFile,
+            std::make_unique<AudioEngine>(settings, *recorder, *writer, CreateAudioFile,
                                           *player, visual, display.objects, playlist, host);
         RouteErrorsToEngine(errorRoute, *engine_, errors);
     }
@@ -164,7 +164,7 @@ TEST_P(FirstRecording, BeginsAtItsClickAndEndsAtItsStop) {
     Parec parec;
     const int64_t playedAtClick = signal->PlayedFrame();
     engine().StartRecording();
-    ASSERT_TRUE(state.RecordingActive) << errors.join("; ").toStdString();
+    ASSERT_TRUE(TakeOpen(engine)) << errors.join("; ").toStdString();
     const int64_t parecFirst = parec.FirstFrame();
     Pass(2000);
     int64_t playedAtStop = 0;

@@ -77,7 +77,7 @@ protected:
     std::unique_ptr<IAudioFile> checker = CreateAudioFile();
     std::unique_ptr<IAudioInfo> info = CreateAudioInformation();
     SpectrumDisplay visual;
-    AudioEngine engine{state,   settings, *recorder,       *writer,  CreateAudioFile,
+    AudioEngine engine{settings, *recorder,       *writer,  CreateAudioFile,
                        *player, visual,   display.objects, playlist, host};
 };
 
@@ -96,14 +96,14 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
     ASSERT_TRUE(toneTimer.wait(5000));
 
     engine.StartRecording();
-    ASSERT_TRUE(state.RecordingActive) << errors.join("; ").toStdString();
-    const QString path = state.CurrentFileName;
+    ASSERT_TRUE(TakeOpen(engine)) << errors.join("; ").toStdString();
+    const QString path = engine.takeFileName();
     EXPECT_EQ(path, dir.filePath("out/ZEV.OGG"));
     QSignalSpy recordTimer(recorder.get(), &IRecorder::OnTimer);
-    while (state.SampleTotal < int64_t{2} * 44100 && errors.isEmpty())
+    while (engine.shownPosition() < int64_t{2} * 44100 && errors.isEmpty())
         ASSERT_TRUE(recordTimer.wait(5000)) << "the recorder's timer stopped";
     // The time shown is that of the samples recorded so far, whole seconds.
-    const int recordedSeconds = static_cast<int>(state.SampleTotal / 44100);
+    const int recordedSeconds = static_cast<int>(engine.shownPosition() / 44100);
     EXPECT_EQ(display.s_time.text,
               "Time: " + QTime(0, 0).addSecs(recordedSeconds).toString("hh:mm:ss"));
     EXPECT_TRUE(display.s_sizeson.text.startsWith("File Size: "));
@@ -158,7 +158,7 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
     EXPECT_TRUE(display.s_mono.text.startsWith("File Info: Stereo "))
         << display.s_mono.text.toStdString();
     ASSERT_TRUE(ended.wait(15000)) << errors.join("; ").toStdString();
-    EXPECT_FALSE(state.PlaybackActive);
+    EXPECT_FALSE(PlaybackOpen(engine));
     EXPECT_TRUE(display.s_time.texts.contains("Time: 00:00:01"));
     EXPECT_TRUE(display.AllTextsEmpty());
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();

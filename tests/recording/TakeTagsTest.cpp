@@ -141,8 +141,8 @@ TEST_P(TakeTags, TheStopWritesOnlyWhatChanged) {
     const TagsCase& c = GetParam();
     Answer(c.atStart);
     engine.StartRecording();
-    ASSERT_TRUE(state.RecordingActive);
-    const QString path = state.CurrentFileName;
+    ASSERT_TRUE(TakeOpen(engine));
+    const QString path = engine.takeFileName();
     Run(3000);
     Answer(c.atStop);
     const int64_t sizeBefore = QFileInfo(path).size();
@@ -206,8 +206,8 @@ TEST_F(TakeTags, ARawTakeStaysUntagged) {
     settings.WriteInteger("output", "format", 4);
     Answer(std::nullopt);
     engine.StartRecording();
-    ASSERT_TRUE(state.RecordingActive);
-    const QString path = state.CurrentFileName;
+    ASSERT_TRUE(TakeOpen(engine));
+    const QString path = engine.takeFileName();
     EXPECT_TRUE(path.endsWith(".raw")) << path.toStdString();
     Run(1000);
     Handle([&] { engine.StopRecording(); });

@@ -206,12 +206,12 @@ TEST_F(MainWindowTest, DraggingTheBackgroundMovesTheDockedPair) {
     ASSERT_EQ(listBefore.y(), mainBefore.y() + Main().height());
     const QPoint background(375, 50); // no object there
     QTest::mousePress(Surface(), Qt::LeftButton, {}, background);
-    EXPECT_FALSE(State().MainDragIdle);
+    EXPECT_FALSE(Main().mainDragIdle());
     QTest::mouseMove(Surface(), background + QPoint(20, 30));
     EXPECT_EQ(Main().geometry().topLeft(), mainBefore + QPoint(20, 30));
     EXPECT_EQ(list.geometry().topLeft(), listBefore + QPoint(20, 30));
     QTest::mouseRelease(Surface(), Qt::LeftButton, {}, background + QPoint(20, 30));
-    EXPECT_TRUE(State().MainDragIdle);
+    EXPECT_TRUE(Main().mainDragIdle());
 }
 
 // Dragging a window by its title bar ("bar") follows the rules of a
@@ -253,14 +253,14 @@ TEST_P(BarDrag, MovesTheWindowsAsABackgroundDragWould) {
     ASSERT_NE(surface, nullptr);
     const QPoint press = surface->mapToGlobal(onBar);
     Send(*surface, QEvent::MouseButtonPress, press, Qt::LeftButton);
-    EXPECT_TRUE(State().SkinControlPressed); // a marked press: no background drag
+    EXPECT_TRUE(Main().skinControlPressed()); // a marked press: no background drag
     for (QPoint offset : c.pointer)
         Send(*surface, QEvent::MouseMove, press + offset, Qt::LeftButton);
     Send(*surface, QEvent::MouseButtonRelease, press + c.pointer.back(), Qt::NoButton);
     EXPECT_EQ(Main().geometry().topLeft() - mainBefore, c.mainMoved);
     EXPECT_EQ(list.geometry().topLeft() - listBefore, c.listMoved);
-    EXPECT_FALSE(State().SkinControlPressed);
-    EXPECT_TRUE(c.listWindow ? State().ListDragIdle : State().MainDragIdle);
+    EXPECT_FALSE(Main().skinControlPressed());
+    EXPECT_TRUE(c.listWindow ? Main().listDragIdle() : Main().mainDragIdle());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,12 +288,12 @@ TEST_F(MainWindowTest, PressingACommandObjectArmsNoDrag) {
     const QPoint before = Main().geometry().topLeft();
     const QPoint onPlay(150, 190); // the "play" button
     QTest::mousePress(Surface(), Qt::LeftButton, {}, onPlay);
-    EXPECT_TRUE(State().SkinControlPressed);
-    EXPECT_TRUE(State().MainDragIdle);
+    EXPECT_TRUE(Main().skinControlPressed());
+    EXPECT_TRUE(Main().mainDragIdle());
     QTest::mouseMove(Surface(), onPlay + QPoint(0, 40));
     EXPECT_EQ(Main().geometry().topLeft(), before);
     QTest::mouseRelease(Surface(), Qt::LeftButton, {}, onPlay + QPoint(0, 40));
-    EXPECT_FALSE(State().SkinControlPressed);
+    EXPECT_FALSE(Main().skinControlPressed());
 }
 
 TEST_F(MainWindowTest, ErrorHandlerStopsTheRecordingAndShowsTheMessage) {

@@ -5,6 +5,7 @@
 
 #include "MessageBoxCapture.h"
 #include "app/MainWindow.h"
+#include "audio/AudioEngine.h"
 #include "app/Program.h"
 #include "audio/OutputNaming.h"
 #include "joiner/JoinListWindow.h"
@@ -113,11 +114,10 @@ TEST_F(ShowSequence, LeavesTheWindowsReadyAndIdle) {
     EXPECT_EQ(display.play_bar.slider->GetPosition(), 0);
     EXPECT_EQ(display.play_bar.label, nullptr);
     EXPECT_NE(display.s_time.label, nullptr);
+    EXPECT_TRUE(Main().Engine().playBarFollows());
+    EXPECT_EQ(Main().Phases().takePhase(), TakePhase::Idle);
+    EXPECT_EQ(Main().Phases().playbackPhase(), PlaybackPhase::Idle);
     const EngineState& state = Main().State();
-    EXPECT_TRUE(state.PlayBarTracking);
-    EXPECT_TRUE(state.RecordingNotPaused);
-    EXPECT_TRUE(state.PlaybackNotPaused);
-    EXPECT_FALSE(state.AddRecordingToList);
     // The join list is shown, docked under the main window.
     JoinListWindow& list = *program_->listWindow;
     EXPECT_TRUE(list.isVisible());

@@ -1,7 +1,6 @@
 // The skin's click dispatch, press marking and seek on release, as tables of
 // object names, engine states and the calls they make.
 #include "app/SkinCommands.h"
-#include "audio/EngineState.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -28,6 +27,7 @@ public:
     void MoveSelectedUp() override { calls << "MoveSelectedUp"; }
     void MoveSelectedDown() override { calls << "MoveSelectedDown"; }
     void JoinFiles() override { calls << "JoinFiles"; }
+    void stopJoin() override { calls << "stopJoin"; }
     void FocusJoinList() override { calls << "FocusJoinList"; }
     void ShowJoinList() override { calls << "ShowJoinList"; }
     void CloseJoinList() override { calls << "CloseJoinList"; }
@@ -38,26 +38,23 @@ public:
     void OpenHelp() override { calls << "OpenHelp"; }
 };
 
-using StateSetup = std::function<void(EngineState&)>;
-const StateSetup kIdle = [](EngineState&) {};
-const StateSetup kRecording = [](EngineState& s) { s.RecordingActive = true; };
-const StateSetup kRecordingPaused = [](EngineState& s) {
-    s.RecordingActive = true;
-    s.RecordingNotPaused = false;
+using StateSetup = std::function<void(SkinCommandState&)>;
+const StateSetup kIdle = [](SkinCommandState&) {};
+const StateSetup kRecording = [](SkinCommandState& s) { s.take = TakePhase::Recording; };
+const StateSetup kRecordingPaused = [](SkinCommandState& s) {
+    s.take = TakePhase::Paused;
 };
-const StateSetup kPlaying = [](EngineState& s) { s.PlaybackActive = true; };
-const StateSetup kPlaybackPaused = [](EngineState& s) {
-    s.PlaybackActive = true;
-    s.PlaybackNotPaused = false;
+const StateSetup kPlaying = [](SkinCommandState& s) { s.playback = PlaybackPhase::Playing; };
+const StateSetup kPlaybackPaused = [](SkinCommandState& s) {
+    s.playback = PlaybackPhase::Paused;
 };
-const StateSetup kBoth = [](EngineState& s) {
-    s.RecordingActive = true;
-    s.PlaybackActive = true;
+const StateSetup kBoth = [](SkinCommandState& s) {
+    s.take = TakePhase::Recording;
+    s.playback = PlaybackPhase::Playing;
 };
-const StateSetup kJoining = [](EngineState& s) { s.JoinActive = true; };
-const StateSetup kListShown = [](EngineState& s) { s.ListWindowShown = true; };
+const StateSetup kJoining = [](SkinCommandState& s) { s.joinRuns = true; };
+const StateSetup kListShown = [](SkinCommandState& s) { s.listShown = true; };
 // Stale pause flags with nothing active (a paused state left behind).
-const StateSetup kOnlyPausedFlag = [](EngineState& s) { s.PlaybackNotPaused = false; };
 
 struct ClickCase {
     const char* what;
@@ -70,7 +67,7 @@ class SkinClick : public ::testing::TestWithParam<ClickCase> {};
 
 TEST_P(SkinClick, CallsWhatTheNameAndStateAskFor) {
     const ClickCase& c = GetParam();
-    EngineState state;
+    SkinCommandState state;
     c.setup(state);
     RecordingTargets targets;
     DispatchSkinClick(QString::fromUtf8(c.name), state, targets);
@@ -91,9 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"StopRecording", "stop", kRecording, {"StopRecording"}},
         ClickCase{"StopBoth",
                   "stop",
-                  [](EngineState& s) {
+                  [](SkinCommandState& s) {
                       kBoth(s);
-                      s.ListWindowShown = true;
+                      s.listShown = true;
                   },
                   {"StopRecording", "StopPlayback", "FocusJoinList"}},
         ClickCase{"AddIdle", "add", kIdle, {"AddFiles"}},
@@ -111,7 +108,6 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"SetRefusedRecordingPaused", "set", kRecordingPaused, {}},
         ClickCase{"SetRefusedPlaying", "set", kPlaying, {}},
         ClickCase{"SetRefusedPlaybackPaused", "set", kPlaybackPaused, {}},
-        ClickCase{"SetRefusedStalePauseFlag", "set", kOnlyPausedFlag, {}},
         ClickCase{"SetWhileJoining", "set", kJoining, {"ShowSettingsDialog"}},
         ClickCase{"TagIdle", "tag", kIdle, {"ShowTagEditor"}},
         ClickCase{"TagWhileRecording", "tag", kRecording, {"ShowTagEditor"}},
@@ -136,26 +132,16 @@ INSTANTIATE_TEST_SUITE_P(
         ClickCase{"Empty", "", kIdle, {}}),
     [](const auto& instance) { return std::string(instance.param.what); });
 
-TEST(SkinClickState, ListTogglesTheShownFlag) {
-    EngineState state;
-    RecordingTargets targets;
-    DispatchSkinClick("list", state, targets);
-    EXPECT_TRUE(state.ListWindowShown);
-    DispatchSkinClick("list", state, targets);
-    EXPECT_FALSE(state.ListWindowShown);
-    EXPECT_EQ(targets.calls, (QStringList{"ShowJoinList", "CloseJoinList"}));
-}
-
-TEST(SkinClickState, StopJoinClearsJoinActiveOnly) {
+TEST(SkinClickState, StopJoinAsksTheJoinToStopAndNothingElse) {
     for (const char* name : {"stopj", "StopJ", "stop_j"}) {
-        EngineState state;
-        state.JoinActive = true;
-        state.RecordingActive = true;
+        SkinCommandState state;
+        state.joinRuns = true;
+        state.take = TakePhase::Recording;
         RecordingTargets targets;
         DispatchSkinClick(name, state, targets);
-        EXPECT_EQ(state.JoinActive, QByteArray(name) != "stopj") << name;
-        EXPECT_TRUE(state.RecordingActive);
-        EXPECT_TRUE(targets.calls.isEmpty()) << name;
+        EXPECT_EQ(targets.calls,
+                  QByteArray(name) == "stopj" ? QStringList{"stopJoin"} : QStringList{})
+            << name;
     }
 }
 
@@ -164,18 +150,17 @@ struct PressCase {
     bool marks;
 };
 
-class SkinPress : public ::testing::TestWithParam<PressCase> {};
+class SkinPresses : public ::testing::TestWithParam<PressCase> {};
 
-TEST_P(SkinPress, MarksCommandObjectsOnly) {
+TEST_P(SkinPresses, MarksCommandObjectsOnly) {
     const PressCase& c = GetParam();
-    EngineState state;
-    MarkSkinPress(QString::fromUtf8(c.name), state);
-    EXPECT_EQ(state.SkinControlPressed, c.marks);
-    EXPECT_EQ(state.PlayBarTracking, QByteArray(c.name) != "play_bar");
+    const SkinPress press = MarkSkinPress(QString::fromUtf8(c.name));
+    EXPECT_EQ(press.onCommand, c.marks);
+    EXPECT_EQ(press.holdsPlayBar, QByteArray(c.name) == "play_bar");
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, SkinPress,
+    Table, SkinPresses,
     ::testing::Values(PressCase{"vavudizu", true}, PressCase{"pause", true},
                       PressCase{"stop", true}, PressCase{"add", true}, PressCase{"play", true},
                       PressCase{"list", true}, PressCase{"schedule", true},
@@ -203,7 +188,7 @@ class SkinRelease : public ::testing::TestWithParam<ReleaseCase> {};
 
 TEST_P(SkinRelease, SeeksOnlyOnThePlayBarDuringPlayback) {
     const ReleaseCase& c = GetParam();
-    EngineState state;
+    SkinCommandState state;
     c.setup(state);
     RecordingTargets targets;
     HandleSkinRelease(QString::fromUtf8(c.name), state, targets);
@@ -213,22 +198,20 @@ TEST_P(SkinRelease, SeeksOnlyOnThePlayBarDuringPlayback) {
 INSTANTIATE_TEST_SUITE_P(Table, SkinRelease,
                          ::testing::Values(ReleaseCase{"Playing", "play_bar", kPlaying, true},
                                            ReleaseCase{"Paused", "play_bar", kPlaybackPaused, true},
-                                           ReleaseCase{"OnlyPausedFlag", "play_bar",
-                                                       kOnlyPausedFlag, true},
                                            ReleaseCase{"Idle", "play_bar", kIdle, false},
                                            ReleaseCase{"Recording", "play_bar", kRecording, false},
                                            ReleaseCase{"OtherObject", "play", kPlaying, false},
                                            ReleaseCase{"OtherCase", "Play_Bar", kPlaying, false}),
                          [](const auto& instance) { return std::string(instance.param.what); });
 
-// A press on the play bar then a release elsewhere leaves it not following.
-TEST(SkinPressRelease, PlayBarPressReleasedElsewhereStopsTracking) {
-    EngineState state;
-    state.PlaybackActive = true;
+// A press on the play bar then a release elsewhere holds the bar and seeks
+// nowhere: it stays held until the next seek.
+TEST(SkinPressRelease, PlayBarPressReleasedElsewhereHoldsTheBar) {
+    SkinCommandState state;
+    state.playback = PlaybackPhase::Playing;
     RecordingTargets targets;
-    MarkSkinPress("play_bar", state);
+    EXPECT_TRUE(MarkSkinPress("play_bar").holdsPlayBar);
     HandleSkinRelease("s_time", state, targets);
-    EXPECT_FALSE(state.PlayBarTracking);
     EXPECT_TRUE(targets.calls.isEmpty());
 }
 

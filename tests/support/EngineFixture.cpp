@@ -38,12 +38,6 @@ bool FakeDisplay::AllTextsEmpty() const {
            s_mono.text.isEmpty();
 }
 
-void FakeHost::AddFilesToJoinList() {
-    EXPECT_TRUE(state_.AddRecordingToList) << "AddFiles outside a recording's stop";
-    if (state_.AddRecordingToList)
-        listed << state_.CurrentFileName;
-}
-
 std::optional<FileComments> FakeHost::StoredTagComments(QString& refusal) {
     if (onStoredTags)
         return onStoredTags(refusal);

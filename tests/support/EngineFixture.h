@@ -11,7 +11,7 @@
 #include "audio/AudioEngine.h"
 #include "audio/DisplayObjects.h"
 #include "audio/EngineHost.h"
-#include "audio/EngineState.h"
+#include "audio/EnginePhases.h"
 #include "audio/PlayBarMapping.h"
 #include "audio/Playlist.h"
 #include "platform/shell/InfoBox.h"
@@ -86,36 +86,43 @@ public:
     int selected = -1;
 };
 
-// The host operations: records what the engine asked for. AddFiles takes
-// CurrentFileName only while AddRecordingToList is set, as the join list does;
-// messages become information boxes, as the main window shows them. The
-// stored tags are `storedTags` unless `onStoredTags` answers (e.g. the real
-// stored tags, a refusal or a failure).
+// The host operations: records what the engine asked for (the takes it
+// listed); messages become information boxes, as the main window shows them.
+// The stored tags are `storedTags` unless `onStoredTags` answers (e.g. the
+// real stored tags, a refusal or a failure). `joinRunning` and `dragged`
+// stand for a join and a drag of the main window.
 class FakeHost : public IEngineHost {
 public:
-    explicit FakeHost(EngineState& state) : state_(state) {}
     void SaveSettingsDialog() override { ++settingsSaved; }
-    void AddFilesToJoinList() override;
+    void addRecordingToJoinList(const QString& path) override { listed << path; }
+    bool joinRuns() const override { return joinRunning; }
+    bool mainWindowDragged() const override { return dragged; }
     std::optional<FileComments> StoredTagComments(QString& refusal) override;
     void ShowMessage(const QString& text) override { ShowInfoBox(nullptr, text); }
-    void FinishJoin() override { state_.JoinActive = false; }
+    void FinishJoin() override { joinRunning = false; }
 
     int settingsSaved = 0;
     QStringList listed;
+    bool joinRunning = false;
+    bool dragged = false;
     FileComments storedTags{{QStringLiteral("TITLE"), QStringLiteral("Stored title")}};
     std::function<std::optional<FileComments>(QString& refusal)> onStoredTags;
-
-private:
-    EngineState& state_;
 };
+
+// A take or a playback is open (running or paused).
+inline bool TakeOpen(const IEnginePhases& engine) {
+    return engine.takePhase() != TakePhase::Idle;
+}
+inline bool PlaybackOpen(const IEnginePhases& engine) {
+    return engine.playbackPhase() != PlaybackPhase::Idle;
+}
 
 // Everything the engine talks to besides its audio components, for an engine
 // fixture to inherit (bases are built before the fixture's own engine member).
 struct EngineStandIns {
-    EngineState state;
     FakeDisplay display;
     FakePlaylist playlist;
-    FakeHost host{state};
+    FakeHost host;
     MessageBoxCapture boxes;
     // The messages that reached the application's error handler.
     QStringList errors;

@@ -35,16 +35,14 @@ void Pass(int ms) {
 // The host's part: the stop lists the file.
 class ListingHost : public IEngineHost {
 public:
-    explicit ListingHost(EngineState& state) : state_(state) {}
     void SaveSettingsDialog() override {}
-    void AddFilesToJoinList() override { listed << state_.CurrentFileName; }
+    void addRecordingToJoinList(const QString& path) override { listed << path; }
+    bool joinRuns() const override { return false; }
+    bool mainWindowDragged() const override { return false; }
     std::optional<FileComments> StoredTagComments(QString&) override { return FileComments(); }
     void ShowMessage(const QString& text) override { messages << text; }
     void FinishJoin() override {}
     QStringList listed, messages;
-
-private:
-    EngineState& state_;
 };
 
 // The first channel of a file, decoded by ffmpeg in another process.
@@ -99,15 +97,14 @@ OutageFigures RunOutageTake(Outage outage) {
     }
     SettingsFile settings(dir.filePath("Varn.ini"));
     settings.WriteString("output", "dir", dir.filePath("out"));
-    EngineState state;
     FakeDisplay display;
-    ListingHost host(state);
+    ListingHost host;
     FakePlaylist playlist;
     std::unique_ptr<IRecorder> recorder = CreateAudioRecord();
     std::unique_ptr<IPlayer> player = CreateAudioPlayer();
     std::unique_ptr<IAudioFile> writer = CreateAudioFile();
     SpectrumDisplay visual;
-    AudioEngine engine(state, settings, *recorder, *writer, CreateAudioFile, *player, visual,
+    AudioEngine engine(settings, *recorder, *writer, CreateAudioFile, *player, visual,
                        display.objects, playlist, host);
     recorder->SelectDevice(0);
     const int number = LineNamed(*recorder, monitor);
@@ -126,7 +123,7 @@ OutageFigures RunOutageTake(Outage outage) {
     const auto playing = [&] { return Played{sweep->PlayedFrame(), clock.nsecsElapsed()}; };
     const Played before = playing();
     engine.StartRecording();
-    if (!state.RecordingActive) {
+    if (!TakeOpen(engine)) {
         figures.failure = "the take did not start: " + host.messages.join("; ");
         return figures;
     }
@@ -156,10 +153,10 @@ OutageFigures RunOutageTake(Outage outage) {
     until(12400);
     const int64_t stopNs = clock.nsecsElapsed();
     engine.StopRecording();
-    figures.listed = host.listed == QStringList{state.CurrentFileName};
+    figures.listed = host.listed == QStringList{engine.takeFileName()};
 
-    const std::vector<float> file = Decoded(state.CurrentFileName);
-    figures.chapters = Chapters(state.CurrentFileName);
+    const std::vector<float> file = Decoded(engine.takeFileName());
+    figures.chapters = Chapters(engine.takeFileName());
     if (int64_t(file.size()) < int64_t{8} * kRate) {
         figures.failure = QStringLiteral("the file holds %1 frames").arg(file.size());
         return figures;

@@ -14,7 +14,9 @@ namespace varnelo::testing {
 class QuietEngineHost : public IEngineHost {
 public:
     void SaveSettingsDialog() override {}
-    void AddFilesToJoinList() override {}
+    void addRecordingToJoinList(const QString&) override {}
+    bool joinRuns() const override { return false; }
+    bool mainWindowDragged() const override { return false; }
     std::optional<FileComments> StoredTagComments(QString&) override { return FileComments(); }
     void ShowMessage(const QString& text) override {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));

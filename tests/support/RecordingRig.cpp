@@ -17,7 +17,7 @@ void WriteRawRollOverSettings(SettingsFile& settings, const QString& outDir, int
 
 RecordingRig::RecordingRig(SettingsFile& settings)
     : recorder(CreateAudioRecord()), player(CreateAudioPlayer()), writer(CreateAudioFile()),
-      engine(state, settings, *recorder, *writer, CreateAudioFile, *player, visual, display,
+      engine(settings, *recorder, *writer, CreateAudioFile, *player, visual, display,
              playlist, host) {}
 
 RecordingRig::~RecordingRig() = default;

@@ -36,7 +36,6 @@ public:
     // as the main window's show does; false when there is no such line.
     bool SelectMonitor();
 
-    EngineState state;
     DisplayObjects display;
     QuietEngineHost host;
     EmptyPlaylist playlist;

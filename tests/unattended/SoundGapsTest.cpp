@@ -101,7 +101,7 @@ TEST_P(TakeThroughAGap, TheTakeGoesOnAndMarksEachGap) {
     if (c.settings)
         c.settings(settings);
     engine.StartRecording();
-    ASSERT_TRUE(state.RecordingActive);
+    ASSERT_TRUE(TakeOpen(engine));
     c.take(*this);
     EXPECT_TRUE(RecordingIdle());
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

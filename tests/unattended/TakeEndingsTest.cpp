@@ -59,7 +59,7 @@ TEST_P(TakeEndings, TheFilesHoldEverySampleUpToTheEnd) {
     if (c.settings)
         c.settings(settings);
     engine.StartRecording();
-    ASSERT_TRUE(state.RecordingActive) << errors.join('\n').toStdString();
+    ASSERT_TRUE(TakeOpen(engine)) << errors.join('\n').toStdString();
     const int64_t ms = 2130;
     RunServer(ms);
     c.end(*this);
@@ -71,7 +71,7 @@ TEST_P(TakeEndings, TheFilesHoldEverySampleUpToTheEnd) {
     // each begins with.
     QStringList files = QDir(outDir).entryList(QDir::Files);
     if (files.size() > c.files)
-        files.removeAll(QFileInfo(state.CurrentFileName).fileName());
+        files.removeAll(QFileInfo(engine.takeFileName()).fileName());
     ASSERT_EQ(files.size(), c.files);
     std::vector<std::vector<int64_t>> parts;
     for (const QString& name : files) {
@@ -109,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](TakeEndingsRig& rig) {
                        rig.ScheduleWindow(QTime(7, 0, 5), QTime(8, 0, 0));
                        rig.MoveClockTo(QTime(7, 0, 5));
-                       EXPECT_TRUE(rig.state.RecordingActive); // the replacing take
+                       EXPECT_TRUE(TakeOpen(rig.engine)); // the replacing take
                        rig.engine.StopRecording();
                    },
                    1, 0},

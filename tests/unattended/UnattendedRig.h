@@ -5,6 +5,7 @@
 // the window's close reach the engine as in the program.
 
 #include "SimEngineRig.h"
+#include "audio/EngineState.h"
 #include "TestSignals.h"
 #include "platform/shell/PowerOff.h"
 #include "schedule/ComputerShutdown.h"
@@ -29,7 +30,8 @@ class EngineScheduleHost : public IScheduleHost {
 public:
     explicit EngineScheduleHost(AudioEngine& engine) : engine_(engine) {}
     void StartRecording() override { engine_.StartRecording(); }
-    void StopRecording() override { engine_.StopRecording(); }
+    // The schedule's stops: the take is listed only when paused.
+    void StopRecording() override { engine_.StopRecording(TakeListing::ListedIfPaused); }
     void StopPlayback() override { engine_.StopPlayback(); }
     void FinishForPowerOff(std::function<void()> then) override {
         engine_.FinishAtClose();
@@ -58,6 +60,13 @@ public:
                                 RenderCounting(first, frames, channels, out);
                             }}};
         server->setActiveLine(1);
+        // The trigger reads the engine's phases as the main window mirrors them.
+        const auto mirror = [this] {
+            state.RecordingActive = TakeOpen(engine);
+            state.PlaybackActive = PlaybackOpen(engine);
+        };
+        QObject::connect(&engine, &AudioEngine::takePhaseChanged, mirror);
+        QObject::connect(&engine, &AudioEngine::playbackPhaseChanged, mirror);
         trigger.SetClock([this] { return clockMs; });
         clockMs = ScheduleDayAt(QTime(7, 0, 0));
         trigger.Start();
@@ -69,7 +78,6 @@ public:
     using SimEngineRig::RecordingIdle;
     using SimEngineRig::server;
     using SimEngineRig::settings;
-    using SimEngineRig::state;
 
     // Moves the sound server's clock on in steps of 10 ms.
     void RunServer(int64_t ms) {
@@ -89,6 +97,7 @@ public:
         scheduleDialog.EndPicker(0)->setTime(end);
     }
 
+    EngineState state;
     ScheduleDialog scheduleDialog{settings};
     EngineScheduleHost scheduleHost{engine};
     CountedPowerOff powerOff;
