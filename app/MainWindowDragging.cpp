@@ -100,8 +100,7 @@ void MainWindow::OnListWindowMouseDown(int x, int y) {
 void MainWindow::OnListWindowMouseMove(int x, int y) {
     if (listDragIdle_ || !LeftButtonDown() || !windows_.listWindow)
         return;
-    skinControlPressed_ =
-        MoveListWindow(QPoint(x, y) - listDragAnchor_, skinControlPressed_);
+    skinControlPressed_ = MoveListWindow(QPoint(x, y) - listDragAnchor_, skinControlPressed_);
 }
 
 bool MainWindow::MoveListWindow(QPoint delta, bool heldDocked) {

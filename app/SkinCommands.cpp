@@ -1,6 +1,5 @@
 #include "app/SkinCommands.h"
 
-
 #include <QStringList>
 #include <array>
 

@@ -8,7 +8,6 @@
 
 namespace varnelo {
 
-
 // What the skin's commands see of the program: the engine's phases, the
 // join's, and whether the join list window is shown.
 struct SkinCommandState {

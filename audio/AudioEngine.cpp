@@ -69,9 +69,9 @@ QString ChannelText(int channels) {
 } // namespace
 
 AudioEngine::AudioEngine(SettingsFile& settings, IRecorder& recorder, IAudioFile& fileWriter,
-                         ReaderFactory makeReader, IPlayer& player,
-                         ISpectrumDisplay& visualization, DisplayObjects& display,
-                         IPlaylist& playlist, IEngineHost& host, QObject* parent)
+                         ReaderFactory makeReader, IPlayer& player, ISpectrumDisplay& visualization,
+                         DisplayObjects& display, IPlaylist& playlist, IEngineHost& host,
+                         QObject* parent)
     : QObject(parent), settings_(settings), recorder_(recorder), writer_(fileWriter),
       makeReader_(std::move(makeReader)), player_(player), spectrum(visualization),
       display_(display), playlist_(playlist), host_(host) {
@@ -93,10 +93,9 @@ AudioEngine::AudioEngine(SettingsFile& settings, IRecorder& recorder, IAudioFile
     connect(&player_, &IPlayer::OnRequestOnLoadArray, this,
             guarded([this] { OnPlayerWantsBlock(); }));
     connect(&player_, &IPlayer::OnEndArrayPlay, this, guarded([this] { OnBlockPlayed(); }));
-    connect(&player_, &IPlayer::OnTimer, this,
-            guarded([this](qint64 samples, int left, int right) {
-                OnPlayerTick(samples, left, right);
-            }));
+    connect(&player_, &IPlayer::OnTimer, this, guarded([this](qint64 samples, int left, int right) {
+        OnPlayerTick(samples, left, right);
+    }));
     connect(&player_, &IPlayer::OnEndPlay, this, guarded([this] { OnPlaybackEnded(); }));
     connect(&player_, &IPlayer::OnError, this,
             guarded([this](const QString& message) { OnPlayerError(message); }));
@@ -247,9 +246,8 @@ void AudioEngine::StartRecording() {
     sampleTotal_ = 0;
     setTakePhase(TakePhase::Recording);
     spectrum.SetVisible(true);
-    DisplayObjects::SetText(display_.s_filename,
-                            QStringLiteral("File Name: ") +
-                                ShownName(takeFileName_, names.mainName));
+    DisplayObjects::SetText(display_.s_filename, QStringLiteral("File Name: ") +
+                                                     ShownName(takeFileName_, names.mainName));
 
     if (captureGoesOn) {
         // The new part begins with the sample after the last part's cut.
@@ -663,8 +661,7 @@ void AudioEngine::OnPlayerTick(qint64 CurrentSamples, int /*LevelLeft*/, int /*L
     const int64_t ms = player_.SamplesToMs(sampleTotal_);
     DisplayObjects::SetText(display_.s_time, QStringLiteral("Time: ") + TimeText(ms));
     if (playBarFollows_)
-        DisplayObjects::SetPosition(display_.play_bar,
-                                    PlayBarPosition(sampleTotal_, playLength_));
+        DisplayObjects::SetPosition(display_.play_bar, PlayBarPosition(sampleTotal_, playLength_));
 }
 
 void AudioEngine::OnPlaybackEnded() {

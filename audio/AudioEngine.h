@@ -40,10 +40,10 @@ public:
     // not read yet; past it the block is fed when it comes.
     static constexpr std::chrono::milliseconds kBlockWait{250};
 
-    AudioEngine(SettingsFile& settings, IRecorder& recorder,
-                IAudioFile& fileWriter, ReaderFactory makeReader, IPlayer& player,
-                ISpectrumDisplay& visualization, DisplayObjects& display, IPlaylist& playlist,
-                IEngineHost& host, QObject* parent = nullptr);
+    AudioEngine(SettingsFile& settings, IRecorder& recorder, IAudioFile& fileWriter,
+                ReaderFactory makeReader, IPlayer& player, ISpectrumDisplay& visualization,
+                DisplayObjects& display, IPlaylist& playlist, IEngineHost& host,
+                QObject* parent = nullptr);
     ~AudioEngine() override;
 
     // The take's and the playback's phase: this class alone changes them.

@@ -1,5 +1,6 @@
 #include "settings/OutputFolderDialog.h"
 
+#include "platform/core/ErrorReport.h"
 #include "settings/SettingsDialog.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
@@ -59,9 +60,10 @@ OutputFolderDialog::OutputFolderDialog(SettingsFile& settings, SettingsDialog& s
     cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
     cancelButton->setGeometry(166, 239, 77, 26);
 
-    connect(newFolderButton, &QPushButton::clicked, this, &OutputFolderDialog::CreateNewFolder);
-    connect(okButton, &QPushButton::clicked, this, &OutputFolderDialog::Ok);
-    connect(cancelButton, &QPushButton::clicked, this, &OutputFolderDialog::Cancel);
+    connectGuarded(newFolderButton, &QPushButton::clicked, this,
+                   &OutputFolderDialog::CreateNewFolder);
+    connectGuarded(okButton, &QPushButton::clicked, this, &OutputFolderDialog::Ok);
+    connectGuarded(cancelButton, &QPushButton::clicked, this, &OutputFolderDialog::Cancel);
 }
 
 QString OutputFolderDialog::NewFolderPath(const QString& folder) {

@@ -1,6 +1,7 @@
 #include "settings/SettingsDialog.h"
 
 #include "platform/audio/api/IAudioFile.h"
+#include "platform/core/ErrorReport.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
 #include "settings/HelpPages.h"
@@ -93,8 +94,9 @@ SettingsDialog::SettingsDialog(SettingsFile& settings, IAudioFile& writer,
     okButton->setGeometry(4, 243, 59, 26);
     restoreDefaultsButton = new QPushButton(QStringLiteral("Default"), this);
     restoreDefaultsButton->setGeometry(67, 243, 59, 26);
-    connect(okButton, &QPushButton::clicked, this, &SettingsDialog::Ok);
-    connect(restoreDefaultsButton, &QPushButton::clicked, this, &SettingsDialog::RestoreDefaults);
+    connectGuarded(okButton, &QPushButton::clicked, this, &SettingsDialog::Ok);
+    connectGuarded(restoreDefaultsButton, &QPushButton::clicked, this,
+                   &SettingsDialog::RestoreDefaults);
 }
 
 void SettingsDialog::SetOutputFolderDialog(OutputFolderDialog* folderDialog) {

@@ -1,5 +1,6 @@
 #include "settings/SettingsDialog.h"
 
+#include "platform/core/ErrorReport.h"
 #include "settings/HelpPages.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
@@ -127,9 +128,11 @@ void SettingsDialog::BuildSourcePane() {
     nextPageButton->setGeometry(91, 236, 75, 24);
     openSourceButton = new QPushButton(QStringLiteral("Set"), sourcePane);
     openSourceButton->setGeometry(174, 236, 75, 24);
-    connect(previousPageButton, &QPushButton::clicked, this, &SettingsDialog::ShowPreviousPage);
-    connect(nextPageButton, &QPushButton::clicked, this, &SettingsDialog::ShowNextPage);
-    connect(openSourceButton, &QPushButton::clicked, this, &SettingsDialog::ShowSourceWindow);
+    connectGuarded(previousPageButton, &QPushButton::clicked, this,
+                   &SettingsDialog::ShowPreviousPage);
+    connectGuarded(nextPageButton, &QPushButton::clicked, this, &SettingsDialog::ShowNextPage);
+    connectGuarded(openSourceButton, &QPushButton::clicked, this,
+                   &SettingsDialog::ShowSourceWindow);
 }
 
 void SettingsDialog::BuildFilePane() {
@@ -158,8 +161,9 @@ void SettingsDialog::BuildFilePane() {
         new QCheckBox(QStringLiteral("Record a new file when the limit is reached"), lengthPane);
     newFileAtLimitBox->setGeometry(10, 154, 240, 22);
 
-    connect(limitEnabledBox, &QCheckBox::clicked, this, &SettingsDialog::ApplyLimitEnabled);
-    connect(limitByTimeOption, &QRadioButton::clicked, this, &SettingsDialog::ApplyLimitByTime);
+    connectGuarded(limitEnabledBox, &QCheckBox::clicked, this, &SettingsDialog::ApplyLimitEnabled);
+    connectGuarded(limitByTimeOption, &QRadioButton::clicked, this,
+                   &SettingsDialog::ApplyLimitByTime);
 }
 
 void SettingsDialog::BuildFormatPane() {
@@ -198,9 +202,12 @@ void SettingsDialog::BuildFormatPane() {
               230, 240, 16);
     MakeLabel(formatPane, QStringLiteral("overwritten automatically.  "), 10, 246, 240, 16);
 
-    connect(chooseFolderButton, &QPushButton::clicked, this, &SettingsDialog::ShowFolderDialog);
-    connect(dateTimeNameOption, &QRadioButton::clicked, this, &SettingsDialog::DateTimeNameChosen);
-    connect(customNameOption, &QRadioButton::clicked, this, &SettingsDialog::CustomNameChosen);
+    connectGuarded(chooseFolderButton, &QPushButton::clicked, this,
+                   &SettingsDialog::ShowFolderDialog);
+    connectGuarded(dateTimeNameOption, &QRadioButton::clicked, this,
+                   &SettingsDialog::DateTimeNameChosen);
+    connectGuarded(customNameOption, &QRadioButton::clicked, this,
+                   &SettingsDialog::CustomNameChosen);
 }
 
 void SettingsDialog::BuildOggPane() {
@@ -240,7 +247,7 @@ void SettingsDialog::BuildOggPane() {
     MakeLabel(oggPane, QStringLiteral("8Kbps - poor quality, small file, "), 10, 234, 240, 16);
     MakeLabel(oggPane, QStringLiteral("350Kbps  - good quality, big file"), 10, 249, 240, 16);
 
-    connect(qualityEnabledBox, &QCheckBox::clicked, this, &SettingsDialog::ApplyQualityRule);
+    connectGuarded(qualityEnabledBox, &QCheckBox::clicked, this, &SettingsDialog::ApplyQualityRule);
 }
 
 void SettingsDialog::BuildAboutPane() {
@@ -266,9 +273,9 @@ void SettingsDialog::BuildAboutPane() {
     MakeLabel(aboutPane, QStringLiteral("E-mail:  "), 16, 186, 60);
     salesMailLink = MakeLink(aboutPane, QString::fromLatin1(SalesAddress), 76, 186, 176);
     supportMailLink = MakeLink(aboutPane, QString::fromLatin1(SupportAddress), 76, 208, 176);
-    connect(websiteLink, &QLabel::linkActivated, this, &SettingsDialog::OpenWebsite);
-    connect(salesMailLink, &QLabel::linkActivated, this, &SettingsDialog::MailSales);
-    connect(supportMailLink, &QLabel::linkActivated, this, &SettingsDialog::MailSupport);
+    connectGuarded(websiteLink, &QLabel::linkActivated, this, &SettingsDialog::OpenWebsite);
+    connectGuarded(salesMailLink, &QLabel::linkActivated, this, &SettingsDialog::MailSales);
+    connectGuarded(supportMailLink, &QLabel::linkActivated, this, &SettingsDialog::MailSupport);
 }
 
 } // namespace varnelo

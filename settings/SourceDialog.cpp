@@ -1,6 +1,7 @@
 #include "settings/SourceDialog.h"
 
 #include "platform/audio/api/IRecorder.h"
+#include "platform/core/ErrorReport.h"
 #include "settings/HelpPages.h"
 #include "ui/DialogStyle.h"
 
@@ -73,14 +74,15 @@ SourceDialog::SourceDialog(IRecorder& recorder, QWidget* parent)
     helpPanel->hide();
 
     // Only a pick by the user acts; filling the list at start-up does not.
-    connect(lineBox, &QComboBox::activated, this, &SourceDialog::LineChosen);
-    connect(volumeSlider, &QSlider::valueChanged, this, &SourceDialog::VolumeMoved);
-    connect(okButton, &QPushButton::clicked, this, &SourceDialog::Ok);
-    connect(cancelButton, &QPushButton::clicked, this, &SourceDialog::Cancel);
-    connect(helpButton, &QPushButton::clicked, this, &SourceDialog::ShowHelp);
-    connect(closeHelpButton, &QPushButton::clicked, this, &SourceDialog::HideHelp);
-    connect(nextPageButton, &QPushButton::clicked, this, &SourceDialog::ShowNextPage);
-    connect(previousPageButton, &QPushButton::clicked, this, &SourceDialog::ShowPreviousPage);
+    connectGuarded(lineBox, &QComboBox::activated, this, &SourceDialog::LineChosen);
+    connectGuarded(volumeSlider, &QSlider::valueChanged, this, &SourceDialog::VolumeMoved);
+    connectGuarded(okButton, &QPushButton::clicked, this, &SourceDialog::Ok);
+    connectGuarded(cancelButton, &QPushButton::clicked, this, &SourceDialog::Cancel);
+    connectGuarded(helpButton, &QPushButton::clicked, this, &SourceDialog::ShowHelp);
+    connectGuarded(closeHelpButton, &QPushButton::clicked, this, &SourceDialog::HideHelp);
+    connectGuarded(nextPageButton, &QPushButton::clicked, this, &SourceDialog::ShowNextPage);
+    connectGuarded(previousPageButton, &QPushButton::clicked, this,
+                   &SourceDialog::ShowPreviousPage);
 }
 
 int SourceDialog::exec() {

@@ -3,6 +3,7 @@
 #include "platform/audio/api/IAudioInfo.h"
 #include "platform/core/AppError.h"
 #include "platform/core/BackgroundFileWork.h"
+#include "platform/core/ErrorReport.h"
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
 #include "tags/StoredTags.h"
@@ -94,9 +95,9 @@ TagEditor::TagEditor(IAudioInfo& audioInfo, SettingsFile& settings, QWidget* par
     clearButton->setObjectName(QStringLiteral("clearButton"));
     cancelButton = new QPushButton(QStringLiteral("Cancel"));
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    connect(okButton, &QPushButton::clicked, this, &TagEditor::Ok);
-    connect(clearButton, &QPushButton::clicked, this, &TagEditor::Clear);
-    connect(cancelButton, &QPushButton::clicked, this, &TagEditor::Cancel);
+    connectGuarded(okButton, &QPushButton::clicked, this, &TagEditor::Ok);
+    connectGuarded(clearButton, &QPushButton::clicked, this, &TagEditor::Clear);
+    connectGuarded(cancelButton, &QPushButton::clicked, this, &TagEditor::Cancel);
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(tags, 3);

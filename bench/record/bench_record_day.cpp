@@ -188,8 +188,8 @@ int main(int argc, char** argv) {
     QuietEngineHost host;
     EmptyPlaylist playlist;
     AudioEngine engine(
-        settings, recorder, writer, [] { return std::make_unique<AudioFile>(); }, player,
-        visual, display, playlist, host);
+        settings, recorder, writer, [] { return std::make_unique<AudioFile>(); }, player, visual,
+        display, playlist, host);
 
     QElapsedTimer wall;
     wall.start();

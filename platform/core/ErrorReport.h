@@ -2,9 +2,11 @@
 
 #include "platform/core/AppError.h"
 
+#include <QObject>
 #include <QString>
 #include <exception>
 #include <functional>
+#include <type_traits>
 #include <utility>
 
 namespace varnelo {
@@ -27,8 +29,7 @@ void reportError(const QString& message) noexcept;
 
 // Runs `work`; what it throws goes to the error policy. True when it ran
 // without an error.
-template <class Work>
-bool catchErrors(Work&& work) noexcept {
+template <class Work> bool catchErrors(Work&& work) noexcept {
     try {
         std::forward<Work>(work)();
         return true;
@@ -40,13 +41,32 @@ bool catchErrors(Work&& work) noexcept {
     return false;
 }
 
-// A slot for connect() that runs `work` with the signal's arguments through
-// catchErrors.
-template <class Work>
-auto guarded(Work work) {
+// A slot for connect() that runs `work` through catchErrors, with the
+// signal's arguments when it takes them all, else with none.
+template <class Work> auto guarded(Work work) {
     return [work = std::move(work)](auto&&... args) mutable {
-        catchErrors([&] { work(std::forward<decltype(args)>(args)...); });
+        catchErrors([&] {
+            if constexpr (std::is_invocable_v<Work&, decltype(args)...>)
+                work(std::forward<decltype(args)>(args)...);
+            else
+                work();
+        });
     };
+}
+
+// connect() of a signal to a member slot of `receiver`, the slot run through
+// catchErrors. The slot takes all of the signal's arguments or none.
+template <class Sender, class Signal, class Receiver, class Slot>
+QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, Receiver* receiver,
+                                       Slot slot) {
+    return QObject::connect(sender, signal, receiver, [receiver, slot](auto&&... args) {
+        catchErrors([&] {
+            if constexpr (std::is_invocable_v<Slot, Receiver*, decltype(args)...>)
+                std::invoke(slot, receiver, std::forward<decltype(args)>(args)...);
+            else
+                std::invoke(slot, receiver);
+        });
+    });
 }
 
 } // namespace varnelo

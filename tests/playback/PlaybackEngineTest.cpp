@@ -35,7 +35,9 @@ protected:
         return file.Length();
     }
     int64_t Heard() const { return static_cast<int64_t>(player.heard().size()) / 2; }
-    bool PlaybackIdle() const { return !PlaybackOpen(engine) && (engine.playbackPhase() != PlaybackPhase::Paused); }
+    bool PlaybackIdle() const {
+        return !PlaybackOpen(engine) && (engine.playbackPhase() != PlaybackPhase::Paused);
+    }
 
     QString first, last;
 };
@@ -143,26 +145,27 @@ INSTANTIATE_TEST_SUITE_P(Bars, PlaybackSeek,
                              return std::to_string(instance.param.bar);
                          });
 
-TEST_F(PlaybackEngine, HeldBarAndDraggedWindowStopTheDisplay) {
+TEST_F(PlaybackEngine, DraggedWindowAndHeldBarStopTheDisplay) {
     engine.StartPlayback();
     Run(500);
     const int bar = display.play_bar.position;
-    engine.holdPlayBar();
-    Run(500);
-    EXPECT_EQ(display.play_bar.position, bar);
-    EXPECT_EQ(display.s_time.text, "Time: 00:00:01");
-
-    engine.playBarFollows() = true;
     host.dragged = true;
     const int timeUpdates = display.s_time.texts.size();
     Run(1000);
     EXPECT_EQ(display.s_time.texts.size(), timeUpdates);
     EXPECT_EQ(display.play_bar.position, bar);
-    EXPECT_EQ(engine.shownPosition(), 2 * 44100); // the position is still followed
+    EXPECT_EQ(engine.shownPosition(), 44100 + 22050); // the position is still followed
     host.dragged = false;
-    Run(100);
+    Run(500);
     EXPECT_EQ(display.s_time.text, "Time: 00:00:02");
-    EXPECT_EQ(display.play_bar.position, PlayBarPosition(2 * 44100 + 4410, LastLength()));
+    EXPECT_EQ(display.play_bar.position, PlayBarPosition(2 * 44100, LastLength()));
+
+    // A held bar stays where it is while the time goes on.
+    engine.holdPlayBar();
+    const int held = display.play_bar.position;
+    Run(500);
+    EXPECT_EQ(display.play_bar.position, held);
+    EXPECT_EQ(engine.shownPosition(), 2 * 44100 + 22050);
     engine.StopPlayback();
 }
 

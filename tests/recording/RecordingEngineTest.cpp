@@ -544,8 +544,8 @@ namespace {
 TEST_F(RecordingEngine, RecorderThatDoesNotStartEndsTheRecording) {
     qunsetenv("VARNELO_SOUND_SERVER");
     const std::unique_ptr<IRecorder> noServer = CreateAudioRecord();
-    AudioEngine other{settings, *noServer,       writer,   MakeReader,
-                      player, visual,   display.objects, playlist, host};
+    AudioEngine other{settings, *noServer,       writer,   MakeReader, player,
+                      visual,   display.objects, playlist, host};
     RouteErrorsToEngine(errorRoute, other, errors);
     Handle([&] { other.StartRecording(); });
     ASSERT_EQ(errors.size(), 1);

@@ -82,9 +82,8 @@ protected:
         ASSERT_GT(monitor, 0);
         recorder->SelectLine(monitor);
         recorder->SetLineSelected(true);
-        engine_ =
-            std::make_unique<AudioEngine>(settings, *recorder, *writer, CreateAudioFile,
-                                          *player, visual, display.objects, playlist, host);
+        engine_ = std::make_unique<AudioEngine>(settings, *recorder, *writer, CreateAudioFile,
+                                                *player, visual, display.objects, playlist, host);
         RouteErrorsToEngine(errorRoute, *engine_, errors);
     }
     AudioEngine& engine() { return *engine_; }
@@ -164,7 +163,7 @@ TEST_P(FirstRecording, BeginsAtItsClickAndEndsAtItsStop) {
     Parec parec;
     const int64_t playedAtClick = signal->PlayedFrame();
     engine().StartRecording();
-    ASSERT_TRUE(TakeOpen(engine)) << errors.join("; ").toStdString();
+    ASSERT_TRUE(TakeOpen(engine())) << errors.join("; ").toStdString();
     const int64_t parecFirst = parec.FirstFrame();
     Pass(2000);
     int64_t playedAtStop = 0;

@@ -77,8 +77,8 @@ protected:
     std::unique_ptr<IAudioFile> checker = CreateAudioFile();
     std::unique_ptr<IAudioInfo> info = CreateAudioInformation();
     SpectrumDisplay visual;
-    AudioEngine engine{settings, *recorder,       *writer,  CreateAudioFile,
-                       *player, visual,   display.objects, playlist, host};
+    AudioEngine engine{settings,        *recorder, *writer, CreateAudioFile, *player, visual,
+                       display.objects, playlist,  host};
 };
 
 TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {

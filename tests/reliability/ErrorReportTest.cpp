@@ -1,7 +1,7 @@
 // Errors caught at an entry point from Qt: they reach the one policy with
 // their message, and the code after the emit that raised them still runs.
-#include "platform/core/AppError.h"
 #include "platform/core/ErrorReport.h"
+#include "platform/core/AppError.h"
 
 #include <QObject>
 #include <QStringList>
@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         ThrowCase{"StandardError", [] { throw std::runtime_error("out of range"); },
                   QStringLiteral("out of range")},
         ThrowCase{"Unknown", [] { throw 42; }, QStringLiteral("An unknown error occurred.")}),
-    [](const auto& info) { return std::string(info.param.what); });
+    [](const auto& instance) { return std::string(instance.param.what); });
 
 TEST(CatchErrors, SaysWhetherTheWorkRanAndPassesArguments) {
     PolicyCapture capture;

@@ -5,8 +5,8 @@
 
 #include "MessageBoxCapture.h"
 #include "app/MainWindow.h"
-#include "audio/AudioEngine.h"
 #include "app/Program.h"
+#include "audio/AudioEngine.h"
 #include "audio/OutputNaming.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"

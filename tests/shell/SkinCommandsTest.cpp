@@ -41,13 +41,9 @@ public:
 using StateSetup = std::function<void(SkinCommandState&)>;
 const StateSetup kIdle = [](SkinCommandState&) {};
 const StateSetup kRecording = [](SkinCommandState& s) { s.take = TakePhase::Recording; };
-const StateSetup kRecordingPaused = [](SkinCommandState& s) {
-    s.take = TakePhase::Paused;
-};
+const StateSetup kRecordingPaused = [](SkinCommandState& s) { s.take = TakePhase::Paused; };
 const StateSetup kPlaying = [](SkinCommandState& s) { s.playback = PlaybackPhase::Playing; };
-const StateSetup kPlaybackPaused = [](SkinCommandState& s) {
-    s.playback = PlaybackPhase::Paused;
-};
+const StateSetup kPlaybackPaused = [](SkinCommandState& s) { s.playback = PlaybackPhase::Paused; };
 const StateSetup kBoth = [](SkinCommandState& s) {
     s.take = TakePhase::Recording;
     s.playback = PlaybackPhase::Playing;

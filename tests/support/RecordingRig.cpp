@@ -17,8 +17,8 @@ void WriteRawRollOverSettings(SettingsFile& settings, const QString& outDir, int
 
 RecordingRig::RecordingRig(SettingsFile& settings)
     : recorder(CreateAudioRecord()), player(CreateAudioPlayer()), writer(CreateAudioFile()),
-      engine(settings, *recorder, *writer, CreateAudioFile, *player, visual, display,
-             playlist, host) {}
+      engine(settings, *recorder, *writer, CreateAudioFile, *player, visual, display, playlist,
+             host) {}
 
 RecordingRig::~RecordingRig() = default;
 

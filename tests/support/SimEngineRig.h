@@ -41,7 +41,9 @@ protected:
     void Handle(const std::function<void()>& action) { RunAsEvent(action); }
     QString Out(const QString& name) const { return outDir + "/" + name; }
     QStringList OutFiles() const { return QDir(outDir).entryList(QDir::Files, QDir::Name); }
-    bool RecordingIdle() const { return !TakeOpen(engine) && (engine.takePhase() != TakePhase::Paused); }
+    bool RecordingIdle() const {
+        return !TakeOpen(engine) && (engine.takePhase() != TakePhase::Paused);
+    }
     // How many of this process's file descriptors are open on `path`.
     static int OpenDescriptors(const QString& path) {
         const QString target = QFileInfo(path).canonicalFilePath();
@@ -65,8 +67,8 @@ protected:
     SpectrumDisplay visual;
     // A playback's reading component, made for each playback.
     static std::unique_ptr<IAudioFile> MakeReader() { return std::make_unique<AudioFile>(); }
-    AudioEngine engine{settings, recorder, writer,   MakeReader,
-                       player, visual,   display.objects, playlist, host};
+    AudioEngine engine{settings, recorder,        writer,   MakeReader, player,
+                       visual,   display.objects, playlist, host};
 };
 
 } // namespace varnelo::testing

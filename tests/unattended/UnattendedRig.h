@@ -5,8 +5,8 @@
 // the window's close reach the engine as in the program.
 
 #include "SimEngineRig.h"
-#include "audio/EngineState.h"
 #include "TestSignals.h"
+#include "audio/EngineState.h"
 #include "platform/shell/PowerOff.h"
 #include "schedule/ComputerShutdown.h"
 #include "schedule/ScheduleDialog.h"
