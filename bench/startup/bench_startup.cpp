@@ -5,10 +5,14 @@
 // the whole run took (user and system, the exit included): the CPU time moves
 // far less with the machine's load than the wall time does.
 //
+// The floor is an empty Qt Widgets window (bench_startup_empty_window beside
+// this tool), started as often in the same run, each start right after one of
+// the program's, so both see the same machine.
+//
 //   bench_startup [starts] [program]   (defaults: 20, varnelo beside this tool)
 //
-// Goals: median start under 150 ms, peak under 50 MB; exits 0 when both hold,
-// 1 when not.
+// Goals: the program's median start within 2 times the empty window's, its
+// peak memory within 1.5 times; exits 0 when both hold, 1 when not.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -35,8 +39,8 @@ struct Start {
     double cpuMs = 0;
 };
 
-constexpr double kGoalMedianMs = 150;
-constexpr double kGoalPeakMb = 50;
+constexpr double kGoalTimeFactor = 2.0;
+constexpr double kGoalPeakFactor = 1.5;
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -111,10 +115,30 @@ Start RunOnce(const std::string& program, const std::vector<std::string>& env) {
     return result;
 }
 
+struct Figures {
+    double medianMs = 0;
+    double peakMb = 0;
+};
+
+Figures Report(const char* what, const std::vector<Start>& results) {
+    std::vector<double> ms, cpu;
+    double peak = 0;
+    for (const Start& s : results) {
+        ms.push_back(s.ms);
+        cpu.push_back(s.cpuMs);
+        peak = std::max(peak, s.peakMb);
+    }
+    std::printf("%s: start to shown min %.1f ms, median %.1f ms, max %.1f ms; CPU of a whole "
+                "run median %.1f ms; peak resident memory %.1f MB\n",
+                what, *std::min_element(ms.begin(), ms.end()), Median(ms),
+                *std::max_element(ms.begin(), ms.end()), Median(cpu), peak);
+    return {Median(ms), peak};
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const int starts = argc > 1 ? std::atoi(argv[1]) : 20;
+    const int starts = std::max(argc > 1 ? std::atoi(argv[1]) : 20, 1);
     const std::string program = argc > 2 ? argv[2] : BesideThisTool("varnelo");
     const std::string runtime = MakeTempDir();
     const std::string config = MakeTempDir();
@@ -136,30 +160,24 @@ int main(int argc, char** argv) {
     env.push_back("XDG_RUNTIME_DIR=" + runtime);
     env.push_back("XDG_CONFIG_HOME=" + config);
 
-    std::vector<Start> results;
-    results.reserve(size_t(std::max(starts, 0)));
-    for (int i = 0; i < starts; ++i)
-        results.push_back(RunOnce(program, env));
-
-    std::vector<double> ms, cpu;
-    double peak = 0;
-    for (const Start& s : results) {
-        ms.push_back(s.ms);
-        cpu.push_back(s.cpuMs);
-        peak = std::max(peak, s.peakMb);
+    const std::string floor = BesideThisTool("bench_startup_empty_window");
+    std::vector<Start> programStarts, floorStarts;
+    for (int i = 0; i < starts; ++i) {
+        programStarts.push_back(RunOnce(program, env));
+        floorStarts.push_back(RunOnce(floor, env));
     }
-    const double median = Median(ms);
-    std::printf("%d starts of %s\n", starts, program.c_str());
-    std::printf("start to main window shown: min %.1f ms, median %.1f ms, max %.1f ms\n",
-                *std::min_element(ms.begin(), ms.end()), median,
-                *std::max_element(ms.begin(), ms.end()));
-    std::printf("CPU of a whole run (user + system, exit included): min %.1f ms, median %.1f ms\n",
-                *std::min_element(cpu.begin(), cpu.end()), Median(cpu));
-    std::printf("peak resident memory: %.1f MB\n", peak);
-    const bool timeMet = median < kGoalMedianMs;
-    const bool memoryMet = peak < kGoalPeakMb;
-    std::printf("goals: median < %.0f ms %s; peak < %.0f MB %s\n", kGoalMedianMs,
-                timeMet ? "met" : "NOT met", kGoalPeakMb, memoryMet ? "met" : "NOT met");
+    std::printf("%d starts each of %s and of an empty Qt Widgets window\n", starts,
+                program.c_str());
+    const Figures ours = Report("program", programStarts);
+    const Figures empty = Report("empty window", floorStarts);
+    const double timeFactor = ours.medianMs / empty.medianMs;
+    const double peakFactor = ours.peakMb / empty.peakMb;
+    const bool timeMet = timeFactor <= kGoalTimeFactor;
+    const bool memoryMet = peakFactor <= kGoalPeakFactor;
+    std::printf("median start %.2f times the empty window's (goal <= %.1f): %s\n", timeFactor,
+                kGoalTimeFactor, timeMet ? "met" : "NOT met");
+    std::printf("peak memory %.2f times the empty window's (goal <= %.1f): %s\n", peakFactor,
+                kGoalPeakFactor, memoryMet ? "met" : "NOT met");
     std::filesystem::remove_all(runtime);
     std::filesystem::remove_all(config);
     return timeMet && memoryMet ? 0 : 1;
