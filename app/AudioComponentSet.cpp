@@ -6,10 +6,12 @@ namespace varnelo {
 
 AudioComponentSet AudioComponentSet::CreateDefault() {
     AudioComponentSet set;
-    set.recorder = CreateAudioRecord();
+    SoundInput input = createSoundInput();
+    set.lineMixer = std::move(input.mixer);
+    set.recorder = std::move(input.recorder);
     set.player = CreateAudioPlayer();
-    set.writer = CreateAudioFile();
-    set.reader = CreateAudioFile();
+    set.writer = createAudioWriter();
+    set.reader = createAudioReader();
     set.audioInfo = CreateAudioInformation();
     return set;
 }

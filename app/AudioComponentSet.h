@@ -1,7 +1,9 @@
 #pragma once
 
-#include "platform/audio/api/IAudioFile.h"
 #include "platform/audio/api/IAudioInfo.h"
+#include "platform/audio/api/IAudioReader.h"
+#include "platform/audio/api/IAudioWriter.h"
+#include "platform/audio/api/ILineMixer.h"
 #include "platform/audio/api/IPlayer.h"
 #include "platform/audio/api/IRecorder.h"
 
@@ -13,10 +15,11 @@ namespace varnelo {
 // real ones (the desktop's sound server, or the simulated one when
 // VARNELO_SOUND_SERVER=simulated); tests hand in their own.
 struct AudioComponentSet {
+    std::unique_ptr<ILineMixer> lineMixer;
     std::unique_ptr<IRecorder> recorder;
     std::unique_ptr<IPlayer> player;
-    std::unique_ptr<IAudioFile> writer;
-    std::unique_ptr<IAudioFile> reader;
+    std::unique_ptr<IAudioWriter> writer;
+    std::unique_ptr<IAudioReader> reader;
     std::unique_ptr<IAudioInfo> audioInfo;
 
     static AudioComponentSet CreateDefault();

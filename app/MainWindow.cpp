@@ -48,9 +48,10 @@ MainWindow::MainWindow(SettingsFile& settings, AudioComponentSet components,
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      recorder(std::move(components.recorder)), player(std::move(components.player)),
-      writer(std::move(components.writer)), reader(std::move(components.reader)),
-      audioInfo(std::move(components.audioInfo)), settings_(settings), skinPath_(skinPath) {
+      lineMixer(std::move(components.lineMixer)), recorder(std::move(components.recorder)),
+      player(std::move(components.player)), writer(std::move(components.writer)),
+      reader(std::move(components.reader)), audioInfo(std::move(components.audioInfo)),
+      settings_(settings), skinPath_(skinPath) {
     setWindowTitle(QStringLiteral("Varnelo"));
     setObjectName(QStringLiteral("mainWindow"));
     setFixedSize(kClientWidth, kClientHeight);
@@ -91,7 +92,7 @@ void MainWindow::SetWindows(const ProgramWindows& windows) {
     windows_ = windows;
     // A playback reads through a reading component of its own, on its own thread.
     engine_ = std::make_unique<AudioEngine>(
-        settings_, *recorder, *writer, [] { return CreateAudioFile(); }, *player, *spectrum,
+        settings_, *recorder, *writer, [] { return createAudioReader(); }, *player, *spectrum,
         display_, *windows_.listWindow, *this, this);
     connect(engine_.get(), &AudioEngine::takePhaseChanged, this, &MainWindow::MirrorPhases);
     connect(engine_.get(), &AudioEngine::playbackPhaseChanged, this, &MainWindow::MirrorPhases);
@@ -154,9 +155,6 @@ void MainWindow::RunShowSequence() {
     // 1. The settings object was made before the windows (every dialog holds
     //    it); it reads Varn.ini afresh on every access.
     // 2. The engine starts idle.
-    // 3.
-    writer->SetBoolOption(true);
-    reader->SetBoolOption(true);
     // 4. Every device in turn; the last one stays selected.
     // 5. The lines of that device; the (last) active line is selected.
     const int n = sourceDialog.ListSources();
@@ -164,7 +162,7 @@ void MainWindow::RunShowSequence() {
     sourceDialog.deviceBox->setCurrentIndex(
         settings_.ReadInteger(QStringLiteral("rd"), QStringLiteral("rd"), n));
     // 7. Line 0 (no active line) selects none; the volume then reads 0.
-    recorder->SelectLine(sourceDialog.lineBox->currentIndex() + 1);
+    lineMixer->SelectLine(sourceDialog.lineBox->currentIndex() + 1);
     sourceDialog.ShowLineVolume();
     // 8.
     windows_.settingsDialog->outputFolderEdit->setText(

@@ -148,10 +148,11 @@ public:
 
     // Components of the main window.
     Skin skin;
+    std::unique_ptr<ILineMixer> lineMixer;
     std::unique_ptr<IRecorder> recorder;
     std::unique_ptr<IPlayer> player;
-    std::unique_ptr<IAudioFile> writer;
-    std::unique_ptr<IAudioFile> reader;
+    std::unique_ptr<IAudioWriter> writer;
+    std::unique_ptr<IAudioReader> reader;
     std::unique_ptr<IAudioInfo> audioInfo;
     SpectrumDisplay* spectrum = nullptr;
 

@@ -19,16 +19,16 @@ namespace varnelo {
 Program::Program(SettingsFile& settings, AudioComponentSet components, const QString& skinPath) {
     mainWindow = std::make_unique<MainWindow>(settings, std::move(components), skinPath);
     scheduleDialog = std::make_unique<ScheduleDialog>(settings);
-    sourceDialog = std::make_unique<SourceDialog>(*mainWindow->recorder);
+    sourceDialog = std::make_unique<SourceDialog>(*mainWindow->lineMixer);
     tagEditor = std::make_unique<TagEditor>(*mainWindow->audioInfo, settings);
     settingsDialog = std::make_unique<SettingsDialog>(settings, *mainWindow->writer, *sourceDialog,
                                                       *scheduleDialog);
     folderDialog = std::make_unique<OutputFolderDialog>(settings, *settingsDialog);
     listWindow = std::make_unique<JoinListWindow>(
-        mainWindow->State(), *mainWindow->reader, [] { return CreateAudioFile(); },
+        mainWindow->State(), *mainWindow->reader, [] { return createAudioReader(); },
         mainWindow->skin, mainWindow.get());
     listWindow->SetJoinParts(settings, *mainWindow->writer, CreateSampleConverter,
-                             [] { return CreateAudioFile(); });
+                             [] { return createAudioReader(); });
     settingsDialog->SetOutputFolderDialog(folderDialog.get());
     tagEditor->SetJoinList([list = listWindow.get()]() -> std::optional<TagEditorItem> {
         const int index = list->FirstSelectedIndex();

@@ -5,7 +5,8 @@
 #include "audio/PlayBarMapping.h"
 #include "audio/PlaybackSource.h"
 #include "audio/TimeText.h"
-#include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/api/IAudioReader.h"
+#include "platform/audio/api/IAudioWriter.h"
 #include "platform/audio/api/IPlayer.h"
 #include "platform/audio/api/IRecorder.h"
 #include "platform/audio/api/ISpectrumDisplay.h"
@@ -68,7 +69,7 @@ QString ChannelText(int channels) {
 }
 } // namespace
 
-AudioEngine::AudioEngine(SettingsFile& settings, IRecorder& recorder, IAudioFile& fileWriter,
+AudioEngine::AudioEngine(SettingsFile& settings, IRecorder& recorder, IAudioWriter& fileWriter,
                          ReaderFactory makeReader, IPlayer& player, ISpectrumDisplay& visualization,
                          DisplayObjects& display, IPlaylist& playlist, IEngineHost& host,
                          QObject* parent)
@@ -232,7 +233,7 @@ void AudioEngine::StartRecording() {
         StartCapture(sampleRate, channels);
     }
     try {
-        writer_.CreateNewFile(takeFileName_, 0);
+        writer_.CreateNewFile(takeFileName_);
     } catch (...) {
         writer_.SetComments({}); // not for the writer's next file (a join's)
         if (!captureGoesOn)
@@ -264,14 +265,8 @@ void AudioEngine::StartCapture(int sampleRate, int channels) {
     captureChannels_ = channels;
     blockSamples_ = static_cast<int>(recorder_.MsToSamples(200));
     recorder_.SetBlockSize(blockSamples_);
+    // A refusal throws, saying why; nothing runs then.
     StartRecorder();
-    if (const int status = recorder_.RecordStatus(); status != 0) {
-        QString reason = recorder_.RecordStatusText();
-        StopRecorder();
-        if (reason.isEmpty())
-            reason = QStringLiteral("Recording could not start (status %1).").arg(status);
-        throw AppError(reason);
-    }
 }
 
 void AudioEngine::StopRecording(TakeListing listing) {
@@ -522,8 +517,8 @@ void AudioEngine::StartPlayback() {
     // A file to play may lie on a drive that no longer answers.
     ShowFileSizeText(RunBoundedFileWork(path, [path] { return FileBytes(path); }));
     source_.reset();
-    std::unique_ptr<IAudioFile> file = makeReader_();
-    file->OpenFile(path, 0, 1);
+    std::unique_ptr<IAudioReader> file = makeReader_();
+    file->OpenFile(path);
     DisplayObjects::SetText(display_.s_time, QStringLiteral("Time: ") + Extension(path));
     DisplayObjects::SetText(display_.s_mono, QStringLiteral("File Info: %1 %2K %3HZ")
                                                  .arg(ChannelText(file->FileChannels()))

@@ -18,7 +18,8 @@
 namespace varnelo {
 
 class SettingsFile;
-class IAudioFile;
+class IAudioReader;
+class IAudioWriter;
 class IPlayer;
 class ISpectrumDisplay;
 class PlaybackSource;
@@ -35,12 +36,12 @@ class PlaybackSource;
 class AudioEngine : public QObject, public IEnginePhases {
     Q_OBJECT
 public:
-    using ReaderFactory = std::function<std::unique_ptr<IAudioFile>()>;
+    using ReaderFactory = std::function<std::unique_ptr<IAudioReader>()>;
     // How long feeding the player waits for a block the reading thread has
     // not read yet; past it the block is fed when it comes.
     static constexpr std::chrono::milliseconds kBlockWait{250};
 
-    AudioEngine(SettingsFile& settings, IRecorder& recorder, IAudioFile& fileWriter,
+    AudioEngine(SettingsFile& settings, IRecorder& recorder, IAudioWriter& fileWriter,
                 ReaderFactory makeReader, IPlayer& player, ISpectrumDisplay& visualization,
                 DisplayObjects& display, IPlaylist& playlist, IEngineHost& host,
                 QObject* parent = nullptr);
@@ -110,7 +111,7 @@ private:
     void setPlaybackPhase(PlaybackPhase phase);
     SettingsFile& settings_;
     IRecorder& recorder_;
-    IAudioFile& writer_;
+    IAudioWriter& writer_;
     ReaderFactory makeReader_;
     IPlayer& player_;
     ISpectrumDisplay& spectrum;

@@ -1,7 +1,8 @@
 #include "audio/EncoderSetup.h"
 
 #include "audio/OutputNaming.h"
-#include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/api/IAudioReader.h"
+#include "platform/audio/api/IAudioWriter.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/ValueTables.h"
@@ -92,7 +93,7 @@ EncoderSetup ReadJoinEncoderSetup(const SettingsFile& settings) {
     return setup;
 }
 
-bool ApplyEncoderSetup(const EncoderSetup& setup, IAudioFile& writer) {
+bool ApplyEncoderSetup(const EncoderSetup& setup, IAudioWriter& writer) {
     if (setup.format == OutputFormatRaw) {
         writer.SetWaveFormat(setup.formatCode, setup.frequency, setup.channels, setup.bits);
         return true;

@@ -5,7 +5,8 @@
 namespace varnelo {
 
 class SettingsFile;
-class IAudioFile;
+class IAudioReader;
+class IAudioWriter;
 
 // How the writer is set up for a recording, read from [ogg] or [raw].
 struct EncoderSetup {
@@ -42,6 +43,6 @@ EncoderSetup ReadJoinEncoderSetup(const SettingsFile& settings);
 // Hands the set-up to the writer. Returns false, having changed nothing,
 // when the encoder rejects the OGG bitrate combination (quality mode is never
 // checked).
-bool ApplyEncoderSetup(const EncoderSetup& setup, IAudioFile& writer);
+bool ApplyEncoderSetup(const EncoderSetup& setup, IAudioWriter& writer);
 
 } // namespace varnelo

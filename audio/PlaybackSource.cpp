@@ -1,6 +1,7 @@
 #include "audio/PlaybackSource.h"
 
-#include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/api/IAudioReader.h"
+#include "platform/audio/api/IAudioWriter.h"
 #include "platform/core/AppError.h"
 #include "platform/core/BoundedFileWork.h"
 
@@ -26,7 +27,7 @@ struct PlaybackSource::Shared {
     bool done = false;
     std::function<void()> wake;
     FileAnswerWatch watch;
-    std::unique_ptr<IAudioFile> file; // the reading thread's only
+    std::unique_ptr<IAudioReader> file; // the reading thread's only
 };
 
 namespace {
@@ -52,7 +53,7 @@ void ReadAhead(PlaybackSource::Shared& shared, int blockFrames) {
         try {
             FileAnswerWatch::Read reading(shared.watch);
             if (seek)
-                shared.file->Seek(target, 3);
+                shared.file->Seek(target);
             else
                 block = shared.file->ReadArray(blockFrames);
         } catch (const std::exception& error) {
@@ -90,7 +91,7 @@ void ReadAhead(PlaybackSource::Shared& shared, int blockFrames) {
 
 } // namespace
 
-PlaybackSource::PlaybackSource(std::unique_ptr<IAudioFile> file, QString path, int blockFrames,
+PlaybackSource::PlaybackSource(std::unique_ptr<IAudioReader> file, QString path, int blockFrames,
                                std::function<void()> wake)
     : path_(std::move(path)), shared_(std::make_shared<Shared>()) {
     shared_->file = std::move(file);

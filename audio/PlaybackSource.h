@@ -11,7 +11,8 @@
 
 namespace varnelo {
 
-class IAudioFile;
+class IAudioReader;
+class IAudioWriter;
 
 // Reads the file being played a few blocks ahead of the player, on a thread
 // of its own, so that a file that stops answering in the middle (a hung
@@ -30,7 +31,7 @@ public:
 
     // `wake` runs on the reading thread after each block read, the file's
     // end or a failure, never after Stop; it must only post to the GUI thread.
-    PlaybackSource(std::unique_ptr<IAudioFile> file, QString path, int blockFrames,
+    PlaybackSource(std::unique_ptr<IAudioReader> file, QString path, int blockFrames,
                    std::function<void()> wake);
     // Stops the reading thread; never throws.
     ~PlaybackSource();

@@ -2,7 +2,8 @@
 // file (the first byte picks the name's extension). A refused file throws
 // AppError; a file that opens delivers exactly Length() frames.
 #include "FuzzScratchFile.h"
-#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
 #include "platform/core/AppError.h"
 
 #include <algorithm>
@@ -15,7 +16,7 @@ namespace {
 
 // Reads from `from` up to the end (or `blocks` arrays) and checks each
 // array's size against what is left.
-void ReadChecked(AudioFile& reader, int64_t from, int blocks) {
+void ReadChecked(AudioReader& reader, int64_t from, int blocks) {
     constexpr int kBlock = 4100;
     const int64_t length = reader.Length();
     const int channels = reader.Channels();
@@ -41,16 +42,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     scratch.SetName(QStringLiteral("input.%1").arg(QLatin1String(kExtensions[bytes[0] % 4])));
     scratch.Write(QByteArray(reinterpret_cast<const char*>(bytes + 1), qsizetype(size - 1)));
 
-    AudioFile reader;
+    AudioReader reader;
     try {
-        reader.OpenFile(scratch.Path(), 0, 1);
+        reader.OpenFile(scratch.Path());
         if (reader.Length() < 0 || reader.Duration() < 0 || reader.FileChannels() <= 0 ||
             reader.FileSampleRate() <= 0)
             std::abort(); // an open file must describe itself
         (void)reader.Bitrate();
         ReadChecked(reader, 0, 64);
         const int64_t middle = reader.Length() / 2;
-        reader.Seek(middle, 3);
+        reader.Seek(middle);
         ReadChecked(reader, middle, 4);
         reader.CloseFile();
     } catch (const AppError&) {

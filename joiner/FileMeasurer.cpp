@@ -1,6 +1,7 @@
 #include "joiner/FileMeasurer.h"
 
-#include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/api/IAudioReader.h"
+#include "platform/audio/api/IAudioWriter.h"
 #include "platform/core/AppError.h"
 #include "platform/core/BoundedFileWork.h"
 
@@ -29,11 +30,11 @@ QString ReadErrorMessage(const QString& path, const std::exception& error) {
 
 } // namespace
 
-MeasuredFile MeasureFile(IAudioFile& reader, const QString& path) {
+MeasuredFile MeasureFile(IAudioReader& reader, const QString& path) {
     MeasuredFile measured;
     measured.path = path;
     try {
-        reader.OpenFile(path, 0, 1);
+        reader.OpenFile(path);
         try {
             measured.duration = reader.Duration();
             measured.length = reader.Length();
@@ -129,7 +130,7 @@ bool FileMeasurer::AllMeasured() const {
 // Worker thread.
 void FileMeasurer::Run(const std::shared_ptr<Shared>& sharedPointer) {
     Shared& shared = *sharedPointer;
-    std::unique_ptr<IAudioFile> reader;
+    std::unique_ptr<IAudioReader> reader;
     try {
         reader = shared.makeReader();
     } catch (const std::exception&) {

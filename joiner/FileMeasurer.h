@@ -14,7 +14,8 @@
 
 namespace varnelo {
 
-class IAudioFile;
+class IAudioReader;
+class IAudioWriter;
 
 // What the join list shows of a file it takes: its duration and length, or
 // the message of a file that cannot be read.
@@ -26,7 +27,7 @@ struct MeasuredFile {
 };
 
 // Opens, measures and closes one file on `reader`. Any thread (the reader's own).
-MeasuredFile MeasureFile(IAudioFile& reader, const QString& path);
+MeasuredFile MeasureFile(IAudioReader& reader, const QString& path);
 
 // Measures the files added to the join list on worker threads, one reading
 // component each (made by `makeReader` on its thread), as many threads as
@@ -37,7 +38,7 @@ MeasuredFile MeasureFile(IAudioFile& reader, const QString& path);
 class FileMeasurer {
 public:
     static constexpr int kMaxThreads = 4;
-    using ReaderFactory = std::function<std::unique_ptr<IAudioFile>()>;
+    using ReaderFactory = std::function<std::unique_ptr<IAudioReader>()>;
 
     // `resultReady` runs on a worker thread when the next result in order
     // may be ready to take (at most once until the next TakeNext); it must

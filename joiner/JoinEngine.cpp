@@ -4,7 +4,8 @@
 #include "audio/EngineState.h"
 #include "joiner/JoinList.h"
 #include "joiner/JoinOutputPath.h"
-#include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/api/IAudioReader.h"
+#include "platform/audio/api/IAudioWriter.h"
 #include "platform/core/AppError.h"
 #include "platform/core/BoundedFileWork.h"
 #include "platform/shell/DesktopShell.h"
@@ -28,8 +29,8 @@ const QString kStatusHeader = QStringLiteral("Status");
 const QString kTimeHeader = QStringLiteral("Time");
 } // namespace
 
-JoinEngine::JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile& fileWriter,
-                       IAudioFile& fileReader, IJoinList& list, ReaderFactory makeReader,
+JoinEngine::JoinEngine(EngineState& state, SettingsFile& settings, IAudioWriter& fileWriter,
+                       IAudioReader& fileReader, IJoinList& list, ReaderFactory makeReader,
                        SampleConverterFactory makeConverter, OutputChooser chooseOutput,
                        QWidget* boxParent, QObject* parent)
     : QObject(parent), state_(state), settings_(settings), writer(fileWriter), reader(fileReader),
@@ -128,7 +129,7 @@ void JoinEngine::JoinFiles() {
         if (writer.IsOpen())
             writer.CloseFile();
         try {
-            writer.CreateNewFile(output_, 0);
+            writer.CreateNewFile(output_);
         } catch (...) {
             // An encoder that refuses its set-up leaves nothing behind.
             if (QFileInfo(output_).exists() && QFileInfo(output_).size() == 0)

@@ -15,7 +15,8 @@ class QWidget;
 namespace varnelo {
 
 struct EngineState;
-class IAudioFile;
+class IAudioReader;
+class IAudioWriter;
 class IJoinList;
 class SettingsFile;
 
@@ -47,8 +48,8 @@ public:
     // nothing when the user cancels.
     using OutputChooser = std::function<std::optional<QString>(const QString& initialDir)>;
 
-    JoinEngine(EngineState& state, SettingsFile& settings, IAudioFile& fileWriter,
-               IAudioFile& fileReader, IJoinList& list, ReaderFactory makeReader,
+    JoinEngine(EngineState& state, SettingsFile& settings, IAudioWriter& fileWriter,
+               IAudioReader& fileReader, IJoinList& list, ReaderFactory makeReader,
                SampleConverterFactory makeConverter, OutputChooser chooseOutput, QWidget* boxParent,
                QObject* parent = nullptr);
     ~JoinEngine() override;
@@ -95,8 +96,8 @@ private:
 
     EngineState& state_;
     SettingsFile& settings_;
-    IAudioFile& writer;
-    IAudioFile& reader;
+    IAudioWriter& writer;
+    IAudioReader& reader;
     IJoinList& list_;
     ReaderFactory makeReader_;
     SampleConverterFactory makeConverter_;

@@ -3,7 +3,8 @@
 #include "audio/EngineState.h"
 #include "joiner/DurationText.h"
 #include "joiner/JoinListView.h"
-#include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/api/IAudioReader.h"
+#include "platform/audio/api/IAudioWriter.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/skin/Skin.h"
 
@@ -59,7 +60,7 @@ void SetupListView(QTreeWidget* fileList) {
 
 } // namespace
 
-JoinListWindow::JoinListWindow(EngineState& state, IAudioFile& reader,
+JoinListWindow::JoinListWindow(EngineState& state, IAudioReader& reader,
                                FileMeasurer::ReaderFactory makeListReader, Skin& skin,
                                QWidget* mainWindow, QWidget* parent)
     : QWidget(parent, Qt::Window), state_(state), reader_(reader),
@@ -343,7 +344,7 @@ void JoinListWindow::MoveSelected(int step) {
     fileList->setFocus();
 }
 
-void JoinListWindow::SetJoinParts(SettingsFile& settings, IAudioFile& writer,
+void JoinListWindow::SetJoinParts(SettingsFile& settings, IAudioWriter& writer,
                                   SampleConverterFactory makeConverter,
                                   JoinEngine::ReaderFactory makeReader) {
     join_ = std::make_unique<JoinEngine>(

@@ -23,7 +23,8 @@ class QTreeWidgetItem;
 namespace varnelo {
 
 struct EngineState;
-class IAudioFile;
+class IAudioReader;
+class IAudioWriter;
 class SettingsFile;
 class Skin;
 class JoinListView;
@@ -58,7 +59,7 @@ public:
     // `reader`: the main window's reading component, which measures the
     // finished recording; `makeListReader` makes those of the workers that
     // measure added files.
-    JoinListWindow(EngineState& state, IAudioFile& reader,
+    JoinListWindow(EngineState& state, IAudioReader& reader,
                    FileMeasurer::ReaderFactory makeListReader, Skin& skin, QWidget* mainWindow,
                    QWidget* parent = nullptr);
     ~JoinListWindow() override;
@@ -91,7 +92,7 @@ public:
     // Wires the join engine: the settings, the writing component that the
     // recording shares, and makers of the converters and the reading
     // components for the join's decoding thread.
-    void SetJoinParts(SettingsFile& settings, IAudioFile& writer,
+    void SetJoinParts(SettingsFile& settings, IAudioWriter& writer,
                       SampleConverterFactory makeConverter, JoinEngine::ReaderFactory makeReader);
     // The program is closing: a running join ends with its output finished.
     void FinishJoinAtClose();
@@ -152,7 +153,7 @@ private:
     std::optional<QString> RunSaveDialog(const QString& initialDir);
 
     EngineState& state_;
-    IAudioFile& reader_;
+    IAudioReader& reader_;
     FileMeasurer::ReaderFactory makeListReader_;
     Skin& skin_;
     QWidget* mainWindow_;

@@ -1,6 +1,7 @@
 #include "joiner/JoinSourceReader.h"
 
-#include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/api/IAudioReader.h"
+#include "platform/audio/api/IAudioWriter.h"
 #include "platform/core/AppError.h"
 #include "platform/core/BoundedFileWork.h"
 
@@ -110,7 +111,7 @@ bool JoinSourceReader::Push(Shared& shared, JoinSourceEvent event) {
 // Decoding thread.
 void JoinSourceReader::Run(Shared& shared, const Work& work) {
     try {
-        const std::unique_ptr<IAudioFile> reader = work.makeReader();
+        const std::unique_ptr<IAudioReader> reader = work.makeReader();
         KeptConverter kept;
         for (int item = 0; item < work.paths.size(); ++item) {
             {
@@ -148,16 +149,16 @@ ISampleConverter& JoinSourceReader::ConverterFor(const Work& work, int rate, int
 }
 
 // Decoding thread: one source from its opening to its end mark.
-void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item, IAudioFile& reader,
-                                    KeptConverter& kept) {
+void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item,
+                                    IAudioReader& reader, KeptConverter& kept) {
     const QString& path = work.paths[item];
     {
         // The open reads the file as well, watched as the reads are.
         FileAnswerWatch::Read reading(shared.watch);
-        reader.OpenFile(path, 0, 1);
+        reader.OpenFile(path);
     }
     struct CloseAtEnd {
-        IAudioFile& reader;
+        IAudioReader& reader;
         ~CloseAtEnd() {
             try {
                 if (reader.IsOpen())

@@ -18,7 +18,8 @@
 
 namespace varnelo {
 
-class IAudioFile;
+class IAudioReader;
+class IAudioWriter;
 
 // One step of the decoded sources, in order: a source opened (its length and
 // the format of its arrays), its blocks, its end; or a failure that ends all.
@@ -55,7 +56,7 @@ public:
     static constexpr size_t kSpareBlocks = kQueuedBlocks + 2;
     // How long Stop waits for the decoding thread to close its file and end.
     static constexpr std::chrono::milliseconds kStopWait{250};
-    using ReaderFactory = std::function<std::unique_ptr<IAudioFile>()>;
+    using ReaderFactory = std::function<std::unique_ptr<IAudioReader>()>;
 
     // `wake` runs on the decoding thread after each new event, never after
     // Stop; it must only post to the GUI thread.
@@ -119,7 +120,7 @@ private:
 
     // Decoding thread.
     static void Run(Shared& shared, const Work& work);
-    static void DecodeSource(Shared& shared, const Work& work, int item, IAudioFile& reader,
+    static void DecodeSource(Shared& shared, const Work& work, int item, IAudioReader& reader,
                              KeptConverter& kept);
     static ISampleConverter& ConverterFor(const Work& work, int rate, int channels,
                                           KeptConverter& kept);

@@ -1,6 +1,7 @@
 #include "settings/SettingsDialog.h"
 
-#include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/api/IAudioReader.h"
+#include "platform/audio/api/IAudioWriter.h"
 #include "platform/core/ErrorReport.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
@@ -68,7 +69,7 @@ QString SettingsDialog::OggRefusedMessage() {
         .join(QLatin1Char('\n'));
 }
 
-SettingsDialog::SettingsDialog(SettingsFile& settings, IAudioFile& writer,
+SettingsDialog::SettingsDialog(SettingsFile& settings, IAudioWriter& writer,
                                SourceDialog& sourceDialog, QWidget& scheduleDialog, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -16,7 +16,8 @@ class QTreeWidget;
 
 namespace varnelo {
 
-class IAudioFile;
+class IAudioReader;
+class IAudioWriter;
 class SettingsFile;
 class SourceDialog;
 class OutputFolderDialog;
@@ -31,7 +32,7 @@ class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
     // `scheduleDialog`: the schedule window, laid over this one by its topic.
-    SettingsDialog(SettingsFile& settings, IAudioFile& writer, SourceDialog& sourceDialog,
+    SettingsDialog(SettingsFile& settings, IAudioWriter& writer, SourceDialog& sourceDialog,
                    QWidget& scheduleDialog, QWidget* parent = nullptr);
 
     // The directory dialog opened by "..." (created after this window).
@@ -141,7 +142,7 @@ private:
     bool FilterLimitSecondsKey(QEvent* event);
 
     SettingsFile& settings_;
-    IAudioFile& writer_;
+    IAudioWriter& writer_;
     SourceDialog& sourceDialog_;
     QWidget& scheduleDialog_;
     OutputFolderDialog* folderDialog_ = nullptr;

@@ -1,6 +1,6 @@
 #include "settings/SourceDialog.h"
 
-#include "platform/audio/api/IRecorder.h"
+#include "platform/audio/api/ILineMixer.h"
 #include "platform/core/ErrorReport.h"
 #include "settings/HelpPages.h"
 #include "ui/DialogStyle.h"
@@ -16,10 +16,10 @@
 
 namespace varnelo {
 
-SourceDialog::SourceDialog(IRecorder& recorder, QWidget* parent)
+SourceDialog::SourceDialog(ILineMixer& mixer, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint),
-      recorder_(recorder) {
+      mixer_(mixer) {
     setObjectName(QStringLiteral("sourceDialog"));
     setWindowTitle(QStringLiteral("Recording Source"));
     setFixedSize(250, 239);
@@ -98,18 +98,18 @@ int SourceDialog::exec() {
 int SourceDialog::ListSources() {
     deviceBox->clear();
     lineBox->clear();
-    const int n = static_cast<int16_t>(recorder_.DeviceLastIndex());
+    const int n = static_cast<int16_t>(mixer_.DeviceLastIndex());
     for (int i = 0; i <= n; ++i) {
-        recorder_.SelectDevice(i);
-        deviceBox->addItem(recorder_.DeviceName());
+        mixer_.SelectDevice(i);
+        deviceBox->addItem(mixer_.DeviceName());
     }
     // The list must not pick its first item on its own.
-    const int m = static_cast<int16_t>(recorder_.DeviceLineCount());
+    const int m = static_cast<int16_t>(mixer_.DeviceLineCount());
     int activeLine = -1;
     for (int c = 1; c <= m; ++c) {
-        recorder_.SelectLine(c);
-        lineBox->addItem(recorder_.LineName());
-        if (recorder_.LineSelected())
+        mixer_.SelectLine(c);
+        lineBox->addItem(mixer_.LineName());
+        if (mixer_.LineSelected())
             activeLine = c - 1;
         lineBox->setCurrentIndex(activeLine);
     }
@@ -120,14 +120,14 @@ int SourceDialog::ListSources() {
 // is connected to again on the way).
 QStringList SourceDialog::RecorderLines() {
     QStringList lines;
-    const int n = static_cast<int16_t>(recorder_.DeviceLastIndex());
+    const int n = static_cast<int16_t>(mixer_.DeviceLastIndex());
     if (n < 0)
         return lines;
-    recorder_.SelectDevice(n);
-    const int m = static_cast<int16_t>(recorder_.DeviceLineCount());
+    mixer_.SelectDevice(n);
+    const int m = static_cast<int16_t>(mixer_.DeviceLineCount());
     for (int c = 1; c <= m; ++c) {
-        recorder_.SelectLine(c);
-        lines << recorder_.LineName();
+        mixer_.SelectLine(c);
+        lines << mixer_.LineName();
     }
     return lines;
 }
@@ -141,14 +141,14 @@ void SourceDialog::showEvent(QShowEvent* event) {
     if (changed)
         deviceBox->setCurrentIndex(ListSources());
     // The recorder goes back to the line the list shows.
-    recorder_.SelectLine(lineBox->currentIndex() + 1);
+    mixer_.SelectLine(lineBox->currentIndex() + 1);
     if (changed)
         ShowLineVolume();
 }
 
 void SourceDialog::LineChosen(int index) {
-    recorder_.SelectLine(index + 1);
-    recorder_.SetLineSelected(true);
+    mixer_.SelectLine(index + 1);
+    mixer_.SetLineSelected(true);
     ShowLineVolume();
 }
 
@@ -156,11 +156,11 @@ void SourceDialog::ShowLineVolume() {
     // Written back, a shown volume would flatten the channels' balance and
     // cut a boost above the slider's range.
     const QSignalBlocker quiet(volumeSlider);
-    volumeSlider->setValue(recorder_.LineVolume());
+    volumeSlider->setValue(mixer_.LineVolume());
 }
 
 void SourceDialog::VolumeMoved(int position) {
-    recorder_.SetLineVolume(position);
+    mixer_.SetLineVolume(position);
 }
 
 void SourceDialog::Ok() {

@@ -14,18 +14,18 @@ class QSlider;
 
 namespace varnelo {
 
-class IRecorder;
+class ILineMixer;
 
-// The recording source window "Recording Source": the recorder's devices and
-// input lines, the line that is recorded and its recording volume. Every
-// change acts on the recorder at once; nothing is stored and "Cancel" undoes
+// The recording source window "Recording Source": the line mixer's devices
+// and input lines, the line that is recorded and its recording volume. Every
+// change acts on the mixer at once; nothing is stored and "Cancel" undoes
 // nothing. The main window fills the lists at start-up; an opening lists the
-// lines again when the recorder's have changed (a restarted sound server).
+// lines again when the mixer's have changed (a restarted sound server).
 // GUI thread only.
 class SourceDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit SourceDialog(IRecorder& recorder, QWidget* parent = nullptr);
+    explicit SourceDialog(ILineMixer& mixer, QWidget* parent = nullptr);
 
     // Asked for modally while it is shown as an ordinary window (opened
     // through the settings dialog): it is hidden first, then shown modally.
@@ -73,7 +73,7 @@ protected:
 private:
     QStringList RecorderLines();
 
-    IRecorder& recorder_;
+    ILineMixer& mixer_;
 };
 
 } // namespace varnelo

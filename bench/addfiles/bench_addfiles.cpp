@@ -25,7 +25,8 @@
 #include "../support/BenchTools.h"
 #include "audio/EngineState.h"
 #include "joiner/JoinListWindow.h"
-#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/skin/Skin.h"
 
@@ -206,13 +207,13 @@ int main(int argc, char** argv) {
 
     // --- the join list, shown ---
     EngineState state;
-    AudioFile reader;
+    AudioReader reader;
     Skin skin;
     skin.LoadSkin(QDir(QCoreApplication::applicationDirPath()).filePath("du3vor.dll"));
     QWidget main;
     main.setGeometry(100, 80, 383, 207);
     JoinListWindow list(
-        state, reader, [] { return std::make_unique<AudioFile>(); }, skin, &main);
+        state, reader, [] { return std::make_unique<AudioReader>(); }, skin, &main);
     main.show();
     list.show();
     int errors = 0;

@@ -1,6 +1,7 @@
 // Decode + encode throughput of the file component against ffmpeg and oggenc.
 #include "../support/BenchTools.h"
-#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -47,7 +48,8 @@ int main(int argc, char** argv) {
     QElapsedTimer t;
     t.start();
     {
-        AudioFile reader, writer;
+        AudioReader reader;
+        AudioWriter writer;
         writer.SetOggParams(44100, 2, 128, 128, 128, 300);
         writer.CreateNewFile(ours);
         for (const QString& path : paths) {

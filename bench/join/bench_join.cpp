@@ -142,7 +142,7 @@ JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const
     run.ok = list.Count() == paths.size() && QFile::exists(output);
     run.peakKb = StatusKb("VmHWM:");
     if (run.ok) {
-        const std::unique_ptr<IAudioFile> joined = CreateAudioFile();
+        const std::unique_ptr<IAudioReader> joined = createAudioReader();
         joined->OpenFile(output);
         run.audioSeconds = double(joined->Duration()) / 1000;
     }

@@ -38,7 +38,7 @@ DecodeRun DecodeAll(const QStringList& paths, std::FILE* dump) {
     std::mutex mutex;
     std::condition_variable woken;
     bool news = false;
-    JoinSourceReader reader(paths, CreateAudioFile, CreateSampleConverter, 44100, 2, [&] {
+    JoinSourceReader reader(paths, createAudioReader, CreateSampleConverter, 44100, 2, [&] {
         std::lock_guard lock(mutex);
         news = true;
         woken.notify_one();

@@ -7,7 +7,8 @@
 // picture rarely changes; --paint-every-frame repaints it whole in every
 // frame, as music would.
 #include "../support/BenchTools.h"
-#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
 #include "platform/audio/sim/SimulatedRecorder.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
 #include "platform/audio/visual/SpectrumDisplay.h"
@@ -98,7 +99,7 @@ int main(int argc, char** argv) {
 
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
     SimulatedRecorder recorder(server);
-    AudioFile writer;
+    AudioWriter writer;
     SpectrumDisplay display;
     display.resize(115, 81);
     display.show();

@@ -16,7 +16,8 @@
 #include "audio/AudioEngine.h"
 #include "audio/DisplayObjects.h"
 #include "audio/SoundGaps.h"
-#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
 #include "platform/audio/sim/SimulatedPlayer.h"
 #include "platform/audio/sim/SimulatedRecorder.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
@@ -125,21 +126,21 @@ struct DayCheck {
 };
 
 // The real file component, writing RAW; each part it finishes is checked.
-class CheckedWriter : public AudioFile {
+class CheckedWriter : public AudioWriter {
 public:
     explicit CheckedWriter(DayCheck& check) : check_(check) {}
-    void CreateNewFile(const QString& path, int reserved) override {
-        AudioFile::CreateNewFile(path, reserved);
+    void CreateNewFile(const QString& path) override {
+        AudioWriter::CreateNewFile(path);
         path_ = path;
         marks_.clear();
     }
     void AddChapter(int64_t position, const QString& name) override {
         marks_.push_back({position, name});
-        AudioFile::AddChapter(position, name);
+        AudioWriter::AddChapter(position, name);
     }
     void CloseFile() override {
         const bool writing = !path_.isEmpty() && IsOpen();
-        AudioFile::CloseFile();
+        AudioWriter::CloseFile();
         if (writing)
             check_.Part(path_, marks_);
         path_.clear();
@@ -188,7 +189,7 @@ int main(int argc, char** argv) {
     QuietEngineHost host;
     EmptyPlaylist playlist;
     AudioEngine engine(
-        settings, recorder, writer, [] { return std::make_unique<AudioFile>(); }, player, visual,
+        settings, recorder, writer, [] { return std::make_unique<AudioReader>(); }, player, visual,
         display, playlist, host);
 
     QElapsedTimer wall;

@@ -11,6 +11,7 @@
 #include "app/Program.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"
+#include "platform/audio/sim/SimulatedLineMixer.h"
 #include "platform/audio/sim/SimulatedPlayer.h"
 #include "platform/audio/sim/SimulatedRecorder.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
@@ -108,10 +109,11 @@ int main(int argc, char** argv) {
 
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
     AudioComponentSet components;
+    components.lineMixer = std::make_unique<SimulatedLineMixer>(server);
     components.recorder = std::make_unique<SimulatedRecorder>(server);
     components.player = std::make_unique<SimulatedPlayer>(server);
-    components.writer = CreateAudioFile();
-    components.reader = CreateAudioFile();
+    components.writer = createAudioWriter();
+    components.reader = createAudioReader();
     components.audioInfo = CreateAudioInformation();
     Program program(settings, std::move(components), Program::DefaultSkinPath());
     MainWindow& main = *program.mainWindow;

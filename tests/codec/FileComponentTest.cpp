@@ -1,5 +1,6 @@
 #include "CodecFixtures.h"
-#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
 #include "platform/audio/file/SampleConverter.h"
 #include "platform/core/AppError.h"
 
@@ -27,7 +28,7 @@ using namespace varnelo::test;
 namespace {
 
 // Reads the open file to its end in blocks of 4100 positions.
-SampleArray ReadAll(AudioFile& reader) {
+SampleArray ReadAll(AudioReader& reader) {
     SampleArray all;
     all.channels = reader.Channels();
     all.sampleRate = reader.SampleRate();
@@ -40,7 +41,7 @@ SampleArray ReadAll(AudioFile& reader) {
     return all;
 }
 
-void WriteInBlocks(AudioFile& writer, const SampleArray& audio, int64_t blockFrames) {
+void WriteInBlocks(AudioWriter& writer, const SampleArray& audio, int64_t blockFrames) {
     for (int64_t at = 0; at < audio.Frames(); at += blockFrames) {
         SampleArray block;
         block.channels = audio.channels;
@@ -92,7 +93,7 @@ TEST_P(OggRoundTrip, SineComesBackWithItsLengthAndFrequency) {
     const double hz = c.rate <= 8000 ? 440 : 1000;
     const SampleArray sine = Sine(hz, c.rate, c.channels, int64_t(c.rate) * 2);
 
-    AudioFile writer;
+    AudioWriter writer;
     writer.SetOggParams(c.rate, c.channels, c.nominalKbps, c.maxKbps, c.minKbps, c.quality);
     EXPECT_EQ(writer.SampleRate(), c.rate);
     EXPECT_EQ(writer.Channels(), c.channels);
@@ -100,7 +101,7 @@ TEST_P(OggRoundTrip, SineComesBackWithItsLengthAndFrequency) {
     WriteInBlocks(writer, sine, c.rate / 5);
     writer.CloseFile();
 
-    AudioFile reader;
+    AudioReader reader;
     reader.OpenFile(path);
     EXPECT_EQ(reader.FileSampleRate(), c.rate);
     EXPECT_EQ(reader.FileChannels(), c.channels);
@@ -145,7 +146,7 @@ TEST_P(InputFormat, DecodesWithLengthEqualToWhatIsDelivered) {
     ASSERT_TRUE(FfmpegSine(path, 1000, c.rate, c.channels, 1.5, c.codecArgs));
     const bool raw = QString(c.extension).toLower() == "raw";
 
-    AudioFile reader;
+    AudioReader reader;
     reader.OpenFile(path);
     ASSERT_TRUE(reader.IsOpen());
     EXPECT_EQ(reader.FileSampleRate(), c.rate);
@@ -224,7 +225,7 @@ TEST_P(Mp3InAWav, ThatDeclaresPcmIsReadAsMp3) {
     file.close();
     ASSERT_GT(data.size(), 16 * 1024);
 
-    AudioFile reader;
+    AudioReader reader;
     reader.OpenFile(path);
     EXPECT_EQ(reader.FileSampleRate(), 44100);
     EXPECT_EQ(reader.FileChannels(), 2);
@@ -280,11 +281,11 @@ TEST(FileComponent, SeekDeliversTheSameAudioAsReadingThrough) {
                             "aevalsrc=0.5*sin(2*PI*(200+100*t)*t):s=44100:d=3", "-ac", "2"} +
                     c.args + QStringList{path});
         ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
-        AudioFile reader;
+        AudioReader reader;
         reader.OpenFile(path);
         const SampleArray all = ReadAll(reader);
         for (int64_t target : {int64_t(0), int64_t(44100), reader.Length() / 2 + 17}) {
-            reader.Seek(target, 3);
+            reader.Seek(target);
             const SampleArray part = reader.ReadArray(1000);
             ASSERT_EQ(part.Frames(), 1000) << c.extension;
             const auto [offset, error] = Misplacement(all, part, target);
@@ -292,14 +293,14 @@ TEST(FileComponent, SeekDeliversTheSameAudioAsReadingThrough) {
             // Lossy decoders restart after a seek; their first frames may differ a little.
             EXPECT_LT(error, 0.1) << c.extension << " at " << target;
         }
-        reader.Seek(reader.Length(), 3);
+        reader.Seek(reader.Length());
         EXPECT_EQ(reader.ReadArray(4100).UpperBound(), -1) << c.extension;
     }
 }
 
 // Reads the open file to its end in requests of the given sizes, in turn;
 // every spent array is spoilt and handed back for the next read to fill.
-SampleArray ReadRecycling(AudioFile& reader, const std::vector<int>& requests) {
+SampleArray ReadRecycling(AudioReader& reader, const std::vector<int>& requests) {
     SampleArray all;
     for (size_t i = 0;; ++i) {
         SampleArray block = reader.ReadArray(requests[i % requests.size()]);
@@ -326,7 +327,7 @@ TEST(FileComponent, ReadingIntoHandedBackStorageDeliversTheSameSamples) {
           Case{"raw", {"-f", "s16le", "-c:a", "pcm_s16le"}, 44100, 2}}) {
         const QString path = dir.filePath(QString("recycled.") + c.extension);
         ASSERT_TRUE(FfmpegSine(path, 700, c.rate, c.channels, 3.3, c.args));
-        AudioFile plain;
+        AudioReader plain;
         plain.OpenFile(path);
         const SampleArray reference = ReadAll(plain);
         ASSERT_EQ(reference.Frames(), plain.Length()) << c.extension;
@@ -335,7 +336,7 @@ TEST(FileComponent, ReadingIntoHandedBackStorageDeliversTheSameSamples) {
         // next, whatever storage it is given.
         for (const std::vector<int>& requests :
              {std::vector<int>{c.rate}, std::vector<int>{c.rate, 100, 5000, 1}}) {
-            AudioFile recycling;
+            AudioReader recycling;
             recycling.OpenFile(path);
             const SampleArray back = ReadRecycling(recycling, requests);
             ASSERT_EQ(back.samples.size(), reference.samples.size()) << c.extension;
@@ -426,14 +427,14 @@ TEST(FileComponent, RawIsWrittenAndReadAsHeaderlessPcm) {
     QTemporaryDir dir;
     const QString path = dir.filePath("rec.RAW");
     const SampleArray sine = Sine(1000, 44100, 2, 44100);
-    AudioFile writer;
+    AudioWriter writer;
     writer.SetWaveFormat(0, 44100, 2, 16);
     writer.CreateNewFile(path);
     WriteInBlocks(writer, sine, 8820);
     writer.CloseFile();
     EXPECT_EQ(QFile(path).size(), 44100 * 4);
 
-    AudioFile reader;
+    AudioReader reader;
     reader.OpenFile(path);
     EXPECT_EQ(reader.FileSampleRate(), 44100);
     EXPECT_EQ(reader.FileChannels(), 2);
@@ -486,14 +487,14 @@ TEST(FileComponent, RawIsWrittenAndReadAsHeaderlessPcm) {
 TEST(FileComponent, MonoInputAtAnotherRateIsJoinedIntoStereoOgg) {
     QTemporaryDir dir;
     const QString path = dir.filePath("joined.ogg");
-    AudioFile writer;
+    AudioWriter writer;
     writer.SetOggParams(44100, 2, 128, 128, 128, 300);
     writer.SetInputFormat(22050, 1);
     writer.CreateNewFile(path);
     WriteInBlocks(writer, Sine(500, 22050, 1, int64_t(22050) * 2), 4100);
     writer.CloseFile();
 
-    AudioFile reader;
+    AudioReader reader;
     reader.OpenFile(path);
     EXPECT_EQ(reader.FileSampleRate(), 44100);
     EXPECT_EQ(reader.FileChannels(), 2);
@@ -511,7 +512,7 @@ TEST(FileComponent, MonoInputAtAnotherRateIsJoinedIntoStereoOgg) {
 TEST(FileComponent, InputsOfSeveralFormatsFollowEachOtherInOneFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("several.ogg");
-    AudioFile writer;
+    AudioWriter writer;
     writer.SetOggParams(44100, 2, 128, 128, 128, 300);
     writer.CreateNewFile(path);
     const struct { int rate, channels; } parts[] = {{22050, 1}, {48000, 2}, {44100, 2}, {8000, 1}};
@@ -520,14 +521,14 @@ TEST(FileComponent, InputsOfSeveralFormatsFollowEachOtherInOneFile) {
         WriteInBlocks(writer, Sine(440, part.rate, part.channels, part.rate), 4100);
     }
     writer.CloseFile();
-    AudioFile reader;
+    AudioReader reader;
     reader.OpenFile(path);
     EXPECT_NEAR(double(reader.Length()), 4 * 44100, 256);
     EXPECT_NEAR(ZeroCrossingFrequency(ReadAll(reader)), 440, 3);
 }
 
 TEST(FileComponent, CheckOggFormatIsTheEncodersOwnAnswer) {
-    AudioFile writer;
+    AudioWriter writer;
     struct Case {
         int rate, channels, nominal, bound1, bound2;
         bool accepted;
@@ -569,13 +570,13 @@ TEST(FileComponent, BadInputsNameTheFileAndTheReason) {
     };
     for (const Case& c : {Case{missing, "there is no such file"}, Case{empty, "the file is empty"},
                           Case{text, "it is not an audio file"}}) {
-        AudioFile reader;
+        AudioReader reader;
         EXPECT_EQ(messageOf([&] { reader.OpenFile(c.path); }),
                   ("Cannot read " + c.path + ": " + c.reason).toStdString());
         EXPECT_FALSE(reader.IsOpen());
     }
     // Garbage either fails to open or to decode, always with the file's name.
-    AudioFile reader;
+    AudioReader reader;
     const std::string noiseMessage = messageOf([&] {
         reader.OpenFile(garbage);
         if (reader.Length() > 0)
@@ -595,7 +596,7 @@ TEST(FileComponent, BadInputsNameTheFileAndTheReason) {
     c.open(QIODevice::WriteOnly);
     c.write(bytes.left(bytes.size() / 2));
     c.close();
-    AudioFile cutReader;
+    AudioReader cutReader;
     EXPECT_EQ(messageOf([&] {
                   cutReader.OpenFile(cut);
                   ReadAll(cutReader);
@@ -604,7 +605,7 @@ TEST(FileComponent, BadInputsNameTheFileAndTheReason) {
 
     // Writing where no folder exists fails at once and creates nothing.
     const QString nowhere = dir.filePath("no/such/folder/out.ogg");
-    AudioFile writer;
+    AudioWriter writer;
     writer.SetOggParams(44100, 2, 128, 128, 128, 300);
     EXPECT_EQ(messageOf([&] { writer.CreateNewFile(nowhere); }),
               ("Cannot create " + nowhere + ": No such file or directory").toStdString());
@@ -651,7 +652,7 @@ TEST(FileComponent, UnreadableFilesNameTheFileAndTheReason) {
                           Case{video, "it holds no audio this program can decode"},
                           Case{cut[0], "the file is cut off or damaged"},
                           Case{cut[1], "the file is cut off or damaged"}}) {
-        AudioFile reader;
+        AudioReader reader;
         EXPECT_EQ(messageOf([&] {
                       reader.OpenFile(c.path);
                       ReadAll(reader);
@@ -664,7 +665,7 @@ TEST(FileComponent, UnreadableFilesNameTheFileAndTheReason) {
     ASSERT_TRUE(FfmpegSine(ogg, 440, 44100, 2, 4, {"-c:a", "libvorbis"}));
     const QString cutOgg = dir.filePath("cut.ogg");
     WriteBytes(cutOgg, ReadBytes(ogg).left(int(QFileInfo(ogg).size() / 2)));
-    AudioFile reader;
+    AudioReader reader;
     reader.OpenFile(cutOgg);
     EXPECT_GT(reader.Length(), 44100);
     EXPECT_LT(reader.Length(), 3 * 44100);
@@ -676,7 +677,7 @@ TEST(FileComponent, UnwritablePlacesNameTheFileAndTheReason) {
     const QString plain = dir.filePath("plain.txt");
     WriteBytes(plain, "not a folder");
     const QString underFile = plain + "/out.ogg";
-    AudioFile writer;
+    AudioWriter writer;
     writer.SetOggParams(44100, 2, 128, 128, 128, 300);
     EXPECT_EQ(messageOf([&] { writer.CreateNewFile(underFile); }),
               ("Cannot create " + underFile + ": Not a directory").toStdString());
@@ -720,7 +721,7 @@ TEST(FileComponent, AFullDiskStopsWritingWithAnErrorAndKeepsWhatWasWritten) {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{60000, 60000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        AudioFile writer;
+        AudioWriter writer;
         writer.SetOggParams(44100, 2, 128, 128, 128, 500);
         writer.CreateNewFile(path);
         const SampleArray block = Sine(440, 44100, 2, 8820);
@@ -734,7 +735,7 @@ TEST(FileComponent, AFullDiskStopsWritingWithAnErrorAndKeepsWhatWasWritten) {
         return 3;
     });
     ASSERT_EQ(status, 0);
-    AudioFile reader;
+    AudioReader reader;
     reader.OpenFile(path);
     EXPECT_GT(reader.Length(), 44100 / 2);
     const SampleArray back = ReadAll(reader);
@@ -745,7 +746,7 @@ TEST(FileComponent, AWriterThatDiesLeavesAPlayableFileWithAllButTheLastSecond) {
     QTemporaryDir dir;
     const QString path = dir.filePath("crash.ogg");
     ASSERT_EQ(InChild([&] {
-                  AudioFile writer;
+                  AudioWriter writer;
                   writer.SetOggParams(44100, 2, 128, 128, 128, 300);
                   writer.CreateNewFile(path);
                   WriteInBlocks(writer, Sine(440, 44100, 2, int64_t(44100) * 5), 8820);
@@ -753,7 +754,7 @@ TEST(FileComponent, AWriterThatDiesLeavesAPlayableFileWithAllButTheLastSecond) {
                   return 1;
               }),
               0);
-    AudioFile reader;
+    AudioReader reader;
     reader.OpenFile(path);
     EXPECT_GT(reader.Length(), 44100 * 4);
     EXPECT_NEAR(ZeroCrossingFrequency(ReadAll(reader)), 440, 5);
@@ -762,11 +763,11 @@ TEST(FileComponent, AWriterThatDiesLeavesAPlayableFileWithAllButTheLastSecond) {
 TEST(FileComponent, AFileClosedBeforeAnyAudioIsEmptyNotDamaged) {
     QTemporaryDir dir;
     const QString path = dir.filePath("nothing.ogg");
-    AudioFile writer;
+    AudioWriter writer;
     writer.SetOggParams(44100, 2, 128, 128, 128, 300);
     writer.CreateNewFile(path);
     writer.CloseFile();
-    AudioFile reader;
+    AudioReader reader;
     reader.OpenFile(path);
     EXPECT_EQ(reader.Length(), 0);
     EXPECT_EQ(reader.Duration(), 0);
@@ -776,14 +777,14 @@ TEST(FileComponent, AFileClosedBeforeAnyAudioIsEmptyNotDamaged) {
 TEST(FileComponent, CreateNewFileOverwritesAndAFailedOpenLeavesTheFileAlone) {
     QTemporaryDir dir;
     const QString path = dir.filePath("same.ogg");
-    AudioFile writer;
+    AudioWriter writer;
     writer.SetOggParams(44100, 1, 128, 128, 128, 300);
     for (int seconds : {3, 1}) {
         writer.CreateNewFile(path);
         WriteInBlocks(writer, Sine(440, 44100, 1, int64_t(44100) * seconds), 8820);
         writer.CloseFile();
     }
-    AudioFile reader;
+    AudioReader reader;
     reader.OpenFile(path);
     EXPECT_EQ(reader.Length(), 44100);
     const qint64 size = QFile(path).size();

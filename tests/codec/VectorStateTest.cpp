@@ -2,7 +2,8 @@
 // cleared, whatever ran before it on the thread (painting leaves them in use).
 #include "platform/audio/file/VectorState.h"
 #include "CodecFixtures.h"
-#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ protected:
         return UpperVectorStateInUse();
     }
     QTemporaryDir dir;
-    AudioFile writer;
+    AudioWriter writer;
 };
 
 TEST_F(UpperVectorState, ClearingLeavesThemUnused) {

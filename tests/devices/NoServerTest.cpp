@@ -1,5 +1,6 @@
 // Without a reachable sound server (this binary's PULSE_SERVER leads nowhere).
 #include "platform/audio/factory/AudioComponents.h"
+#include "platform/audio/pulse/PulseLineMixer.h"
 #include "platform/audio/pulse/PulsePlayer.h"
 #include "platform/audio/pulse/PulseRecorder.h"
 #include "platform/core/AppError.h"
@@ -8,18 +9,23 @@
 
 using namespace varnelo;
 
-TEST(NoSoundServer, NoDeviceAClearRecordStatusAndAPlayerError) {
-    PulseRecorder rec;
-    EXPECT_EQ(rec.DeviceLastIndex(), -1);
-    EXPECT_EQ(rec.DeviceLineCount(), 0);
-    rec.SelectLine(1);
-    EXPECT_EQ(rec.LineVolume(), 0);
-    EXPECT_FALSE(rec.LineSelected());
+TEST(NoSoundServer, NoDeviceAClearRecordingErrorAndAPlayerError) {
+    const auto lines = std::make_shared<PulseLines>();
+    PulseLineMixer mixer(lines);
+    PulseRecorder rec(lines);
+    EXPECT_EQ(mixer.DeviceLastIndex(), -1);
+    EXPECT_EQ(mixer.DeviceLineCount(), 0);
+    mixer.SelectLine(1);
+    EXPECT_EQ(mixer.LineVolume(), 0);
+    EXPECT_FALSE(mixer.LineSelected());
     rec.SetRecordFormat(44100, 2);
-    rec.StartRecord();
-    EXPECT_NE(rec.RecordStatus(), 0);
-    EXPECT_EQ(rec.RecordStatusText(),
-              "No sound server is running: start PulseAudio or PipeWire to record.");
+    try {
+        rec.StartRecord();
+        FAIL() << "no error";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.message(),
+                  "No sound server is running: start PulseAudio or PipeWire to record.");
+    }
 
     PulsePlayer player;
     player.SetPlayFormat(44100, 2);
@@ -35,12 +41,12 @@ TEST(NoSoundServer, NoDeviceAClearRecordStatusAndAPlayerError) {
 // The factory picks the simulated server only when asked to, and then shares one.
 TEST(NoSoundServer, TheFactoryUsesTheSimulatedServerOnlyWhenAskedTo) {
     qunsetenv("VARNELO_SOUND_SERVER");
-    EXPECT_EQ(CreateAudioRecord()->DeviceLastIndex(), -1);
+    EXPECT_EQ(createSoundInput().mixer->DeviceLastIndex(), -1);
     EXPECT_THROW(CreateAudioPlayer()->StartPlay(), AppError);
 
     qputenv("VARNELO_SOUND_SERVER", "simulated");
-    auto first = CreateAudioRecord();
-    auto second = CreateAudioRecord();
+    auto first = createSoundInput().mixer;
+    auto second = createSoundInput().mixer;
     ASSERT_EQ(first->DeviceLastIndex(), 0);
     EXPECT_EQ(first->DeviceName(), "Simulated Sound Card");
     first->SelectLine(3);

@@ -1,6 +1,7 @@
 
 // Against the private PulseAudio daemon of the "pulse" test fixture, whose
 // null sink "varnelo_null" has the monitor source "varnelo_null.monitor".
+#include "PulseInput.h"
 #include "PulseTestSupport.h"
 #include "SignalPlayer.h"
 #include "TestSignals.h"
@@ -28,6 +29,7 @@ using varnelo::testing::kCountingPeriod;
 using varnelo::testing::LineNamed;
 using varnelo::testing::LoadNullSink;
 using varnelo::testing::Pactl;
+using varnelo::testing::PulseInput;
 using varnelo::testing::SignalPlayer;
 using varnelo::testing::Sine;
 using varnelo::testing::SpacingFrequency;
@@ -35,18 +37,19 @@ using varnelo::testing::SpacingFrequency;
 namespace {
 
 TEST(PulseDevices, TheServerIsOneDeviceWithItsSourcesAsLines) {
-    PulseRecorder rec;
-    ASSERT_EQ(rec.DeviceLastIndex(), 0);
-    rec.SelectDevice(0);
-    EXPECT_FALSE(rec.DeviceName().isEmpty());
-    const int monitor = LineNamed(rec, "Monitor of Null_Output");
-    ASSERT_GT(monitor, 0) << "lines: " << rec.DeviceLineCount();
-    rec.SelectLine(monitor);
-    EXPECT_TRUE(rec.LineSelected()); // the daemon's only source is its default
-    for (int none : {0, rec.DeviceLineCount() + 1}) {
-        rec.SelectLine(none);
-        EXPECT_EQ(rec.LineVolume(), 0);
-        EXPECT_FALSE(rec.LineSelected());
+    PulseInput input;
+    PulseLineMixer& mixer = input.mixer;
+    ASSERT_EQ(mixer.DeviceLastIndex(), 0);
+    mixer.SelectDevice(0);
+    EXPECT_FALSE(mixer.DeviceName().isEmpty());
+    const int monitor = LineNamed(mixer, "Monitor of Null_Output");
+    ASSERT_GT(monitor, 0) << "lines: " << mixer.DeviceLineCount();
+    mixer.SelectLine(monitor);
+    EXPECT_TRUE(mixer.LineSelected()); // the daemon's only source is its default
+    for (int none : {0, mixer.DeviceLineCount() + 1}) {
+        mixer.SelectLine(none);
+        EXPECT_EQ(mixer.LineVolume(), 0);
+        EXPECT_FALSE(mixer.LineSelected());
     }
 }
 
@@ -54,37 +57,40 @@ TEST(PulseDevices, LineVolumeRoundTripAndTheDefaultSourceSwitch) {
     const QString module = LoadNullSink("varnelo_second", "Second_Output");
     ASSERT_FALSE(module.isEmpty());
     {
-        PulseRecorder rec;
-        const int first = LineNamed(rec, "Monitor of Null_Output");
-        const int second = LineNamed(rec, "Monitor of Second_Output");
+        PulseInput input;
+        PulseLineMixer& mixer = input.mixer;
+        const int first = LineNamed(mixer, "Monitor of Null_Output");
+        const int second = LineNamed(mixer, "Monitor of Second_Output");
         ASSERT_GT(first, 0);
         ASSERT_GT(second, 0);
 
-        rec.SelectLine(second);
-        rec.SetLineVolume(32768);
-        EXPECT_NEAR(rec.LineVolume(), 32768, 2);
-        rec.SetLineVolume(65536);
-        EXPECT_NEAR(rec.LineVolume(), 65536, 2);
+        mixer.SelectLine(second);
+        mixer.SetLineVolume(32768);
+        EXPECT_NEAR(mixer.LineVolume(), 32768, 2);
+        mixer.SetLineVolume(65536);
+        EXPECT_NEAR(mixer.LineVolume(), 65536, 2);
 
-        rec.SetLineSelected(true);
-        EXPECT_TRUE(rec.LineSelected());
+        mixer.SetLineSelected(true);
+        EXPECT_TRUE(mixer.LineSelected());
         EXPECT_EQ(Pactl({"get-default-source"}), "varnelo_second.monitor");
-        rec.SelectLine(first);
-        EXPECT_FALSE(rec.LineSelected());
-        rec.SetLineSelected(true);
-        EXPECT_TRUE(rec.LineSelected());
+        mixer.SelectLine(first);
+        EXPECT_FALSE(mixer.LineSelected());
+        mixer.SetLineSelected(true);
+        EXPECT_TRUE(mixer.LineSelected());
         EXPECT_EQ(Pactl({"get-default-source"}), "varnelo_null.monitor");
     }
     Pactl({"unload-module", module});
 }
 
 TEST(PulseDevices, RecordsWhatThePlayerPlaysIntoTheSink) {
-    PulseRecorder rec;
+    PulseInput input;
+    PulseLineMixer& mixer = input.mixer;
+    PulseRecorder& rec = input.rec;
     PulsePlayer player;
-    const int monitor = LineNamed(rec, "Monitor of Null_Output");
+    const int monitor = LineNamed(mixer, "Monitor of Null_Output");
     ASSERT_GT(monitor, 0);
-    rec.SelectLine(monitor);
-    rec.SetLineVolume(65536);
+    mixer.SelectLine(monitor);
+    mixer.SetLineVolume(65536);
 
     // Keep about two blocks queued in the player, as playback does.
     int64_t fed = 0;
@@ -117,7 +123,6 @@ TEST(PulseDevices, RecordsWhatThePlayerPlaysIntoTheSink) {
     });
     QSignalSpy timer(&rec, &IRecorder::OnTimer);
     rec.StartRecord();
-    ASSERT_EQ(rec.RecordStatus(), 0) << rec.RecordStatusText().toStdString();
 
     QElapsedTimer t;
     t.start();
@@ -139,7 +144,8 @@ TEST(PulseDevices, RecordsWhatThePlayerPlaysIntoTheSink) {
 }
 
 TEST(PulseDevices, PauseAndResumeHandOnEveryCapturedBlockOnce) {
-    PulseRecorder rec;
+    PulseInput input;
+    PulseRecorder& rec = input.rec;
     rec.SetRecordFormat(8000, 1);
     rec.SetBlockSize(800);
     int64_t frames = 0;
@@ -151,7 +157,6 @@ TEST(PulseDevices, PauseAndResumeHandOnEveryCapturedBlockOnce) {
     QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
     QSignalSpy timer(&rec, &IRecorder::OnTimer);
     rec.StartRecord();
-    ASSERT_EQ(rec.RecordStatus(), 0);
     while (blocks.count() < 5)
         ASSERT_TRUE(blocks.wait(5000));
     rec.StopRecord();
@@ -201,10 +206,12 @@ TEST(PulseDevices, AVanishedSourceLeavesTheCaptureSilentAndWaiting) {
                         SignalPlayer::Buffer::Large);
     const QString module = LoadNullSink("varnelo_gone", "Gone_Output");
     ASSERT_FALSE(module.isEmpty());
-    PulseRecorder rec;
-    const int line = LineNamed(rec, "Monitor of Gone_Output");
+    PulseInput input;
+    PulseLineMixer& mixer = input.mixer;
+    PulseRecorder& rec = input.rec;
+    const int line = LineNamed(mixer, "Monitor of Gone_Output");
     ASSERT_GT(line, 0);
-    rec.SelectLine(line);
+    mixer.SelectLine(line);
     rec.SetRecordFormat(44100, 2);
     rec.SetBlockSize(4410);
     QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
@@ -212,7 +219,6 @@ TEST(PulseDevices, AVanishedSourceLeavesTheCaptureSilentAndWaiting) {
     QSignalSpy errors(&rec, &IRecorder::OnError);
     QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] { rec.GetRecordArray(); });
     rec.StartRecord();
-    ASSERT_EQ(rec.RecordStatus(), 0);
     ASSERT_TRUE(blocks.wait(5000));
     Pactl({"unload-module", module});
     ASSERT_TRUE(lost.wait(5000));
@@ -227,9 +233,9 @@ TEST(PulseDevices, AVanishedSourceLeavesTheCaptureSilentAndWaiting) {
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(lost.size(), 1);
     // The line's own operations name the line that went away.
-    const std::function<void()> calls[] = {[&] { rec.LineVolume(); },
-                                           [&] { rec.SetLineVolume(1000); },
-                                           [&] { rec.SetLineSelected(true); }};
+    const std::function<void()> calls[] = {[&] { mixer.LineVolume(); },
+                                           [&] { mixer.SetLineVolume(1000); },
+                                           [&] { mixer.SetLineSelected(true); }};
     for (const auto& call : calls) {
         try {
             call();
@@ -239,7 +245,7 @@ TEST(PulseDevices, AVanishedSourceLeavesTheCaptureSilentAndWaiting) {
                       "The recording line \"Monitor of Gone_Output\" is no longer available.");
         }
     }
-    EXPECT_FALSE(rec.LineSelected());
+    EXPECT_FALSE(mixer.LineSelected());
 }
 
 // Gone while paused: the resume goes on silent and says why, never from
@@ -249,8 +255,10 @@ TEST(PulseDevices, ASourceThatVanishesWhilePausedIsWaitedForAtTheResume) {
                         SignalPlayer::Buffer::Large);
     QString module = LoadNullSink("varnelo_gone", "Gone_Output");
     ASSERT_FALSE(module.isEmpty());
-    PulseRecorder rec;
-    rec.SelectLine(LineNamed(rec, "Monitor of Gone_Output"));
+    PulseInput input;
+    PulseLineMixer& mixer = input.mixer;
+    PulseRecorder& rec = input.rec;
+    mixer.SelectLine(LineNamed(mixer, "Monitor of Gone_Output"));
     rec.SetRecordFormat(44100, 2);
     rec.SetBlockSize(4410);
     QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
@@ -258,7 +266,6 @@ TEST(PulseDevices, ASourceThatVanishesWhilePausedIsWaitedForAtTheResume) {
     QSignalSpy back(&rec, &IRecorder::OnSoundBack);
     QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] { rec.GetRecordArray(); });
     rec.StartRecord();
-    ASSERT_EQ(rec.RecordStatus(), 0);
     ASSERT_TRUE(blocks.wait(5000));
     rec.StopRecord();
     Pactl({"unload-module", module});
@@ -287,11 +294,13 @@ TEST(PulseDevices, ASourceThatVanishesWhilePausedIsWaitedForAtTheResume) {
 TEST(PulseDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
     SignalPlayer signal(SignalPlayer::Signal::Counting, QStringLiteral("varnelo_null"),
                         SignalPlayer::Buffer::Large);
-    PulseRecorder rec;
-    const int monitor = LineNamed(rec, "Monitor of Null_Output");
+    PulseInput input;
+    PulseLineMixer& mixer = input.mixer;
+    PulseRecorder& rec = input.rec;
+    const int monitor = LineNamed(mixer, "Monitor of Null_Output");
     ASSERT_GT(monitor, 0);
-    rec.SelectLine(monitor);
-    rec.SetLineVolume(65536); // the counts survive only an unchanged level
+    mixer.SelectLine(monitor);
+    mixer.SetLineVolume(65536); // the counts survive only an unchanged level
     rec.SetRecordFormat(44100, 2);
     rec.SetBlockSize(4410);
     QByteArray pcm; // what was handed on, as 16-bit stereo
@@ -304,7 +313,6 @@ TEST(PulseDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
     });
     QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
     rec.StartRecord();
-    ASSERT_EQ(rec.RecordStatus(), 0);
     // The signal is there once a whole block counts on (a null sink starts late).
     const auto countingFrom = [&]() -> int64_t {
         const std::vector<int64_t> counts = DecodeCounts(pcm);
@@ -333,29 +341,29 @@ TEST(PulseDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
 TEST(PulseDevices, DestroyingARecorderWhileItCapturesIsSafe) {
     int oldBlocks = 0;
     {
-        auto rec = std::make_unique<PulseRecorder>();
+        auto input = std::make_unique<PulseInput>();
+        PulseRecorder* rec = &input->rec;
         rec->SetRecordFormat(44100, 2);
         rec->SetBlockSize(441);
-        QObject::connect(rec.get(), &IRecorder::OnEndArrayRecord, [&, r = rec.get()] {
+        QObject::connect(rec, &IRecorder::OnEndArrayRecord, [&, r = rec] {
             r->GetRecordArray();
             ++oldBlocks;
         });
-        QSignalSpy blocks(rec.get(), &IRecorder::OnEndArrayRecord);
+        QSignalSpy blocks(rec, &IRecorder::OnEndArrayRecord);
         rec->StartRecord();
-        ASSERT_EQ(rec->RecordStatus(), 0);
         ASSERT_TRUE(blocks.wait(5000));
         QThread::msleep(200); // the server's thread queues data and events meanwhile
-        rec.reset();          // still capturing, with events pending
+        input.reset();        // still capturing, with events pending
     }
     const int atDestruction = oldBlocks;
     // The old recorder's pending events die with it; a new one records.
-    PulseRecorder rec;
+    PulseInput input;
+    PulseRecorder& rec = input.rec;
     rec.SetRecordFormat(44100, 2);
     rec.SetBlockSize(441);
     QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] { rec.GetRecordArray(); });
     QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
     rec.StartRecord();
-    ASSERT_EQ(rec.RecordStatus(), 0);
     while (blocks.count() < 3)
         ASSERT_TRUE(blocks.wait(5000));
     EXPECT_EQ(oldBlocks, atDestruction);

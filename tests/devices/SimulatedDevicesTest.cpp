@@ -1,4 +1,5 @@
 #include "TestSignals.h"
+#include "platform/audio/sim/SimulatedLineMixer.h"
 #include "platform/audio/sim/SimulatedPlayer.h"
 #include "platform/audio/sim/SimulatedRecorder.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
@@ -41,26 +42,26 @@ struct ContinuityChecker {
 
 TEST(SimulatedDevices, LinesVolumesAndTheActiveLine) {
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
-    SimulatedRecorder rec(server);
-    EXPECT_EQ(rec.DeviceLastIndex(), 0);
-    EXPECT_EQ(rec.DeviceName(), "Simulated Sound Card");
-    ASSERT_EQ(rec.DeviceLineCount(), 3);
-    rec.SelectLine(2);
-    EXPECT_EQ(rec.LineName(), "Sine 1000 Hz");
-    EXPECT_FALSE(rec.LineSelected());
-    rec.SetLineSelected(true);
-    EXPECT_TRUE(rec.LineSelected());
-    rec.SetLineVolume(12345);
-    EXPECT_EQ(rec.LineVolume(), 12345);
+    SimulatedLineMixer mixer(server);
+    EXPECT_EQ(mixer.DeviceLastIndex(), 0);
+    EXPECT_EQ(mixer.DeviceName(), "Simulated Sound Card");
+    ASSERT_EQ(mixer.DeviceLineCount(), 3);
+    mixer.SelectLine(2);
+    EXPECT_EQ(mixer.LineName(), "Sine 1000 Hz");
+    EXPECT_FALSE(mixer.LineSelected());
+    mixer.SetLineSelected(true);
+    EXPECT_TRUE(mixer.LineSelected());
+    mixer.SetLineVolume(12345);
+    EXPECT_EQ(mixer.LineVolume(), 12345);
     for (int none : {0, 4, -1}) {
-        rec.SelectLine(none);
-        EXPECT_EQ(rec.LineVolume(), 0);
-        EXPECT_EQ(rec.LineName(), "");
-        EXPECT_FALSE(rec.LineSelected());
-        rec.SetLineSelected(true); // selects nothing
+        mixer.SelectLine(none);
+        EXPECT_EQ(mixer.LineVolume(), 0);
+        EXPECT_EQ(mixer.LineName(), "");
+        EXPECT_FALSE(mixer.LineSelected());
+        mixer.SetLineSelected(true); // selects nothing
     }
-    rec.SelectLine(2);
-    EXPECT_TRUE(rec.LineSelected());
+    mixer.SelectLine(2);
+    EXPECT_TRUE(mixer.LineSelected());
 }
 
 TEST(SimulatedDevices, AnHourOfCaptureLosesAndRepeatsNothing) {
@@ -77,7 +78,6 @@ TEST(SimulatedDevices, AnHourOfCaptureLosesAndRepeatsNothing) {
         ++timers;
     });
     rec.StartRecord();
-    ASSERT_EQ(rec.RecordStatus(), 0);
     // Uneven steps, as a real clock gives them.
     for (int64_t t = 0; t < 3600LL * 1000000; t += 37000 + (t / 37000) % 50000)
         server->advance(37000 + (t / 37000) % 50000);

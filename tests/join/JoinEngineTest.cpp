@@ -163,12 +163,12 @@ INSTANTIATE_TEST_SUITE_P(Join, JoinCases, ::testing::ValuesIn(kJoinCases));
 
 // A reader that reports every request made of it (on the decoding thread;
 // read once the join has returned).
-class RequestLog : public AudioFile {
+class RequestLog : public AudioReader {
 public:
     explicit RequestLog(std::vector<int>& requests) : requests_(requests) {}
     SampleArray ReadArray(int count) override {
         requests_.push_back(count);
-        return AudioFile::ReadArray(count);
+        return AudioReader::ReadArray(count);
     }
 
 private:
@@ -401,7 +401,7 @@ TEST_P(JoinSourceFaults, EndTheJoinWithOneMessageAndAValidOutput) {
 INSTANTIATE_TEST_SUITE_P(Join, JoinSourceFaults, ::testing::ValuesIn(kSourceFaults));
 
 // A reader that opens its files but says they have no channels.
-class NoChannels : public AudioFile {
+class NoChannels : public AudioReader {
 public:
     int FileChannels() const override { return 0; }
 };

@@ -10,7 +10,8 @@
 #include "audio/EngineState.h"
 #include "joiner/JoinEngine.h"
 #include "joiner/JoinList.h"
-#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
 #include "platform/audio/file/SampleConverter.h"
 #include "platform/core/AppError.h"
 #include "platform/shell/DesktopShell.h"
@@ -133,8 +134,8 @@ protected:
     QTemporaryDir dir;
     SettingsFile settings{dir.filePath("Varn.ini")};
     EngineState state;
-    AudioFile writer;
-    AudioFile reader;
+    AudioWriter writer;
+    AudioReader reader;
     StandInList list;
     MessageBoxCapture boxCapture;
     QStringList& boxes = boxCapture.texts;
@@ -145,8 +146,8 @@ protected:
     std::function<void()> duringDialog;
     int dialogs = 0;
     QString dialogDir;
-    std::function<std::unique_ptr<IAudioFile>()> makeReader = [] {
-        return std::make_unique<AudioFile>();
+    std::function<std::unique_ptr<IAudioReader>()> makeReader = [] {
+        return std::make_unique<AudioReader>();
     };
     JoinEngine engine{state,
                       settings,

@@ -3,7 +3,8 @@
 #include "ListWindowRig.h"
 #include "TestAudioFiles.h"
 #include "audio/EngineState.h"
-#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/skin/Skin.h"
 #include "settings/SettingsFile.h"
@@ -58,12 +59,12 @@ private:
     std::condition_variable changed_;
 };
 
-class GatedReader : public AudioFile {
+class GatedReader : public AudioReader {
 public:
     explicit GatedReader(Gate& gate) : gate_(gate) {}
-    void OpenFile(const QString& path, int reserved1, int reserved2) override {
+    void OpenFile(const QString& path) override {
         gate_.Opening(path);
-        AudioFile::OpenFile(path, reserved1, reserved2);
+        AudioReader::OpenFile(path);
     }
 
 private:
@@ -197,7 +198,7 @@ TEST_F(JoinListTest, ShowPlacesUnderMainWindowAndCloseKeepsItems) {
 TEST_F(JoinListTest, ItemHoldsNameDurationLengthAndPath) {
     QString ogg = dir.filePath("tone.ogg");
     {
-        AudioFile writer;
+        AudioWriter writer;
         testing::MakeOgg(writer, ogg, 3.5);
     }
     Add({Wav("short.wav", 1999), ogg});
@@ -319,11 +320,11 @@ TEST_P(DuringAddTest, TheListFillsAndTheWindowIsLive) {
     std::mutex mutex;
     std::condition_variable released;
     bool open = false;
-    struct HeldReader : AudioFile {
+    struct HeldReader : AudioReader {
         std::function<void(const QString&)> opening;
-        void OpenFile(const QString& path, int r1, int r2) override {
+        void OpenFile(const QString& path) override {
             opening(path);
-            AudioFile::OpenFile(path, r1, r2);
+            AudioReader::OpenFile(path);
         }
     };
     list = std::make_unique<JoinListWindow>(
@@ -340,8 +341,8 @@ TEST_P(DuringAddTest, TheListFillsAndTheWindowIsLive) {
         skin, &main);
     list->SetFileChooser([&] { return std::optional<QStringList>(first); });
     SettingsFile settings(dir.filePath("Varn.ini"));
-    AudioFile writer;
-    list->SetJoinParts(settings, writer, {}, [] { return std::make_unique<AudioFile>(); });
+    AudioWriter writer;
+    list->SetJoinParts(settings, writer, {}, [] { return std::make_unique<AudioReader>(); });
     ShowList();
 
     int listedMeanwhile = -1;

@@ -3,7 +3,8 @@
 #include "tags/StoredTagComments.h"
 
 #include "TestAudioFiles.h"
-#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
 #include "platform/audio/tags/AudioInfo.h"
 #include "settings/SettingsFile.h"
 
@@ -30,7 +31,7 @@ protected:
             StoredTagComments(component, settings, refusal);
         if (!comments)
             return false;
-        AudioFile writer;
+        AudioWriter writer;
         writer.SetComments(*comments);
         testing::MakeOgg(writer, path, 1.0);
         return true;

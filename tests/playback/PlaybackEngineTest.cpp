@@ -21,7 +21,7 @@ protected:
     void MakeTone(const QString& path, double seconds) {
         writer.SetOggParams(44100, 2, 128, 128, 128, 0);
         writer.SetInputFormat(44100, 2);
-        writer.CreateNewFile(path, 0);
+        writer.CreateNewFile(path);
         SampleArray block;
         block.samples.assign(static_cast<size_t>(seconds * 44100) * 2, 0.0f);
         for (size_t i = 0; i < block.samples.size(); i += 2)
@@ -30,7 +30,7 @@ protected:
         writer.CloseFile();
     }
     int64_t LastLength() {
-        AudioFile file;
+        AudioReader file;
         file.OpenFile(last);
         return file.Length();
     }
@@ -303,7 +303,7 @@ TEST_F(PlaybackEngine, EmptyFileKeepsTheBarAtZero) {
     playlist.paths = {empty};
     Handle([&] { engine.StartPlayback(); });
     ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
-    AudioFile probe;
+    AudioReader probe;
     probe.OpenFile(empty);
     EXPECT_EQ(probe.Length(), 0);
     display.play_bar.SetPosition(700);

@@ -35,7 +35,7 @@ std::vector<ConversionCase> ConversionCases() {
         simRecord->SetRecordFormat(rate, 2);
         auto simPlayer = std::make_shared<SimulatedPlayer>(server);
         simPlayer->SetPlayFormat(rate, 2);
-        auto pulseRecord = std::make_shared<PulseRecorder>();
+        auto pulseRecord = std::make_shared<PulseRecorder>(std::make_shared<PulseLines>());
         pulseRecord->SetRecordFormat(rate, 2);
         auto pulsePlayer = std::make_shared<PulsePlayer>();
         pulsePlayer->SetPlayFormat(rate, 2);

@@ -543,7 +543,7 @@ namespace {
 // the recording at once; the reason reaches the handler.
 TEST_F(RecordingEngine, RecorderThatDoesNotStartEndsTheRecording) {
     qunsetenv("VARNELO_SOUND_SERVER");
-    const std::unique_ptr<IRecorder> noServer = CreateAudioRecord();
+    const std::unique_ptr<IRecorder> noServer = createSoundInput().recorder;
     AudioEngine other{settings, *noServer,       writer,   MakeReader, player,
                       visual,   display.objects, playlist, host};
     RouteErrorsToEngine(errorRoute, other, errors);

@@ -75,14 +75,16 @@ protected:
     // The program starts: the recorder lists its lines and selects the
     // recording line, as the main window's show does.
     void StartProgram() {
-        recorder = CreateAudioRecord();
-        ASSERT_GE(recorder->DeviceLastIndex(), 0) << "no sound server";
-        recorder->SelectDevice(0);
-        const int monitor = LineNamed(*recorder, "Monitor of Null_Output");
+        SoundInput input = createSoundInput();
+        mixer = std::move(input.mixer);
+        recorder = std::move(input.recorder);
+        ASSERT_GE(mixer->DeviceLastIndex(), 0) << "no sound server";
+        mixer->SelectDevice(0);
+        const int monitor = LineNamed(*mixer, "Monitor of Null_Output");
         ASSERT_GT(monitor, 0);
-        recorder->SelectLine(monitor);
-        recorder->SetLineSelected(true);
-        engine_ = std::make_unique<AudioEngine>(settings, *recorder, *writer, CreateAudioFile,
+        mixer->SelectLine(monitor);
+        mixer->SetLineSelected(true);
+        engine_ = std::make_unique<AudioEngine>(settings, *recorder, *writer, createAudioReader,
                                                 *player, visual, display.objects, playlist, host);
         RouteErrorsToEngine(errorRoute, *engine_, errors);
     }
@@ -107,9 +109,10 @@ protected:
 
     QTemporaryDir dir;
     SettingsFile settings{dir.filePath("Varn.ini")};
+    std::unique_ptr<ILineMixer> mixer;
     std::unique_ptr<IRecorder> recorder;
     std::unique_ptr<IPlayer> player = CreateAudioPlayer();
-    std::unique_ptr<IAudioFile> writer = CreateAudioFile();
+    std::unique_ptr<IAudioWriter> writer = createAudioWriter();
     SpectrumDisplay visual;
     std::unique_ptr<AudioEngine> engine_; // after the components it uses
     QString suspendModule;

@@ -70,24 +70,26 @@ protected:
 
     QTemporaryDir dir;
     SettingsFile settings{dir.filePath("Varn.ini")};
-    std::unique_ptr<IRecorder> recorder = CreateAudioRecord();
+    SoundInput input = createSoundInput();
+    std::unique_ptr<ILineMixer> mixer = std::move(input.mixer);
+    std::unique_ptr<IRecorder> recorder = std::move(input.recorder);
     std::unique_ptr<IPlayer> player = CreateAudioPlayer();
     std::unique_ptr<IPlayer> tonePlayer = CreateAudioPlayer();
-    std::unique_ptr<IAudioFile> writer = CreateAudioFile();
-    std::unique_ptr<IAudioFile> checker = CreateAudioFile();
+    std::unique_ptr<IAudioWriter> writer = createAudioWriter();
+    std::unique_ptr<IAudioReader> checker = createAudioReader();
     std::unique_ptr<IAudioInfo> info = CreateAudioInformation();
     SpectrumDisplay visual;
-    AudioEngine engine{settings,        *recorder, *writer, CreateAudioFile, *player, visual,
+    AudioEngine engine{settings,        *recorder, *writer, createAudioReader, *player, visual,
                        display.objects, playlist,  host};
 };
 
 TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
-    ASSERT_GE(recorder->DeviceLastIndex(), 0) << "no sound server";
-    recorder->SelectDevice(0);
-    const int monitor = LineNamed(*recorder, "Monitor of Null_Output");
+    ASSERT_GE(mixer->DeviceLastIndex(), 0) << "no sound server";
+    mixer->SelectDevice(0);
+    const int monitor = LineNamed(*mixer, "Monitor of Null_Output");
     ASSERT_GT(monitor, 0);
-    recorder->SelectLine(monitor);
-    recorder->SetLineSelected(true);
+    mixer->SelectLine(monitor);
+    mixer->SetLineSelected(true);
 
     // The tone runs before the recording starts, so the file holds it throughout.
     TonePlayer tone(*tonePlayer, 1000);

@@ -81,7 +81,7 @@ TEST_F(RecordingSourceTest, WindowHasItsCaptionSizeAndControls) {
 }
 
 TEST_F(RecordingSourceTest, FilledListsShowTheActiveLineAndItsVolume) {
-    FillLikeShowSequence(dev, rig.record, rig.settings);
+    FillLikeShowSequence(dev, rig.mixer, rig.settings);
     ASSERT_EQ(dev.deviceBox->count(), 1);
     EXPECT_EQ(dev.deviceBox->itemText(0), SimulatedSoundServer::DeviceName());
     EXPECT_EQ(dev.deviceBox->currentIndex(), 0); // [rd] "rd" defaults to the last device
@@ -98,7 +98,7 @@ TEST_F(RecordingSourceTest, FilledListsShowTheActiveLineAndItsVolume) {
 
 TEST_F(RecordingSourceTest, NoActiveLineLeavesTheListUnselectedAndTheSliderAtZero) {
     rig.server->setActiveLine(0);
-    FillLikeShowSequence(dev, rig.record, rig.settings);
+    FillLikeShowSequence(dev, rig.mixer, rig.settings);
     EXPECT_EQ(dev.lineBox->count(), 3);
     EXPECT_EQ(dev.lineBox->currentIndex(), -1);
     EXPECT_EQ(dev.lineBox->currentText(), "");
@@ -109,13 +109,13 @@ TEST_F(RecordingSourceTest, NoActiveLineLeavesTheListUnselectedAndTheSliderAtZer
 
 TEST_F(RecordingSourceTest, StoredDevicePositionIsShownOnlyInTheList) {
     rig.settings.WriteInteger("rd", "rd", 0);
-    FillLikeShowSequence(dev, rig.record, rig.settings);
+    FillLikeShowSequence(dev, rig.mixer, rig.settings);
     EXPECT_EQ(dev.deviceBox->currentIndex(), 0);
     EXPECT_EQ(rig.server->activeLine(), 2);
 }
 
 TEST_F(RecordingSourceTest, PickingALineMakesItTheSourceAndCancelDoesNotUndoIt) {
-    FillLikeShowSequence(dev, rig.record, rig.settings);
+    FillLikeShowSequence(dev, rig.mixer, rig.settings);
     dev.show();
     PickNext(dev.lineBox); // line 2 -> line 3
     EXPECT_EQ(dev.lineBox->currentIndex(), 2);
@@ -128,7 +128,7 @@ TEST_F(RecordingSourceTest, PickingALineMakesItTheSourceAndCancelDoesNotUndoIt) 
 }
 
 TEST_F(RecordingSourceTest, MovingTheSliderSetsTheSelectedLinesVolumeAtOnce) {
-    FillLikeShowSequence(dev, rig.record, rig.settings);
+    FillLikeShowSequence(dev, rig.mixer, rig.settings);
     dev.show();
     dev.volumeSlider->setFocus();
     QTest::keyClick(dev.volumeSlider, Qt::Key_Right);
@@ -144,7 +144,7 @@ TEST_F(RecordingSourceTest, MovingTheSliderSetsTheSelectedLinesVolumeAtOnce) {
 }
 
 TEST_F(RecordingSourceTest, PickingAnotherDeviceChangesNothing) {
-    FillLikeShowSequence(dev, rig.record, rig.settings);
+    FillLikeShowSequence(dev, rig.mixer, rig.settings);
     dev.deviceBox->addItem("Second Card"); // as a second device would be listed
     dev.show();
     PickNext(dev.deviceBox);
@@ -160,7 +160,7 @@ TEST_F(RecordingSourceTest, PickingAnotherDeviceChangesNothing) {
 TEST(RecordingSourceNoServer, NoDeviceLeavesBothListsEmpty) {
     // This binary's sound server cannot be reached: the recorder has no device.
     qunsetenv("VARNELO_SOUND_SERVER");
-    std::unique_ptr<IRecorder> record = CreateAudioRecord();
+    std::unique_ptr<ILineMixer> record = createSoundInput().mixer;
     ASSERT_LT(record->DeviceLastIndex(), 0);
     QTemporaryDir dir;
     SettingsFile settings(dir.filePath("Varn.ini"));
@@ -173,7 +173,7 @@ TEST(RecordingSourceNoServer, NoDeviceLeavesBothListsEmpty) {
 }
 
 TEST_F(RecordingSourceTest, HelpIsEnabledByTheMainCommandAndDisabledThroughTheSettings) {
-    FillLikeShowSequence(dev, rig.record, rig.settings);
+    FillLikeShowSequence(dev, rig.mixer, rig.settings);
     // The settings dialog's "Recording Source" node.
     rig.settingsDialog.show();
     rig.settingsDialog.ShowPane(0);
@@ -225,7 +225,7 @@ TEST_F(RecordingSourceTest, HelpPagesTurnRound) {
 }
 
 TEST_F(RecordingSourceTest, AskedModallyWhileShownThroughTheSettingsItBecomesModal) {
-    FillLikeShowSequence(dev, rig.record, rig.settings);
+    FillLikeShowSequence(dev, rig.mixer, rig.settings);
     rig.settingsDialog.show();
     rig.settingsDialog.ShowPane(0);
     rig.settingsDialog.close(); // the source window stays shown, not modal

@@ -2,7 +2,7 @@
 
 // The main window's start-up filling of the recording source window, done
 // here the way the show sequence does it, so the dialogs can be tested alone.
-#include "platform/audio/api/IRecorder.h"
+#include "platform/audio/api/ILineMixer.h"
 #include "settings/SettingsFile.h"
 #include "settings/SourceDialog.h"
 
@@ -10,7 +10,7 @@
 
 namespace varnelo::testing {
 
-inline void FillLikeShowSequence(SourceDialog& dev, IRecorder& record, SettingsFile& settings) {
+inline void FillLikeShowSequence(SourceDialog& dev, ILineMixer& record, SettingsFile& settings) {
     const int last = static_cast<int16_t>(record.DeviceLastIndex());
     for (int i = 0; i <= last; ++i) {
         record.SelectDevice(i);

@@ -4,8 +4,9 @@
 // the real file component (its encoder answers the OGG check) and the
 // simulated sound server. Message boxes are recorded, not shown.
 #include "MessageBoxCapture.h"
-#include "platform/audio/file/AudioFile.h"
-#include "platform/audio/sim/SimulatedRecorder.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
+#include "platform/audio/sim/SimulatedLineMixer.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
 #include "schedule/ScheduleDialog.h"
 #include "settings/OutputFolderDialog.h"
@@ -24,10 +25,10 @@ namespace varnelo::testing {
 // `settingsName`: the settings file, in the rig's own folder unless absolute.
 struct DialogRig {
     explicit DialogRig(const QString& settingsName = QStringLiteral("Varn.ini"),
-                       IAudioFile* fileWriteOverride = nullptr)
+                       IAudioWriter* fileWriteOverride = nullptr)
         : settings(QDir::isAbsolutePath(settingsName) ? settingsName : dir.filePath(settingsName)),
           server(std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual)),
-          record(server), scheduleDialog(settings), sourceDialog(record),
+          mixer(server), scheduleDialog(settings), sourceDialog(mixer),
           settingsDialog(settings, fileWriteOverride ? *fileWriteOverride : fileWrite, sourceDialog,
                          scheduleDialog),
           folderDialog(settings, settingsDialog) {
@@ -42,9 +43,9 @@ struct DialogRig {
 
     QTemporaryDir dir;
     SettingsFile settings;
-    AudioFile fileWrite;
+    AudioWriter fileWrite;
     std::shared_ptr<SimulatedSoundServer> server;
-    SimulatedRecorder record;
+    SimulatedLineMixer mixer;
     ScheduleDialog scheduleDialog;
     SourceDialog sourceDialog;
     SettingsDialog settingsDialog;

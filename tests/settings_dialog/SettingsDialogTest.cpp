@@ -353,11 +353,11 @@ TEST_F(SettingsDialogTest, OkWhileNotShownSavesAndClosesNothing) {
 
 // The real encoder answers; in passing it makes the settings file
 // unwritable, so the write after the check is the first one refused.
-class BreakingFileWrite : public AudioFile {
+class BreakingFileWrite : public AudioWriter {
 public:
     explicit BreakingFileWrite(QString settingsPath) : settingsPath_(std::move(settingsPath)) {}
     bool CheckOggFormat(int f, int c, int b, int lo, int hi) override {
-        const bool answer = AudioFile::CheckOggFormat(f, c, b, lo, hi);
+        const bool answer = AudioWriter::CheckOggFormat(f, c, b, lo, hi);
         QFile::copy(settingsPath_, settingsPath_ + ".before");
         QFile::remove(settingsPath_);
         QDir().mkdir(settingsPath_); // a directory where the file was
@@ -375,11 +375,11 @@ TEST(SettingsDialogWriteFailure, WriteRefusedAtFirstKeyStopsThereAndKeepsTheDial
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     SettingsFile settings(dir.filePath("blocker/Varn.ini"));
-    AudioFile fileWrite;
+    AudioWriter fileWrite;
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
-    SimulatedRecorder record(server);
+    SimulatedLineMixer mixer(server);
     ScheduleDialog scheduleDialog(settings);
-    SourceDialog sourceDialog(record);
+    SourceDialog sourceDialog(mixer);
     SettingsDialog settingsDialog(settings, fileWrite, sourceDialog, scheduleDialog);
     MessageBoxCapture boxes;
     settingsDialog.show();
@@ -399,10 +399,10 @@ TEST(SettingsDialogWriteFailure, WriteRefusedAfterTheCheckKeepsEarlierKeysAndWri
     const QString path = dir.filePath("Varn.ini");
     BreakingFileWrite fileWrite(path);
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
-    SimulatedRecorder record(server);
+    SimulatedLineMixer mixer(server);
     SettingsFile settings(path);
     ScheduleDialog scheduleDialog(settings);
-    SourceDialog sourceDialog(record);
+    SourceDialog sourceDialog(mixer);
     SettingsDialog settingsDialog(settings, fileWrite, sourceDialog, scheduleDialog);
     MessageBoxCapture boxes;
     settingsDialog.show();

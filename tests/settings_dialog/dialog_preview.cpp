@@ -1,8 +1,9 @@
 // Developer tool: renders the settings dialog's panes and the recording
 // source window to PNG files, offscreen, on the simulated sound server.
 //   varnelo_dialog_preview [output directory]
-#include "platform/audio/file/AudioFile.h"
-#include "platform/audio/sim/SimulatedRecorder.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
+#include "platform/audio/sim/SimulatedLineMixer.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
 #include "schedule/ScheduleDialog.h"
 #include "settings/OutputFolderDialog.h"
@@ -29,11 +30,11 @@ int main(int argc, char** argv) {
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath());
     QTemporaryDir config;
     SettingsFile settings(config.filePath("Varn.ini"));
-    AudioFile fileWrite;
+    AudioWriter fileWrite;
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
-    SimulatedRecorder record(server);
+    SimulatedLineMixer mixer(server);
     ScheduleDialog scheduleDialog(settings);
-    SourceDialog sourceDialog(record);
+    SourceDialog sourceDialog(mixer);
     SettingsDialog settingsDialog(settings, fileWrite, sourceDialog, scheduleDialog);
     OutputFolderDialog folderDialog(settings, settingsDialog);
     settingsDialog.SetOutputFolderDialog(&folderDialog);

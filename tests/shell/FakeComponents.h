@@ -1,6 +1,6 @@
 #pragma once
 
-// Test doubles of the recorder, the file components and the player that
+// Test doubles of the line mixer, the recorder, the file components and the player that
 // write every call into one shared log, so the order of the main window's
 // calls across components can be checked. A call named in `failAt` throws.
 #include "app/AudioComponentSet.h"
@@ -14,7 +14,7 @@ namespace varnelo::test {
 
 struct CallLog {
     QStringList calls;
-    QString failAt; // a call text, e.g. "LineName" or "reader.SetBoolOption(1)"
+    QString failAt; // a call text, e.g. "LineName" or "reader.CloseFile"
 
     void Add(const QString& call) {
         calls << call;
@@ -29,10 +29,10 @@ struct FakeLine {
     int volume = 0;
 };
 
-// A recorder with devices whose lines are all those of `lines`.
-class LoggingRecorder : public IRecorder {
+// A line mixer with devices whose lines are all those of `lines`.
+class LoggingLineMixer : public ILineMixer {
 public:
-    LoggingRecorder(CallLog& log, int deviceLastIndex, QList<FakeLine> lines)
+    LoggingLineMixer(CallLog& log, int deviceLastIndex, QList<FakeLine> lines)
         : log_(log), deviceLastIndex_(deviceLastIndex), lines_(std::move(lines)) {}
 
     int DeviceLastIndex() override {
@@ -73,16 +73,6 @@ public:
     void SetLineVolume(int volume) override {
         log_.Add(QStringLiteral("SetLineVolume(%1)").arg(volume));
     }
-    void SetRecordFormat(int, int) override { log_.Add(QStringLiteral("SetRecordFormat")); }
-    int64_t MsToSamples(int64_t ms) override { return ms * 44100 / 1000; }
-    int64_t SamplesToMs(int64_t samples) override { return samples * 1000 / 44100; }
-    void SetBlockSize(int) override { log_.Add(QStringLiteral("SetBlockSize")); }
-    void StartRecord() override { log_.Add(QStringLiteral("StartRecord")); }
-    void StopRecord() override { log_.Add(QStringLiteral("StopRecord")); }
-    void FlushRecord() override { log_.Add(QStringLiteral("FlushRecord")); }
-    SampleArray GetRecordArray() override { return {}; }
-    int RecordStatus() override { return 0; }
-    QString RecordStatusText() override { return {}; }
 
     int device_ = -1;
 
@@ -96,15 +86,30 @@ private:
     int line_ = 0;
 };
 
-// A file component that logs its calls under its component name.
-class LoggingFile : public IAudioFile {
+// A capture that records nothing.
+class LoggingRecorder : public IRecorder {
 public:
-    LoggingFile(CallLog& log, QString name) : log_(log), name_(std::move(name)) {}
+    explicit LoggingRecorder(CallLog& log) : log_(log) {}
 
-    void SetBoolOption(bool value) override {
-        log_.Add(QStringLiteral("%1.SetBoolOption(%2)").arg(name_).arg(int(value)));
-    }
-    void OpenFile(const QString&, int, int) override { Unused("OpenFile"); }
+    void SetRecordFormat(int, int) override { log_.Add(QStringLiteral("SetRecordFormat")); }
+    int64_t MsToSamples(int64_t ms) override { return ms * 44100 / 1000; }
+    int64_t SamplesToMs(int64_t samples) override { return samples * 1000 / 44100; }
+    void SetBlockSize(int) override { log_.Add(QStringLiteral("SetBlockSize")); }
+    void StartRecord() override { log_.Add(QStringLiteral("StartRecord")); }
+    void StopRecord() override { log_.Add(QStringLiteral("StopRecord")); }
+    void FlushRecord() override { log_.Add(QStringLiteral("FlushRecord")); }
+    SampleArray GetRecordArray() override { return {}; }
+
+private:
+    CallLog& log_;
+};
+
+// File components that log their calls under their component name.
+class LoggingReader : public IAudioReader {
+public:
+    LoggingReader(CallLog& log, QString name) : log_(log), name_(std::move(name)) {}
+
+    void OpenFile(const QString&) override { Unused("OpenFile"); }
     bool IsOpen() const override { return false; }
     void CloseFile() override { log_.Add(name_ + QStringLiteral(".CloseFile")); }
     int64_t Length() const override { return 0; }
@@ -114,16 +119,31 @@ public:
     int Bitrate() const override { return 0; }
     int SampleRate() const override { return 44100; }
     int Channels() const override { return 2; }
-    int Seek(int64_t, int) override { return 0; }
+    void Seek(int64_t) override {}
     SampleArray ReadArray(int) override { return {}; }
+
+private:
+    void Unused(const char* call) { log_.Add(name_ + QLatin1Char('.') + QLatin1String(call)); }
+    CallLog& log_;
+    QString name_;
+};
+
+class LoggingWriter : public IAudioWriter {
+public:
+    LoggingWriter(CallLog& log, QString name) : log_(log), name_(std::move(name)) {}
+
     void SetOggParams(int, int, int, int, int, int) override { Unused("SetOggParams"); }
     bool CheckOggFormat(int, int, int, int, int) override { return true; }
     void SetWaveFormat(int, int, int, int) override { Unused("SetWaveFormat"); }
     void SetInputFormat(int, int) override { Unused("SetInputFormat"); }
+    int SampleRate() const override { return 44100; }
+    int Channels() const override { return 2; }
     void SetComments(const FileComments&) override { Unused("SetComments"); }
-    void CreateNewFile(const QString&, int) override { Unused("CreateNewFile"); }
+    void CreateNewFile(const QString&) override { Unused("CreateNewFile"); }
+    bool IsOpen() const override { return false; }
     void WriteArray(const SampleArray&) override { Unused("WriteArray"); }
     void AddChapter(int64_t, const QString&) override { Unused("AddChapter"); }
+    void CloseFile() override { log_.Add(name_ + QStringLiteral(".CloseFile")); }
 
 private:
     void Unused(const char* call) { log_.Add(name_ + QLatin1Char('.') + QLatin1String(call)); }

@@ -63,7 +63,7 @@ protected:
     // A finished output file that the file component reads back in full.
     void ExpectReadableRecording(const QString& path) {
         ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
-        auto reader = CreateAudioFile();
+        auto reader = createAudioReader();
         reader->OpenFile(path);
         EXPECT_GT(reader->Length(), 0);
         SampleArray block = reader->ReadArray(4096);

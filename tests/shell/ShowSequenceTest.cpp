@@ -44,12 +44,13 @@ protected:
     // and waits for its show sequence to end; returns whether it completed.
     bool Run(int deviceLastIndex, QList<FakeLine> lines, const QString& skin = kSkin) {
         AudioComponentSet set;
-        auto recorder = std::make_unique<LoggingRecorder>(log_, deviceLastIndex, std::move(lines));
-        recorder_ = recorder.get();
-        set.recorder = std::move(recorder);
+        auto mixer = std::make_unique<LoggingLineMixer>(log_, deviceLastIndex, std::move(lines));
+        mixer_ = mixer.get();
+        set.lineMixer = std::move(mixer);
+        set.recorder = std::make_unique<LoggingRecorder>(log_);
         set.player = std::make_unique<SilentPlayer>();
-        set.writer = std::make_unique<LoggingFile>(log_, QStringLiteral("writer"));
-        set.reader = std::make_unique<LoggingFile>(log_, QStringLiteral("reader"));
+        set.writer = std::make_unique<LoggingWriter>(log_, QStringLiteral("writer"));
+        set.reader = std::make_unique<LoggingReader>(log_, QStringLiteral("reader"));
         set.audioInfo = CreateAudioInformation();
         program_ = std::make_unique<Program>(*settings_, std::move(set), skin);
         log_.calls.clear(); // only what the show sequence does
@@ -71,7 +72,7 @@ protected:
     QTemporaryDir dir_;
     std::unique_ptr<SettingsFile> settings_;
     CallLog log_;
-    LoggingRecorder* recorder_ = nullptr;
+    LoggingLineMixer* mixer_ = nullptr;
     std::unique_ptr<Program> program_;
     testing::MessageBoxCapture boxCapture_;
     QStringList& boxes_ = boxCapture_.texts;
@@ -80,8 +81,7 @@ protected:
 TEST_F(ShowSequence, CallsTheComponentsInOrderAndFillsTheSourceDialog) {
     ASSERT_TRUE(
         Run(1, {{"Mic", false, 1000}, {"Monitor of Out", true, 30000}, {"Line", false, 5}}));
-    const QStringList expected{"writer.SetBoolOption(1)", "reader.SetBoolOption(1)",
-                               "DeviceLastIndex", "SelectDevice(0)", "DeviceName",
+    const QStringList expected{"DeviceLastIndex", "SelectDevice(0)", "DeviceName",
                                "SelectDevice(1)", "DeviceName", "DeviceLineCount", "SelectLine(1)",
                                "LineName", "LineSelected", "SelectLine(2)", "LineName",
                                "LineSelected", "SelectLine(3)", "LineName", "LineSelected",
@@ -89,7 +89,7 @@ TEST_F(ShowSequence, CallsTheComponentsInOrderAndFillsTheSourceDialog) {
                                // slider but not written back
                                "SelectLine(2)", "LineVolume"};
     EXPECT_EQ(log_.calls, expected);
-    EXPECT_EQ(recorder_->device_, 1); // the last device stays selected
+    EXPECT_EQ(mixer_->device_, 1); // the last device stays selected
     EXPECT_EQ(Devices().count(), 2);
     EXPECT_EQ(Devices().itemText(1), "Device 1");
     EXPECT_EQ(Devices().currentIndex(), 1); // [rd] "rd" defaults to the last device
@@ -137,7 +137,7 @@ TEST_F(ShowSequence, StoredDeviceAndOutputDirectoryAreShown) {
     // folder last chosen in the directory dialog.
     EXPECT_EQ(program_->settingsDialog->outputFolderEdit->text(), "/srv/music");
     EXPECT_EQ(Devices().currentIndex(), 0); // only the combo shows it
-    EXPECT_EQ(recorder_->device_, 2);
+    EXPECT_EQ(mixer_->device_, 2);
 }
 
 // The settings dialog holds what is stored from the start, as its showing
@@ -265,8 +265,7 @@ TEST_P(ShowSequenceFailure, StopsAtTheFailingStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ShowSequenceFailure,
-                         ::testing::Values(FailCase{"Step3", "reader.SetBoolOption(1)", false,
-                                                    false},
+                         ::testing::Values(FailCase{"Step4First", "DeviceLastIndex", false, false},
                                            FailCase{"Step4", "DeviceName", false, false},
                                            FailCase{"Step5", "LineSelected", false, false},
                                            FailCase{"Step7", "LineVolume", false, false}),

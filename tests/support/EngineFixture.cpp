@@ -2,7 +2,8 @@
 
 #include "Tones.h"
 
-#include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/api/IAudioReader.h"
+#include "platform/audio/api/IAudioWriter.h"
 #include "platform/core/AppError.h"
 
 #include <algorithm>
@@ -57,11 +58,11 @@ void RouteErrorsToEngine(ApplicationErrorRoute& route, AudioEngine& engine, QStr
 
 namespace varnelo::testing {
 
-void MakeToneOgg(IAudioFile& writer, const QString& path, double seconds, double frequency,
+void MakeToneOgg(IAudioWriter& writer, const QString& path, double seconds, double frequency,
                  int sampleRate, int channels) {
     writer.SetOggParams(sampleRate, channels, 128, 128, 128, 400);
     writer.SetInputFormat(sampleRate, channels);
-    writer.CreateNewFile(path, 0);
+    writer.CreateNewFile(path);
     const int64_t frames = static_cast<int64_t>(seconds * sampleRate);
     const int64_t block = 4096;
     for (int64_t start = 0; start < frames; start += block)
@@ -70,9 +71,9 @@ void MakeToneOgg(IAudioFile& writer, const QString& path, double seconds, double
     writer.CloseFile();
 }
 
-DecodedTone DecodeTone(IAudioFile& reader, const QString& path) {
+DecodedTone DecodeTone(IAudioReader& reader, const QString& path) {
     DecodedTone tone;
-    reader.OpenFile(path, 0, 1);
+    reader.OpenFile(path);
     tone.sampleRate = reader.SampleRate();
     std::vector<float> first;
     for (;;) {

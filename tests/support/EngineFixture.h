@@ -153,14 +153,15 @@ void RouteErrorsToEngine(ApplicationErrorRoute& route, AudioEngine& engine, QStr
 } // namespace varnelo::testing
 
 namespace varnelo {
-class IAudioFile;
-}
+class IAudioReader;
+class IAudioWriter;
+} // namespace varnelo
 
 namespace varnelo::testing {
 
 // Writes `seconds` of a sine of `frequency` Hz as an OGG file (quality mode)
 // through the real file component.
-void MakeToneOgg(IAudioFile& writer, const QString& path, double seconds, double frequency,
+void MakeToneOgg(IAudioWriter& writer, const QString& path, double seconds, double frequency,
                  int sampleRate = 44100, int channels = 2);
 
 // The dominant frequency of a file's first channel, from its zero crossings,
@@ -171,6 +172,6 @@ struct DecodedTone {
     double frequency = 0;
     double peak = 0;
 };
-DecodedTone DecodeTone(IAudioFile& reader, const QString& path);
+DecodedTone DecodeTone(IAudioReader& reader, const QString& path);
 
 } // namespace varnelo::testing

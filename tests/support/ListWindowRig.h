@@ -7,7 +7,8 @@
 #include "MessageBoxCapture.h"
 #include "audio/EngineState.h"
 #include "joiner/JoinListWindow.h"
-#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
 #include "platform/skin/Skin.h"
 
 #include <QStringList>
@@ -26,7 +27,7 @@ protected:
         skin.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
         main.setGeometry(100, 80, 400, 150);
         list = std::make_unique<JoinListWindow>(
-            state, reader, [] { return std::make_unique<AudioFile>(); }, skin, &main);
+            state, reader, [] { return std::make_unique<AudioReader>(); }, skin, &main);
         list->SetFileChooser([this]() -> std::optional<QStringList> {
             ++dialogRuns;
             return chosen;
@@ -38,7 +39,7 @@ protected:
     MessageBoxCapture boxes;
     QStringList& messages = boxes.texts;
     EngineState state;
-    AudioFile reader;
+    AudioReader reader;
     Skin skin;
     QWidget main;
     std::unique_ptr<JoinListWindow> list;

@@ -100,20 +100,22 @@ OutageFigures RunOutageTake(Outage outage) {
     FakeDisplay display;
     ListingHost host;
     FakePlaylist playlist;
-    std::unique_ptr<IRecorder> recorder = CreateAudioRecord();
+    SoundInput input = createSoundInput();
+    ILineMixer& mixer = *input.mixer;
+    std::unique_ptr<IRecorder> recorder = std::move(input.recorder);
     std::unique_ptr<IPlayer> player = CreateAudioPlayer();
-    std::unique_ptr<IAudioFile> writer = CreateAudioFile();
+    std::unique_ptr<IAudioWriter> writer = createAudioWriter();
     SpectrumDisplay visual;
-    AudioEngine engine(settings, *recorder, *writer, CreateAudioFile, *player, visual,
+    AudioEngine engine(settings, *recorder, *writer, createAudioReader, *player, visual,
                        display.objects, playlist, host);
-    recorder->SelectDevice(0);
-    const int number = LineNamed(*recorder, monitor);
+    mixer.SelectDevice(0);
+    const int number = LineNamed(mixer, monitor);
     if (number <= 0) {
         figures.failure = "no line " + monitor;
         return figures;
     }
-    recorder->SelectLine(number);
-    recorder->SetLineSelected(true);
+    mixer.SelectLine(number);
+    mixer.SetLineSelected(true);
 
     auto sweep = std::make_unique<SignalPlayer>(SignalPlayer::Signal::Sweep, sink,
                                                 SignalPlayer::Buffer::Large);

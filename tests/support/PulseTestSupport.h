@@ -3,7 +3,7 @@
 // Helpers for tests against the private PulseAudio daemon of the "pulse"
 // fixture (PULSE_SERVER points at it inside the test binary).
 
-#include "platform/audio/api/IRecorder.h"
+#include "platform/audio/api/ILineMixer.h"
 
 #include <QByteArray>
 #include <QDeadlineTimer>
@@ -71,12 +71,12 @@ inline QString LoadNullSink(const QString& sinkName, const QString& description)
                   "sink_properties=device.description=" + description});
 }
 
-// The number of the recorder's line called `name`, 0 when there is none. It
-// leaves that line (or the last one) selected in the recorder.
-inline int LineNamed(IRecorder& recorder, const QString& name) {
-    for (int line = 1; line <= recorder.DeviceLineCount(); ++line) {
-        recorder.SelectLine(line);
-        if (recorder.LineName() == name)
+// The number of the mixer's line called `name`, 0 when there is none. It
+// leaves that line (or the last one) selected in the mixer.
+inline int LineNamed(ILineMixer& mixer, const QString& name) {
+    for (int line = 1; line <= mixer.DeviceLineCount(); ++line) {
+        mixer.SelectLine(line);
+        if (mixer.LineName() == name)
             return line;
     }
     return 0;

@@ -15,20 +15,23 @@ void WriteRawRollOverSettings(SettingsFile& settings, const QString& outDir, int
     settings.WriteBool("file", "limit_n", true);
 }
 
-RecordingRig::RecordingRig(SettingsFile& settings)
-    : recorder(CreateAudioRecord()), player(CreateAudioPlayer()), writer(CreateAudioFile()),
-      engine(settings, *recorder, *writer, CreateAudioFile, *player, visual, display, playlist,
+RecordingRig::RecordingRig(SettingsFile& settings) : RecordingRig(settings, createSoundInput()) {}
+
+RecordingRig::RecordingRig(SettingsFile& settings, SoundInput input)
+    : mixer(std::move(input.mixer)), recorder(std::move(input.recorder)),
+      player(CreateAudioPlayer()), writer(createAudioWriter()),
+      engine(settings, *recorder, *writer, createAudioReader, *player, visual, display, playlist,
              host) {}
 
 RecordingRig::~RecordingRig() = default;
 
 bool RecordingRig::SelectMonitor() {
-    recorder->SelectDevice(0);
-    const int line = LineNamed(*recorder, QStringLiteral("Monitor of Null_Output"));
+    mixer->SelectDevice(0);
+    const int line = LineNamed(*mixer, QStringLiteral("Monitor of Null_Output"));
     if (line <= 0)
         return false;
-    recorder->SelectLine(line);
-    recorder->SetLineSelected(true);
+    mixer->SelectLine(line);
+    mixer->SetLineSelected(true);
     return true;
 }
 

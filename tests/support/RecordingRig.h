@@ -9,9 +9,12 @@
 #include "audio/AudioEngine.h"
 #include "audio/DisplayObjects.h"
 #include "audio/EngineState.h"
-#include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/api/IAudioReader.h"
+#include "platform/audio/api/IAudioWriter.h"
+#include "platform/audio/api/ILineMixer.h"
 #include "platform/audio/api/IPlayer.h"
 #include "platform/audio/api/IRecorder.h"
+#include "platform/audio/factory/AudioComponents.h"
 #include "platform/audio/visual/SpectrumDisplay.h"
 
 #include <QTemporaryDir>
@@ -30,6 +33,7 @@ void WriteRawRollOverSettings(SettingsFile& settings, const QString& outDir, int
 class RecordingRig {
 public:
     explicit RecordingRig(SettingsFile& settings);
+    RecordingRig(SettingsFile& settings, SoundInput input);
     ~RecordingRig();
 
     // Chooses the private daemon's null sink monitor as the recording line,
@@ -39,9 +43,10 @@ public:
     DisplayObjects display;
     QuietEngineHost host;
     EmptyPlaylist playlist;
+    std::unique_ptr<ILineMixer> mixer;
     std::unique_ptr<IRecorder> recorder;
     std::unique_ptr<IPlayer> player;
-    std::unique_ptr<IAudioFile> writer;
+    std::unique_ptr<IAudioWriter> writer;
     SpectrumDisplay visual;
     AudioEngine engine; // after the components it uses
 };

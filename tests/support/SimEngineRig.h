@@ -4,7 +4,9 @@
 // sound server with a hand-driven clock; the other windows are stand-ins.
 
 #include "EngineFixture.h"
-#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
+#include "platform/audio/sim/SimulatedLineMixer.h"
 #include "platform/audio/sim/SimulatedPlayer.h"
 #include "platform/audio/sim/SimulatedRecorder.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
@@ -25,8 +27,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         outDir = dir.filePath("out");
         settings.WriteString("output", "dir", outDir);
-        recorder.SelectLine(2); // the 1000 Hz line
-        recorder.SetLineSelected(true);
+        mixer.SelectLine(2); // the 1000 Hz line
+        mixer.SetLineSelected(true);
         RouteErrorsToEngine(errorRoute, engine, errors);
     }
 
@@ -60,13 +62,14 @@ protected:
     SettingsFile settings{dir.filePath("Varn.ini")};
     std::shared_ptr<SimulatedSoundServer> server =
         std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
+    SimulatedLineMixer mixer{server};
     SimulatedRecorder recorder{server};
     SimulatedPlayer player{server};
-    AudioFile writer;
-    AudioFile checker; // another instance for reading results
+    AudioWriter writer;
+    AudioReader checker; // another instance for reading results
     SpectrumDisplay visual;
     // A playback's reading component, made for each playback.
-    static std::unique_ptr<IAudioFile> MakeReader() { return std::make_unique<AudioFile>(); }
+    static std::unique_ptr<IAudioReader> MakeReader() { return std::make_unique<AudioReader>(); }
     AudioEngine engine{settings, recorder,        writer,   MakeReader, player,
                        visual,   display.objects, playlist, host};
 };

@@ -2,7 +2,8 @@
 
 #include "Tones.h"
 
-#include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/api/IAudioReader.h"
+#include "platform/audio/api/IAudioWriter.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -53,11 +54,11 @@ void MakeWav(const QString& path, int sampleRate, int channels, int64_t frames) 
     WriteAll(path, out);
 }
 
-void MakeOgg(IAudioFile& writer, const QString& path, double seconds) {
+void MakeOgg(IAudioWriter& writer, const QString& path, double seconds) {
     constexpr int rate = 44100;
     writer.SetOggParams(rate, 2, 128, 128, 128, 300);
     writer.SetInputFormat(rate, 2);
-    writer.CreateNewFile(path, 0);
+    writer.CreateNewFile(path);
     const auto frames = static_cast<int64_t>(seconds * rate);
     int64_t done = 0;
     while (done < frames) {

@@ -4,8 +4,9 @@
 #include <cstdint>
 
 namespace varnelo {
-class IAudioFile;
-}
+class IAudioReader;
+class IAudioWriter;
+} // namespace varnelo
 
 namespace varnelo::testing {
 
@@ -14,7 +15,7 @@ void MakeWav(const QString& path, int sampleRate, int channels, int64_t frames);
 
 // An OGG Vorbis file of `seconds` seconds (44100 Hz stereo), made with the
 // program's own file component.
-void MakeOgg(IAudioFile& writer, const QString& path, double seconds);
+void MakeOgg(IAudioWriter& writer, const QString& path, double seconds);
 
 // A file that no decoder accepts.
 void MakeGarbage(const QString& path);

@@ -4,7 +4,8 @@
 #include "IndependentReader.h"
 #include "TagEditorRig.h"
 #include "TestAudioFiles.h"
-#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
 #include "tags/StoredTagComments.h"
 
 #include <QComboBox>
@@ -157,7 +158,7 @@ TEST_F(TagEditorRig, TextsInAnyScriptSurviveUnchanged) {
         QString path;
         if (recording) {
             path = dir.filePath(QStringLiteral("recording.ogg"));
-            AudioFile writer;
+            AudioWriter writer;
             writer.SetComments(*comments);
             testing::MakeOgg(writer, path, 1.0);
         } else {

@@ -8,8 +8,8 @@
 
 namespace varnelo {
 
-// The recorder: devices, their input lines (sources/ports of the sound
-// server) and capture. Methods are called on the GUI thread only; signals are
+// The capture: records the line its line mixer (ILineMixer) chose, in blocks
+// of a set size. Methods are called on the GUI thread only; signals are
 // always delivered on the GUI thread (queued from the sound server's thread).
 // Failures throw AppError.
 class IRecorder : public QObject {
@@ -22,27 +22,12 @@ public:
     enum class SoundLoss { Server, Line };
     Q_ENUM(SoundLoss)
 
-    virtual int DeviceLastIndex() = 0; // -1 when there is no device
-    virtual void SelectDevice(int index) = 0;
-    virtual QString DeviceName() = 0;
-    virtual int DeviceLineCount() = 0;
-    // 1-based; 0 or out of range selects no line (LineVolume then reads 0).
-    virtual void SelectLine(int line) = 0;
-    virtual QString LineName() = 0;
-    virtual bool LineSelected() = 0;
-    virtual void SetLineSelected(bool selected) = 0;
-    // The volume of the line's loudest channel: 65536 is 100 %, more is a
-    // boost.
-    virtual int LineVolume() = 0;
-    // Sets the loudest channel to `volume`; every other channel keeps its
-    // share of it, so the balance stays.
-    virtual void SetLineVolume(int volume) = 0;
-
     virtual void SetRecordFormat(int sampleRate, int channels) = 0;
     virtual int64_t MsToSamples(int64_t ms) = 0;
     virtual int64_t SamplesToMs(int64_t samples) = 0;
     virtual void SetBlockSize(int samples) = 0;
     // Starts or resumes capture; CurrentSamples counts from 0 after every start.
+    // Throws AppError saying why when the capture cannot start.
     virtual void StartRecord() = 0;
     // Stops capture (also a pause). Before it returns, every sample captured
     // up to the call is handed on through OnEndArrayRecord, the last block
@@ -53,9 +38,6 @@ public:
     virtual void FlushRecord() = 0;
     // The oldest completed block; called inside OnEndArrayRecord.
     virtual SampleArray GetRecordArray() = 0;
-    // 0 when capture started normally; otherwise RecordStatusText() says why.
-    virtual int RecordStatus() = 0;
-    virtual QString RecordStatusText() = 0;
 
 signals:
     void OnEndArrayRecord(int nBlock);

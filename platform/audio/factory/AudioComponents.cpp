@@ -1,9 +1,12 @@
 #include "platform/audio/factory/AudioComponents.h"
 
-#include "platform/audio/file/AudioFile.h"
+#include "platform/audio/file/AudioReader.h"
+#include "platform/audio/file/AudioWriter.h"
 #include "platform/audio/file/SampleConverter.h"
+#include "platform/audio/pulse/PulseLineMixer.h"
 #include "platform/audio/pulse/PulsePlayer.h"
 #include "platform/audio/pulse/PulseRecorder.h"
+#include "platform/audio/sim/SimulatedLineMixer.h"
 #include "platform/audio/sim/SimulatedPlayer.h"
 #include "platform/audio/sim/SimulatedRecorder.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
@@ -29,10 +32,19 @@ std::shared_ptr<SimulatedSoundServer> simulatedServer() {
 
 } // namespace
 
-std::unique_ptr<IRecorder> CreateAudioRecord(QObject* parent) {
-    if (simulated())
-        return std::make_unique<SimulatedRecorder>(simulatedServer(), parent);
-    return std::make_unique<PulseRecorder>(parent);
+SoundInput createSoundInput(QObject* recorderParent) {
+    SoundInput input;
+    if (simulated()) {
+        const std::shared_ptr<SimulatedSoundServer> server = simulatedServer();
+        input.mixer = std::make_unique<SimulatedLineMixer>(server);
+        input.recorder = std::make_unique<SimulatedRecorder>(server, recorderParent);
+        return input;
+    }
+    // The mixer and the recorder share the connection and the line chosen.
+    const auto lines = std::make_shared<PulseLines>();
+    input.mixer = std::make_unique<PulseLineMixer>(lines);
+    input.recorder = std::make_unique<PulseRecorder>(lines, recorderParent);
+    return input;
 }
 
 std::unique_ptr<IPlayer> CreateAudioPlayer(QObject* parent) {
@@ -41,8 +53,12 @@ std::unique_ptr<IPlayer> CreateAudioPlayer(QObject* parent) {
     return std::make_unique<PulsePlayer>(parent);
 }
 
-std::unique_ptr<IAudioFile> CreateAudioFile() {
-    return std::make_unique<AudioFile>();
+std::unique_ptr<IAudioReader> createAudioReader() {
+    return std::make_unique<AudioReader>();
+}
+
+std::unique_ptr<IAudioWriter> createAudioWriter() {
+    return std::make_unique<AudioWriter>();
 }
 
 std::unique_ptr<ISampleConverter> CreateSampleConverter(int inRate, int inChannels, int outRate,

@@ -15,7 +15,7 @@ class AudioEncoder {
 public:
     virtual ~AudioEncoder();
     virtual void Write(const float* samples, int64_t frames) = 0;
-    // The comments the finished file holds (see IAudioFile::SetComments); a
+    // The comments the finished file holds (see IAudioWriter::SetComments); a
     // format without comments ignores them.
     virtual void SetComments(const FileComments& comments) { (void)comments; }
     // Completes the file and closes it.

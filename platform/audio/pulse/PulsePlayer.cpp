@@ -1,6 +1,7 @@
 #include "platform/audio/pulse/PulsePlayer.h"
 
 #include "platform/core/AppError.h"
+#include "platform/core/ErrorReport.h"
 
 #include <QMetaObject>
 
@@ -18,7 +19,8 @@ PulsePlayer::PulsePlayer(QObject* parent) : IPlayer(parent), server_(PulseServer
             std::lock_guard guard(mutex_);
             written = writtenFrames_;
         }
-        emit OnTimer(std::clamp<int64_t>(playedFrames() - startFrames_, 0, written), 0, 0);
+        const int64_t heard = std::clamp<int64_t>(playedFrames() - startFrames_, 0, written);
+        catchErrors([&] { emit OnTimer(heard, 0, 0); });
     });
 }
 
@@ -213,7 +215,13 @@ void PulsePlayer::streamState(pa_stream* s, void* self) {
     pa_threaded_mainloop_signal(player->server_->loop(), 0);
 }
 
+// Queued from the server's thread: each signal is guarded, so a receiver's
+// error goes to the error policy and what follows the signal still runs.
 void PulsePlayer::deliver() {
+    catchErrors([this] { takeDelivered(); });
+}
+
+void PulsePlayer::takeDelivered() {
     int finished = 0;
     bool wantData = false, ended = false;
     QString failure;
@@ -227,17 +235,17 @@ void PulsePlayer::deliver() {
     }
     if (!failure.isEmpty()) {
         closeStream();
-        emit OnError(failure);
+        catchErrors([&] { emit OnError(failure); });
         return;
     }
     for (int i = 0; i < finished && playing_; ++i)
-        emit OnEndArrayPlay();
+        catchErrors([this] { emit OnEndArrayPlay(); });
     if (wantData && playing_ && finished == 0)
-        emit OnRequestOnLoadArray();
+        catchErrors([this] { emit OnRequestOnLoadArray(); });
     if (ended && playing_) {
         playing_ = false;
         timer_.stop();
-        emit OnEndPlay();
+        catchErrors([this] { emit OnEndPlay(); });
     }
 }
 

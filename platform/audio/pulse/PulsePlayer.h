@@ -40,6 +40,7 @@ private:
     // pointer carries a slot object that Qt frees on either thread with
     // atomics ThreadSanitizer cannot see.
     Q_INVOKABLE void deliver();
+    void takeDelivered();
 
     std::shared_ptr<PulseServer> server_;
     int rate_ = 44100;

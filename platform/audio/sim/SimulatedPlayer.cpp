@@ -1,12 +1,16 @@
 #include "platform/audio/sim/SimulatedPlayer.h"
 
 #include "platform/audio/sim/SimulatedSoundServer.h"
+#include "platform/core/ErrorReport.h"
 
 namespace varnelo {
 
 SimulatedPlayer::SimulatedPlayer(std::shared_ptr<SimulatedSoundServer> server, QObject* parent)
     : IPlayer(parent), server_(std::move(server)) {
-    connect(server_.get(), &SimulatedSoundServer::ticked, this, &SimulatedPlayer::onTick);
+    // Each signal of a tick is guarded: a receiver's error goes to the error
+    // policy and the tick's work goes on.
+    connect(server_.get(), &SimulatedSoundServer::ticked, this,
+            [this](qint64 now) { catchErrors([&] { onTick(now); }); });
 }
 
 void SimulatedPlayer::SetPlayFormat(int sampleRate, int channels) {
@@ -44,7 +48,7 @@ void SimulatedPlayer::onTick(qint64 now) {
         if (queue_.empty()) {
             // Nothing queued: the output starves (silence is not counted as heard).
             startedAt_ = now - sinceStart_ * 1000000 / rate_;
-            emit OnRequestOnLoadArray();
+            catchErrors([this] { emit OnRequestOnLoadArray(); });
             if (queue_.empty())
                 return;
             continue;
@@ -53,7 +57,7 @@ void SimulatedPlayer::onTick(qint64 now) {
         if (front.samples.empty()) {
             queue_.pop_front();
             ended_ = true;
-            emit OnEndPlay();
+            catchErrors([this] { emit OnEndPlay(); });
             return;
         }
         const int64_t left = int64_t(front.samples.size() - frontOffset_) / channels_;
@@ -67,11 +71,11 @@ void SimulatedPlayer::onTick(qint64 now) {
         if (frontOffset_ >= front.samples.size()) {
             queue_.pop_front();
             frontOffset_ = 0;
-            emit OnEndArrayPlay();
+            catchErrors([this] { emit OnEndArrayPlay(); });
         }
         if (sinceStart_ >= nextTimerAt_ && playing_ && run == run_) {
             nextTimerAt_ += rate_ / 10;
-            emit OnTimer(sinceStart_, 0, 0);
+            catchErrors([this] { emit OnTimer(sinceStart_, 0, 0); });
         }
     }
 }

@@ -2,6 +2,8 @@
 
 #include "platform/audio/sim/SimulatedSoundServer.h"
 
+#include "platform/core/ErrorReport.h"
+
 #include <algorithm>
 
 namespace varnelo {
@@ -9,43 +11,6 @@ namespace varnelo {
 SimulatedRecorder::SimulatedRecorder(std::shared_ptr<SimulatedSoundServer> server, QObject* parent)
     : IRecorder(parent), server_(std::move(server)) {
     connect(server_.get(), &SimulatedSoundServer::ticked, this, &SimulatedRecorder::onTick);
-}
-
-QString SimulatedRecorder::DeviceName() {
-    return SimulatedSoundServer::DeviceName();
-}
-int SimulatedRecorder::DeviceLineCount() {
-    return int(server_->lines().size());
-}
-
-bool SimulatedRecorder::lineValid() const {
-    return line_ >= 1 && line_ <= int(server_->lines().size());
-}
-
-void SimulatedRecorder::SelectLine(int line) {
-    line_ = line;
-}
-
-QString SimulatedRecorder::LineName() {
-    return lineValid() ? server_->lines()[size_t(line_ - 1)].name : QString();
-}
-
-bool SimulatedRecorder::LineSelected() {
-    return lineValid() && server_->activeLine() == line_;
-}
-
-void SimulatedRecorder::SetLineSelected(bool selected) {
-    if (selected && lineValid())
-        server_->setActiveLine(line_);
-}
-
-int SimulatedRecorder::LineVolume() {
-    return lineValid() ? server_->lines()[size_t(line_ - 1)].volume : 0;
-}
-
-void SimulatedRecorder::SetLineVolume(int volume) {
-    if (lineValid())
-        server_->lines()[size_t(line_ - 1)].volume = std::max(volume, 0);
 }
 
 void SimulatedRecorder::SetRecordFormat(int sampleRate, int channels) {
@@ -75,6 +40,10 @@ void SimulatedRecorder::StopRecord() {
 // the block being filled is all there is to hand on.
 void SimulatedRecorder::FlushRecord() {
     blocks_.EndPartialBlock();
+    offerBlocks();
+}
+
+void SimulatedRecorder::offerBlocks() {
     blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); }, [] { return true; });
 }
 
@@ -83,20 +52,27 @@ SampleArray SimulatedRecorder::GetRecordArray() {
 }
 
 void SimulatedRecorder::onTick(qint64 now) {
+    catchErrors([&] { tick(now); });
+}
+
+void SimulatedRecorder::tick(qint64 now) {
     if (!capturing_)
         return;
     const int run = run_;
     // What the clock brought since the last tick is captured as the server
     // stands now.
     if (const bool lost = !server_->activeLinePresent(); lost != silent_) {
-        FlushRecord(); // the change falls after every sample handed on so far
+        // The change falls after every sample handed on so far.
+        catchErrors([this] { FlushRecord(); });
         if (!capturing_ || run != run_)
             return;
         silent_ = lost;
-        if (lost)
-            emit OnSoundLost(server_->away() ? SoundLoss::Server : SoundLoss::Line);
-        else
-            emit OnSoundBack();
+        catchErrors([&] {
+            if (lost)
+                emit OnSoundLost(server_->away() ? SoundLoss::Server : SoundLoss::Line);
+            else
+                emit OnSoundBack();
+        });
         if (!capturing_ || run != run_)
             return;
     }
@@ -116,12 +92,14 @@ void SimulatedRecorder::onTick(qint64 now) {
         sinceStart_ += n;
         produced += n;
         blocks_.Append(chunk_.data(), chunk_.size());
-        blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); },
-                            [&] { return capturing_ && run == run_; });
+        catchErrors([&] {
+            blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); },
+                                [&] { return capturing_ && run == run_; });
+        });
         // A handler that stopped the capture gets no timer event of the old run.
         if (capturing_ && run == run_ && sinceStart_ >= nextTimerAt_) {
             nextTimerAt_ += rate_ / 10;
-            emit OnTimer(sinceStart_, 0, 0);
+            catchErrors([this] { emit OnTimer(sinceStart_, 0, 0); });
         }
     }
 }

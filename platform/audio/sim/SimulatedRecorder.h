@@ -9,23 +9,13 @@ namespace varnelo {
 
 class SimulatedSoundServer;
 
-// The recorder on the simulated server. GUI thread only.
+// The recorder on the simulated server: captures its active line. GUI thread
+// only.
 class SimulatedRecorder : public IRecorder {
     Q_OBJECT
 public:
     explicit SimulatedRecorder(std::shared_ptr<SimulatedSoundServer> server,
                                QObject* parent = nullptr);
-
-    int DeviceLastIndex() override { return 0; }
-    void SelectDevice(int) override {}
-    QString DeviceName() override;
-    int DeviceLineCount() override;
-    void SelectLine(int line) override;
-    QString LineName() override;
-    bool LineSelected() override;
-    void SetLineSelected(bool selected) override;
-    int LineVolume() override;
-    void SetLineVolume(int volume) override;
 
     void SetRecordFormat(int sampleRate, int channels) override;
     int64_t MsToSamples(int64_t ms) override { return ms * rate_ / 1000; }
@@ -35,15 +25,15 @@ public:
     void StopRecord() override;
     void FlushRecord() override;
     SampleArray GetRecordArray() override;
-    int RecordStatus() override { return 0; }
-    QString RecordStatusText() override { return {}; }
 
 private:
+    // The server's clock ticked. Its receivers' errors go to the error
+    // policy: the tick's work goes on after each signal.
     void onTick(qint64 now);
-    bool lineValid() const;
+    void tick(qint64 now);
+    void offerBlocks();
 
     std::shared_ptr<SimulatedSoundServer> server_;
-    int line_ = 0; // 0: none
     int rate_ = 44100;
     int channels_ = 2;
     bool capturing_ = false;

@@ -1,5 +1,7 @@
 #include "platform/audio/sim/SimulatedSoundServer.h"
 
+#include "platform/core/ErrorReport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -27,7 +29,8 @@ bool SimulatedSoundServer::activeLinePresent() const {
 
 void SimulatedSoundServer::tick() {
     now_ = wall_.nsecsElapsed() / 1000;
-    emit ticked(now_);
+    // The timer's event: no receiver's error may unwind through Qt.
+    catchErrors([this] { emit ticked(now_); });
 }
 
 void SimulatedSoundServer::advance(int64_t microseconds) {

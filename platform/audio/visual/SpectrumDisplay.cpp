@@ -1,5 +1,7 @@
 #include "platform/audio/visual/SpectrumDisplay.h"
 
+#include "platform/core/ErrorReport.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 
@@ -12,7 +14,8 @@ SpectrumDisplay::SpectrumDisplay(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     timer_.setInterval(kFrameMs);
     timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &SpectrumDisplay::OnTimer);
+    // The timer's event: an error of the analysis goes to the error policy.
+    connect(&timer_, &QTimer::timeout, this, [this] { catchErrors([this] { OnTimer(); }); });
     resize(115, 81);
     SetLineCount(17);
 }

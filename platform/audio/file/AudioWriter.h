@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/audio/api/IAudioFile.h"
+#include "platform/audio/api/IAudioWriter.h"
 #include "platform/audio/file/ChapterComments.h"
 
 #include <memory>
@@ -8,16 +8,10 @@
 
 namespace varnelo {
 
-class AudioDecoder;
 class AudioEncoder;
 class SampleConverter;
 
-// The file component on FFmpeg (reading) and libvorbis/libogg or plain PCM
-// (writing). One instance is used either as a reader or as a writer at a time.
-//
-// Reading: MP3, WAV, WMA, OGG (Vorbis, Opus), FLAC and whatever else FFmpeg
-// decodes; files ending in .raw are headerless PCM, 44100 Hz, stereo, 16-bit
-// little-endian. ReadArray's count and all positions are sample positions.
+// The file writer on libvorbis/libogg or plain PCM.
 //
 // Writing OGG: quality > 0 is Vorbis quality mode at quality / 1000; otherwise
 // managed bitrate mode with the smaller bound as minimum and the larger as
@@ -33,26 +27,10 @@ class SampleConverter;
 // changed meanwhile (see OggVorbisEncoder).
 //
 // GUI thread only.
-class AudioFile : public IAudioFile {
+class AudioWriter : public IAudioWriter {
 public:
-    AudioFile();
-    ~AudioFile() override;
-
-    void SetBoolOption(bool value) override;
-
-    void OpenFile(const QString& path, int reserved1 = 0, int reserved2 = 1) override;
-    bool IsOpen() const override;
-    void CloseFile() override;
-    int64_t Length() const override;
-    int64_t Duration() const override;
-    int FileSampleRate() const override;
-    int FileChannels() const override;
-    int Bitrate() const override;
-    int SampleRate() const override;
-    int Channels() const override;
-    int Seek(int64_t position, int origin = 3) override;
-    SampleArray ReadArray(int count) override;
-    void RecycleArray(std::vector<float>&& spent) override;
+    AudioWriter();
+    ~AudioWriter() override;
 
     void SetOggParams(int frequency, int channels, int bitrateKbps, int bound1Kbps, int bound2Kbps,
                       int quality) override;
@@ -60,22 +38,23 @@ public:
                         int bound2Kbps) override;
     void SetWaveFormat(int formatCode, int frequency, int channels, int bits) override;
     void SetInputFormat(int sampleRate, int channels) override;
+    int SampleRate() const override { return output_.rate; }
+    int Channels() const override { return output_.channels; }
     void SetComments(const FileComments& comments) override;
-    void CreateNewFile(const QString& path, int reserved = 0) override;
+    void CreateNewFile(const QString& path) override;
+    bool IsOpen() const override { return encoder_ != nullptr; }
     void WriteArray(const SampleArray& array) override;
     void WriteSamples(const float* samples, size_t count) override;
     void AddChapter(int64_t position, const QString& name) override;
+    void CloseFile() override;
 
 private:
     void drainConverter();
     std::unique_ptr<SampleConverter> makeConverter() const;
 
-    std::unique_ptr<AudioDecoder> decoder_;
     std::unique_ptr<AudioEncoder> encoder_;
     std::unique_ptr<SampleConverter> converter_; // arrays in another format than the output
     std::vector<float> converted_;               // what converter_ gave out last
-    static constexpr size_t kMaxSpares = 2;
-    std::vector<std::vector<float>> spares_; // handed back for ReadArray to fill
     struct OutputFormat {
         bool ogg = true;
         int rate = 44100;
