@@ -96,6 +96,7 @@ struct Sample {
 void Report(Condition c, std::vector<Sample> samples, int expected, int started) {
     auto stats = [&](auto field) {
         std::vector<qint64> v;
+        v.reserve(samples.size());
         for (const Sample& s : samples)
             v.push_back(s.*field);
         std::sort(v.begin(), v.end());

@@ -5,6 +5,7 @@
 #include "TriggerRig.h"
 #include "schedule/ScheduleDialog.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -306,7 +307,7 @@ TEST_F(TriggerRig, DaylightSavingSkippedHourNeverMatchesRepeatedHourTwice) {
     log.entries.clear();
     log.nowMs = At(autumn, T(0, 0));
     trigger.start();
-    RunUntil(At(autumn, T(0, 0)) + 6 * 3600 * 1000, 2);
+    RunUntil(At(autumn, T(0, 0)) + qint64{6} * 3600 * 1000, 2);
     EXPECT_EQ(log.entries, On(autumn, {"02:30:00 start", "02:40:00 finish", "02:40:00 power off",
                                        "02:45:00 stop", "02:30:00 start", "02:40:00 finish",
                                        "02:40:00 power off", "02:45:00 stop"}));
