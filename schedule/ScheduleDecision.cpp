@@ -26,12 +26,16 @@ SecondSpan secondsToEvaluate(qint64 lastEvaluated, qint64 now) {
 std::vector<ScheduleAction> actionsInSecond(const ScheduleModel& schedule, const QDateTime& at) {
     using Kind = ScheduleAction::Kind;
     std::vector<ScheduleAction> actions;
-    const qint64 second = at.toSecsSinceEpoch();
     const int now = secondOfDay(at.time());
     const QDate today = at.date();
+    // Only when something matches: a local time's way back to the epoch
+    // costs more than the rest of the second.
+    const auto add = [&](Kind kind, int window) {
+        actions.push_back({kind, window, at.toSecsSinceEpoch()});
+    };
 
     if (schedule.powerOffOn && matches(schedule.powerOffTime, now))
-        actions.push_back({Kind::PowerOff, -1, second});
+        add(Kind::PowerOff, -1);
 
     const ScheduleMode mode = schedule.mode;
     if (mode != ScheduleMode::EveryDay && mode != ScheduleMode::SpecialDay)
@@ -43,14 +47,14 @@ std::vector<ScheduleAction> actionsInSecond(const ScheduleModel& schedule, const
         if (!window.on)
             continue;
         if (onDay(special) && matches(window.begin, now))
-            actions.push_back({Kind::BeginWindow, n, second});
+            add(Kind::BeginWindow, n);
         // On the special day, a window that ends before it begins ends on
         // the next day.
         const QDate endDay = secondOfDay(window.end.time) < secondOfDay(window.begin.time)
                                  ? special.addDays(1)
                                  : special;
         if (onDay(endDay) && matches(window.end, now))
-            actions.push_back({Kind::EndWindow, n, second});
+            add(Kind::EndWindow, n);
     }
     return actions;
 }
