@@ -10,6 +10,7 @@
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/PowerOff.h"
 #include "schedule/ComputerShutdown.h"
+#include "schedule/Schedule.h"
 #include "schedule/ScheduleDialog.h"
 #include "schedule/ScheduleTrigger.h"
 #include "settings/SettingsDialog.h"
@@ -81,6 +82,9 @@ MainWindow::MainWindow(SettingsFile& settings, AudioComponentSet components,
     // skipped.
     qApp->installEventFilter(this);
 
+    // The stored schedule acts from start-up on, without the dialog.
+    schedule_ = std::make_unique<Schedule>(settings_);
+
     Create();
 }
 
@@ -98,8 +102,7 @@ void MainWindow::SetWindows(const ProgramWindows& windows) {
     connect(engine_.get(), &AudioEngine::playbackPhaseChanged, this, &MainWindow::MirrorPhases);
     powerOff_ = std::make_unique<LogindPowerOff>();
     shutdown_ = std::make_unique<ComputerShutdown>(*this, *powerOff_);
-    trigger_ = std::make_unique<ScheduleTrigger>(*windows_.scheduleDialog, settings_, state_, *this,
-                                                 *shutdown_);
+    trigger_ = std::make_unique<ScheduleTrigger>(*schedule_, *this, *shutdown_);
     connect(windows_.listWindow, &JoinListWindow::WindowMouseDown, this,
             &MainWindow::OnListWindowMouseDown);
     connect(windows_.listWindow, &JoinListWindow::WindowMouseMove, this,
@@ -142,7 +145,7 @@ void MainWindow::CompleteFirstShow() {
         RunShowSequence();
         completed = true;
         // The schedule acts once the windows it drives are ready.
-        trigger_->Start();
+        trigger_->start();
     } catch (const std::exception& error) {
         HandleError(MessageOf(error));
     }
@@ -264,7 +267,7 @@ void MainWindow::HandleError(const QString& message) {
 
 void MainWindow::CheckSchedule() {
     if (trigger_)
-        trigger_->Check();
+        catchErrors([this] { trigger_->check(); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -333,9 +336,7 @@ void MainWindow::StartRecording() {
     engine_->StartRecording();
 }
 void MainWindow::StopRecording() {
-    // The schedule clears the flag before it ends or replaces a take.
-    const bool bySchedule = !state_.RecordingActive && engine_->takePhase() != TakePhase::Idle;
-    engine_->StopRecording(bySchedule ? TakeListing::ListedIfPaused : TakeListing::Listed);
+    engine_->StopRecording(TakeListing::Listed);
     MirrorPhases();
 }
 void MainWindow::PauseResumeRecording() {
@@ -391,7 +392,24 @@ void MainWindow::FinishJoin() {
 
 // --- IScheduleHost ---
 
-void MainWindow::FinishForPowerOff(std::function<void()> then) {
+TakePhase MainWindow::takePhase() const {
+    return engine_->takePhase();
+}
+PlaybackPhase MainWindow::playbackPhase() const {
+    return engine_->playbackPhase();
+}
+void MainWindow::startRecording() {
+    engine_->StartRecording();
+}
+void MainWindow::stopRecording(TakeListing listing) {
+    engine_->StopRecording(listing);
+    MirrorPhases();
+}
+void MainWindow::stopPlayback() {
+    engine_->StopPlayback();
+}
+
+void MainWindow::finishForPowerOff(std::function<void()> then) {
     // No box: nobody may be there to close it before the power goes. A join
     // running further up the call stack finds itself ended and returns.
     const auto finish = [](const char* what, auto&& action) {
@@ -452,8 +470,14 @@ void MainWindow::ShowModalAt(QDialog& dialog, int dx) {
     dialog.exec();
 }
 
+ScheduleDialog& MainWindow::scheduleDialog() {
+    if (!scheduleDialog_)
+        scheduleDialog_ = std::make_unique<ScheduleDialog>(*schedule_);
+    return *scheduleDialog_;
+}
+
 void MainWindow::ShowScheduleDialog() {
-    ShowModalAt(*windows_.scheduleDialog, 27);
+    ShowModalAt(scheduleDialog(), 27);
 }
 
 void MainWindow::ShowSourceDialog() {

@@ -21,6 +21,7 @@ namespace varnelo {
 class AudioEngine;
 class ComputerShutdown;
 class IPowerOff;
+class Schedule;
 class ScheduleTrigger;
 class SettingsFile;
 class SpectrumDisplay;
@@ -30,9 +31,9 @@ class JoinListWindow;
 class ScheduleDialog;
 class SettingsDialog;
 
-// The other windows, created after the main window in this order.
+// The other windows, created after the main window in this order. The
+// schedule dialog is the main window's, made when first opened.
 struct ProgramWindows {
-    ScheduleDialog* scheduleDialog = nullptr;
     SourceDialog* sourceDialog = nullptr;
     TagEditor* tagEditor = nullptr;
     SettingsDialog* settingsDialog = nullptr;
@@ -113,8 +114,13 @@ public:
     void ShowMessage(const QString& text) override;
     void FinishJoin() override;
 
-    // IScheduleHost
-    void FinishForPowerOff(std::function<void()> then) override;
+    // IScheduleHost (and joinRuns() above)
+    TakePhase takePhase() const override;
+    PlaybackPhase playbackPhase() const override;
+    void startRecording() override;
+    void stopRecording(TakeListing listing) override;
+    void stopPlayback() override;
+    void finishForPowerOff(std::function<void()> then) override;
 
     // Commands of the skin (SkinCommandTargets).
     void AddFiles() override;
@@ -144,7 +150,9 @@ public:
     DisplayObjects& Display() { return display_; }
     bool ShowSequenceRan() const { return showSequenceRan_; }
     // Runs once the show sequence has completed.
-    ScheduleTrigger& Schedule() { return *trigger_; }
+    ScheduleTrigger& scheduleTrigger() { return *trigger_; }
+    // Made when first asked for.
+    ScheduleDialog& scheduleDialog();
 
     // Components of the main window.
     Skin skin;
@@ -200,6 +208,9 @@ private:
     std::unique_ptr<AudioEngine> engine_;
     std::unique_ptr<IPowerOff> powerOff_;
     std::unique_ptr<ComputerShutdown> shutdown_;
+    // The live schedule, which the dialog shows and the trigger acts on.
+    std::unique_ptr<Schedule> schedule_;
+    std::unique_ptr<ScheduleDialog> scheduleDialog_;
     std::unique_ptr<ScheduleTrigger> trigger_;
     bool showSequenceRan_ = false;
     // The drags of the two skinned windows: none armed, and whether the

@@ -18,11 +18,11 @@ namespace varnelo {
 
 Program::Program(SettingsFile& settings, AudioComponentSet components, const QString& skinPath) {
     mainWindow = std::make_unique<MainWindow>(settings, std::move(components), skinPath);
-    scheduleDialog = std::make_unique<ScheduleDialog>(settings);
     sourceDialog = std::make_unique<SourceDialog>(*mainWindow->lineMixer);
     tagEditor = std::make_unique<TagEditor>(*mainWindow->audioInfo, settings);
-    settingsDialog = std::make_unique<SettingsDialog>(settings, *mainWindow->writer, *sourceDialog,
-                                                      *scheduleDialog);
+    settingsDialog = std::make_unique<SettingsDialog>(
+        settings, *mainWindow->writer, *sourceDialog,
+        [main = mainWindow.get()]() -> QWidget& { return main->scheduleDialog(); });
     folderDialog = std::make_unique<OutputFolderDialog>(settings, *settingsDialog);
     listWindow = std::make_unique<JoinListWindow>(
         mainWindow->State(), *mainWindow->reader, [] { return createAudioReader(); },
@@ -36,8 +36,8 @@ Program::Program(SettingsFile& settings, AudioComponentSet components, const QSt
             return std::nullopt;
         return TagEditorItem{list->ItemCaption(index), list->ItemPath(index)};
     });
-    mainWindow->SetWindows({scheduleDialog.get(), sourceDialog.get(), tagEditor.get(),
-                            settingsDialog.get(), listWindow.get()});
+    mainWindow->SetWindows(
+        {sourceDialog.get(), tagEditor.get(), settingsDialog.get(), listWindow.get()});
     fileIntake = std::make_unique<FileIntake>(mainWindow->State(), *listWindow);
     fileIntake->AcceptDropsOn(mainWindow.get());
     fileIntake->AcceptDropsOn(listWindow.get());
@@ -60,7 +60,6 @@ Program::~Program() {
     settingsDialog.reset();
     tagEditor.reset();
     sourceDialog.reset();
-    scheduleDialog.reset();
     mainWindow.reset();
 }
 

@@ -15,12 +15,12 @@ class OutputFolderDialog;
 class TagEditor;
 class JoinListWindow;
 class MainWindow;
-class ScheduleDialog;
 class SettingsDialog;
 
 // Every window of the program, created once in this order and kept until
-// the program ends: mainWindow, scheduleDialog, sourceDialog, tagEditor, settingsDialog,
-// folderDialog, listWindow. All are top-level windows and start hidden; showing mainWindow runs its
+// the program ends: mainWindow, sourceDialog, tagEditor, settingsDialog,
+// folderDialog, listWindow; the schedule dialog is the main window's, made
+// when first opened. All are top-level windows and start hidden; showing mainWindow runs its
 // show sequence. Under a VarneloApplication, the main window's error handler takes every error an
 // event handler lets escape while the program lives. GUI thread only.
 class Program {
@@ -34,7 +34,6 @@ public:
     static QString DefaultSkinPath();
 
     std::unique_ptr<MainWindow> mainWindow;
-    std::unique_ptr<ScheduleDialog> scheduleDialog;
     std::unique_ptr<SourceDialog> sourceDialog;
     std::unique_ptr<TagEditor> tagEditor;
     std::unique_ptr<SettingsDialog> settingsDialog;

@@ -29,6 +29,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWindow>
+#include <utility>
 
 namespace varnelo {
 
@@ -71,11 +72,20 @@ QString SettingsDialog::OggRefusedMessage() {
 
 SettingsDialog::SettingsDialog(SettingsFile& settings, IAudioWriter& writer,
                                SourceDialog& sourceDialog, QWidget& scheduleDialog, QWidget* parent)
+    : SettingsDialog(
+          settings, writer, sourceDialog,
+          [&scheduleDialog]() -> QWidget& { return scheduleDialog; }, parent) {
+    scheduleDialog_ = &scheduleDialog;
+}
+
+SettingsDialog::SettingsDialog(SettingsFile& settings, IAudioWriter& writer,
+                               SourceDialog& sourceDialog, std::function<QWidget&()> scheduleDialog,
+                               QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       settings_(settings), writer_(writer), sourceDialog_(sourceDialog),
-      scheduleDialog_(scheduleDialog) {
+      makeScheduleDialog_(std::move(scheduleDialog)) {
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(QStringLiteral("Settings"));
     setFixedSize(389, 273);
@@ -230,21 +240,28 @@ void SettingsDialog::ShowOver(QWidget& window, int dx, int dy) {
     window.activateWindow();
 }
 
+void SettingsDialog::HideScheduleDialog() {
+    if (scheduleDialog_)
+        scheduleDialog_->hide();
+}
+
 void SettingsDialog::ShowPane(int position) {
     switch (position) {
     case 0:
         ShowOver(sourceDialog_, 133, 31);
         ShowOnly(sourcePane);
-        scheduleDialog_.hide();
+        HideScheduleDialog();
         sourceDialog_.helpButton->setEnabled(false);
         break;
     case 1:
         ShowOnly(lengthPane);
         sourceDialog_.hide();
-        scheduleDialog_.hide();
+        HideScheduleDialog();
         break;
     case 2:
-        ShowOver(scheduleDialog_, 0, 0);
+        if (!scheduleDialog_)
+            scheduleDialog_ = &makeScheduleDialog_();
+        ShowOver(*scheduleDialog_, 0, 0);
         sourceDialog_.hide();
         ShowOnly(aboutPane);
         break;
@@ -252,17 +269,17 @@ void SettingsDialog::ShowPane(int position) {
         RefreshExampleLabels();
         ShowOnly(formatPane);
         sourceDialog_.hide();
-        scheduleDialog_.hide();
+        HideScheduleDialog();
         break;
     case 4:
         ShowOnly(oggPane);
         sourceDialog_.hide();
-        scheduleDialog_.hide();
+        HideScheduleDialog();
         break;
     case 5:
         ShowOnly(aboutPane);
         sourceDialog_.hide();
-        scheduleDialog_.hide();
+        HideScheduleDialog();
         break;
     default:
         break;

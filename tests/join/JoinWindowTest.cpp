@@ -198,7 +198,7 @@ TEST_F(JoinWindow, APowerOffDuringAJoinAsksOnlyOnceTheFileIsFinished) {
     Join(Output(), [&] {
         if (Status(1) != "Converting")
             return false;
-        Main().FinishForPowerOff([&] {
+        Main().finishForPowerOff([&] {
             asked = true;
             ProbedFile joined;
             finishedBeforeAsking = !State().JoinActive && Header() == "Time" &&

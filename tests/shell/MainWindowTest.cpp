@@ -81,7 +81,7 @@ TEST_F(MainWindowTest, IsAFixedSkinnedWindowWithTheDialogsBehindIt) {
     EXPECT_EQ(Main().minimumSize(), Main().maximumSize());
     EXPECT_TRUE(Main().isWindow());
     const std::pair<QWidget*, const char*> windows[] = {
-        {program_->scheduleDialog.get(), "Schedule Settings"},
+        {&Main().scheduleDialog(), "Schedule Settings"},
         {program_->sourceDialog.get(), "Recording Source"},
         {program_->tagEditor.get(), "ID3 info"},
         {program_->settingsDialog.get(), "Settings"},
@@ -98,7 +98,7 @@ TEST_F(MainWindowTest, EveryDialogWearsTheDialogLook) {
     const QString look = program_->settingsDialog->styleSheet();
     ASSERT_FALSE(look.isEmpty());
     const std::pair<QWidget*, const char*> dialogs[] = {
-        {program_->scheduleDialog.get(), "scheduleDialog"},
+        {&Main().scheduleDialog(), "scheduleDialog"},
         {program_->sourceDialog.get(), "sourceDialog"},
         {program_->tagEditor.get(), "tagEditor"},
         {program_->folderDialog.get(), "folderDialog"}};
@@ -147,7 +147,7 @@ class DialogPlacement : public MainWindowTest, public ::testing::WithParamInterf
 
 TEST_P(DialogPlacement, OpensModallyOverTheMainWindow) {
     const DialogCase& c = GetParam();
-    const std::map<std::string, QDialog*> dialogs{{"schedule", program_->scheduleDialog.get()},
+    const std::map<std::string, QDialog*> dialogs{{"schedule", &Main().scheduleDialog()},
                                                   {"scource", program_->sourceDialog.get()},
                                                   {"set", program_->settingsDialog.get()},
                                                   {"tag", program_->tagEditor.get()}};
