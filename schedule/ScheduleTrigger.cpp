@@ -108,13 +108,13 @@ void ScheduleTrigger::EvaluateSecond(qint64 second) {
             continue;
         const QTimeEdit* begin = sche.BeginPicker(n);
         const QTimeEdit* end = sche.EndPicker(n);
-        if (!state_.JoinActive && onDay(special) && matches(begin))
+        if (!host_.joinRuns() && onDay(special) && matches(begin))
             Begin();
         // On the special day, a window that ends before it begins ends on
         // the next day.
         const QDate endDay =
             SecondOfDay(end->time()) < SecondOfDay(begin->time()) ? special.addDays(1) : special;
-        if (!state_.JoinActive && state_.RecordingActive && onDay(endDay) && matches(end))
+        if (!host_.joinRuns() && state_.RecordingActive && onDay(endDay) && matches(end))
             End();
     }
 }

@@ -196,6 +196,7 @@ public:
     void StopRecording() override {}
     void StopPlayback() override {}
     void FinishForPowerOff(std::function<void()>) override {}
+    bool joinRuns() const override { return false; }
 };
 
 class NoPowerOff : public IPowerOff {

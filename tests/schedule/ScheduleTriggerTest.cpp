@@ -172,7 +172,7 @@ TEST_F(TriggerRig, JoinRunningAtBeginAndEndStartsAndStopsNothing) {
     SetMode(1);
     SetWindow(0, T(8, 0), T(9, 0));
     StartAt(At(kDay, T(7, 59, 50)));
-    state.JoinActive = true;
+    host.joining = true;
     RunUntil(At(kDay, T(8, 0, 10)), 3);
     EXPECT_FALSE(state.RecordingActive);
     // A recording state left set stays as it is at the end second.
@@ -181,7 +181,7 @@ TEST_F(TriggerRig, JoinRunningAtBeginAndEndStartsAndStopsNothing) {
     EXPECT_TRUE(state.RecordingActive);
     EXPECT_TRUE(log.entries.isEmpty()) << log.entries.join('\n').toStdString();
     // After the join the next window acts as usual.
-    state.JoinActive = false;
+    host.joining = false;
     state.RecordingActive = false;
     RunUntil(At(kDay.addDays(1), T(8, 0, 1)));
     EXPECT_EQ(log.entries, On(kDay.addDays(1), {"08:00:00 start"}));

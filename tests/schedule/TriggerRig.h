@@ -35,7 +35,7 @@ class FakeScheduleHost : public IScheduleHost {
 public:
     FakeScheduleHost(EngineState& state, ActionLog& log) : state_(state), log_(log) {}
     void StartRecording() override {
-        if (state_.JoinActive || state_.RecordingActive)
+        if (joining || state_.RecordingActive)
             return;
         if (state_.PlaybackActive) {
             log_.Add("refused: playing");
@@ -46,7 +46,7 @@ public:
     }
     // "stop listed" when the engine would list and tag the file.
     void StopRecording() override {
-        if (state_.JoinActive)
+        if (joining)
             return;
         const bool listed = state_.RecordingActive || !state_.RecordingNotPaused;
         state_.RecordingActive = false;
@@ -54,7 +54,7 @@ public:
         log_.Add(listed ? "stop listed" : "stop");
     }
     void StopPlayback() override {
-        if (state_.JoinActive)
+        if (joining)
             return;
         state_.PlaybackActive = false;
         log_.Add("stop playback");
@@ -63,6 +63,9 @@ public:
         log_.Add("finish");
         then();
     }
+    bool joinRuns() const override { return joining; }
+
+    bool joining = false; // a join runs
 
 private:
     EngineState& state_;

@@ -37,6 +37,7 @@ public:
         engine_.FinishAtClose();
         then();
     }
+    bool joinRuns() const override { return false; } // no join here
 
 private:
     AudioEngine& engine_;
