@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSlider>
 #include <QTreeWidget>
 #include <cstdint>
@@ -123,9 +122,7 @@ void MainWindow::SetWindows(const ProgramWindows& windows) {
     });
 }
 
-void MainWindow::Create() {
-    state_.ListWindowShown = false;
-}
+void MainWindow::Create() {}
 
 // --- show sequence ---
 
@@ -190,8 +187,7 @@ void MainWindow::RunShowSequence() {
     display_.play_bar.element->SetEnabled(false);
     // 13.
     spectrum->SetVisible(false);
-    // 14. Its own show applies "listwin", docks it under this window and
-    //     sets ListWindowShown.
+    // 14. Its own show applies "listwin" and docks it under this window.
     windows_.listWindow->show();
 }
 
@@ -303,7 +299,8 @@ const IEnginePhases& MainWindow::Phases() const {
 }
 
 SkinCommandState MainWindow::CommandState() const {
-    return {engine_->takePhase(), engine_->playbackPhase(), joinRuns(), state_.ListWindowShown};
+    return {engine_->takePhase(), engine_->playbackPhase(), joinRuns(),
+            windows_.listWindow->shown()};
 }
 
 void MainWindow::MirrorPhases() {
@@ -365,14 +362,16 @@ void MainWindow::SaveSettingsDialog() {
 }
 
 void MainWindow::addRecordingToJoinList(const QString& path) {
-    state_.CurrentFileName = path;
-    state_.AddRecordingToList = true;
-    const auto clear = qScopeGuard([this] { state_.AddRecordingToList = false; });
-    windows_.listWindow->AddFiles();
+    windows_.listWindow->addRecording(path);
+}
+
+JoinEngine* MainWindow::joinEngine() const {
+    return windows_.listWindow ? windows_.listWindow->joinEngine() : nullptr;
 }
 
 bool MainWindow::joinRuns() const {
-    return state_.JoinActive;
+    const JoinEngine* join = joinEngine();
+    return join && join->joinRuns();
 }
 
 std::optional<FileComments> MainWindow::StoredTagComments(QString& refusal) {
@@ -384,10 +383,9 @@ void MainWindow::ShowMessage(const QString& text) {
 }
 
 void MainWindow::FinishJoin() {
-    // Cleared whatever ending the join throws: nothing else may run meanwhile.
-    const auto clear = qScopeGuard([this] { state_.JoinActive = false; });
-    if (windows_.listWindow)
-        windows_.listWindow->FinishJoinAtClose();
+    // Ended at once, its output finished, whatever the ending throws.
+    if (JoinEngine* join = joinEngine())
+        join->finishAtClose();
 }
 
 // --- IScheduleHost ---
@@ -410,8 +408,8 @@ void MainWindow::stopPlayback() {
 }
 
 void MainWindow::finishForPowerOff(std::function<void()> then) {
-    // No box: nobody may be there to close it before the power goes. A join
-    // running further up the call stack finds itself ended and returns.
+    // No box: nobody may be there to close it before the power goes. A
+    // running join ends here, its output finished, before `then` runs.
     const auto finish = [](const char* what, auto&& action) {
         try {
             action();
@@ -444,8 +442,8 @@ void MainWindow::JoinFiles() {
 }
 
 void MainWindow::stopJoin() {
-    // The running join sees the cleared flag at its next check and stops.
-    state_.JoinActive = false;
+    if (JoinEngine* join = joinEngine())
+        join->stop();
 }
 
 void MainWindow::FocusJoinList() {

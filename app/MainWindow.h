@@ -21,6 +21,7 @@ namespace varnelo {
 class AudioEngine;
 class ComputerShutdown;
 class IPowerOff;
+class JoinEngine;
 class Schedule;
 class ScheduleTrigger;
 class SettingsFile;
@@ -186,6 +187,8 @@ private:
     // Copies the engine's phases into the state the join list and the
     // schedule still read.
     void MirrorPhases();
+    // The list window's join engine, once wired.
+    JoinEngine* joinEngine() const;
     // Places a dialog at the offset from this window and shows it modally.
     void ShowModalAt(QDialog& dialog, int dx);
     void MoveWindowTo(QWidget& window, QPoint topLeft);

@@ -139,8 +139,8 @@ TEST_F(PowerOffTest, TheProgramFinishesItsRecordingBeforeAsking) {
         }
         QTRY_COMPARE(Calls(), QStringList{"PowerOff interactive=false"});
         EXPECT_EQ(main.Phases().takePhase(), TakePhase::Idle);
-        ASSERT_EQ(program.listWindow->fileList->topLevelItemCount(), 1);
-        const QString path = program.listWindow->fileList->topLevelItem(0)->text(3);
+        ASSERT_EQ(program.listWindow->Count(), 1);
+        const QString path = program.listWindow->ItemPath(0);
         QProcess probe;
         probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of",
                                 "default=noprint_wrappers=1:nokey=1", path});

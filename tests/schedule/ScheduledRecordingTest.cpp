@@ -74,7 +74,7 @@ protected:
     }
     QString OutDir() const { return dir.filePath("out"); }
     QStringList OutFiles() const { return QDir(OutDir()).entryList(QDir::Files, QDir::Name); }
-    int Listed() { return program->listWindow->fileList->topLevelItemCount(); }
+    int Listed() { return program->listWindow->Count(); }
     QString Shown(BoundObject& bound) {
         auto* item = dynamic_cast<SkinItem*>(bound.label);
         return item ? item->text() : QString();
@@ -224,7 +224,7 @@ TEST_F(ScheduledRecording, PowerOffFinishesTheRecordingFirst) {
     });
     EXPECT_TRUE(ran && recordingFinished);
     EXPECT_EQ(Listed(), 1) << "finished as a stop finishes it: listed";
-    EXPECT_GT(ProbedSeconds(program->listWindow->fileList->topLevelItem(0)->text(3)), 0.3);
+    EXPECT_GT(ProbedSeconds(program->listWindow->ItemPath(0)), 0.3);
 }
 
 TEST_F(ScheduledRecording, AsTheSettingsDialogsSchedulePaneItWorksTheSame) {

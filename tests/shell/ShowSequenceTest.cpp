@@ -117,11 +117,10 @@ TEST_F(ShowSequence, LeavesTheWindowsReadyAndIdle) {
     EXPECT_TRUE(Main().Engine().playBarFollows());
     EXPECT_EQ(Main().Phases().takePhase(), TakePhase::Idle);
     EXPECT_EQ(Main().Phases().playbackPhase(), PlaybackPhase::Idle);
-    const EngineState& state = Main().State();
     // The join list is shown, docked under the main window.
     JoinListWindow& list = *program_->listWindow;
     EXPECT_TRUE(list.isVisible());
-    EXPECT_TRUE(state.ListWindowShown);
+    EXPECT_TRUE(list.shown());
     EXPECT_EQ(list.geometry().top(), Main().geometry().bottom() + 1);
     EXPECT_EQ(list.geometry().left(), Main().geometry().left());
     EXPECT_EQ(Main().windowTitle(), "Varnelo");
@@ -261,7 +260,7 @@ TEST_P(ShowSequenceFailure, StopsAtTheFailingStep) {
     EXPECT_EQ(Main().Display().play_bar.object, nullptr); // the skin was never bound
     EXPECT_TRUE(Main().spectrum->IsVisible());
     EXPECT_FALSE(program_->listWindow->isVisible());
-    EXPECT_FALSE(Main().State().ListWindowShown);
+    EXPECT_FALSE(program_->listWindow->shown());
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ShowSequenceFailure,
@@ -283,7 +282,7 @@ TEST_F(ShowSequence, AMissingSkinStopsAfterTheLevelDisplayIsPrepared) {
     EXPECT_EQ(Main().Display().play_bar.object, nullptr); // no step 11 binding
     EXPECT_TRUE(Main().spectrum->IsVisible());            // no step 13
     EXPECT_FALSE(program_->listWindow->isVisible());      // no step 14
-    EXPECT_FALSE(Main().State().ListWindowShown);
+    EXPECT_FALSE(program_->listWindow->shown());
 }
 
 } // namespace
