@@ -102,12 +102,12 @@ void MainWindow::SetWindows(const ProgramWindows& windows) {
     powerOff_ = std::make_unique<LogindPowerOff>();
     shutdown_ = std::make_unique<ComputerShutdown>(*this, *powerOff_);
     trigger_ = std::make_unique<ScheduleTrigger>(*schedule_, *this, *shutdown_);
-    connect(windows_.listWindow, &JoinListWindow::WindowMouseDown, this,
-            &MainWindow::OnListWindowMouseDown);
-    connect(windows_.listWindow, &JoinListWindow::WindowMouseMove, this,
-            &MainWindow::OnListWindowMouseMove);
-    connect(windows_.listWindow, &JoinListWindow::WindowMouseUp, this,
-            &MainWindow::OnListWindowMouseUp);
+    connectGuarded(windows_.listWindow, &JoinListWindow::WindowMouseDown, this,
+                   &MainWindow::OnListWindowMouseDown);
+    connectGuarded(windows_.listWindow, &JoinListWindow::WindowMouseMove, this,
+                   &MainWindow::OnListWindowMouseMove);
+    connectGuarded(windows_.listWindow, &JoinListWindow::WindowMouseUp, this,
+                   &MainWindow::OnListWindowMouseUp);
 
     // Title bar drags follow the same rules as background drags: the main
     // window takes a list window it sits on along and snaps onto it; the
