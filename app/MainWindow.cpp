@@ -23,7 +23,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSlider>
@@ -164,14 +163,9 @@ void MainWindow::RunShowSequence() {
     // 7. Line 0 (no active line) selects none; the volume then reads 0.
     lineMixer->SelectLine(sourceDialog.lineBox->currentIndex() + 1);
     sourceDialog.ShowLineVolume();
-    // 8.
-    windows_.settingsDialog->outputFolderEdit->setText(
-        settings_.Read(setting_keys::kOutputPath, DefaultOutputDirectory()));
-    //    The settings dialog then holds what is stored, as after a showing
-    //    ("dir" takes the directory box's place), so the save a recording
-    //    start runs on it keeps the user's settings instead of the form's
-    //    first values.
-    windows_.settingsDialog->LoadFromSettings();
+    // 8. The settings dialog's directory box shows "dir" from the dialog's
+    //    making on (loaded from the settings file then, as at every showing),
+    //    so "path" put there first would never be seen.
     // 9. The play bar follows the playback from the start.
     // 10.
     spectrum->SetLineCount(17);
@@ -360,7 +354,7 @@ void MainWindow::FeedPlayerBlock() {
 // --- IEngineHost ---
 
 void MainWindow::SaveSettingsDialog() {
-    windows_.settingsDialog->Ok();
+    windows_.settingsDialog().Ok();
 }
 
 void MainWindow::addRecordingToJoinList(const QString& path) {
@@ -462,11 +456,11 @@ void MainWindow::ShowSourceDialog() {
 }
 
 void MainWindow::ShowSettingsDialog() {
-    ShowModalAt(*windows_.settingsDialog, 27);
+    ShowModalAt(windows_.settingsDialog(), 27);
 }
 
 void MainWindow::ShowTagEditor() {
-    ShowModalAt(*windows_.tagEditor, 27);
+    ShowModalAt(windows_.tagEditor(), 27);
 }
 
 void MainWindow::OpenHelp() {

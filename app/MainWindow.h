@@ -30,12 +30,13 @@ class JoinListWindow;
 class ScheduleDialog;
 class SettingsDialog;
 
-// The other windows, created after the main window in this order.
+// The other windows, created after the main window; the tag editor and the
+// settings dialog are made when first asked for.
 struct ProgramWindows {
     ScheduleDialog* scheduleDialog = nullptr;
     SourceDialog* sourceDialog = nullptr;
-    TagEditor* tagEditor = nullptr;
-    SettingsDialog* settingsDialog = nullptr;
+    std::function<TagEditor&()> tagEditor;
+    std::function<SettingsDialog&()> settingsDialog;
     JoinListWindow* listWindow = nullptr;
 };
 
