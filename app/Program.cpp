@@ -17,7 +17,12 @@
 namespace varnelo {
 
 Program::Program(SettingsFile& settings, AudioComponentSet components, const QString& skinPath)
-    : tagEditor([this, &settings] {
+    : sourceDialog([this] {
+          auto dialog = std::make_unique<SourceDialog>(*mainWindow->lineMixer);
+          dialog->ShowSources(mainWindow->Sources());
+          return dialog;
+      }),
+      tagEditor([this, &settings] {
           auto editor = std::make_unique<TagEditor>(*mainWindow->audioInfo, settings);
           editor->SetJoinList([list = listWindow.get()]() -> std::optional<TagEditorItem> {
               const int index = list->FirstSelectedIndex();
@@ -42,7 +47,6 @@ Program::Program(SettingsFile& settings, AudioComponentSet components, const QSt
       }) {
     mainWindow = std::make_unique<MainWindow>(settings, std::move(components), skinPath);
     scheduleDialog = std::make_unique<ScheduleDialog>(settings);
-    sourceDialog = std::make_unique<SourceDialog>(*mainWindow->lineMixer);
     listWindow = std::make_unique<JoinListWindow>(
         mainWindow->State(), *mainWindow->reader, [] { return createAudioReader(); },
         mainWindow->skin, mainWindow.get());
@@ -50,7 +54,11 @@ Program::Program(SettingsFile& settings, AudioComponentSet components, const QSt
                              [] { return createAudioReader(); });
     ProgramWindows windows;
     windows.scheduleDialog = scheduleDialog.get();
-    windows.sourceDialog = sourceDialog.get();
+    windows.sourceDialog = [this]() -> SourceDialog& { return *sourceDialog; };
+    windows.showSources = [this](const SourceList& sources) {
+        if (sourceDialog.made())
+            sourceDialog->ShowSources(sources);
+    };
     windows.tagEditor = [this]() -> TagEditor& { return *tagEditor; };
     windows.settingsDialog = [this]() -> SettingsDialog& { return *settingsDialog; };
     windows.listWindow = listWindow.get();
@@ -76,8 +84,8 @@ Program::~Program() {
     folderDialog.reset();
     settingsDialog.reset();
     tagEditor.reset();
-    listWindow.reset();
     sourceDialog.reset();
+    listWindow.reset();
     scheduleDialog.reset();
     mainWindow.reset();
 }

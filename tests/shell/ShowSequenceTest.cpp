@@ -86,6 +86,8 @@ protected:
         program_ = std::make_unique<Program>(*settings_, std::move(set), skin);
         // A value the start replaces, so its doing can be told from the display's own.
         Main().spectrum->SetLineCount(5);
+        if (beforeShow_)
+            beforeShow_();
         QSignalSpy ended(program_->mainWindow.get(), &MainWindow::ShowSequenceEnded);
         program_->mainWindow->show();
         EXPECT_TRUE(ended.wait(10000));
@@ -140,6 +142,7 @@ protected:
 
     QTemporaryDir dir_;
     std::unique_ptr<SettingsFile> settings_;
+    std::function<void()> beforeShow_; // runs between the windows' making and the show
     FailPoint fail_;
     FakeLineMixer* mixer_ = nullptr;
     FakeRecorder* recorder_ = nullptr;
@@ -170,6 +173,17 @@ TEST_F(ShowSequence, ListsEveryDeviceAndTheLastDevicesLinesWithTheActiveLinesVol
     expected[1][1].volume = 12345;
     EXPECT_EQ(mixer_->lines(), expected);
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
+}
+
+// A recording source window asked for before the start has read the mixer shows the lists too.
+TEST_F(ShowSequence, ASourceWindowMadeBeforeTheListsShowsThemOnceRead) {
+    beforeShow_ = [this] { EXPECT_EQ(Devices().count(), 0); };
+    ASSERT_TRUE(Run(1, {{"Mic", false, 1000}, {"Monitor of Out", true, 30000}}));
+    EXPECT_EQ(Items(Devices()), QStringList({"Device 0", "Device 1"}));
+    EXPECT_EQ(Devices().currentIndex(), 1);
+    EXPECT_EQ(Items(Lines()), QStringList({"Mic", "Monitor of Out"}));
+    EXPECT_EQ(Lines().currentIndex(), 1);
+    EXPECT_EQ(Dev().volumeSlider->value(), 30000);
 }
 
 TEST_F(ShowSequence, ShowsTheSkinnedMainWindowThenTheDockedListAndNothingRuns) {
