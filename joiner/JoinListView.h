@@ -4,7 +4,7 @@
 
 namespace varnelo {
 
-// The join list's view, in the skin's dark look. A QTreeView only reports
+// The join list's view. A QTreeView only reports
 // clicks on items; the list also reacts to clicks on its empty space, so
 // every completed left click is reported, after the view has updated its
 // selection. A cell with join progress (JoinListModel::ProgressRole) is

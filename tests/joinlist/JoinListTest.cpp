@@ -198,7 +198,7 @@ TEST_F(JoinListTest, WindowAndListViewLayout) {
     EXPECT_EQ(fileList->selectionBehavior(), QAbstractItemView::SelectRows);
     EXPECT_EQ(fileList->editTriggers(), QAbstractItemView::NoEditTriggers);
     EXPECT_EQ(fileList->frameShape(), QFrame::NoFrame);
-    EXPECT_EQ(fileList->palette().color(QPalette::Base), QColor(0x0b, 0x0c, 0x0e));
+    EXPECT_EQ(fileList->palette().color(QPalette::Base), QColor(192, 192, 192));
 
     const QStringList filters = list->OpenDialog()->nameFilters();
     ASSERT_EQ(filters.size(), 6);

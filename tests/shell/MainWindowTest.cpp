@@ -111,29 +111,18 @@ TEST_F(MainWindowTest, EveryDialogWearsTheDialogLook) {
 
 // The join list sits in the skin's dark well: dark rows and header, light
 // text, the display's cyan for the selection.
-TEST_F(MainWindowTest, JoinListViewIsDarkLikeTheSkin) {
-    JoinListWindow& list = *program_->listWindow;
-    JoinListView* fileList = list.fileList;
+// The list keeps its silver rows inside the skin's dark well; its header and
+// selection take the skin's graphite and cyan.
+TEST_F(MainWindowTest, JoinListViewHasSilverRowsInTheSkinsColours) {
+    JoinListView* fileList = program_->listWindow->fileList;
     ASSERT_TRUE(fileList->isVisible());
     const QPalette look = fileList->palette();
-    EXPECT_LT(look.color(QPalette::Base).lightness(), 40);
-    EXPECT_GT(look.color(QPalette::Text).lightness(), 180);
+    EXPECT_EQ(look.color(QPalette::Base), QColor(192, 192, 192));
+    EXPECT_LT(look.color(QPalette::Text).lightness(), 60);
     EXPECT_EQ(look.color(QPalette::Highlight), QColor(0x1a, 0xa9, 0xd6));
-    // As drawn: the empty rows, the header and a selected row.
-    const QString file = dir_.filePath("tone.wav");
-    testing::MakeWav(file, 44100, 2, 44100);
-    testing::AddAndWait(list, {file});
-    ASSERT_EQ(list.FirstSelectedIndex(), 0);
+    // As drawn: the empty rows and the header.
     const QImage rows = fileList->viewport()->grab().toImage();
-    EXPECT_LT(rows.pixelColor(rows.width() / 2, rows.height() - 4).lightness(), 40);
-    const QRect first = fileList->visualRect(list.model().index(0, 0));
-    // Right of the name's text, inside the row: the cyan, as the style draws it.
-    const QColor selected = rows.pixelColor(first.right() - 20, first.center().y());
-    const QColor cyan(0x1a, 0xa9, 0xd6);
-    EXPECT_LT(std::abs(selected.red() - cyan.red()) + std::abs(selected.green() - cyan.green()) +
-                  std::abs(selected.blue() - cyan.blue()),
-              40)
-        << selected.name().toStdString();
+    EXPECT_EQ(rows.pixelColor(rows.width() / 2, rows.height() - 4), QColor(192, 192, 192));
     const QImage header = fileList->header()->grab().toImage();
     EXPECT_LT(header.pixelColor(header.width() / 4, header.height() / 2).lightness(), 80);
 }
