@@ -192,8 +192,7 @@ private:
     void CompleteFirstShow();
     // What the skin's commands see now.
     SkinCommandState CommandState() const;
-    // Copies the engine's phases into the state the join list and the
-    // schedule still read.
+    // Copies the engine's phases into the state the join list still reads.
     void MirrorPhases();
     // The list window's join engine, once wired.
     JoinEngine* joinEngine() const;

@@ -5,10 +5,10 @@
 
 namespace varnelo {
 
-// What the join list and the schedule read of the take's and the playback's
-// phases, kept by the main window as copies of the engine's (AudioEngine owns
-// them). The join's phase is the join engine's (JoinEngine), whether the list
-// window is shown the window's own. GUI thread only.
+// What the join list reads of the take's and the playback's phases, kept by
+// the main window as copies of the engine's (AudioEngine owns them). The
+// join's phase is the join engine's (JoinEngine), whether the list window is
+// shown the window's own. GUI thread only.
 struct EngineState {
     // recording and playback state machines
     bool RecordingActive = false;
