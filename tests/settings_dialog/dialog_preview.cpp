@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     SettingsDialog settingsDialog(settings, fileWrite, sourceDialog, scheduleDialog);
     OutputFolderDialog folderDialog(settings, settingsDialog);
     settingsDialog.SetOutputFolderDialog(&folderDialog);
-    testing::FillLikeShowSequence(sourceDialog, record, settings);
+    testing::FillLikeShowSequence(sourceDialog, mixer, settings);
 
     settingsDialog.move(0, 0);
     settingsDialog.show();
