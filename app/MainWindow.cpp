@@ -159,14 +159,12 @@ void MainWindow::RunShowSequence() {
     // 5. The lines of that device; the (last) active line is selected.
     const int n = sourceDialog.ListSources();
     // 6. Only the combo box shows the stored device.
-    sourceDialog.deviceBox->setCurrentIndex(
-        settings_.ReadInteger(QStringLiteral("rd"), QStringLiteral("rd"), n));
+    sourceDialog.deviceBox->setCurrentIndex(settings_.read(setting_keys::kShownDevice).value_or(n));
     // 7. Line 0 (no active line) selects none; the volume then reads 0.
     lineMixer->SelectLine(sourceDialog.lineBox->currentIndex() + 1);
     sourceDialog.ShowLineVolume();
     // 8.
-    windows_.settingsDialog->outputFolderEdit->setText(
-        settings_.Read(setting_keys::kOutputPath, DefaultOutputDirectory()));
+    windows_.settingsDialog->outputFolderEdit->setText(settings_.read(setting_keys::kOutputPath));
     //    The settings dialog then holds what is stored, as after a showing
     //    ("dir" takes the directory box's place), so the save a recording
     //    start runs on it keeps the user's settings instead of the form's
