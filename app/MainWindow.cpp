@@ -158,7 +158,7 @@ void MainWindow::RunShowSequence() {
     const auto show = qScopeGuard([this] { windows_.showSources(sources_); });
     const int n = SourceDialog::ReadSources(*lineMixer, sources_);
     // 6. Only the list shows the stored device.
-    sources_.deviceShown = settings_.ReadInteger(QStringLiteral("rd"), QStringLiteral("rd"), n);
+    sources_.deviceShown = settings_.read(setting_keys::kShownDevice).value_or(n);
     // 7. Line 0 (no active line) selects none; the volume then reads 0. It
     //    is shown, not written back.
     lineMixer->SelectLine(sources_.lineShown + 1);

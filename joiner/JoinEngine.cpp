@@ -103,7 +103,7 @@ void JoinEngine::joinFiles() {
         if (phase_ == JoinPhase::ChoosingOutput)
             setPhase(JoinPhase::Idle);
     });
-    const QString initialDir = settings_.Read(setting_keys::kOutputDir, DefaultOutputDirectory());
+    const QString initialDir = settings_.read(setting_keys::kOutputDir);
     // Only where the dialog starts: when it cannot be made, the dialog starts
     // elsewhere.
     if (!QFileInfo(initialDir).isDir())
