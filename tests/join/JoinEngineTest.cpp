@@ -473,7 +473,7 @@ TEST_F(JoinRig, AFullDiskEndsTheJoinWithOneMessageAndTheOutputSoFar) {
     list.Add(Source(kLong), "00:00:09");
     list.Add(Source(kWav16), "00:00:01");
     {
-        const FileSizeLimit limit(48 * 1024);
+        const FileSizeLimit limit(48L * 1024);
         Join();
     }
     ASSERT_EQ(errors.size(), 1);
