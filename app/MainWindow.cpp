@@ -24,7 +24,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTreeWidget>
@@ -102,12 +101,12 @@ void MainWindow::SetWindows(const ProgramWindows& windows) {
     powerOff_ = std::make_unique<LogindPowerOff>();
     shutdown_ = std::make_unique<ComputerShutdown>(*this, *powerOff_);
     trigger_ = std::make_unique<ScheduleTrigger>(*schedule_, *this, *shutdown_);
-    connect(windows_.listWindow, &JoinListWindow::WindowMouseDown, this,
-            &MainWindow::OnListWindowMouseDown);
-    connect(windows_.listWindow, &JoinListWindow::WindowMouseMove, this,
-            &MainWindow::OnListWindowMouseMove);
-    connect(windows_.listWindow, &JoinListWindow::WindowMouseUp, this,
-            &MainWindow::OnListWindowMouseUp);
+    connectGuarded(windows_.listWindow, &JoinListWindow::WindowMouseDown, this,
+                   &MainWindow::OnListWindowMouseDown);
+    connectGuarded(windows_.listWindow, &JoinListWindow::WindowMouseMove, this,
+                   &MainWindow::OnListWindowMouseMove);
+    connectGuarded(windows_.listWindow, &JoinListWindow::WindowMouseUp, this,
+                   &MainWindow::OnListWindowMouseUp);
 
     // Title bar drags follow the same rules as background drags: the main
     // window takes a list window it sits on along and snaps onto it; the
@@ -150,28 +149,23 @@ void MainWindow::CompleteFirstShow() {
 }
 
 void MainWindow::RunShowSequence() {
-    SourceDialog& sourceDialog = *windows_.sourceDialog;
-
     // 1. The settings object was made before the windows (every dialog holds
     //    it); it reads Varn.ini afresh on every access.
     // 2. The engine starts idle.
     // 4. Every device in turn; the last one stays selected.
     // 5. The lines of that device; the (last) active line is selected.
-    const int n = sourceDialog.ListSources();
-    // 6. Only the combo box shows the stored device.
-    sourceDialog.deviceBox->setCurrentIndex(
-        settings_.ReadInteger(QStringLiteral("rd"), QStringLiteral("rd"), n));
-    // 7. Line 0 (no active line) selects none; the volume then reads 0.
-    lineMixer->SelectLine(sourceDialog.lineBox->currentIndex() + 1);
-    sourceDialog.ShowLineVolume();
-    // 8.
-    windows_.settingsDialog->outputFolderEdit->setText(
-        settings_.Read(setting_keys::kOutputPath, DefaultOutputDirectory()));
-    //    The settings dialog then holds what is stored, as after a showing
-    //    ("dir" takes the directory box's place), so the save a recording
-    //    start runs on it keeps the user's settings instead of the form's
-    //    first values.
-    windows_.settingsDialog->LoadFromSettings();
+    //    The recording source window shows what was read, up to an error.
+    const auto show = qScopeGuard([this] { windows_.showSources(sources_); });
+    const int n = SourceDialog::ReadSources(*lineMixer, sources_);
+    // 6. Only the list shows the stored device.
+    sources_.deviceShown = settings_.ReadInteger(QStringLiteral("rd"), QStringLiteral("rd"), n);
+    // 7. Line 0 (no active line) selects none; the volume then reads 0. It
+    //    is shown, not written back.
+    lineMixer->SelectLine(sources_.lineShown + 1);
+    sources_.volume = lineMixer->LineVolume();
+    // 8. The settings dialog's directory box shows "dir" from the dialog's
+    //    making on (loaded from the settings file then, as at every showing),
+    //    so "path" put there first would never be seen.
     // 9. The play bar follows the playback from the start.
     // 10.
     spectrum->SetLineCount(17);
@@ -358,7 +352,7 @@ void MainWindow::FeedPlayerBlock() {
 // --- IEngineHost ---
 
 void MainWindow::SaveSettingsDialog() {
-    windows_.settingsDialog->Ok();
+    windows_.settingsDialog().Ok();
 }
 
 void MainWindow::addRecordingToJoinList(const QString& path) {
@@ -479,16 +473,17 @@ void MainWindow::ShowScheduleDialog() {
 }
 
 void MainWindow::ShowSourceDialog() {
-    windows_.sourceDialog->helpButton->setEnabled(true);
-    ShowModalAt(*windows_.sourceDialog, 114);
+    SourceDialog& sourceDialog = windows_.sourceDialog();
+    sourceDialog.helpButton->setEnabled(true);
+    ShowModalAt(sourceDialog, 114);
 }
 
 void MainWindow::ShowSettingsDialog() {
-    ShowModalAt(*windows_.settingsDialog, 27);
+    ShowModalAt(windows_.settingsDialog(), 27);
 }
 
 void MainWindow::ShowTagEditor() {
-    ShowModalAt(*windows_.tagEditor, 27);
+    ShowModalAt(windows_.tagEditor(), 27);
 }
 
 void MainWindow::OpenHelp() {

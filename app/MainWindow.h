@@ -7,6 +7,7 @@
 #include "audio/EngineState.h"
 #include "platform/skin/Skin.h"
 #include "schedule/ScheduleHost.h"
+#include "settings/SourceDialog.h"
 
 #include <QPoint>
 #include <QTimer>
@@ -32,12 +33,16 @@ class JoinListWindow;
 class ScheduleDialog;
 class SettingsDialog;
 
-// The other windows, created after the main window in this order. The
-// schedule dialog is the main window's, made when first opened.
+// The other windows, created after the main window; the recording source
+// window, the tag editor and the settings dialog are made when first asked
+// for, the schedule dialog (the main window's) when first opened.
 struct ProgramWindows {
-    SourceDialog* sourceDialog = nullptr;
-    TagEditor* tagEditor = nullptr;
-    SettingsDialog* settingsDialog = nullptr;
+    std::function<SourceDialog&()> sourceDialog;
+    // Hands what the start read from the line mixer to the recording source
+    // window, at once when it is already made.
+    std::function<void(const SourceList&)> showSources;
+    std::function<TagEditor&()> tagEditor;
+    std::function<SettingsDialog&()> settingsDialog;
     JoinListWindow* listWindow = nullptr;
 };
 
@@ -149,6 +154,9 @@ public:
     bool listDragIdle() const { return listDragIdle_; }
     bool skinControlPressed() const { return skinControlPressed_; }
     DisplayObjects& Display() { return display_; }
+    // What the show sequence read from the line mixer for the recording
+    // source window (what came before an error, when one stopped it).
+    const SourceList& Sources() const { return sources_; }
     bool ShowSequenceRan() const { return showSequenceRan_; }
     // Runs once the show sequence has completed.
     ScheduleTrigger& scheduleTrigger() { return *trigger_; }
@@ -206,6 +214,7 @@ private:
     QString skinPath_;
     EngineState state_;
     DisplayObjects display_;
+    SourceList sources_;
     ProgramWindows windows_;
     std::unique_ptr<AudioEngine> engine_;
     std::unique_ptr<IPowerOff> powerOff_;

@@ -262,7 +262,8 @@ void JoinEngine::handleEvent(JoinSourceEvent& event) {
         opened_ = true;
         length_ = event.length;
         setPhase(JoinPhase::Decoding);
-        showProgress(0);
+        if (phase_ == JoinPhase::Decoding) // not ended by a listener
+            showProgress(0);
         break;
     case JoinSourceEvent::Kind::Block:
         if (opening)

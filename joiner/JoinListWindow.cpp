@@ -116,7 +116,7 @@ void JoinListWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Restoring from the task bar is not a show of the window.
     if (!event->spontaneous())
-        ApplySkinAndDock();
+        catchErrors([this] { ApplySkinAndDock(); });
 }
 
 void JoinListWindow::ApplySkinAndDock() {

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QWindow>
@@ -96,24 +97,44 @@ int SourceDialog::exec() {
 }
 
 int SourceDialog::ListSources() {
-    deviceBox->clear();
-    lineBox->clear();
-    const int n = static_cast<int16_t>(mixer_.DeviceLastIndex());
+    SourceList list;
+    const auto show = qScopeGuard([&] { ShowLists(list); });
+    return ReadSources(mixer_, list);
+}
+
+int SourceDialog::ReadSources(ILineMixer& mixer, SourceList& list) {
+    list.devices.clear();
+    list.lines.clear();
+    list.deviceShown = -1;
+    list.lineShown = -1;
+    const int n = static_cast<int16_t>(mixer.DeviceLastIndex());
     for (int i = 0; i <= n; ++i) {
-        mixer_.SelectDevice(i);
-        deviceBox->addItem(mixer_.DeviceName());
+        mixer.SelectDevice(i);
+        list.devices << mixer.DeviceName();
     }
-    // The list must not pick its first item on its own.
-    const int m = static_cast<int16_t>(mixer_.DeviceLineCount());
-    int activeLine = -1;
+    const int m = static_cast<int16_t>(mixer.DeviceLineCount());
     for (int c = 1; c <= m; ++c) {
-        mixer_.SelectLine(c);
-        lineBox->addItem(mixer_.LineName());
-        if (mixer_.LineSelected())
-            activeLine = c - 1;
-        lineBox->setCurrentIndex(activeLine);
+        mixer.SelectLine(c);
+        list.lines << mixer.LineName();
+        if (mixer.LineSelected())
+            list.lineShown = c - 1;
     }
     return n;
+}
+
+void SourceDialog::ShowSources(const SourceList& list) {
+    ShowLists(list);
+    ShowVolume(list.volume);
+}
+
+void SourceDialog::ShowLists(const SourceList& list) {
+    deviceBox->clear();
+    lineBox->clear();
+    // The lists must not pick their first items on their own.
+    deviceBox->addItems(list.devices);
+    deviceBox->setCurrentIndex(list.deviceShown);
+    lineBox->addItems(list.lines);
+    lineBox->setCurrentIndex(list.lineShown);
 }
 
 // The lines of the recorder's last device as it has them now (a lost server
@@ -153,10 +174,14 @@ void SourceDialog::LineChosen(int index) {
 }
 
 void SourceDialog::ShowLineVolume() {
+    ShowVolume(mixer_.LineVolume());
+}
+
+void SourceDialog::ShowVolume(int volume) {
     // Written back, a shown volume would flatten the channels' balance and
     // cut a boost above the slider's range.
     const QSignalBlocker quiet(volumeSlider);
-    volumeSlider->setValue(mixer_.LineVolume());
+    volumeSlider->setValue(volume);
 }
 
 void SourceDialog::VolumeMoved(int position) {

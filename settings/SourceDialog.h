@@ -16,12 +16,23 @@ namespace varnelo {
 
 class ILineMixer;
 
+// What the recording source window shows of the line mixer: its devices, the
+// last device's input lines, the entry of each list shown selected (-1: none)
+// and the recording volume.
+struct SourceList {
+    QStringList devices;
+    int deviceShown = -1;
+    QStringList lines;
+    int lineShown = -1;
+    int volume = 0;
+};
+
 // The recording source window "Recording Source": the line mixer's devices
 // and input lines, the line that is recorded and its recording volume. Every
 // change acts on the mixer at once; nothing is stored and "Cancel" undoes
-// nothing. The main window fills the lists at start-up; an opening lists the
-// lines again when the mixer's have changed (a restarted sound server).
-// GUI thread only.
+// nothing. The program's start reads the lists from the mixer and the window
+// shows them; an opening lists the lines again when the mixer's have changed
+// (a restarted sound server). GUI thread only.
 class SourceDialog : public QDialog {
     Q_OBJECT
 public:
@@ -57,6 +68,13 @@ public:
     // one selected. Returns the last device's index (-1: none).
     int ListSources();
 
+    // Reads into `list` what ListSources shows, with the same calls on the
+    // mixer in the same order; what was read before an error stays in
+    // `list`. Returns the last device's index (-1: none).
+    static int ReadSources(ILineMixer& mixer, SourceList& list);
+    // Shows `list` in the lists and on the slider; nothing reaches the mixer.
+    void ShowSources(const SourceList& list);
+
 public slots:
     void LineChosen(int index);
     void VolumeMoved(int position);
@@ -72,6 +90,8 @@ protected:
 
 private:
     QStringList RecorderLines();
+    void ShowLists(const SourceList& list);
+    void ShowVolume(int volume);
 
     ILineMixer& mixer_;
 };

@@ -6,14 +6,22 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTimer>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace varnelo {
 
@@ -30,21 +38,50 @@ QString RuntimeDirectory() {
     return dir;
 }
 
-bool Send(QLocalSocket& socket, const QStringList& paths, int timeoutMs) {
+QString SystemError(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The socket's address; false when the path does not fit in one.
+bool AddressOf(const QString& path, sockaddr_un& address) {
+    const QByteArray name = QFile::encodeName(path);
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
+QByteArray Message(const QStringList& paths) {
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
     out << quint32(paths.size());
     for (const QString& path : paths)
         out << path;
-    socket.write(message);
-    while (socket.bytesToWrite() > 0)
-        if (!socket.waitForBytesWritten(timeoutMs))
+    return message;
+}
+
+// Writes all of `message` to the connected `socket` before `deadline`.
+bool Send(int socket, const QByteArray& message, const QDeadlineTimer& deadline) {
+    qsizetype sent = 0;
+    while (sent < message.size()) {
+        pollfd ready{socket, POLLOUT, 0};
+        const int waited = ::poll(&ready, 1, int(std::max<qint64>(0, deadline.remainingTime())));
+        if (waited < 0 && errno == EINTR)
+            continue;
+        if (waited <= 0)
             return false;
-    // The receiver reads the message once the connection ends.
-    socket.disconnectFromServer();
-    return socket.state() == QLocalSocket::UnconnectedState ||
-           socket.waitForDisconnected(timeoutMs);
+        const ssize_t n = ::send(socket, message.constData() + sent, size_t(message.size() - sent),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    return true;
 }
 } // namespace
 
@@ -57,8 +94,13 @@ SingleInstanceGuard::SingleInstanceGuard(const QString& key)
 }
 
 SingleInstanceGuard::~SingleInstanceGuard() {
-    if (server_)
-        server_->close();
+    while (!connections_.empty())
+        Close(connections_.back().get());
+    if (listener_ >= 0) {
+        delete listening_;
+        ::close(listener_);
+        QFile::remove(socketPath_);
+    }
 }
 
 bool SingleInstanceGuard::TryAcquire() {
@@ -87,41 +129,85 @@ bool SingleInstanceGuard::TryAcquire() {
 }
 
 void SingleInstanceGuard::Listen() {
-    if (server_ || !lock_->isLocked())
+    if (listener_ >= 0 || !lock_->isLocked())
         return;
-    // Holding the lock, a socket file left there belongs to a process that
-    // is gone.
-    QLocalServer::removeServer(socketPath_);
-    auto* server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    if (!server->listen(socketPath_)) {
-        const QString reason = server->errorString();
-        delete server;
+    const auto fail = [this](const QString& reason) {
         throw AppError(QStringLiteral("Files given to a later start of the program cannot be "
                                       "received (%1): %2")
                            .arg(socketPath_, reason));
+    };
+    sockaddr_un address;
+    if (!AddressOf(socketPath_, address))
+        fail(QStringLiteral("the path is too long for a socket"));
+    // Holding the lock, a socket file left there belongs to a process that
+    // is gone.
+    QFile::remove(socketPath_);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener < 0)
+        fail(SystemError(errno));
+    // Only the user may hand files over.
+    if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(listener, 16) != 0) {
+        const int error = errno;
+        ::close(listener);
+        fail(SystemError(error));
     }
-    server_ = server;
-    connect(server_, &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* socket = server_->nextPendingConnection()) {
-            connect(socket, &QLocalSocket::readyRead, this, [socket] {
-                if (socket->bytesAvailable() > kMaxMessageBytes)
-                    socket->abort();
-            });
-            connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-                Receive(socket);
-                socket->deleteLater();
-            });
-            if (socket->state() != QLocalSocket::ConnectedState) {
-                Receive(socket);
-                socket->deleteLater();
-            }
+    listener_ = listener;
+    listening_ = new QSocketNotifier(qintptr(listener_), QSocketNotifier::Read, this);
+    connect(listening_, &QSocketNotifier::activated, this, &SingleInstanceGuard::Accept);
+}
+
+void SingleInstanceGuard::Accept() {
+    for (;;) {
+        const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (socket < 0) {
+            if (errno == EINTR)
+                continue;
+            return; // nothing more waiting (or the later start gave up)
         }
+        auto connection = std::make_unique<Connection>();
+        connection->socket = socket;
+        connection->notifier = new QSocketNotifier(qintptr(socket), QSocketNotifier::Read, this);
+        Connection* raw = connection.get();
+        connections_.push_back(std::move(connection));
+        connect(raw->notifier, &QSocketNotifier::activated, this, [this, raw] { ReadFrom(raw); });
+        ReadFrom(raw);
+    }
+}
+
+void SingleInstanceGuard::ReadFrom(Connection* connection) {
+    char buffer[16 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(connection->socket, buffer, sizeof buffer);
+        if (n > 0) {
+            connection->message.append(buffer, n);
+            if (connection->message.size() > kMaxMessageBytes) {
+                Close(connection);
+                return;
+            }
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return; // the rest comes later
+        // The end of the connection ends the message; a broken one is dropped.
+        const QByteArray message = n == 0 ? connection->message : QByteArray();
+        Close(connection);
+        Receive(message);
+        return;
+    }
+}
+
+void SingleInstanceGuard::Close(Connection* connection) {
+    delete connection->notifier;
+    ::close(connection->socket);
+    std::erase_if(connections_, [connection](const std::unique_ptr<Connection>& c) {
+        return c.get() == connection;
     });
 }
 
-void SingleInstanceGuard::Receive(QLocalSocket* socket) {
-    const QByteArray message = socket->readAll();
+void SingleInstanceGuard::Receive(const QByteArray& message) {
     if (message.isEmpty())
         return;
     QDataStream in(message);
@@ -147,13 +233,23 @@ void SingleInstanceGuard::Receive(QLocalSocket* socket) {
 
 bool SingleInstanceGuard::HandOver(const QStringList& paths, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
+    sockaddr_un address;
+    if (!AddressOf(socketPath_, address))
+        return false;
+    const QByteArray message = Message(paths);
     // The socket appears when the running instance starts listening.
     QFileSystemWatcher watcher({QFileInfo(socketPath_).absolutePath()});
     for (;;) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath_);
-        if (socket.waitForConnected(int(deadline.remainingTime())))
-            return Send(socket, paths, int(std::max<qint64>(1, deadline.remainingTime())));
+        const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (socket < 0)
+            return false;
+        if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+            // The receiver reads the message once the connection ends.
+            const bool sent = Send(socket, message, deadline);
+            ::close(socket);
+            return sent;
+        }
+        ::close(socket);
         if (deadline.hasExpired())
             return false;
         QEventLoop wait;

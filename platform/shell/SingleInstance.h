@@ -4,10 +4,10 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <vector>
 
-class QLocalServer;
-class QLocalSocket;
 class QLockFile;
+class QSocketNotifier;
 
 namespace varnelo {
 
@@ -15,7 +15,10 @@ namespace varnelo {
 // user's runtime directory ($XDG_RUNTIME_DIR). The first process to take it
 // holds it until it ends; a lock left by a process that died is taken over.
 // The holder also listens on a local socket beside the lock, through which a
-// later start hands over the files it was given. GUI thread only.
+// later start hands over the files it was given: one connection, the list
+// written as a QDataStream, then the end of the connection. The socket is a
+// plain Unix domain socket, so the program's start does not load Qt's network
+// library and the many it brings. GUI thread only.
 class SingleInstanceGuard : public QObject {
     Q_OBJECT
 public:
@@ -46,12 +49,23 @@ signals:
     void PathsReceived(const QStringList& paths);
 
 private:
-    void Receive(QLocalSocket* socket);
+    // A later start's connection: what it sent so far.
+    struct Connection {
+        int socket = -1;
+        QSocketNotifier* notifier = nullptr;
+        QByteArray message;
+    };
+    void Accept();
+    void ReadFrom(Connection* connection);
+    void Close(Connection* connection);
+    void Receive(const QByteArray& message);
 
     QString path_;
     QString socketPath_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer* server_ = nullptr;
+    int listener_ = -1;
+    QSocketNotifier* listening_ = nullptr;
+    std::vector<std::unique_ptr<Connection>> connections_;
 };
 
 } // namespace varnelo

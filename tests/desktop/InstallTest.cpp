@@ -240,10 +240,9 @@ TEST_F(Package, IsNamedAndDescribedAsDebianExpects) {
 
 TEST_F(Package, DependsOnWhatTheProgramLinksAndLoads) {
     const QString depends = Field("Depends");
-    for (const char* package :
-         {"libqt6widgets6", "libqt6svg6", "libqt6network6", "libpulse0", "libavformat",
-          "libavcodec", "libswresample", "libvorbisenc2", "libogg0", "libtag1v5", "zlib1g",
-          "qt6-qpa-plugins", "fonts-dejavu-core"})
+    for (const char* package : {"libqt6widgets6", "libqt6svg6", "libpulse0", "libavformat",
+                                "libavcodec", "libswresample", "libvorbisenc2", "libogg0",
+                                "libtag1v5", "zlib1g", "qt6-qpa-plugins", "fonts-dejavu-core"})
         EXPECT_TRUE(depends.contains(QLatin1String(package)))
             << package << " missing from: " << depends.toStdString();
     EXPECT_TRUE(Field("Recommends").contains("pulseaudio | pipewire-pulse"));

@@ -1,117 +1,134 @@
 #pragma once
 
-// Test doubles of the line mixer, the recorder, the file components and the player that
-// write every call into one shared log, so the order of the main window's
-// calls across components can be checked. A call named in `failAt` throws.
+// Test doubles of the line mixer, the recorder, the file components and the player that keep
+// what the program did to them: the mixer its devices' lines (names, volumes, which one
+// records) and the device and line it has selected, the recorder whether it captures, the file
+// components the files they were asked to create or open. A call named in the shared
+// `FailPoint` throws, as a failing sound server's would.
 #include "app/AudioComponentSet.h"
 #include "platform/core/AppError.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
+#include <map>
 #include <memory>
 
 namespace varnelo::test {
 
-struct CallLog {
-    QStringList calls;
-    QString failAt; // a call text, e.g. "LineName" or "reader.CloseFile"
+struct FailPoint {
+    QString call; // e.g. "LineName"; empty: nothing fails
 
-    void Add(const QString& call) {
-        calls << call;
-        if (call == failAt)
+    void Pass(const char* name) const {
+        if (call == QLatin1String(name))
             throw AppError(QStringLiteral("%1 failed").arg(call));
     }
 };
 
 struct FakeLine {
     QString name;
-    bool selected = false;
+    bool selected = false; // the line that records
     int volume = 0;
+
+    bool operator==(const FakeLine&) const = default;
 };
 
-// A line mixer with devices whose lines are all those of `lines`.
-class LoggingLineMixer : public ILineMixer {
+// A line mixer whose devices 0..deviceLastIndex-1 have one line each ("Line of device i") and
+// whose last device has `lines`; with no device selected the mixer works on the last device's
+// lines (the server's default source). Line numbers count from 1; 0 selects none.
+class FakeLineMixer : public ILineMixer {
 public:
-    LoggingLineMixer(CallLog& log, int deviceLastIndex, QList<FakeLine> lines)
-        : log_(log), deviceLastIndex_(deviceLastIndex), lines_(std::move(lines)) {}
+    FakeLineMixer(const FailPoint& fail, int deviceLastIndex, QList<FakeLine> lines)
+        : fail_(fail), deviceLastIndex_(deviceLastIndex) {
+        for (int i = 0; i < static_cast<int16_t>(deviceLastIndex); ++i)
+            lines_[i] = {{QStringLiteral("Line of device %1").arg(i), false, 50 + i}};
+        lines_[LastDevice()] = std::move(lines);
+    }
 
     int DeviceLastIndex() override {
-        log_.Add(QStringLiteral("DeviceLastIndex"));
+        fail_.Pass("DeviceLastIndex");
         return deviceLastIndex_;
     }
     void SelectDevice(int index) override {
-        log_.Add(QStringLiteral("SelectDevice(%1)").arg(index));
+        fail_.Pass("SelectDevice");
         device_ = index;
     }
     QString DeviceName() override {
-        log_.Add(QStringLiteral("DeviceName"));
+        fail_.Pass("DeviceName");
         return QStringLiteral("Device %1").arg(device_);
     }
     int DeviceLineCount() override {
-        log_.Add(QStringLiteral("DeviceLineCount"));
-        return static_cast<int>(lines_.size());
+        fail_.Pass("DeviceLineCount");
+        return static_cast<int>(DeviceLines().size());
     }
     void SelectLine(int line) override {
-        log_.Add(QStringLiteral("SelectLine(%1)").arg(line));
+        fail_.Pass("SelectLine");
         line_ = line;
     }
     QString LineName() override {
-        log_.Add(QStringLiteral("LineName"));
+        fail_.Pass("LineName");
         return Line() ? Line()->name : QString();
     }
     bool LineSelected() override {
-        log_.Add(QStringLiteral("LineSelected"));
+        fail_.Pass("LineSelected");
         return Line() && Line()->selected;
     }
     void SetLineSelected(bool selected) override {
-        log_.Add(QStringLiteral("SetLineSelected(%1)").arg(selected));
+        fail_.Pass("SetLineSelected");
+        if (Line())
+            Line()->selected = selected;
     }
     int LineVolume() override {
-        log_.Add(QStringLiteral("LineVolume"));
+        fail_.Pass("LineVolume");
         return Line() ? Line()->volume : 0;
     }
     void SetLineVolume(int volume) override {
-        log_.Add(QStringLiteral("SetLineVolume(%1)").arg(volume));
+        fail_.Pass("SetLineVolume");
+        if (Line())
+            Line()->volume = volume;
     }
 
-    int device_ = -1;
+    // What the sound server holds now.
+    int device() const { return device_; }
+    int line() const { return line_; }
+    const std::map<int, QList<FakeLine>>& lines() const { return lines_; }
 
 private:
-    const FakeLine* Line() const {
-        return line_ >= 1 && line_ <= lines_.size() ? &lines_[line_ - 1] : nullptr;
+    int LastDevice() const { return static_cast<int16_t>(deviceLastIndex_); }
+    QList<FakeLine>& DeviceLines() { return lines_[device_ < 0 ? LastDevice() : device_]; }
+    FakeLine* Line() {
+        QList<FakeLine>& lines = DeviceLines();
+        return line_ >= 1 && line_ <= lines.size() ? &lines[line_ - 1] : nullptr;
     }
-    CallLog& log_;
+
+    const FailPoint& fail_;
     int deviceLastIndex_;
-    QList<FakeLine> lines_;
+    std::map<int, QList<FakeLine>> lines_;
+    int device_ = -1;
     int line_ = 0;
 };
 
-// A capture that records nothing.
-class LoggingRecorder : public IRecorder {
+// A capture that delivers nothing; it tells whether it was started.
+class FakeRecorder : public IRecorder {
 public:
-    explicit LoggingRecorder(CallLog& log) : log_(log) {}
-
-    void SetRecordFormat(int, int) override { log_.Add(QStringLiteral("SetRecordFormat")); }
+    void SetRecordFormat(int, int) override {}
     int64_t MsToSamples(int64_t ms) override { return ms * 44100 / 1000; }
     int64_t SamplesToMs(int64_t samples) override { return samples * 1000 / 44100; }
-    void SetBlockSize(int) override { log_.Add(QStringLiteral("SetBlockSize")); }
-    void StartRecord() override { log_.Add(QStringLiteral("StartRecord")); }
-    void StopRecord() override { log_.Add(QStringLiteral("StopRecord")); }
-    void FlushRecord() override { log_.Add(QStringLiteral("FlushRecord")); }
+    void SetBlockSize(int) override {}
+    void StartRecord() override { capturing = true; }
+    void StopRecord() override { capturing = false; }
+    void FlushRecord() override {}
     SampleArray GetRecordArray() override { return {}; }
 
-private:
-    CallLog& log_;
+    bool capturing = false;
 };
 
-// File components that log their calls under their component name.
-class LoggingReader : public IAudioReader {
+// File components that keep the paths they were asked to open or create.
+class FakeReader : public IAudioReader {
 public:
-    LoggingReader(CallLog& log, QString name) : log_(log), name_(std::move(name)) {}
-
-    void OpenFile(const QString&) override { Unused("OpenFile"); }
+    void OpenFile(const QString& path) override { opened << path; }
     bool IsOpen() const override { return false; }
-    void CloseFile() override { log_.Add(name_ + QStringLiteral(".CloseFile")); }
+    void CloseFile() override {}
     int64_t Length() const override { return 0; }
     int64_t Duration() const override { return 0; }
     int FileSampleRate() const override { return 44100; }
@@ -122,33 +139,25 @@ public:
     void Seek(int64_t) override {}
     SampleArray ReadArray(int) override { return {}; }
 
-private:
-    void Unused(const char* call) { log_.Add(name_ + QLatin1Char('.') + QLatin1String(call)); }
-    CallLog& log_;
-    QString name_;
+    QStringList opened;
 };
 
-class LoggingWriter : public IAudioWriter {
+class FakeWriter : public IAudioWriter {
 public:
-    LoggingWriter(CallLog& log, QString name) : log_(log), name_(std::move(name)) {}
-
-    void SetOggParams(int, int, int, int, int, int) override { Unused("SetOggParams"); }
+    void SetOggParams(int, int, int, int, int, int) override {}
     bool CheckOggFormat(int, int, int, int, int) override { return true; }
-    void SetWaveFormat(int, int, int, int) override { Unused("SetWaveFormat"); }
-    void SetInputFormat(int, int) override { Unused("SetInputFormat"); }
+    void SetWaveFormat(int, int, int, int) override {}
+    void SetInputFormat(int, int) override {}
     int SampleRate() const override { return 44100; }
     int Channels() const override { return 2; }
-    void SetComments(const FileComments&) override { Unused("SetComments"); }
-    void CreateNewFile(const QString&) override { Unused("CreateNewFile"); }
+    void SetComments(const FileComments&) override {}
+    void CreateNewFile(const QString& path) override { created << path; }
     bool IsOpen() const override { return false; }
-    void WriteArray(const SampleArray&) override { Unused("WriteArray"); }
-    void AddChapter(int64_t, const QString&) override { Unused("AddChapter"); }
-    void CloseFile() override { log_.Add(name_ + QStringLiteral(".CloseFile")); }
+    void WriteArray(const SampleArray&) override {}
+    void AddChapter(int64_t, const QString&) override {}
+    void CloseFile() override {}
 
-private:
-    void Unused(const char* call) { log_.Add(name_ + QLatin1Char('.') + QLatin1String(call)); }
-    CallLog& log_;
-    QString name_;
+    QStringList created;
 };
 
 class SilentPlayer : public IPlayer {

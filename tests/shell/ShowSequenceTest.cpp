@@ -1,9 +1,11 @@
-// The main window's show sequence: the order of its calls on the recorder and
-// the file components, what it leaves in the dialogs and on the skin, and
-// where an error stops it.
+// The program's start as the user meets it: the windows that appear and their order, the skin
+// on them, the recording source window's lists and volume, the settings dialog's fields when it
+// is opened, what the sound server and the settings file are left with, and what an error at
+// each step of the start leaves.
 #include "FakeComponents.h"
 
 #include "MessageBoxCapture.h"
+#include "QStringPrinting.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "audio/AudioEngine.h"
@@ -11,26 +13,47 @@
 #include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/audio/visual/SpectrumDisplay.h"
+#include "platform/skin/SkinItem.h"
+#include "platform/skin/SkinSurface.h"
 #include "settings/SettingsDialog.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SourceDialog.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace varnelo::test {
 namespace {
 
 const QString kSkin = QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll");
+
+// The captions of the top-level windows in the order they first appear on screen.
+class ShownWindows : public QObject {
+public:
+    ShownWindows() { qApp->installEventFilter(this); }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+    QStringList captions;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Show && widget && widget->isWindow() &&
+            !captions.contains(widget->windowTitle()))
+            captions << widget->windowTitle();
+        return false;
+    }
+};
 
 class ShowSequence : public ::testing::Test {
 protected:
@@ -40,90 +63,183 @@ protected:
     }
     void TearDown() override { program_.reset(); }
 
-    // Builds every window on the logging fakes, then shows the main window
-    // and waits for its show sequence to end; returns whether it completed.
+    // Starts the program on the fakes: every window, then the main window shown until its show
+    // sequence ends; returns whether it completed.
     bool Run(int deviceLastIndex, QList<FakeLine> lines, const QString& skin = kSkin) {
         AudioComponentSet set;
-        auto mixer = std::make_unique<LoggingLineMixer>(log_, deviceLastIndex, std::move(lines));
+        auto mixer = std::make_unique<FakeLineMixer>(fail_, deviceLastIndex, std::move(lines));
         mixer_ = mixer.get();
         set.lineMixer = std::move(mixer);
-        set.recorder = std::make_unique<LoggingRecorder>(log_);
+        auto recorder = std::make_unique<FakeRecorder>();
+        recorder_ = recorder.get();
+        set.recorder = std::move(recorder);
         set.player = std::make_unique<SilentPlayer>();
-        set.writer = std::make_unique<LoggingWriter>(log_, QStringLiteral("writer"));
-        set.reader = std::make_unique<LoggingReader>(log_, QStringLiteral("reader"));
+        auto writer = std::make_unique<FakeWriter>();
+        writer_ = writer.get();
+        set.writer = std::move(writer);
+        auto reader = std::make_unique<FakeReader>();
+        reader_ = reader.get();
+        set.reader = std::move(reader);
         set.audioInfo = CreateAudioInformation();
+        soundServerBefore_ = mixer_->lines();
+        settingsBefore_ = SettingsBytes();
         program_ = std::make_unique<Program>(*settings_, std::move(set), skin);
-        log_.calls.clear(); // only what the show sequence does
-        // Values the show sequence replaces, so its steps can be told apart
-        // from the windows' own defaults.
-        program_->settingsDialog->outputFolderEdit->setText(QStringLiteral("(not set)"));
+        // A value the start replaces, so its doing can be told from the display's own.
         Main().spectrum->SetLineCount(5);
+        if (beforeShow_)
+            beforeShow_();
         QSignalSpy ended(program_->mainWindow.get(), &MainWindow::ShowSequenceEnded);
         program_->mainWindow->show();
         EXPECT_TRUE(ended.wait(10000));
         return !ended.isEmpty() && ended.first().first().toBool();
     }
 
+    QByteArray SettingsBytes() const {
+        QFile file(settings_->path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Opens a dialog with the skin's command `command`, as a click on its button does, and hands
+    // the window that shows modally to `look` before it is closed.
+    template <class Dialog>
+    void Open(const char* command, const std::function<void(Dialog&)>& look) {
+        bool looked = false;
+        QTimer::singleShot(0, &Main(), [&] {
+            auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+            looked = dialog != nullptr;
+            if (!dialog)
+                return;
+            look(*dialog);
+            dialog->reject();
+        });
+        ISkinObject* object =
+            Main().skin.GetSkinObject(&Main())->FindObject(QLatin1String(command));
+        ASSERT_NE(object, nullptr) << command;
+        Main().OnSkinClick(object);
+        EXPECT_TRUE(looked) << command << " showed no window of that kind";
+    }
+
     MainWindow& Main() { return *program_->mainWindow; }
     SourceDialog& Dev() { return *program_->sourceDialog; }
     QComboBox& Devices() { return *Dev().deviceBox; }
     QComboBox& Lines() { return *Dev().lineBox; }
+    static QStringList Items(const QComboBox& box) {
+        QStringList items;
+        for (int i = 0; i < box.count(); ++i)
+            items << box.itemText(i);
+        return items;
+    }
+    static SkinSurface* SurfaceOf(QWidget& window) {
+        return window.findChild<SkinSurface*>(QString(), Qt::FindDirectChildrenOnly);
+    }
+
+    // Moves the recording source window's volume slider as the user's drag does.
+    void DragVolumeTo(int value) {
+        Dev().volumeSlider->setSliderDown(true);
+        Dev().volumeSlider->setValue(value);
+        Dev().volumeSlider->setSliderDown(false);
+    }
 
     QTemporaryDir dir_;
     std::unique_ptr<SettingsFile> settings_;
-    CallLog log_;
-    LoggingLineMixer* mixer_ = nullptr;
+    std::function<void()> beforeShow_; // runs between the windows' making and the show
+    FailPoint fail_;
+    FakeLineMixer* mixer_ = nullptr;
+    FakeRecorder* recorder_ = nullptr;
+    FakeWriter* writer_ = nullptr;
+    FakeReader* reader_ = nullptr;
+    std::map<int, QList<FakeLine>> soundServerBefore_;
+    QByteArray settingsBefore_;
     std::unique_ptr<Program> program_;
     testing::MessageBoxCapture boxCapture_;
     QStringList& boxes_ = boxCapture_.texts;
 };
 
-TEST_F(ShowSequence, CallsTheComponentsInOrderAndFillsTheSourceDialog) {
+TEST_F(ShowSequence, ListsEveryDeviceAndTheLastDevicesLinesWithTheActiveLinesVolume) {
     ASSERT_TRUE(
         Run(1, {{"Mic", false, 1000}, {"Monitor of Out", true, 30000}, {"Line", false, 5}}));
-    const QStringList expected{"DeviceLastIndex", "SelectDevice(0)", "DeviceName",
-                               "SelectDevice(1)", "DeviceName", "DeviceLineCount", "SelectLine(1)",
-                               "LineName", "LineSelected", "SelectLine(2)", "LineName",
-                               "LineSelected", "SelectLine(3)", "LineName", "LineSelected",
-                               // step 7: the active line and its volume, shown on the
-                               // slider but not written back
-                               "SelectLine(2)", "LineVolume"};
-    EXPECT_EQ(log_.calls, expected);
-    EXPECT_EQ(mixer_->device_, 1); // the last device stays selected
-    EXPECT_EQ(Devices().count(), 2);
-    EXPECT_EQ(Devices().itemText(1), "Device 1");
+    EXPECT_EQ(Items(Devices()), QStringList({"Device 0", "Device 1"}));
     EXPECT_EQ(Devices().currentIndex(), 1); // [rd] "rd" defaults to the last device
-    EXPECT_EQ(Lines().count(), 3);
+    // The lines of the device the recorder is left on, the active one chosen.
+    EXPECT_EQ(mixer_->device(), 1);
+    EXPECT_EQ(Items(Lines()), QStringList({"Mic", "Monitor of Out", "Line"}));
     EXPECT_EQ(Lines().currentIndex(), 1);
     EXPECT_EQ(Dev().volumeSlider->value(), 30000);
+    // Shown, not written back: the sound server's lines are as they were.
+    EXPECT_EQ(mixer_->lines(), soundServerBefore_);
+    // The recorder is left on the line shown: the slider sets that line's volume.
+    DragVolumeTo(12345);
+    std::map<int, QList<FakeLine>> expected = soundServerBefore_;
+    expected[1][1].volume = 12345;
+    EXPECT_EQ(mixer_->lines(), expected);
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
-TEST_F(ShowSequence, LeavesTheWindowsReadyAndIdle) {
+// A recording source window asked for before the start has read the mixer shows the lists too.
+TEST_F(ShowSequence, ASourceWindowMadeBeforeTheListsShowsThemOnceRead) {
+    beforeShow_ = [this] { EXPECT_EQ(Devices().count(), 0); };
+    ASSERT_TRUE(Run(1, {{"Mic", false, 1000}, {"Monitor of Out", true, 30000}}));
+    EXPECT_EQ(Items(Devices()), QStringList({"Device 0", "Device 1"}));
+    EXPECT_EQ(Devices().currentIndex(), 1);
+    EXPECT_EQ(Items(Lines()), QStringList({"Mic", "Monitor of Out"}));
+    EXPECT_EQ(Lines().currentIndex(), 1);
+    EXPECT_EQ(Dev().volumeSlider->value(), 30000);
+}
+
+TEST_F(ShowSequence, ShowsTheSkinnedMainWindowThenTheDockedListAndNothingRuns) {
+    ShownWindows shown;
     ASSERT_TRUE(Run(0, {{"Mic", true, 100}}));
-    EXPECT_EQ(program_->settingsDialog->outputFolderEdit->text(), DefaultOutputDirectory());
-    EXPECT_TRUE(DefaultOutputDirectory().endsWith("/Ro Dezirevu"));
-    EXPECT_EQ(Main().spectrum->LineCount(), 17);
+    // Every dialog stays hidden until its command.
+    EXPECT_EQ(shown.captions, QStringList({"Varnelo", "List"}));
+    EXPECT_EQ(Main().windowTitle(), "Varnelo");
+
+    SkinSurface* mainSurface = SurfaceOf(Main());
+    ASSERT_NE(mainSurface, nullptr);
+    ASSERT_NE(mainSurface->form(), nullptr);
+    EXPECT_EQ(mainSurface->form()->name(), "ve3zod");
+    EXPECT_TRUE(mainSurface->isVisible());
+    // The play bar rests at its start, greyed until a playback.
+    SkinItem* playBar = mainSurface->form()->find("play_bar");
+    ASSERT_NE(playBar, nullptr);
+    EXPECT_EQ(playBar->GetPosition(), 0);
+    EXPECT_FALSE(playBar->enabled());
+    for (const char* name : {"s_time", "s_sizeson", "s_filename", "s_mono"}) {
+        SkinItem* item = mainSurface->form()->find(QLatin1String(name));
+        ASSERT_NE(item, nullptr) << name;
+        EXPECT_TRUE(item->enabled()) << name;
+    }
+    // The level display waits hidden, with its 17 bars, for a recording or playback.
     EXPECT_FALSE(Main().spectrum->IsVisible());
+    EXPECT_EQ(Main().spectrum->LineCount(), 17);
     EXPECT_EQ(Main().spectrum->geometry(), QRect(216, 71, 115, 81));
-    const DisplayObjects& display = Main().Display();
-    for (const BoundObject* bound : {&display.s_time, &display.play_bar, &display.s_sizeson,
-                                     &display.s_filename, &display.s_mono})
-        EXPECT_NE(bound->object, nullptr);
-    ASSERT_NE(display.play_bar.slider, nullptr);
-    EXPECT_EQ(display.play_bar.slider->GetPosition(), 0);
-    EXPECT_EQ(display.play_bar.label, nullptr);
-    EXPECT_NE(display.s_time.label, nullptr);
-    EXPECT_TRUE(Main().Engine().playBarFollows());
-    EXPECT_EQ(Main().Phases().takePhase(), TakePhase::Idle);
-    EXPECT_EQ(Main().Phases().playbackPhase(), PlaybackPhase::Idle);
-    // The join list is shown, docked under the main window.
+
+    // The join list is shown, skinned and docked under the main window.
     JoinListWindow& list = *program_->listWindow;
     EXPECT_TRUE(list.isVisible());
+    EXPECT_EQ(list.windowTitle(), "List");
+    ASSERT_NE(SurfaceOf(list), nullptr);
+    ASSERT_NE(SurfaceOf(list)->form(), nullptr);
+    EXPECT_EQ(SurfaceOf(list)->form()->name(), "listwin");
     EXPECT_TRUE(list.shown());
     EXPECT_EQ(list.geometry().top(), Main().geometry().bottom() + 1);
     EXPECT_EQ(list.geometry().left(), Main().geometry().left());
-    EXPECT_EQ(Main().windowTitle(), "Varnelo");
+
+    // Nothing records, plays or is written: no capture, no file, the settings file untouched.
+    EXPECT_EQ(Main().Phases().takePhase(), TakePhase::Idle);
+    EXPECT_EQ(Main().Phases().playbackPhase(), PlaybackPhase::Idle);
+    EXPECT_TRUE(Main().Engine().playBarFollows());
+    EXPECT_FALSE(recorder_->capturing);
+    EXPECT_TRUE(writer_->created.isEmpty());
+    EXPECT_TRUE(reader_->opened.isEmpty());
+    EXPECT_EQ(SettingsBytes(), settingsBefore_);
+    EXPECT_EQ(mixer_->lines(), soundServerBefore_);
+
+    // Nothing stored: the settings dialog offers the default recordings' directory.
+    Open<SettingsDialog>("set", [](SettingsDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Settings");
+        EXPECT_EQ(dialog.outputFolderEdit->text(), DefaultOutputDirectory());
+    });
+    EXPECT_TRUE(DefaultOutputDirectory().endsWith("/Ro Dezirevu"));
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
@@ -132,17 +248,26 @@ TEST_F(ShowSequence, StoredDeviceAndOutputDirectoryAreShown) {
     settings_->WriteString("output", "dir", "/srv/music");
     settings_->WriteInteger("rd", "rd", 0);
     ASSERT_TRUE(Run(2, {{"Mic", true, 7}}));
-    // The recordings' directory, which the dialog's loading puts over the
-    // folder last chosen in the directory dialog.
-    EXPECT_EQ(program_->settingsDialog->outputFolderEdit->text(), "/srv/music");
-    EXPECT_EQ(Devices().currentIndex(), 0); // only the combo shows it
-    EXPECT_EQ(mixer_->device_, 2);
+    EXPECT_EQ(Devices().currentIndex(), 0); // only the list shows the stored device
+    EXPECT_EQ(mixer_->device(), 2);
+    EXPECT_EQ(Items(Lines()), QStringList({"Mic"}));
+    // The recordings' directory, over the folder last chosen in the directory dialog.
+    Open<SettingsDialog>("set", [](SettingsDialog& dialog) {
+        EXPECT_EQ(dialog.outputFolderEdit->text(), "/srv/music");
+    });
+    // As opened by its command the recording source window shows the same.
+    Open<SourceDialog>("scource", [](SourceDialog& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Recording Source");
+        EXPECT_EQ(dialog.deviceBox->currentIndex(), 0);
+        EXPECT_EQ(dialog.lineBox->currentText(), "Mic");
+        EXPECT_EQ(dialog.volumeSlider->value(), 7);
+    });
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
-// The settings dialog holds what is stored from the start, as its showing
-// would load it ("dir" over "path" in the directory box), so the save that a
-// recording start runs on it, unseen, rewrites nothing.
-TEST_F(ShowSequence, LoadsTheSettingsDialogSoARecordingStartKeepsTheStoredSettings) {
+// Settings stored before a restart are what a recording start saves afterwards, the settings
+// dialog never opened ("dir" over "path" in the directory box): the file keeps every byte.
+TEST_F(ShowSequence, ARecordingStartAfterARestartKeepsTheStoredSettings) {
     const std::pair<const char*, const char*> fileKeys[] = {
         {"enlength", "1"}, {"rbtime", "1"},  {"rbtimee", "1"}, {"timet", "30"},
         {"time", "1"},     {"limit_s", "0"}, {"limit_n", "1"}};
@@ -161,24 +286,24 @@ TEST_F(ShowSequence, LoadsTheSettingsDialogSoARecordingStartKeepsTheStoredSettin
         {"min bitrate", "3"}, {"enable quality", "0"}, {"quality", "450"}};
     for (const auto& [key, value] : oggKeys)
         settings_->WriteString("ogg", key, value);
-    QFile file(settings_->path());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray stored = file.readAll();
-    file.close();
+    const QByteArray stored = SettingsBytes();
 
     ASSERT_TRUE(Run(0, {{"Mic", true, 100}}));
-    const SettingsDialog& s = *program_->settingsDialog;
-    EXPECT_EQ(s.mainNameEdit->text(), "Mine");
-    EXPECT_TRUE(s.customNameOption->isChecked());
-    EXPECT_EQ(s.outputFolderEdit->text(), "/srv/music");
-    EXPECT_EQ(s.channelsBox->currentIndex(), 0);
-    EXPECT_EQ(s.frequencyBox->currentIndex(), 5);
-    EXPECT_FALSE(s.qualityEnabledBox->isChecked());
-    EXPECT_EQ(s.limitSecondsEdit->text(), "30");
-
+    EXPECT_EQ(SettingsBytes(), stored);
     Main().SaveSettingsDialog(); // what a recording start runs first
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), stored);
+    EXPECT_EQ(SettingsBytes(), stored);
+
+    // Opened afterwards, the dialog shows what is stored.
+    Open<SettingsDialog>("set", [](SettingsDialog& s) {
+        EXPECT_EQ(s.mainNameEdit->text(), "Mine");
+        EXPECT_TRUE(s.customNameOption->isChecked());
+        EXPECT_EQ(s.outputFolderEdit->text(), "/srv/music");
+        EXPECT_EQ(s.channelsBox->currentIndex(), 0);
+        EXPECT_EQ(s.frequencyBox->currentIndex(), 5);
+        EXPECT_FALSE(s.qualityEnabledBox->isChecked());
+        EXPECT_EQ(s.limitSecondsEdit->text(), "30");
+    });
+    EXPECT_EQ(SettingsBytes(), stored);
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
@@ -186,103 +311,128 @@ struct LineCase {
     const char* what;
     int deviceLastIndex;
     QList<FakeLine> lines;
-    int devices;        // items of the device list
-    int deviceShown;    // its selected index
-    int lineShown;      // the line list's selected index
-    QString selectLine; // step 7's call
-    int volume;         // the slider
+    int devices;     // items of the device list
+    int deviceShown; // its selected index
+    int lineShown;   // the line list's selected index
+    int lineInUse;   // the line the recorder is left on (1-based; 0: none), which the slider sets
+    int volume;      // the slider
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ShowSequenceLines : public ShowSequence, public ::testing::WithParamInterface<LineCase> {};
 
-TEST_P(ShowSequenceLines, FillsTheListsFromTheRecorder) {
+TEST_P(ShowSequenceLines, FillsTheListsFromTheSoundServer) {
     const LineCase& c = GetParam();
     ASSERT_TRUE(Run(c.deviceLastIndex, c.lines));
     EXPECT_EQ(Devices().count(), c.devices);
     EXPECT_EQ(Devices().currentIndex(), c.deviceShown);
-    EXPECT_EQ(Lines().count(), c.lines.size());
+    QStringList names;
+    for (const FakeLine& line : c.lines)
+        names << line.name;
+    EXPECT_EQ(Items(Lines()), names);
     EXPECT_EQ(Lines().currentIndex(), c.lineShown);
-    const qsizetype step7 = log_.calls.lastIndexOf(QRegularExpression(R"(SelectLine\(\d+\))"));
-    ASSERT_GE(step7, 0);
-    EXPECT_EQ(log_.calls[step7], c.selectLine);
     EXPECT_EQ(Dev().volumeSlider->value(), c.volume);
+    EXPECT_EQ(mixer_->lines(), soundServerBefore_);
+
+    DragVolumeTo(4242);
+    std::map<int, QList<FakeLine>> expected = soundServerBefore_;
+    if (c.lineInUse > 0)
+        expected[static_cast<int16_t>(c.deviceLastIndex)][c.lineInUse - 1].volume = 4242;
+    EXPECT_EQ(mixer_->lines(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ShowSequenceLines,
     ::testing::Values(
-        LineCase{"NoDevice", -1, {{"Mic", true, 9}}, 0, -1, 0, "SelectLine(1)", 9},
-        // DeviceLastIndex is taken as a signed 16-bit value.
-        LineCase{"NoDeviceAs16Bit", 0xFFFF, {{"Mic", true, 9}}, 0, -1, 0, "SelectLine(1)", 9},
-        LineCase{"NoLines", 0, {}, 1, 0, -1, "SelectLine(0)", 0},
-        LineCase{
-            "NoActiveLine", 0, {{"A", false, 5}, {"B", false, 6}}, 1, 0, -1, "SelectLine(0)", 0},
+        LineCase{"NoDevice", -1, {{"Mic", true, 9}}, 0, -1, 0, 1, 9},
+        // The last device's index is taken as a signed 16-bit value.
+        LineCase{"NoDeviceAs16Bit", 0xFFFF, {{"Mic", true, 9}}, 0, -1, 0, 1, 9},
+        LineCase{"NoLines", 0, {}, 1, 0, -1, 0, 0},
+        // No active line: none is in use, the volume reads 0 and the slider sets nothing.
+        LineCase{"NoActiveLine", 0, {{"A", false, 5}, {"B", false, 6}}, 1, 0, -1, 0, 0},
         LineCase{"LastActiveLineWins",
                  0,
                  {{"A", true, 5}, {"B", true, 6}, {"C", false, 7}},
                  1,
                  0,
                  1,
-                 "SelectLine(2)",
+                 2,
                  6},
-        LineCase{"ThreeDevices",
-                 2,
-                 {{"A", false, 5}, {"B", true, 60000}},
-                 3,
-                 2,
-                 1,
-                 "SelectLine(2)",
-                 60000}),
+        LineCase{"ThreeDevices", 2, {{"A", false, 5}, {"B", true, 60000}}, 3, 2, 1, 2, 60000}),
     [](const auto& instance) { return std::string(instance.param.what); });
 
-// An error stops the sequence at its step: the handler shows the message and
-// no later step runs.
+// An error stops the start at its step: its message shows once and no later step runs, so the
+// lists hold what came before it, the skin is never applied and the join list stays hidden.
 struct FailCase {
     const char* what;
     const char* failAt;
-    bool directoryShown; // step 8 and the settings dialog's loading ran
-    bool levelPrepared;  // step 10 ran
+    QStringList devices; // the device list's items
+    QStringList lines;   // the line list's items
+    int deviceInUse;     // the device the recorder is left on
+    int lineInUse;       // the line it is left on
 };
+
+void PrintTo(const FailCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class ShowSequenceFailure : public ShowSequence, public ::testing::WithParamInterface<FailCase> {};
 
 TEST_P(ShowSequenceFailure, StopsAtTheFailingStep) {
     const FailCase& c = GetParam();
-    log_.failAt = QLatin1String(c.failAt);
+    fail_.call = QLatin1String(c.failAt);
     settings_->WriteString("output", "dir", "/srv/stored");
-    EXPECT_FALSE(Run(1, {{"Mic", true, 100}}));
-    ASSERT_EQ(boxes_.size(), 1);
-    EXPECT_EQ(boxes_.first(), QStringLiteral("%1 failed").arg(c.failAt));
-    EXPECT_EQ(log_.calls.last(), QLatin1String(c.failAt)); // nothing after it
-    EXPECT_EQ(program_->settingsDialog->outputFolderEdit->text() == "/srv/stored",
-              c.directoryShown);
-    EXPECT_EQ(Main().spectrum->LineCount() == 17, c.levelPrepared);
-    EXPECT_EQ(Main().Display().play_bar.object, nullptr); // the skin was never bound
+    ShownWindows shown;
+    EXPECT_FALSE(Run(1, {{"Mic", true, 100}, {"Line", false, 7}}));
+    EXPECT_EQ(boxes_, QStringList{QStringLiteral("%1 failed").arg(c.failAt)});
+    EXPECT_EQ(Items(Devices()), c.devices);
+    EXPECT_EQ(Items(Lines()), c.lines);
+    EXPECT_EQ(mixer_->device(), c.deviceInUse);
+    EXPECT_EQ(mixer_->line(), c.lineInUse);
+    EXPECT_EQ(Dev().volumeSlider->value(), 0); // the volume is shown last
+    EXPECT_EQ(mixer_->lines(), soundServerBefore_);
+    EXPECT_EQ(Main().spectrum->LineCount(), 5); // its 17 bars come after the lists
     EXPECT_TRUE(Main().spectrum->IsVisible());
+    EXPECT_EQ(SurfaceOf(Main()), nullptr); // no skin
+    EXPECT_EQ(Main().Display().play_bar.object, nullptr);
     EXPECT_FALSE(program_->listWindow->isVisible());
     EXPECT_FALSE(program_->listWindow->shown());
+    EXPECT_EQ(shown.captions, QStringList{"Varnelo"});
+    EXPECT_EQ(SettingsBytes(), settingsBefore_);
 }
 
-INSTANTIATE_TEST_SUITE_P(Steps, ShowSequenceFailure,
-                         ::testing::Values(FailCase{"Step4First", "DeviceLastIndex", false, false},
-                                           FailCase{"Step4", "DeviceName", false, false},
-                                           FailCase{"Step5", "LineSelected", false, false},
-                                           FailCase{"Step7", "LineVolume", false, false}),
-                         [](const auto& instance) { return std::string(instance.param.what); });
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ShowSequenceFailure,
+    ::testing::Values(FailCase{"Step4First", "DeviceLastIndex", {}, {}, -1, 0},
+                      // The first device was chosen, its name never came: no later device.
+                      FailCase{"Step4", "DeviceName", {}, {}, 0, 0},
+                      // The first line is listed, its state never came: no later line.
+                      FailCase{"Step5", "LineSelected", {"Device 0", "Device 1"}, {"Mic"}, 1, 1},
+                      // Both lists are full, the recorder back on the active line.
+                      FailCase{
+                          "Step7", "LineVolume", {"Device 0", "Device 1"}, {"Mic", "Line"}, 1, 1}),
+    [](const auto& instance) { return std::string(instance.param.what); });
 
-TEST_F(ShowSequence, AMissingSkinStopsAfterTheLevelDisplayIsPrepared) {
+TEST_F(ShowSequence, AMissingSkinStopsAfterTheListsAndTheLevelDisplay) {
     const QString missing = dir_.filePath("nowhere/du3vor.dll");
-    settings_->WriteString("output", "dir", "/srv/stored");
+    ShownWindows shown;
     EXPECT_FALSE(Run(0, {{"Mic", true, 100}}, missing));
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_TRUE(boxes_.first().contains("du3vor.dll")) << boxes_.first().toStdString();
-    EXPECT_EQ(program_->settingsDialog->outputFolderEdit->text(),
-              "/srv/stored");                             // step 8, the dialog loaded
-    EXPECT_EQ(Main().spectrum->LineCount(), 17);          // step 10
-    EXPECT_EQ(Main().Display().play_bar.object, nullptr); // no step 11 binding
-    EXPECT_TRUE(Main().spectrum->IsVisible());            // no step 13
-    EXPECT_FALSE(program_->listWindow->isVisible());      // no step 14
+    EXPECT_EQ(Items(Devices()), QStringList{"Device 0"}); // the steps before the skin ran
+    EXPECT_EQ(Items(Lines()), QStringList{"Mic"});
+    EXPECT_EQ(Dev().volumeSlider->value(), 100);
+    EXPECT_EQ(Main().spectrum->LineCount(), 17);
+    EXPECT_EQ(SurfaceOf(Main()), nullptr); // none after it
+    EXPECT_EQ(Main().Display().play_bar.object, nullptr);
+    EXPECT_TRUE(Main().spectrum->IsVisible());
+    EXPECT_FALSE(program_->listWindow->isVisible());
     EXPECT_FALSE(program_->listWindow->shown());
+    EXPECT_EQ(shown.captions, QStringList{"Varnelo"});
+    EXPECT_EQ(SettingsBytes(), settingsBefore_);
 }
 
 } // namespace
