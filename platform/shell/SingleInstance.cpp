@@ -27,7 +27,7 @@ namespace varnelo {
 
 namespace {
 // A list of paths is small; anything larger is not ours.
-constexpr qint64 kMaxMessageBytes = 4 * 1024 * 1024;
+constexpr qint64 kMaxMessageBytes = qint64(4) * 1024 * 1024;
 // While the running instance starts up its socket may not answer yet.
 constexpr int kRetryMs = 100;
 
