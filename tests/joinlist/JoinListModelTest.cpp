@@ -16,7 +16,7 @@ JoinListItem Item(char name) {
     item.name = QString(QChar(name)) + QStringLiteral(".wav");
     item.path = QStringLiteral("/m/") + item.name;
     item.timeText = QStringLiteral("00:00:0%1").arg(name - 'a' + 1);
-    item.length = 1000 * (name - 'a' + 1);
+    item.length = int64_t(1000) * (name - 'a' + 1);
     return item;
 }
 

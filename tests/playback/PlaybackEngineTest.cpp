@@ -158,7 +158,7 @@ TEST_F(PlaybackEngine, DraggedWindowAndHeldBarStopTheDisplay) {
     host.dragged = false;
     Run(500);
     EXPECT_EQ(display.s_time.text, "Time: 00:00:02");
-    EXPECT_EQ(display.play_bar.position, PlayBarPosition(2 * 44100, LastLength()));
+    EXPECT_EQ(display.play_bar.position, PlayBarPosition(int64_t(2) * 44100, LastLength()));
 
     // A held bar stays where it is while the time goes on.
     engine.holdPlayBar();
