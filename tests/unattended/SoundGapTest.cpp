@@ -64,9 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
                       PaceCase{"Telephony37msFor10s", 8000, 37 * kMs, 10 * kSecond},
                       PaceCase{"Odd11025At33msFor1min", 11025, 33'333'333, 60 * kSecond},
                       PaceCase{"Studio192kAt1msFor5s", 192000, 1 * kMs, 5 * kSecond},
-                      PaceCase{"Cd100msFor3h", 44100, 100 * kMs, 3 * 3600 * kSecond},
+                      PaceCase{"Cd100msFor3h", 44100, 100 * kMs, int64_t(3) * 3600 * kSecond},
                       PaceCase{"Dvd48kAt20msFor1h", 48000, 20 * kMs, 3600 * kSecond},
-                      PaceCase{"Cd7sFor24h", 44100, 7 * kSecond + 1, 24 * 3600 * kSecond}),
+                      PaceCase{"Cd7sFor24h", 44100, 7 * kSecond + 1, int64_t(24) * 3600 * kSecond}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 struct RejoinCase {
