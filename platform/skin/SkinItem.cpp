@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -11,12 +12,10 @@
 namespace varnelo {
 
 SkinLook::SkinLook(const QByteArray& svg, const QRectF& viewBox, const QRect& target)
-    : renderer_(svg), target_(target) {
-    renderer_.setViewBox(viewBox);
-}
+    : svg_(svg), viewBox_(viewBox), valid_(QSvgRenderer(svg).isValid()), target_(target) {}
 
 void SkinLook::paint(QPainter& painter, QPointF offset, qreal opacity) {
-    if (!renderer_.isValid() || target_.isEmpty())
+    if (!valid_ || target_.isEmpty())
         return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     if (cache_.isNull() || cacheRatio_ != ratio) {
@@ -25,7 +24,9 @@ void SkinLook::paint(QPainter& painter, QPointF offset, qreal opacity) {
         cache_.fill(Qt::transparent);
         QPainter p(&cache_);
         p.setRenderHint(QPainter::Antialiasing);
-        renderer_.render(&p, QRectF(QPointF(0, 0), QSizeF(target_.size())));
+        QSvgRenderer renderer(svg_);
+        renderer.setViewBox(viewBox_);
+        renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(target_.size())));
         cacheRatio_ = ratio;
     }
     const qreal old = painter.opacity();
