@@ -14,12 +14,12 @@ namespace varnelo {
 
 namespace {
 // Why the list takes no files now; empty when it does.
-QString RefusalOf(const EngineState& state) {
+QString RefusalOf(const EngineState& state, const JoinListWindow& listWindow) {
     if (state.RecordingActive)
         return QStringLiteral("Please stop recording first.");
     if (state.PlaybackActive)
         return QStringLiteral("Please stop playing first.");
-    if (state.JoinActive)
+    if (const JoinEngine* join = listWindow.joinEngine(); join && join->joinRuns())
         return QStringLiteral("Please wait until the join has finished.");
     return {};
 }
@@ -40,7 +40,7 @@ void FileIntake::Add(const QStringList& paths) {
         waiting_ += paths;
         return;
     }
-    if (const QString refusal = RefusalOf(state_); !refusal.isEmpty()) {
+    if (const QString refusal = RefusalOf(state_, listWindow_); !refusal.isEmpty()) {
         ShowInfoBox(&listWindow_, refusal);
         return;
     }
@@ -68,7 +68,8 @@ bool FileIntake::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragMove: {
         // A drag that cannot be added now shows the "no" pointer.
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (ready_ && RefusalOf(state_).isEmpty() && !LocalFiles(drag->mimeData()).isEmpty())
+        if (ready_ && RefusalOf(state_, listWindow_).isEmpty() &&
+            !LocalFiles(drag->mimeData()).isEmpty())
             drag->acceptProposedAction();
         else
             drag->ignore();

@@ -10,6 +10,7 @@
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/PowerOff.h"
 #include "schedule/ComputerShutdown.h"
+#include "schedule/Schedule.h"
 #include "schedule/ScheduleDialog.h"
 #include "schedule/ScheduleTrigger.h"
 #include "settings/SettingsDialog.h"
@@ -24,7 +25,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSlider>
 #include <QTreeWidget>
 #include <cstdint>
@@ -80,6 +80,9 @@ MainWindow::MainWindow(SettingsFile& settings, AudioComponentSet components,
     // skipped.
     qApp->installEventFilter(this);
 
+    // The stored schedule acts from start-up on, without the dialog.
+    schedule_ = std::make_unique<Schedule>(settings_);
+
     Create();
 }
 
@@ -97,14 +100,13 @@ void MainWindow::SetWindows(const ProgramWindows& windows) {
     connect(engine_.get(), &AudioEngine::playbackPhaseChanged, this, &MainWindow::MirrorPhases);
     powerOff_ = std::make_unique<LogindPowerOff>();
     shutdown_ = std::make_unique<ComputerShutdown>(*this, *powerOff_);
-    trigger_ = std::make_unique<ScheduleTrigger>(*windows_.scheduleDialog, settings_, state_, *this,
-                                                 *shutdown_);
-    connect(windows_.listWindow, &JoinListWindow::WindowMouseDown, this,
-            &MainWindow::OnListWindowMouseDown);
-    connect(windows_.listWindow, &JoinListWindow::WindowMouseMove, this,
-            &MainWindow::OnListWindowMouseMove);
-    connect(windows_.listWindow, &JoinListWindow::WindowMouseUp, this,
-            &MainWindow::OnListWindowMouseUp);
+    trigger_ = std::make_unique<ScheduleTrigger>(*schedule_, *this, *shutdown_);
+    connectGuarded(windows_.listWindow, &JoinListWindow::WindowMouseDown, this,
+                   &MainWindow::OnListWindowMouseDown);
+    connectGuarded(windows_.listWindow, &JoinListWindow::WindowMouseMove, this,
+                   &MainWindow::OnListWindowMouseMove);
+    connectGuarded(windows_.listWindow, &JoinListWindow::WindowMouseUp, this,
+                   &MainWindow::OnListWindowMouseUp);
 
     // Title bar drags follow the same rules as background drags: the main
     // window takes a list window it sits on along and snaps onto it; the
@@ -119,9 +121,7 @@ void MainWindow::SetWindows(const ProgramWindows& windows) {
     });
 }
 
-void MainWindow::Create() {
-    state_.ListWindowShown = false;
-}
+void MainWindow::Create() {}
 
 // --- show sequence ---
 
@@ -141,7 +141,7 @@ void MainWindow::CompleteFirstShow() {
         RunShowSequence();
         completed = true;
         // The schedule acts once the windows it drives are ready.
-        trigger_->Start();
+        trigger_->start();
     } catch (const std::exception& error) {
         HandleError(MessageOf(error));
     }
@@ -158,7 +158,7 @@ void MainWindow::RunShowSequence() {
     const auto show = qScopeGuard([this] { windows_.showSources(sources_); });
     const int n = SourceDialog::ReadSources(*lineMixer, sources_);
     // 6. Only the list shows the stored device.
-    sources_.deviceShown = settings_.ReadInteger(QStringLiteral("rd"), QStringLiteral("rd"), n);
+    sources_.deviceShown = settings_.read(setting_keys::kShownDevice).value_or(n);
     // 7. Line 0 (no active line) selects none; the volume then reads 0. It
     //    is shown, not written back.
     lineMixer->SelectLine(sources_.lineShown + 1);
@@ -181,8 +181,7 @@ void MainWindow::RunShowSequence() {
     display_.play_bar.element->SetEnabled(false);
     // 13.
     spectrum->SetVisible(false);
-    // 14. Its own show applies "listwin", docks it under this window and
-    //     sets ListWindowShown.
+    // 14. Its own show applies "listwin" and docks it under this window.
     windows_.listWindow->show();
 }
 
@@ -258,7 +257,7 @@ void MainWindow::HandleError(const QString& message) {
 
 void MainWindow::CheckSchedule() {
     if (trigger_)
-        trigger_->Check();
+        catchErrors([this] { trigger_->check(); });
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -294,7 +293,8 @@ const IEnginePhases& MainWindow::Phases() const {
 }
 
 SkinCommandState MainWindow::CommandState() const {
-    return {engine_->takePhase(), engine_->playbackPhase(), joinRuns(), state_.ListWindowShown};
+    return {engine_->takePhase(), engine_->playbackPhase(), joinRuns(),
+            windows_.listWindow->shown()};
 }
 
 void MainWindow::MirrorPhases() {
@@ -327,9 +327,7 @@ void MainWindow::StartRecording() {
     engine_->StartRecording();
 }
 void MainWindow::StopRecording() {
-    // The schedule clears the flag before it ends or replaces a take.
-    const bool bySchedule = !state_.RecordingActive && engine_->takePhase() != TakePhase::Idle;
-    engine_->StopRecording(bySchedule ? TakeListing::ListedIfPaused : TakeListing::Listed);
+    engine_->StopRecording(TakeListing::Listed);
     MirrorPhases();
 }
 void MainWindow::PauseResumeRecording() {
@@ -358,14 +356,16 @@ void MainWindow::SaveSettingsDialog() {
 }
 
 void MainWindow::addRecordingToJoinList(const QString& path) {
-    state_.CurrentFileName = path;
-    state_.AddRecordingToList = true;
-    const auto clear = qScopeGuard([this] { state_.AddRecordingToList = false; });
-    windows_.listWindow->AddFiles();
+    windows_.listWindow->addRecording(path);
+}
+
+JoinEngine* MainWindow::joinEngine() const {
+    return windows_.listWindow ? windows_.listWindow->joinEngine() : nullptr;
 }
 
 bool MainWindow::joinRuns() const {
-    return state_.JoinActive;
+    const JoinEngine* join = joinEngine();
+    return join && join->joinRuns();
 }
 
 std::optional<FileComments> MainWindow::StoredTagComments(QString& refusal) {
@@ -377,17 +377,33 @@ void MainWindow::ShowMessage(const QString& text) {
 }
 
 void MainWindow::FinishJoin() {
-    // Cleared whatever ending the join throws: nothing else may run meanwhile.
-    const auto clear = qScopeGuard([this] { state_.JoinActive = false; });
-    if (windows_.listWindow)
-        windows_.listWindow->FinishJoinAtClose();
+    // Ended at once, its output finished, whatever the ending throws.
+    if (JoinEngine* join = joinEngine())
+        join->finishAtClose();
 }
 
 // --- IScheduleHost ---
 
-void MainWindow::FinishForPowerOff(std::function<void()> then) {
-    // No box: nobody may be there to close it before the power goes. A join
-    // running further up the call stack finds itself ended and returns.
+TakePhase MainWindow::takePhase() const {
+    return engine_->takePhase();
+}
+PlaybackPhase MainWindow::playbackPhase() const {
+    return engine_->playbackPhase();
+}
+void MainWindow::startRecording() {
+    engine_->StartRecording();
+}
+void MainWindow::stopRecording(TakeListing listing) {
+    engine_->StopRecording(listing);
+    MirrorPhases();
+}
+void MainWindow::stopPlayback() {
+    engine_->StopPlayback();
+}
+
+void MainWindow::finishForPowerOff(std::function<void()> then) {
+    // No box: nobody may be there to close it before the power goes. A
+    // running join ends here, its output finished, before `then` runs.
     const auto finish = [](const char* what, auto&& action) {
         try {
             action();
@@ -420,8 +436,8 @@ void MainWindow::JoinFiles() {
 }
 
 void MainWindow::stopJoin() {
-    // The running join sees the cleared flag at its next check and stops.
-    state_.JoinActive = false;
+    if (JoinEngine* join = joinEngine())
+        join->stop();
 }
 
 void MainWindow::FocusJoinList() {
@@ -446,8 +462,14 @@ void MainWindow::ShowModalAt(QDialog& dialog, int dx) {
     dialog.exec();
 }
 
+ScheduleDialog& MainWindow::scheduleDialog() {
+    if (!scheduleDialog_)
+        scheduleDialog_ = std::make_unique<ScheduleDialog>(*schedule_);
+    return *scheduleDialog_;
+}
+
 void MainWindow::ShowScheduleDialog() {
-    ShowModalAt(*windows_.scheduleDialog, 27);
+    ShowModalAt(scheduleDialog(), 27);
 }
 
 void MainWindow::ShowSourceDialog() {

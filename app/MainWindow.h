@@ -22,6 +22,8 @@ namespace varnelo {
 class AudioEngine;
 class ComputerShutdown;
 class IPowerOff;
+class JoinEngine;
+class Schedule;
 class ScheduleTrigger;
 class SettingsFile;
 class SpectrumDisplay;
@@ -33,9 +35,8 @@ class SettingsDialog;
 
 // The other windows, created after the main window; the recording source
 // window, the tag editor and the settings dialog are made when first asked
-// for.
+// for, the schedule dialog (the main window's) when first opened.
 struct ProgramWindows {
-    ScheduleDialog* scheduleDialog = nullptr;
     std::function<SourceDialog&()> sourceDialog;
     // Hands what the start read from the line mixer to the recording source
     // window, at once when it is already made.
@@ -119,8 +120,13 @@ public:
     void ShowMessage(const QString& text) override;
     void FinishJoin() override;
 
-    // IScheduleHost
-    void FinishForPowerOff(std::function<void()> then) override;
+    // IScheduleHost (and joinRuns() above)
+    TakePhase takePhase() const override;
+    PlaybackPhase playbackPhase() const override;
+    void startRecording() override;
+    void stopRecording(TakeListing listing) override;
+    void stopPlayback() override;
+    void finishForPowerOff(std::function<void()> then) override;
 
     // Commands of the skin (SkinCommandTargets).
     void AddFiles() override;
@@ -153,7 +159,9 @@ public:
     const SourceList& Sources() const { return sources_; }
     bool ShowSequenceRan() const { return showSequenceRan_; }
     // Runs once the show sequence has completed.
-    ScheduleTrigger& Schedule() { return *trigger_; }
+    ScheduleTrigger& scheduleTrigger() { return *trigger_; }
+    // Made when first asked for.
+    ScheduleDialog& scheduleDialog();
 
     // Components of the main window.
     Skin skin;
@@ -184,9 +192,10 @@ private:
     void CompleteFirstShow();
     // What the skin's commands see now.
     SkinCommandState CommandState() const;
-    // Copies the engine's phases into the state the join list and the
-    // schedule still read.
+    // Copies the engine's phases into the state the join list still reads.
     void MirrorPhases();
+    // The list window's join engine, once wired.
+    JoinEngine* joinEngine() const;
     // Places a dialog at the offset from this window and shows it modally.
     void ShowModalAt(QDialog& dialog, int dx);
     void MoveWindowTo(QWidget& window, QPoint topLeft);
@@ -210,6 +219,9 @@ private:
     std::unique_ptr<AudioEngine> engine_;
     std::unique_ptr<IPowerOff> powerOff_;
     std::unique_ptr<ComputerShutdown> shutdown_;
+    // The live schedule, which the dialog shows and the trigger acts on.
+    std::unique_ptr<Schedule> schedule_;
+    std::unique_ptr<ScheduleDialog> scheduleDialog_;
     std::unique_ptr<ScheduleTrigger> trigger_;
     bool showSequenceRan_ = false;
     // The drags of the two skinned windows: none armed, and whether the

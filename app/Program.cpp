@@ -34,8 +34,9 @@ Program::Program(SettingsFile& settings, AudioComponentSet components, const QSt
       }),
       settingsDialog(
           [this, &settings] {
-              auto dialog = std::make_unique<SettingsDialog>(settings, *mainWindow->writer,
-                                                             *sourceDialog, *scheduleDialog);
+              auto dialog = std::make_unique<SettingsDialog>(
+                  settings, *mainWindow->writer, *sourceDialog,
+                  [main = mainWindow.get()]() -> QWidget& { return main->scheduleDialog(); });
               // What is stored, as a showing loads it: the save a recording start runs on
               // the unseen dialog then rewrites the user's settings unchanged.
               dialog->LoadFromSettings();
@@ -46,14 +47,12 @@ Program::Program(SettingsFile& settings, AudioComponentSet components, const QSt
           return std::make_unique<OutputFolderDialog>(settings, *settingsDialog);
       }) {
     mainWindow = std::make_unique<MainWindow>(settings, std::move(components), skinPath);
-    scheduleDialog = std::make_unique<ScheduleDialog>(settings);
     listWindow = std::make_unique<JoinListWindow>(
         mainWindow->State(), *mainWindow->reader, [] { return createAudioReader(); },
         mainWindow->skin, mainWindow.get());
     listWindow->SetJoinParts(settings, *mainWindow->writer, CreateSampleConverter,
                              [] { return createAudioReader(); });
     ProgramWindows windows;
-    windows.scheduleDialog = scheduleDialog.get();
     windows.sourceDialog = [this]() -> SourceDialog& { return *sourceDialog; };
     windows.showSources = [this](const SourceList& sources) {
         if (sourceDialog.made())
@@ -86,7 +85,6 @@ Program::~Program() {
     tagEditor.reset();
     sourceDialog.reset();
     listWindow.reset();
-    scheduleDialog.reset();
     mainWindow.reset();
 }
 

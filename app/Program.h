@@ -16,14 +16,14 @@ class OutputFolderDialog;
 class TagEditor;
 class JoinListWindow;
 class MainWindow;
-class ScheduleDialog;
 class SettingsDialog;
 
 // Every window of the program, created once and kept until the program ends:
-// mainWindow, scheduleDialog and listWindow at the start, in this order; sourceDialog, tagEditor,
+// mainWindow and listWindow at the start, in this order; sourceDialog, tagEditor,
 // settingsDialog and folderDialog when first asked for (the recording source window showing what
 // the show sequence read from the line mixer, the settings dialog loaded from the settings file as
-// it is made, the folder dialog made with it). All are top-level windows and
+// it is made, the folder dialog made with it); the schedule dialog is the main window's, made
+// when first opened. All are top-level windows and
 // start hidden; showing mainWindow runs its show sequence. Under a VarneloApplication, the main
 // window's error handler takes every error an event handler lets escape while the program lives.
 // GUI thread only.
@@ -38,7 +38,6 @@ public:
     static QString DefaultSkinPath();
 
     std::unique_ptr<MainWindow> mainWindow;
-    std::unique_ptr<ScheduleDialog> scheduleDialog;
     OnFirstUse<SourceDialog> sourceDialog;
     OnFirstUse<TagEditor> tagEditor;
     OnFirstUse<SettingsDialog> settingsDialog;

@@ -14,8 +14,8 @@ namespace varnelo {
 namespace {
 // Channel positions are 0 (mono) and 1 (stereo); anything else reads as the default.
 int ChannelPosition(const SettingsFile& settings, const SettingKey<int>& key) {
-    const int position = settings.Read(key, 1);
-    return position == 0 || position == 1 ? position : 1;
+    const int position = settings.read(key);
+    return position == 0 || position == 1 ? position : key.defaultValue();
 }
 
 // "File Info: Stereo 300Q 44100HZ": channel mode, the encoder's setting with its unit
@@ -28,18 +28,18 @@ QString InfoText(int channel, int value, QChar unit, int frequency) {
         .arg(frequency);
 }
 // The [ogg] keys that the recording and the join read alike; "bitrate" and
-// the default of "enable quality" are each reader's own.
-void ReadOggKeys(const SettingsFile& settings, bool qualityByDefault, EncoderSetup& setup,
-                 int& channel) {
+// "enable quality" are each reader's own (kJoinBitrate, kJoinQualityOn).
+void ReadOggKeys(const SettingsFile& settings, const SettingKey<bool>& qualityOn,
+                 EncoderSetup& setup, int& channel) {
     using namespace setting_keys;
     channel = ChannelPosition(settings, kOggChannel);
     setup.channels = channel + 1;
-    setup.frequency = TableValue(FrequencyTable, settings.Read(kOggFrequency, 8), 8);
-    setup.minimum = TableValue(BitrateTable, settings.Read(kOggMinBitrate, 11), 11);
-    setup.maximum = TableValue(BitrateTable, settings.Read(kOggMaxBitrate, 11), 11);
-    setup.qualityMode = settings.Read(kOggQualityOn, qualityByDefault);
+    setup.frequency = readTableValue(settings, kOggFrequency, FrequencyTable);
+    setup.minimum = readTableValue(settings, kOggMinBitrate, BitrateTable);
+    setup.maximum = readTableValue(settings, kOggMaxBitrate, BitrateTable);
+    setup.qualityMode = settings.read(qualityOn);
     if (setup.qualityMode)
-        setup.quality = settings.Read(kOggQuality, 300);
+        setup.quality = settings.read(kOggQuality);
 }
 } // namespace
 
@@ -50,16 +50,16 @@ EncoderSetup ReadEncoderSetup(const SettingsFile& settings, int format, bool cus
     if (setup.format == OutputFormatRaw) {
         const int channel = ChannelPosition(settings, kRawChannel);
         setup.channels = channel + 1;
-        setup.bits = TableValue(SampleBitsTable, settings.Read(kRawBits, 5), 5);
-        setup.frequency = TableValue(FrequencyTable, settings.Read(kRawFrequency, 8), 8);
-        setup.formatCode = settings.Read(kRawFormat, 0) + (customNaming ? 0 : 1);
+        setup.bits = readTableValue(settings, kRawBits, SampleBitsTable);
+        setup.frequency = readTableValue(settings, kRawFrequency, FrequencyTable);
+        setup.formatCode = settings.read(kRawFormat) + (customNaming ? 0 : 1);
         setup.infoText = InfoText(channel, setup.bits, u'B', setup.frequency);
         return setup;
     }
 
     int channel = 0;
-    ReadOggKeys(settings, true, setup, channel);
-    setup.bitrate = TableValue(NominalBitrateTable, settings.Read(kOggBitrate, 4), 4);
+    ReadOggKeys(settings, kOggQualityOn, setup, channel);
+    setup.bitrate = readTableValue(settings, kOggBitrate, NominalBitrateTable);
     if (setup.qualityMode) {
         setup.infoText = InfoText(channel, setup.quality, u'Q', setup.frequency);
     } else {
@@ -75,15 +75,15 @@ EncoderSetup ReadJoinEncoderSetup(const SettingsFile& settings) {
     EncoderSetup setup;
     setup.format = OutputFormatOgg;
     int channel = 0;
-    ReadOggKeys(settings, false, setup, channel);
-    setup.bitrate = TableValue(BitrateTable, settings.Read(kOggBitrate, 11), 11);
+    ReadOggKeys(settings, kJoinQualityOn, setup, channel);
+    setup.bitrate = readTableValue(settings, kJoinBitrate, BitrateTable);
     setup.checkBitrate = setup.bitrate;
     if (setup.qualityMode) {
         setup.infoText = InfoText(channel, setup.quality, u'Q', setup.frequency);
         return setup;
     }
     setup.quality = -1;
-    if (!settings.Read(kOggVbrOn, false)) {
+    if (!settings.read(kOggVbrOn)) {
         // The fixed mode: both bounds at 128 kbps, with its own refusal text.
         setup.minimum = 128;
         setup.maximum = 128;

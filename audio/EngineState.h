@@ -5,21 +5,17 @@
 
 namespace varnelo {
 
-// What the join list and the schedule read of the program's phases, kept by
-// the main window as copies of the engine's (AudioEngine owns them) and with
-// the join's flag and the list window's shown flag. GUI thread only.
+// What the join list reads of the take's and the playback's phases, kept by
+// the main window as copies of the engine's (AudioEngine owns them). The
+// join's phase is the join engine's (JoinEngine), whether the list window is
+// shown the window's own. GUI thread only.
 struct EngineState {
     // recording and playback state machines
     bool RecordingActive = false;
     bool RecordingNotPaused = true;
     bool PlaybackActive = false;
     bool PlaybackNotPaused = true;
-    bool AddRecordingToList = false;
     QString CurrentFileName;
-
-    // a join is running
-    bool JoinActive = false;
-    bool ListWindowShown = false;
 };
 
 } // namespace varnelo

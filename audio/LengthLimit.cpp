@@ -18,9 +18,9 @@ std::optional<int64_t> ParseLimitSeconds(const QString& text) {
 
 std::optional<LengthLimit> ReadLengthLimit(const SettingsFile& settings) {
     using namespace setting_keys;
-    if (!settings.Read(kLengthLimitOn, false) || !settings.Read(kLimitByTime, false))
+    if (!settings.read(kLengthLimitOn) || !settings.read(kLimitByTime))
         return std::nullopt;
-    const QString text = settings.Read(kLimitSeconds, QStringLiteral("120"));
+    const QString text = settings.read(kLimitSeconds);
     const auto seconds = ParseLimitSeconds(text);
     if (!seconds)
         throw AppError(
@@ -28,8 +28,8 @@ std::optional<LengthLimit> ReadLengthLimit(const SettingsFile& settings) {
                 .arg(text));
     LengthLimit limit;
     limit.seconds = *seconds;
-    limit.stop = settings.Read(kLimitStops, false);
-    limit.newFile = settings.Read(kLimitStartsNewFile, false);
+    limit.stop = settings.read(kLimitStops);
+    limit.newFile = settings.read(kLimitStartsNewFile);
     return limit;
 }
 

@@ -16,10 +16,10 @@ int EffectiveOutputFormat(int storedFormat) {
 OutputNameSettings ReadOutputNameSettings(const SettingsFile& settings) {
     using namespace setting_keys;
     OutputNameSettings names;
-    names.dir = settings.Read(kOutputDir, DefaultOutputDirectory());
-    names.mainName = settings.Read(kOutputName, QStringLiteral("ZEV"));
-    names.custom = settings.Read(kNameCustom, true);
-    names.format = EffectiveOutputFormat(settings.Read(kOutputFormat, 0));
+    names.dir = settings.read(kOutputDir);
+    names.mainName = settings.read(kOutputName);
+    names.custom = settings.read(kNameCustom);
+    names.format = EffectiveOutputFormat(settings.read(kOutputFormat));
     return names;
 }
 

@@ -8,18 +8,20 @@
 #include "platform/audio/api/IAudioWriter.h"
 #include "platform/core/AppError.h"
 #include "platform/core/BoundedFileWork.h"
+#include "platform/core/ErrorReport.h"
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QStringList>
 #include <QWidget>
 #include <algorithm>
-#include <exception>
 
 namespace varnelo {
 
@@ -27,43 +29,59 @@ namespace {
 const QString kConverting = QStringLiteral("Converting");
 const QString kStatusHeader = QStringLiteral("Status");
 const QString kTimeHeader = QStringLiteral("Time");
+
+AppError LostPlace(int item) {
+    return AppError(QStringLiteral("The join lost its place at item %1.").arg(item + 1));
+}
 } // namespace
 
 JoinEngine::JoinEngine(EngineState& state, SettingsFile& settings, IAudioWriter& fileWriter,
                        IAudioReader& fileReader, IJoinList& list, ReaderFactory makeReader,
                        SampleConverterFactory makeConverter, OutputChooser chooseOutput,
                        QWidget* boxParent, QObject* parent)
-    : QObject(parent), state_(state), settings_(settings), writer(fileWriter), reader(fileReader),
+    : QObject(parent), state_(state), settings_(settings), writer_(fileWriter), reader_(fileReader),
       list_(list), makeReader_(std::move(makeReader)), makeConverter_(std::move(makeConverter)),
       chooseOutput_(std::move(chooseOutput)), boxParent_(boxParent) {
-    answerCheck_.setInterval(100);
+    answerCheck_.setInterval(kAnswerCheckMs);
+    connect(&answerCheck_, &QTimer::timeout, this, &JoinEngine::pump);
+    next_.setSingleShot(true);
+    next_.setInterval(0);
+    connect(&next_, &QTimer::timeout, this, &JoinEngine::pump);
 }
 
 JoinEngine::~JoinEngine() {
-    // Only reached when the program ends with a join still on the stack.
-    EndJoin(false);
+    // Only reached when the program ends with a join running; nobody listens.
+    const QSignalBlocker quiet(this);
+    endJoin(false);
 }
 
-bool JoinEngine::RecordingRuns() const {
+bool JoinEngine::joinRuns() const {
+    switch (phase_) {
+    case JoinPhase::OpeningSource:
+    case JoinPhase::Decoding:
+    case JoinPhase::WaitingForSource:
+    case JoinPhase::Finishing:
+        return true;
+    case JoinPhase::Idle:
+    case JoinPhase::ChoosingOutput:
+        break;
+    }
+    return false;
+}
+
+bool JoinEngine::recordingRuns() const {
     return state_.RecordingActive || !state_.RecordingNotPaused;
 }
 
-bool JoinEngine::Running() const {
-    return running_ && state_.JoinActive;
+void JoinEngine::setPhase(JoinPhase phase) {
+    if (phase_ == phase)
+        return;
+    phase_ = phase;
+    emit phaseChanged(phase);
 }
 
-void JoinEngine::ProcessEvents() {
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    sinceEvents_.start();
-}
-
-void JoinEngine::ProcessDueEvents() {
-    if (!sinceEvents_.isValid() || sinceEvents_.hasExpired(kEventIntervalMs))
-        ProcessEvents();
-}
-
-void JoinEngine::JoinFiles() {
-    if (list_.Count() == 0) {
+void JoinEngine::joinFiles() {
+    if (list_.count() == 0) {
         ShowInfoBox(boxParent_, QStringLiteral("Please add file!"));
         return;
     }
@@ -71,29 +89,26 @@ void JoinEngine::JoinFiles() {
         ShowInfoBox(boxParent_, QStringLiteral("Please stop playing first."));
         return;
     }
-    if (state_.JoinActive || starting_ || running_)
-        return; // a join is already running
+    if (phase_ != JoinPhase::Idle)
+        return; // a join is already running or being started
     // The recording writes through the same writer.
-    if (RecordingRuns()) {
+    if (recordingRuns()) {
         ShowInfoBox(boxParent_, QStringLiteral("Please stop recording first."));
         return;
     }
 
-    starting_ = true;
-    std::optional<QString> chosen;
-    try {
-        const QString initialDir =
-            settings_.Read(setting_keys::kOutputDir, DefaultOutputDirectory());
-        // Only where the dialog starts: when it cannot be made, the dialog
-        // starts elsewhere.
-        if (!QFileInfo(initialDir).isDir())
-            QDir().mkpath(initialDir);
-        chosen = chooseOutput_(initialDir);
-    } catch (...) {
-        starting_ = false;
-        throw;
-    }
-    starting_ = false;
+    setPhase(JoinPhase::ChoosingOutput);
+    // Back to idle unless the join has begun: cancelled, refused or failed.
+    const auto idleUnlessBegun = qScopeGuard([this] {
+        if (phase_ == JoinPhase::ChoosingOutput)
+            setPhase(JoinPhase::Idle);
+    });
+    const QString initialDir = settings_.read(setting_keys::kOutputDir);
+    // Only where the dialog starts: when it cannot be made, the dialog starts
+    // elsewhere.
+    if (!QFileInfo(initialDir).isDir())
+        QDir().mkpath(initialDir);
+    const std::optional<QString> chosen = chooseOutput_(initialDir);
     if (!chosen || chosen->isEmpty())
         return;
     // The dialog's own loop let other commands run: a playback or recording
@@ -102,135 +117,208 @@ void JoinEngine::JoinFiles() {
         ShowInfoBox(boxParent_, QStringLiteral("Please stop playing first."));
         return;
     }
-    if (RecordingRuns()) {
+    if (recordingRuns()) {
         ShowInfoBox(boxParent_, QStringLiteral("Please stop recording first."));
         return;
     }
 
-    state_.JoinActive = true;
     const EncoderSetup setup = ReadJoinEncoderSetup(settings_);
-    bool accepted = false;
-    try {
-        accepted = ApplyEncoderSetup(setup, writer);
-    } catch (...) {
-        state_.JoinActive = false;
-        throw;
-    }
-    if (!accepted) {
-        state_.JoinActive = false;
+    if (!ApplyEncoderSetup(setup, writer_)) {
         ShowInfoBox(boxParent_, setup.refusal);
         return;
     }
-
     output_ = JoinOutputPath(*chosen);
-    running_ = true;
-    item_ = -1;
+    if (writer_.IsOpen())
+        writer_.CloseFile();
     try {
-        if (writer.IsOpen())
-            writer.CloseFile();
-        try {
-            writer.CreateNewFile(output_);
-        } catch (...) {
-            // An encoder that refuses its set-up leaves nothing behind.
-            if (QFileInfo(output_).exists() && QFileInfo(output_).size() == 0)
-                QFile::remove(output_);
-            throw;
-        }
-        JoinItems();
+        writer_.CreateNewFile(output_);
+    } catch (...) {
+        // An encoder that refuses its set-up leaves nothing behind.
+        if (QFileInfo(output_).exists() && QFileInfo(output_).size() == 0)
+            QFile::remove(output_);
+        throw;
+    }
+
+    // The join runs from here until endJoin.
+    ++run_;
+    const quint64 run = run_;
+    item_ = -1;
+    block_.reset();
+    setPhase(JoinPhase::OpeningSource);
+    try {
+        emit joinStarted();
+        if (run_ == run)
+            startSources();
     } catch (...) {
         // The join ends before its error is shown: the box is modal, and one
         // failure shows one box.
         const std::exception_ptr error = std::current_exception();
-        EndJoin(false);
+        endJoin(false);
         std::rethrow_exception(error);
     }
-    if (const std::exception_ptr error = EndJoin(true))
-        std::rethrow_exception(error);
 }
 
-void JoinEngine::JoinItems() {
+void JoinEngine::startSources() {
     // The items joined are those listed when writing begins; the list cannot
     // lose or reorder items while a join runs.
-    const int count = list_.Count();
+    count_ = list_.count();
     QStringList paths;
-    for (int i = 0; i < count; ++i)
-        paths << list_.ItemPath(i);
-    if (reader.IsOpen())
-        reader.CloseFile();
-    // Decoding thread: only wakes the GUI thread's wait for events.
+    for (int i = 0; i < count_; ++i)
+        paths << list_.itemPath(i);
+    if (reader_.IsOpen())
+        reader_.CloseFile();
+    // Decoding thread: only posts to the GUI thread; never runs after the
+    // source's stop.
     auto wake = [this] {
-        QMetaObject::invokeMethod(
-            this, [] {}, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &JoinEngine::pump, Qt::QueuedConnection);
     };
     source_ =
-        std::make_unique<JoinSourceReader>(paths, makeReader_, makeConverter_, writer.SampleRate(),
-                                           writer.Channels(), std::move(wake));
-    source_->Start();
+        std::make_unique<JoinSourceReader>(paths, makeReader_, makeConverter_, writer_.SampleRate(),
+                                           writer_.Channels(), std::move(wake));
+    source_->start();
     answerCheck_.start();
-
-    for (int i = 0; i < count && Running(); ++i) {
-        ProcessEvents();
-        if (!Running())
-            return;
-        item_ = i;
-        savedStatus_ = list_.ItemStatus(i);
-        list_.SetStatusHeader(kStatusHeader);
-        list_.SetItemStatus(i, kConverting);
-        shownPercent_ = -1;
-        JoinItem(i);
-        if (!running_)
-            return; // ended while its events were processed
-        RestoreItem();
-    }
-}
-
-void JoinEngine::JoinItem(int item) {
-    std::optional<JoinSourceEvent> event = NextEvent();
-    if (!event)
+    if (count_ == 0) {
+        if (const std::exception_ptr error = endJoin(true))
+            std::rethrow_exception(error);
         return;
-    if (event->kind == JoinSourceEvent::Kind::Failed)
-        throw AppError(event->error);
-    if (event->kind != JoinSourceEvent::Kind::Opened || event->item != item)
-        throw AppError(QStringLiteral("The join lost its place at item %1.").arg(item + 1));
-    writer.SetInputFormat(event->sampleRate, event->channels);
-    const int64_t length = event->length;
-    ShowProgress(0, length);
-    while ((event = NextEvent())) {
-        switch (event->kind) {
-        case JoinSourceEvent::Kind::Failed:
-            throw AppError(event->error);
-        case JoinSourceEvent::Kind::Ended:
+    }
+    beginItem(0);
+}
+
+void JoinEngine::beginItem(int item) {
+    const quint64 run = run_;
+    item_ = item;
+    opened_ = false;
+    length_ = 0;
+    shownPercent_ = -1;
+    savedStatus_ = list_.itemStatus(item);
+    setPhase(JoinPhase::OpeningSource);
+    if (run_ != run)
+        return;
+    list_.setStatusHeader(kStatusHeader);
+    if (run_ != run)
+        return;
+    list_.setItemStatus(item, kConverting);
+}
+
+void JoinEngine::pump() {
+    catchErrors([this] {
+        if (!joinRuns() || phase_ == JoinPhase::Finishing)
             return;
-        case JoinSourceEvent::Kind::Block:
-            if (!WriteBlock(*event, length))
-                return;
-            if (source_)
-                source_->GiveBack(std::move(*event));
-            break;
-        case JoinSourceEvent::Kind::Opened:
-            throw AppError(QStringLiteral("The join lost its place at item %1.").arg(item + 1));
+        try {
+            advance();
+        } catch (...) {
+            // The join ends before its error is shown: the box is modal, and
+            // one failure shows one box.
+            const std::exception_ptr error = std::current_exception();
+            endJoin(false);
+            std::rethrow_exception(error);
         }
+    });
+}
+
+void JoinEngine::advance() {
+    const quint64 run = run_;
+    QElapsedTimer turn;
+    turn.start();
+    while (run_ == run) {
+        if (turn.hasExpired(kEventIntervalMs)) {
+            continueLater();
+            return;
+        }
+        if (block_)
+            encodeBlock(turn);
+        else if (!takeEvent())
+            return; // the decoding thread's word or the answer check comes back
     }
 }
 
-bool JoinEngine::WriteBlock(const JoinSourceEvent& event, int64_t length) {
+bool JoinEngine::takeEvent() {
+    std::optional<JoinSourceEvent> event = source_->tryTake();
+    if (!event) {
+        if (source_->gaveNoAnswer())
+            throw FileDoesNotAnswer(source_->reading());
+        if (source_->silence() >= std::chrono::milliseconds(kAnswerCheckMs))
+            setPhase(JoinPhase::WaitingForSource);
+        return false;
+    }
+    if (phase_ == JoinPhase::WaitingForSource)
+        setPhase(opened_ ? JoinPhase::Decoding : JoinPhase::OpeningSource);
+    handleEvent(*event);
+    return true;
+}
+
+void JoinEngine::handleEvent(JoinSourceEvent& event) {
+    if (event.kind == JoinSourceEvent::Kind::Failed)
+        throw AppError(event.error);
+    if (event.item != item_)
+        throw LostPlace(item_);
+    const bool opening = !opened_;
+    switch (event.kind) {
+    case JoinSourceEvent::Kind::Opened:
+        if (!opening)
+            throw LostPlace(item_);
+        writer_.SetInputFormat(event.sampleRate, event.channels);
+        opened_ = true;
+        length_ = event.length;
+        setPhase(JoinPhase::Decoding);
+        if (phase_ == JoinPhase::Decoding) // not ended by a listener
+            showProgress(0);
+        break;
+    case JoinSourceEvent::Kind::Block:
+        if (opening)
+            throw LostPlace(item_);
+        block_ = std::move(event);
+        blockDone_ = 0;
+        break;
+    case JoinSourceEvent::Kind::Ended:
+        if (opening)
+            throw LostPlace(item_);
+        endItem();
+        break;
+    case JoinSourceEvent::Kind::Failed:
+        break;
+    }
+}
+
+void JoinEngine::encodeBlock(const QElapsedTimer& turn) {
+    const quint64 run = run_;
+    const JoinSourceEvent& event = *block_;
     const SampleArray& block = event.block;
     const int channels = std::max(block.channels, 1);
     const int64_t frames = int64_t(block.samples.size()) / channels;
     const int64_t sliceFrames = std::max(block.sampleRate / kSlicesPerSecond, 1);
-    for (int64_t at = 0; at < frames; at += sliceFrames) {
-        if (!Running())
-            return false;
-        const int64_t n = std::min(sliceFrames, frames - at);
-        writer.WriteSamples(block.samples.data() + at * channels, size_t(n * channels));
-        ShowProgress(event.start + (event.position - event.start) * (at + n) / frames, length);
-        ProcessDueEvents();
+    while (blockDone_ < frames) {
+        if (turn.hasExpired(kEventIntervalMs))
+            return;
+        const int64_t n = std::min(sliceFrames, frames - blockDone_);
+        writer_.WriteSamples(block.samples.data() + blockDone_ * channels, size_t(n * channels));
+        blockDone_ += n;
+        showProgress(event.start + (event.position - event.start) * blockDone_ / frames);
+        if (run_ != run)
+            return;
     }
-    return running_;
+    source_->giveBack(std::move(*block_));
+    block_.reset();
 }
 
-void JoinEngine::ShowProgress(int64_t position, int64_t length) {
-    const int percent = length > 0 ? int(std::clamp<int64_t>(position * 100 / length, 0, 100)) : 0;
+void JoinEngine::endItem() {
+    const quint64 run = run_;
+    const int next = item_ + 1;
+    restoreItem();
+    if (run_ != run)
+        return;
+    if (next < count_) {
+        beginItem(next);
+        return;
+    }
+    if (const std::exception_ptr error = endJoin(true))
+        std::rethrow_exception(error);
+}
+
+void JoinEngine::showProgress(int64_t position) {
+    const int percent =
+        length_ > 0 ? int(std::clamp<int64_t>(position * 100 / length_, 0, 100)) : 0;
     if (percent == shownPercent_)
         return;
     const bool due = shownPercent_ < 0 || percent >= shownPercent_ + kProgressStep ||
@@ -239,35 +327,26 @@ void JoinEngine::ShowProgress(int64_t position, int64_t length) {
         return;
     sinceProgress_.start();
     shownPercent_ = percent;
-    list_.SetItemProgress(item_, percent);
+    list_.setItemProgress(item_, percent);
 }
 
-std::optional<JoinSourceEvent> JoinEngine::NextEvent() {
-    while (Running()) {
-        if (std::optional<JoinSourceEvent> event = source_->TryTake())
-            return event;
-        if (source_->GaveNoAnswer())
-            throw FileDoesNotAnswer(source_->Reading());
-        // Sleeps until an event arrives: a click, a repaint, the decoding
-        // thread's word that it has more, or the answer check's tick.
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        sinceEvents_.start();
-    }
-    return std::nullopt;
-}
-
-void JoinEngine::RestoreItem() {
+void JoinEngine::restoreItem() {
     if (item_ < 0)
         return;
-    list_.SetItemProgress(item_, -1);
-    list_.SetItemStatus(item_, savedStatus_);
-    item_ = -1;
+    const int item = std::exchange(item_, -1);
+    list_.setItemProgress(item, -1);
+    list_.setItemStatus(item, savedStatus_);
 }
 
-std::exception_ptr JoinEngine::EndJoin(bool openFolder) {
-    if (!running_)
+void JoinEngine::continueLater() {
+    next_.start();
+}
+
+std::exception_ptr JoinEngine::endJoin(bool openFolder) {
+    if (!joinRuns() || phase_ == JoinPhase::Finishing)
         return nullptr;
-    running_ = false;
+    ++run_; // the steps still on the stack end there
+    setPhase(JoinPhase::Finishing);
     std::exception_ptr first;
     const auto step = [&first](auto&& action) {
         try {
@@ -278,27 +357,35 @@ std::exception_ptr JoinEngine::EndJoin(bool openFolder) {
         }
     };
     answerCheck_.stop();
+    next_.stop();
+    block_.reset();
     if (source_)
-        source_->Stop(); // a thread that a file holds is left behind
+        source_->stop(); // a thread that a file holds is left behind
     source_.reset();
     step([this] {
-        if (writer.IsOpen())
-            writer.CloseFile(); // finishes the OGG file
+        if (writer_.IsOpen())
+            writer_.CloseFile(); // finishes the OGG file
     });
     step([this] {
-        if (reader.IsOpen())
-            reader.CloseFile();
+        if (reader_.IsOpen())
+            reader_.CloseFile();
     });
-    step([this] { RestoreItem(); });
-    state_.JoinActive = false;
+    step([this] { restoreItem(); });
     if (openFolder && !first)
         step([this] { OpenFolder(QFileInfo(output_).absolutePath()); });
-    step([this] { list_.SetStatusHeader(kTimeHeader); });
+    step([this] { list_.setStatusHeader(kTimeHeader); });
+    setPhase(JoinPhase::Idle);
+    emit joinEnded();
     return first;
 }
 
-void JoinEngine::FinishAtClose() {
-    if (const std::exception_ptr error = EndJoin(false))
+void JoinEngine::stop() {
+    if (const std::exception_ptr error = endJoin(true))
+        std::rethrow_exception(error);
+}
+
+void JoinEngine::finishAtClose() {
+    if (const std::exception_ptr error = endJoin(false))
         std::rethrow_exception(error);
 }
 

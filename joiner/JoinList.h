@@ -10,15 +10,15 @@ namespace varnelo {
 class IJoinList {
 public:
     virtual ~IJoinList() = default;
-    virtual int Count() const = 0;
-    virtual QString ItemPath(int index) const = 0;
+    virtual int count() const = 0;
+    virtual QString itemPath(int index) const = 0;
     // The text of the item's status column (its duration while idle).
-    virtual QString ItemStatus(int index) const = 0;
-    virtual void SetItemStatus(int index, const QString& text) = 0;
+    virtual QString itemStatus(int index) const = 0;
+    virtual void setItemStatus(int index, const QString& text) = 0;
     // How far the item has been joined, 0..100; -1 shows no progress.
-    virtual void SetItemProgress(int index, int percent) = 0;
+    virtual void setItemProgress(int index, int percent) = 0;
     // The caption of the status column's header.
-    virtual void SetStatusHeader(const QString& caption) = 0;
+    virtual void setStatusHeader(const QString& caption) = 0;
 };
 
 } // namespace varnelo

@@ -1,5 +1,7 @@
 #include "joiner/JoinListView.h"
 
+#include "joiner/JoinListModel.h"
+
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QPainter>
@@ -52,7 +54,7 @@ const QColor kProgressWash(0x1a, 0xa9, 0xd6, 0x80);
 
 } // namespace
 
-JoinListView::JoinListView(QWidget* parent) : QTreeWidget(parent) {
+JoinListView::JoinListView(QWidget* parent) : QTreeView(parent) {
     QPalette silver = palette();
     silver.setColor(QPalette::Base, QColor(192, 192, 192));
     silver.setColor(QPalette::AlternateBase, QColor(192, 192, 192));
@@ -62,16 +64,16 @@ JoinListView::JoinListView(QWidget* parent) : QTreeWidget(parent) {
 
 void JoinListView::mousePressEvent(QMouseEvent* event) {
     pressed_ = event->button() == Qt::LeftButton;
-    QTreeWidget::mousePressEvent(event);
+    QTreeView::mousePressEvent(event);
 }
 
 void JoinListView::mouseReleaseEvent(QMouseEvent* event) {
-    QTreeWidget::mouseReleaseEvent(event);
+    QTreeView::mouseReleaseEvent(event);
     // A click is a press and a release of the left button on the view.
     if (event->button() == Qt::LeftButton && pressed_ &&
         rect().contains(event->position().toPoint())) {
         pressed_ = false;
-        emit Clicked();
+        emit leftClicked();
     }
     pressed_ = false;
 }
@@ -79,7 +81,7 @@ void JoinListView::mouseReleaseEvent(QMouseEvent* event) {
 // Grid lines: every cell gets a line at its right and bottom edges.
 void JoinListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option,
                            const QModelIndex& index) const {
-    QTreeWidget::drawRow(painter, option, index);
+    QTreeView::drawRow(painter, option, index);
     painter->save();
     painter->setPen(kGridColor);
     const QRect row = option.rect;
@@ -87,14 +89,11 @@ void JoinListView::drawRow(QPainter* painter, const QStyleOptionViewItem& option
     for (int column = 0; column < header()->count(); ++column) {
         if (header()->isSectionHidden(column))
             continue;
-        const int right =
-            header()->sectionViewportPosition(column) + header()->sectionSize(column) - 1;
+        const int left = header()->sectionViewportPosition(column);
+        const int right = left + header()->sectionSize(column) - 1;
         painter->drawLine(right, row.top(), right, row.bottom());
-        const QVariant progress = index.siblingAtColumn(column).data(ProgressRole);
+        const QVariant progress = index.siblingAtColumn(column).data(JoinListModel::ProgressRole);
         if (progress.isValid()) {
-            // The done part of the cell is washed in the display's cyan,
-            // over the text so that it stays readable.
-            const int left = header()->sectionViewportPosition(column);
             const int done = (right - left) * std::clamp(progress.toInt(), 0, 100) / 100;
             painter->fillRect(QRect(left, row.top(), done, row.height() - 1), kProgressWash);
         }

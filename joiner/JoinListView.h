@@ -1,24 +1,21 @@
 #pragma once
 
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace varnelo {
 
-// The join list's view. A QTreeWidget only reports clicks on items; the list
-// also reacts to clicks on its empty space, so every completed left click is
-// reported, after the view has updated its selection. A cell may carry a
-// progress bar (ProgressRole). GUI thread only.
-class JoinListView : public QTreeWidget {
+// The join list's view. A QTreeView only reports
+// clicks on items; the list also reacts to clicks on its empty space, so
+// every completed left click is reported, after the view has updated its
+// selection. A cell with join progress (JoinListModel::ProgressRole) is
+// washed in the display's cyan as far as the join has come. GUI thread only.
+class JoinListView : public QTreeView {
     Q_OBJECT
 public:
-    // An item's join progress (0..100) in a column: drawn as a bar along the
-    // bottom of that cell; no value, no bar.
-    static constexpr int ProgressRole = Qt::UserRole + 1;
-
     explicit JoinListView(QWidget* parent = nullptr);
 
 signals:
-    void Clicked();
+    void leftClicked();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -2,19 +2,19 @@
 
 #include "audio/EngineState.h"
 #include "joiner/DurationText.h"
-#include "joiner/JoinListView.h"
 #include "platform/audio/api/IAudioReader.h"
 #include "platform/audio/api/IAudioWriter.h"
+#include "platform/core/ErrorReport.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/skin/Skin.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QScopeGuard>
 #include <QShowEvent>
@@ -34,7 +34,8 @@ const QStringList kOpenFilters = {
     QStringLiteral("RAW Files(*.raw) (*.raw)"),
 };
 
-void SetupListView(QTreeWidget* fileList) {
+void SetupListView(JoinListView* fileList, JoinListModel* model) {
+    fileList->setModel(model);
     fileList->setGeometry(35, 34, 427, 122);
     fileList->setFrameShape(QFrame::NoFrame);
     fileList->setAutoFillBackground(true);
@@ -45,17 +46,12 @@ void SetupListView(QTreeWidget* fileList) {
     fileList->setSelectionBehavior(QAbstractItemView::SelectRows);
     fileList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     fileList->setAllColumnsShowFocus(true);
-    fileList->setColumnCount(4);
-    fileList->setHeaderLabels(
-        {QStringLiteral("File Name:"), QStringLiteral("Time:"), QString(), QString()});
     QHeaderView* header = fileList->header();
     header->setSectionsClickable(false);
     header->setSectionsMovable(false);
     header->setStretchLastSection(false);
-    fileList->setColumnWidth(JoinListWindow::ColName, 336);
-    fileList->setColumnWidth(JoinListWindow::ColTime, 91);
-    fileList->setColumnHidden(JoinListWindow::ColLength, true);
-    fileList->setColumnHidden(JoinListWindow::ColPath, true);
+    fileList->setColumnWidth(JoinListModel::NameColumn, 336);
+    fileList->setColumnWidth(JoinListModel::TimeColumn, 91);
 }
 
 } // namespace
@@ -69,16 +65,16 @@ JoinListWindow::JoinListWindow(EngineState& state, IAudioReader& reader,
     setWindowTitle(QStringLiteral("List"));
     resize(580, 246);
 
-    view_ = new JoinListView(this);
-    view_->setObjectName(QStringLiteral("fileList"));
-    fileList = view_;
-    SetupListView(fileList);
-    connect(view_, &JoinListView::Clicked, this, &JoinListWindow::ListClicked);
+    model_ = new JoinListModel(this);
+    fileList = new JoinListView(this);
+    fileList->setObjectName(QStringLiteral("fileList"));
+    SetupListView(fileList, model_);
+    connectGuarded(fileList, &JoinListView::leftClicked, this, &JoinListWindow::ListClicked);
     startFolder_ = QDir::currentPath();
 
     listTimer_ = new QTimer(this);
     listTimer_->setSingleShot(true);
-    connect(listTimer_, &QTimer::timeout, this, &JoinListWindow::ListMeasuredFiles);
+    connectGuarded(listTimer_, &QTimer::timeout, this, &JoinListWindow::ListMeasuredFiles);
 }
 
 QFileDialog* JoinListWindow::MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode) {
@@ -120,7 +116,7 @@ void JoinListWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Restoring from the task bar is not a show of the window.
     if (!event->spontaneous())
-        ApplySkinAndDock();
+        catchErrors([this] { ApplySkinAndDock(); });
 }
 
 void JoinListWindow::ApplySkinAndDock() {
@@ -133,12 +129,12 @@ void JoinListWindow::ApplySkinAndDock() {
         const QRect main = mainWindow_->geometry();
         setGeometry(main.left(), main.top() + main.height(), width(), height());
     }
-    state_.ListWindowShown = true;
+    shown_ = true;
 }
 
 void JoinListWindow::closeEvent(QCloseEvent* event) {
     // The close is allowed; the window hides, its list stays.
-    state_.ListWindowShown = false;
+    shown_ = false;
     event->accept();
 }
 
@@ -159,23 +155,24 @@ void JoinListWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 // --- reading files ---
 
-QTreeWidgetItem* JoinListWindow::MakeItem(const MeasuredFile& file) {
-    auto* item = new QTreeWidgetItem;
-    item->setText(ColName, QFileInfo(file.path).fileName());
-    item->setText(ColTime, DurationText(file.duration));
-    // Kept as a number; its text is the number's.
-    item->setData(ColLength, Qt::DisplayRole, QVariant::fromValue<qint64>(file.length));
-    item->setText(ColPath, file.path);
+JoinListItem JoinListWindow::MakeItem(const MeasuredFile& file) {
+    JoinListItem item;
+    item.path = file.path;
+    item.name = QFileInfo(file.path).fileName();
+    item.timeText = DurationText(file.duration);
+    item.length = file.length;
     return item;
 }
 
 void JoinListWindow::SelectOnly(int index) {
-    fileList->clearSelection();
-    if (QTreeWidgetItem* item = fileList->topLevelItem(index)) {
-        item->setSelected(true);
-        fileList->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
+    QItemSelectionModel* selection = fileList->selectionModel();
+    selection->clearSelection();
+    const QModelIndex row = model_->index(index, 0);
+    if (row.isValid()) {
+        selection->select(row, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selection->setCurrentIndex(row, QItemSelectionModel::NoUpdate);
     }
-    if (state_.ListWindowShown)
+    if (shown_)
         fileList->setFocus();
 }
 
@@ -194,27 +191,31 @@ void JoinListWindow::SetFileChooser(FileChooser chooser) {
 // --- operations ---
 
 void JoinListWindow::AddFiles() {
-    if (state_.AddRecordingToList) {
-        // The finished recording, on the main window's reader, at once.
-        const MeasuredFile recording = MeasureFile(reader_, state_.CurrentFileName);
-        if (!recording.failure.isEmpty()) {
-            ShowInfoBox(this, recording.failure);
-            return;
-        }
-        fileList->addTopLevelItem(MakeItem(recording));
-        SelectOnly(Count() - 1);
-        return;
-    }
     if (!CanAddFiles())
         return;
     if (const std::optional<QStringList> chosen = RunOpenDialog())
         AddPaths(*chosen);
 }
 
+void JoinListWindow::addRecording(const QString& path) {
+    // The take's own phases do not refuse it.
+    const MeasuredFile recording = MeasureFile(reader_, path);
+    if (!recording.failure.isEmpty()) {
+        ShowInfoBox(this, recording.failure);
+        return;
+    }
+    model_->append({MakeItem(recording)});
+    SelectOnly(Count() - 1);
+}
+
+bool JoinListWindow::joinRuns() const {
+    return join_ && join_->joinRuns();
+}
+
 bool JoinListWindow::CanAddFiles() const {
     // Refused as the open dialog always was; adding waits until a join is
     // over (it joins the files listed when it began).
-    return !state_.RecordingActive && !state_.PlaybackActive && !state_.JoinActive;
+    return !state_.RecordingActive && !state_.PlaybackActive && !joinRuns();
 }
 
 void JoinListWindow::AddPaths(const QStringList& paths) {
@@ -227,30 +228,23 @@ void JoinListWindow::AddPaths(const QStringList& paths) {
     }
     // Worker threads: only post to this window.
     measurer_ = std::make_unique<FileMeasurer>(makeListReader_, [this] {
-        QMetaObject::invokeMethod(
-            this, [this] { ListMeasuredFiles(); }, Qt::QueuedConnection);
-    });
-    const auto ended = qScopeGuard([this] {
-        listTimer_->stop();
-        measurer_.reset();
-        actions_.clear();
+        QMetaObject::invokeMethod(this, guarded([this] { ListMeasuredFiles(); }),
+                                  Qt::QueuedConnection);
     });
     measurer_->Add(paths);
     stopAdding_ = false;
     sinceListed_.start();
-    while (!stopAdding_ && !measurer_->AllTaken()) {
-        ListMeasuredFiles();
-        // Sleeps until an event arrives: a click, a repaint, or a worker's
-        // word that the next file is measured.
-        if (!stopAdding_ && !measurer_->AllTaken())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
+    ListMeasuredFiles();
 }
 
 void JoinListWindow::ListMeasuredFiles() {
     // Not while a message of this listing is open: the files after it wait.
     if (listing_ || !measurer_)
         return;
+    if (stopAdding_) {
+        EndAdding();
+        return;
+    }
     // Not yet: the files measured meanwhile come with the next listing.
     const qint64 interval = qint64(kListIntervalMs) * (1 + Count() / kItemsPerInterval);
     const qint64 since = sinceListed_.isValid() ? sinceListed_.elapsed() : interval;
@@ -259,60 +253,76 @@ void JoinListWindow::ListMeasuredFiles() {
             listTimer_->start(int(interval - since));
         return;
     }
-    listing_ = true;
-    const auto done = qScopeGuard([this] { listing_ = false; });
     QElapsedTimer slice;
     slice.start();
-    QList<QTreeWidgetItem*> batch;
-    QTreeWidgetItem* select = nullptr; // the first listed item of the last action begun
-    const auto flush = [&] {
-        if (!batch.isEmpty())
-            fileList->addTopLevelItems(batch);
-        batch.clear();
-        if (select)
-            SelectOnly(fileList->indexOfTopLevelItem(select));
-        select = nullptr;
-    };
-    while (!stopAdding_ && !slice.hasExpired(kListSliceMs)) {
-        std::optional<MeasuredFile> next = measurer_->TakeNext();
-        if (!next)
-            break;
-        AddAction& action = actions_.front();
-        if (next->failure.isEmpty()) {
-            batch << MakeItem(*next);
-            if (!action.selected)
-                select = batch.back();
-            action.selected = true;
+    {
+        listing_ = true;
+        const auto done = qScopeGuard([this] { listing_ = false; });
+        QList<JoinListItem> batch;
+        int select = -1; // the first listed item of the last action begun
+        const auto flush = [&] {
+            model_->append(batch);
+            batch.clear();
+            if (select >= 0)
+                SelectOnly(select);
+            select = -1;
+        };
+        while (!stopAdding_ && !slice.hasExpired(kListSliceMs)) {
+            std::optional<MeasuredFile> next = measurer_->TakeNext();
+            if (!next)
+                break;
+            AddAction& action = actions_.front();
+            if (next->failure.isEmpty()) {
+                if (!action.selected)
+                    select = Count() + int(batch.size());
+                batch << MakeItem(*next);
+                action.selected = true;
+            }
+            if (--action.left == 0)
+                actions_.pop_front();
+            if (!next->failure.isEmpty()) {
+                flush(); // the files before it are listed when its message shows
+                ShowInfoBox(this, next->failure);
+            }
         }
-        if (--action.left == 0)
-            actions_.pop_front();
-        if (!next->failure.isEmpty()) {
-            flush(); // the files before it are listed when its message shows
-            ShowInfoBox(this, next->failure);
-        }
+        flush();
     }
-    flush();
     sinceListed_.start();
+    if (stopAdding_ || measurer_->AllTaken()) {
+        EndAdding();
+        return;
+    }
     // Time is up with files waiting: the rest after the GUI's events.
-    if (!stopAdding_ && slice.hasExpired(kListSliceMs))
-        QMetaObject::invokeMethod(
-            this, [this] { ListMeasuredFiles(); }, Qt::QueuedConnection);
+    if (slice.hasExpired(kListSliceMs))
+        QMetaObject::invokeMethod(this, guarded([this] { ListMeasuredFiles(); }),
+                                  Qt::QueuedConnection);
+}
+
+void JoinListWindow::EndAdding() {
+    listTimer_->stop();
+    measurer_.reset(); // the workers have ended, or end with the file they hold
+    actions_.clear();
+    stopAdding_ = false;
+    emit addingEnded();
 }
 
 void JoinListWindow::StopAdding() {
+    if (!measurer_)
+        return;
+    // Ends after the caller's step (a message of the listing may be open):
+    // the workers finish the files they hold first.
     stopAdding_ = true;
+    QMetaObject::invokeMethod(this, guarded([this] { ListMeasuredFiles(); }), Qt::QueuedConnection);
 }
 
 void JoinListWindow::RemoveSelected() {
     // A running join reads the items by index; removing one would shift them.
-    if (state_.RecordingActive || state_.PlaybackActive || state_.JoinActive)
+    if (state_.RecordingActive || state_.PlaybackActive || joinRuns())
         return;
-    for (int i = 0; i < fileList->topLevelItemCount();) {
-        if (fileList->topLevelItem(i)->isSelected())
-            delete fileList->takeTopLevelItem(i);
-        else
-            ++i;
-    }
+    QList<int> rows;
+    for (const QModelIndex& selected : fileList->selectionModel()->selectedIndexes())
+        rows << selected.row();
+    model_->removeRowsAt(rows);
     fileList->setFocus();
 }
 
@@ -326,21 +336,17 @@ void JoinListWindow::MoveSelectedDown() {
 
 void JoinListWindow::MoveSelected(int step) {
     const int i = FirstSelectedIndex();
-    if (i < 0 || state_.JoinActive)
+    if (i < 0 || joinRuns())
         return;
     const int j = i + step;
     if (j < 0 || j >= Count())
         return;
-    QTreeWidgetItem* a = fileList->topLevelItem(i);
-    QTreeWidgetItem* b = fileList->topLevelItem(j);
-    for (int column = ColName; column <= ColPath; ++column) {
-        const QVariant value = a->data(column, Qt::DisplayRole);
-        a->setData(column, Qt::DisplayRole, b->data(column, Qt::DisplayRole));
-        b->setData(column, Qt::DisplayRole, value);
-    }
-    a->setSelected(false);
-    b->setSelected(true);
-    fileList->setCurrentItem(b, 0, QItemSelectionModel::NoUpdate);
+    model_->swapRows(i, j);
+    QItemSelectionModel* selection = fileList->selectionModel();
+    selection->select(model_->index(i, 0),
+                      QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    selection->select(model_->index(j, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(model_->index(j, 0), QItemSelectionModel::NoUpdate);
     fileList->setFocus();
 }
 
@@ -348,7 +354,7 @@ void JoinListWindow::SetJoinParts(SettingsFile& settings, IAudioWriter& writer,
                                   SampleConverterFactory makeConverter,
                                   JoinEngine::ReaderFactory makeReader) {
     join_ = std::make_unique<JoinEngine>(
-        state_, settings, writer, reader_, *this, std::move(makeReader), std::move(makeConverter),
+        state_, settings, writer, reader_, *model_, std::move(makeReader), std::move(makeConverter),
         [this](const QString& initialDir) { return RunSaveDialog(initialDir); }, this);
 }
 
@@ -368,16 +374,17 @@ void JoinListWindow::JoinFiles() {
         ShowInfoBox(this, QStringLiteral("Please wait until the files are added."));
         return;
     }
-    join_->JoinFiles();
+    join_->joinFiles();
 }
 
 void JoinListWindow::FinishJoinAtClose() {
     if (join_)
-        join_->FinishAtClose();
+        join_->finishAtClose();
 }
 
 void JoinListWindow::StopJoin() {
-    state_.JoinActive = false;
+    if (join_)
+        join_->stop();
 }
 
 void JoinListWindow::ListClicked() {
@@ -393,60 +400,40 @@ void JoinListWindow::ListClicked() {
         ListLastIndex = Count() - 1;
     if (ListLastIndex < 0)
         ListLastIndex = 0;
-    fileList->topLevelItem(ListLastIndex)->setSelected(true);
+    SelectItem(ListLastIndex);
 }
 
 // --- IPlaylist and item access ---
 
 int JoinListWindow::Count() const {
-    return fileList->topLevelItemCount();
+    return model_->count();
 }
 
 int JoinListWindow::FirstSelectedIndex() const {
-    for (int i = 0; i < fileList->topLevelItemCount(); ++i)
-        if (fileList->topLevelItem(i)->isSelected())
-            return i;
-    return -1;
+    int first = -1;
+    for (const QModelIndex& selected : fileList->selectionModel()->selectedIndexes())
+        if (first < 0 || selected.row() < first)
+            first = selected.row();
+    return first;
 }
 
 void JoinListWindow::SelectItem(int index) {
-    if (QTreeWidgetItem* item = fileList->topLevelItem(index))
-        item->setSelected(true);
+    const QModelIndex row = model_->index(index, 0);
+    if (row.isValid())
+        fileList->selectionModel()->select(row,
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 QString JoinListWindow::ItemPath(int index) const {
-    const QTreeWidgetItem* item = fileList->topLevelItem(index);
-    return item ? item->text(ColPath) : QString();
+    return model_->itemPath(index);
 }
 
 QString JoinListWindow::ItemCaption(int index) const {
-    const QTreeWidgetItem* item = fileList->topLevelItem(index);
-    return item ? item->text(ColName) : QString();
+    return index >= 0 && index < Count() ? model_->item(index).name : QString();
 }
 
 int64_t JoinListWindow::ItemLength(int index) const {
-    const QTreeWidgetItem* item = fileList->topLevelItem(index);
-    return item ? item->data(ColLength, Qt::DisplayRole).toLongLong() : 0;
-}
-
-QString JoinListWindow::ItemStatus(int index) const {
-    const QTreeWidgetItem* item = fileList->topLevelItem(index);
-    return item ? item->text(ColTime) : QString();
-}
-
-void JoinListWindow::SetItemStatus(int index, const QString& text) {
-    if (QTreeWidgetItem* item = fileList->topLevelItem(index))
-        item->setText(ColTime, text);
-}
-
-void JoinListWindow::SetItemProgress(int index, int percent) {
-    if (QTreeWidgetItem* item = fileList->topLevelItem(index))
-        item->setData(ColTime, JoinListView::ProgressRole,
-                      percent < 0 ? QVariant() : QVariant(percent));
-}
-
-void JoinListWindow::SetStatusHeader(const QString& caption) {
-    fileList->headerItem()->setText(ColTime, caption);
+    return index >= 0 && index < Count() ? model_->item(index).length : 0;
 }
 
 } // namespace varnelo

@@ -3,7 +3,8 @@
 #include "audio/Playlist.h"
 #include "joiner/FileMeasurer.h"
 #include "joiner/JoinEngine.h"
-#include "joiner/JoinList.h"
+#include "joiner/JoinListModel.h"
+#include "joiner/JoinListView.h"
 
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -17,8 +18,6 @@
 #include <optional>
 
 class QTimer;
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace varnelo {
 
@@ -27,26 +26,23 @@ class IAudioReader;
 class IAudioWriter;
 class SettingsFile;
 class Skin;
-class JoinListView;
 
 // The join list window: the ordered list of files that a join
 // merges, and the program's playlist. Skinned with the skin form "listwin";
-// the list view `fileList` sits over the skin surface. Every item holds, in its
-// columns: the file name, the duration text, the file's Length (hidden) and
-// its full path (hidden). The list lives only as long as the process.
+// the list view `fileList` sits over the skin surface and shows the list
+// (JoinListModel): for each file its name and duration text, with its length
+// and full path. The list lives only as long as the process.
 //
 // Added files are measured on worker threads (FileMeasurer), each with a
 // reading component of its own made by `makeListReader`, and listed in the
-// order given, every kListIntervalMs or longer, a slice of at most
-// kListSliceMs at a time, so the windows stay live while thousands of files come in; a file that
-// cannot be read shows its message when its turn comes. AddFiles and AddPaths return once their
-// files are listed. GUI thread only.
-class JoinListWindow : public QWidget, public IPlaylist, public IJoinList {
+// order given as the workers' results come in, every kListIntervalMs or
+// longer, a slice of at most kListSliceMs at a time, so the windows stay
+// live while thousands of files come in; a file that cannot be read shows
+// its message when its turn comes. AddFiles and AddPaths return at once;
+// addingEnded() says when every file has been listed. GUI thread only.
+class JoinListWindow : public QWidget, public IPlaylist {
     Q_OBJECT
 public:
-    // Columns of an item.
-    enum Column { ColName = 0, ColTime = 1, ColLength = 2, ColPath = 3 };
-
     // Listing takes at most this long before the GUI's events are processed.
     static constexpr int kListSliceMs = 10;
     // Files measured meanwhile are listed together, at most this often, and
@@ -65,13 +61,16 @@ public:
     ~JoinListWindow() override;
 
     // Operations of the skin commands.
+    // The open dialog's files, listed as AddPaths lists them; refused while
+    // a recording, playback or join runs.
     void AddFiles();
     // Adds the given files as AddFiles adds the dialog's choice (files handed
     // over on the command line or dropped on a window); refused as the
-    // dialog is: while a recording, playback or join runs. While files are
-    // being added (a nested event), the new ones follow them and this
-    // returns at once.
+    // dialog is. Files given while others are being added follow them.
     void AddPaths(const QStringList& paths);
+    // The finished recording, measured at once on the main window's reader,
+    // listed and selected; takes the focus when the window is shown.
+    void addRecording(const QString& path);
     // Whether adding files from outside is allowed now.
     bool CanAddFiles() const;
     // Files are being measured and listed.
@@ -94,22 +93,26 @@ public:
     // components for the join's decoding thread.
     void SetJoinParts(SettingsFile& settings, IAudioWriter& writer,
                       SampleConverterFactory makeConverter, JoinEngine::ReaderFactory makeReader);
+    // The join engine once SetJoinParts has wired it, else null.
+    JoinEngine* joinEngine() const { return join_.get(); }
     // The program is closing: a running join ends with its output finished.
     void FinishJoinAtClose();
 
-    // IPlaylist, IJoinList
+    // The window is shown: from its show until the user closes it.
+    bool shown() const { return shown_; }
+
+    // IPlaylist
     int Count() const override;
     int FirstSelectedIndex() const override;
     void SelectItem(int index) override;
     QString ItemPath(int index) const override;
-    QString ItemStatus(int index) const override;
-    void SetItemStatus(int index, const QString& text) override;
-    void SetItemProgress(int index, int percent) override;
-    void SetStatusHeader(const QString& caption) override;
 
-    // What the tag editor and the join engine read of an item.
+    // What the tag editor reads of an item.
     QString ItemCaption(int index) const;
     int64_t ItemLength(int index) const;
+
+    JoinListModel& model() { return *model_; }
+    const JoinListModel& model() const { return *model_; }
 
     // The open dialog's answer: the chosen paths in the dialog's order, or
     // nothing when the user cancelled. The default runs the open dialog modally;
@@ -123,7 +126,7 @@ public:
     QFileDialog* OpenDialog();
     QFileDialog* SaveDialog();
 
-    QTreeWidget* fileList = nullptr;
+    JoinListView* fileList = nullptr;
     int ListLastIndex = 0; // the item last clicked
 
 signals:
@@ -131,6 +134,9 @@ signals:
     void WindowMouseDown(int x, int y);
     void WindowMouseMove(int x, int y);
     void WindowMouseUp(int x, int y);
+    // Every file given to AddFiles or AddPaths has been listed or refused
+    // (or dropped by StopAdding).
+    void addingEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -143,12 +149,15 @@ private:
     void ApplySkinAndDock();
     // One of Qt's own file dialogs (its loop passes the message hook).
     QFileDialog* MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode);
-    // An item for a measured file, not in the list yet.
-    static QTreeWidgetItem* MakeItem(const MeasuredFile& file);
-    // Lists the measured files that are next in order, for one slice.
+    // The list's item for a measured file.
+    static JoinListItem MakeItem(const MeasuredFile& file);
+    // Lists the measured files that are next in order, for one slice; ends
+    // the adding once every file is listed.
     void ListMeasuredFiles();
+    void EndAdding();
     void SelectOnly(int index);
     void MoveSelected(int step);
+    bool joinRuns() const;
     std::optional<QStringList> RunOpenDialog();
     std::optional<QString> RunSaveDialog(const QString& initialDir);
 
@@ -157,12 +166,13 @@ private:
     FileMeasurer::ReaderFactory makeListReader_;
     Skin& skin_;
     QWidget* mainWindow_;
-    JoinListView* view_;
+    JoinListModel* model_;
     QString startFolder_; // the working folder when the window was made
     QFileDialog* openDialog_ = nullptr;
     QFileDialog* saveDialog_ = nullptr;
     FileChooser chooser_;
     std::unique_ptr<JoinEngine> join_;
+    bool shown_ = false;
     // While files are being added: the measurer, and for each action (one
     // dialog choice, drop or hand-over) the files it has still to list and
     // whether its first listed item has been selected.

@@ -21,17 +21,17 @@ JoinSourceReader::JoinSourceReader(QStringList paths, ReaderFactory makeReader,
 }
 
 JoinSourceReader::~JoinSourceReader() {
-    Stop();
+    stop();
 }
 
 // GUI thread.
-void JoinSourceReader::Start() {
+void JoinSourceReader::start() {
     started_ = true;
-    std::thread([shared = shared_, work = work_] { Run(*shared, work); }).detach();
+    std::thread([shared = shared_, work = work_] { run(*shared, work); }).detach();
 }
 
 // GUI thread.
-std::optional<JoinSourceEvent> JoinSourceReader::TryTake() {
+std::optional<JoinSourceEvent> JoinSourceReader::tryTake() {
     Shared& shared = *shared_;
     std::lock_guard lock(shared.mutex);
     if (shared.events.empty())
@@ -46,7 +46,7 @@ std::optional<JoinSourceEvent> JoinSourceReader::TryTake() {
 }
 
 // GUI thread.
-void JoinSourceReader::GiveBack(JoinSourceEvent&& spent) {
+void JoinSourceReader::giveBack(JoinSourceEvent&& spent) {
     if (spent.kind != JoinSourceEvent::Kind::Block || spent.block.samples.capacity() == 0)
         return;
     std::lock_guard lock(shared_->mutex);
@@ -55,7 +55,7 @@ void JoinSourceReader::GiveBack(JoinSourceEvent&& spent) {
 }
 
 // Decoding thread: storage for the next block, empty when none came back yet.
-std::vector<float> JoinSourceReader::TakeSpare(Shared& shared) {
+std::vector<float> JoinSourceReader::takeSpare(Shared& shared) {
     std::lock_guard lock(shared.mutex);
     if (shared.spares.empty())
         return {};
@@ -65,18 +65,23 @@ std::vector<float> JoinSourceReader::TakeSpare(Shared& shared) {
 }
 
 // GUI thread.
-bool JoinSourceReader::GaveNoAnswer() const {
+bool JoinSourceReader::gaveNoAnswer() const {
     return shared_->watch.GaveNoAnswer();
 }
 
 // GUI thread.
-QString JoinSourceReader::Reading() const {
+std::chrono::milliseconds JoinSourceReader::silence() const {
+    return shared_->watch.Silence();
+}
+
+// GUI thread.
+QString JoinSourceReader::reading() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->reading;
 }
 
 // GUI thread.
-void JoinSourceReader::Stop() {
+void JoinSourceReader::stop() {
     std::unique_lock lock(shared_->mutex);
     if (shared_->stopping)
         return;
@@ -92,7 +97,7 @@ void JoinSourceReader::Stop() {
 }
 
 // Decoding thread: waits while the queue is full; false once decoding stops.
-bool JoinSourceReader::Push(Shared& shared, JoinSourceEvent event) {
+bool JoinSourceReader::push(Shared& shared, JoinSourceEvent event) {
     std::unique_lock lock(shared.mutex);
     const bool block = event.kind == JoinSourceEvent::Kind::Block;
     shared.space.wait(
@@ -102,14 +107,14 @@ bool JoinSourceReader::Push(Shared& shared, JoinSourceEvent event) {
     if (block)
         ++shared.queuedBlocks;
     shared.events.push_back(std::move(event));
-    // Under the lock: once Stop has run, the GUI side may be gone.
+    // Under the lock: once stop() has run, the GUI side may be gone.
     if (shared.wake)
         shared.wake();
     return true;
 }
 
 // Decoding thread.
-void JoinSourceReader::Run(Shared& shared, const Work& work) {
+void JoinSourceReader::run(Shared& shared, const Work& work) {
     try {
         const std::unique_ptr<IAudioReader> reader = work.makeReader();
         KeptConverter kept;
@@ -120,13 +125,13 @@ void JoinSourceReader::Run(Shared& shared, const Work& work) {
                     break;
                 shared.reading = work.paths[item];
             }
-            DecodeSource(shared, work, item, *reader, kept);
+            decodeSource(shared, work, item, *reader, kept);
         }
     } catch (const std::exception& error) {
         JoinSourceEvent failed;
         failed.kind = JoinSourceEvent::Kind::Failed;
         failed.error = MessageOf(error);
-        Push(shared, std::move(failed));
+        push(shared, std::move(failed));
     }
     std::lock_guard lock(shared.mutex);
     shared.done = true;
@@ -136,7 +141,7 @@ void JoinSourceReader::Run(Shared& shared, const Work& work) {
 // Decoding thread: a converter from (rate, channels) to the output format,
 // the last source's when it had the same format (a new one builds its
 // filters first, which costs as much as decoding a short file).
-ISampleConverter& JoinSourceReader::ConverterFor(const Work& work, int rate, int channels,
+ISampleConverter& JoinSourceReader::converterFor(const Work& work, int rate, int channels,
                                                  KeptConverter& kept) {
     if (kept.converter && kept.rate == rate && kept.channels == channels) {
         kept.converter->Restart();
@@ -149,7 +154,7 @@ ISampleConverter& JoinSourceReader::ConverterFor(const Work& work, int rate, int
 }
 
 // Decoding thread: one source from its opening to its end mark.
-void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item,
+void JoinSourceReader::decodeSource(Shared& shared, const Work& work, int item,
                                     IAudioReader& reader, KeptConverter& kept) {
     const QString& path = work.paths[item];
     {
@@ -189,7 +194,7 @@ void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item,
     ISampleConverter* converter = nullptr;
     if (work.makeConverter &&
         (opened.sampleRate != work.outRate || opened.channels != work.outChannels)) {
-        converter = &ConverterFor(work, opened.sampleRate, opened.channels, kept);
+        converter = &converterFor(work, opened.sampleRate, opened.channels, kept);
         opened.sampleRate = work.outRate;
         opened.channels = work.outChannels;
     }
@@ -204,12 +209,12 @@ void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item,
     // The converter writes straight into the storage of a spent block.
     const auto outputArray = [&] {
         SampleArray array;
-        array.samples = TakeSpare(shared);
+        array.samples = takeSpare(shared);
         array.sampleRate = work.outRate;
         array.channels = work.outChannels;
         return array;
     };
-    if (!Push(shared, std::move(opened)))
+    if (!push(shared, std::move(opened)))
         return;
 
     int64_t position = 0;
@@ -218,7 +223,7 @@ void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item,
         request = std::min(request, length - position);
         // Unconverted arrays go out as read: the reader fills spent ones.
         if (!converter)
-            reader.RecycleArray(TakeSpare(shared));
+            reader.RecycleArray(takeSpare(shared));
         SampleArray read;
         {
             FileAnswerWatch::Read reading(shared.watch);
@@ -237,7 +242,7 @@ void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item,
         } else {
             block.block = std::move(read);
         }
-        if (!Push(shared, std::move(block)))
+        if (!push(shared, std::move(block)))
             return;
     }
     if (converter) {
@@ -245,13 +250,13 @@ void JoinSourceReader::DecodeSource(Shared& shared, const Work& work, int item,
         JoinSourceEvent rest = blockEvent(position, position);
         rest.block = outputArray();
         converter->Drain(rest.block.samples);
-        if (!Push(shared, std::move(rest)))
+        if (!push(shared, std::move(rest)))
             return;
     }
     JoinSourceEvent ended;
     ended.kind = JoinSourceEvent::Kind::Ended;
     ended.item = item;
-    Push(shared, std::move(ended));
+    push(shared, std::move(ended));
 }
 
 } // namespace varnelo

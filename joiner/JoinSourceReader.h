@@ -54,12 +54,12 @@ public:
     // Spent blocks kept for reuse: those queued, the one being encoded, and
     // the one the decoding thread fills.
     static constexpr size_t kSpareBlocks = kQueuedBlocks + 2;
-    // How long Stop waits for the decoding thread to close its file and end.
+    // How long stop() waits for the decoding thread to close its file and end.
     static constexpr std::chrono::milliseconds kStopWait{250};
     using ReaderFactory = std::function<std::unique_ptr<IAudioReader>()>;
 
     // `wake` runs on the decoding thread after each new event, never after
-    // Stop; it must only post to the GUI thread.
+    // stop(); it must only post to the GUI thread.
     JoinSourceReader(QStringList paths, ReaderFactory makeReader,
                      SampleConverterFactory makeConverter, int outRate, int outChannels,
                      std::function<void()> wake);
@@ -69,21 +69,24 @@ public:
     JoinSourceReader& operator=(const JoinSourceReader&) = delete;
 
     // GUI thread: starts decoding.
-    void Start();
+    void start();
     // GUI thread: the next event, or nothing when none is ready yet.
-    std::optional<JoinSourceEvent> TryTake();
+    std::optional<JoinSourceEvent> tryTake();
     // GUI thread: a block whose samples are spent; its storage is filled
     // again by a later block instead of new memory being faulted in.
-    void GiveBack(JoinSourceEvent&& spent);
+    void giveBack(JoinSourceEvent&& spent);
     // GUI thread: whether the decoding thread's read under way has gone
-    // without an answer for the answer limit; Reading names the file.
-    bool GaveNoAnswer() const;
-    QString Reading() const;
+    // without an answer for the answer limit; reading() names the file.
+    bool gaveNoAnswer() const;
+    QString reading() const;
+    // GUI thread: how long that read has waited for an answer so far; zero
+    // between reads.
+    std::chrono::milliseconds silence() const;
     // GUI thread: ends decoding and returns once the decoding thread has
     // closed its file and ended, or after kStopWait: a thread that a file
     // holds (a hung network drive) is left behind with what it owns. Never
     // throws.
-    void Stop();
+    void stop();
 
 private:
     // What the GUI thread and the decoding thread share.
@@ -119,13 +122,13 @@ private:
     };
 
     // Decoding thread.
-    static void Run(Shared& shared, const Work& work);
-    static void DecodeSource(Shared& shared, const Work& work, int item, IAudioReader& reader,
+    static void run(Shared& shared, const Work& work);
+    static void decodeSource(Shared& shared, const Work& work, int item, IAudioReader& reader,
                              KeptConverter& kept);
-    static ISampleConverter& ConverterFor(const Work& work, int rate, int channels,
+    static ISampleConverter& converterFor(const Work& work, int rate, int channels,
                                           KeptConverter& kept);
-    static bool Push(Shared& shared, JoinSourceEvent event);
-    static std::vector<float> TakeSpare(Shared& shared);
+    static bool push(Shared& shared, JoinSourceEvent event);
+    static std::vector<float> takeSpare(Shared& shared);
 
     const Work work_;
     std::shared_ptr<Shared> shared_;

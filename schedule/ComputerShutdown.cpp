@@ -14,7 +14,7 @@ bool ComputerShutdown::ShutDownComputer() {
         WriteProgramLog(QStringLiteral("automatic power-off: not available on this system"));
         return false;
     }
-    host_.FinishForPowerOff([this] {
+    host_.finishForPowerOff([this] {
         SyncToDisk();
         WriteProgramLog(QStringLiteral("automatic power-off: asking the system to power off"));
         powerOff_.PowerOff([](const QString& failure) {

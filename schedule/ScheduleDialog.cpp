@@ -1,7 +1,8 @@
 #include "schedule/ScheduleDialog.h"
 
+#include "platform/core/ErrorReport.h"
+#include "schedule/Schedule.h"
 #include "settings/SettingsFile.h"
-#include "settings/SettingsKeys.h"
 #include "ui/DialogStyle.h"
 
 #include <QCheckBox>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTimeEdit>
 #include <array>
@@ -18,8 +20,6 @@
 namespace varnelo {
 
 namespace {
-
-const QString kAutorec = QStringLiteral("autorec");
 
 QTimeEdit* MakeTimePicker(QWidget* parent, int x, int y) {
     auto* picker = new QTimeEdit(parent);
@@ -31,11 +31,11 @@ QTimeEdit* MakeTimePicker(QWidget* parent, int x, int y) {
 
 } // namespace
 
-ScheduleDialog::ScheduleDialog(SettingsFile& settings, QWidget* parent)
+ScheduleDialog::ScheduleDialog(Schedule& schedule, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      settings_(settings) {
+      schedule_(schedule) {
     setObjectName(QStringLiteral("scheduleDialog"));
     setWindowTitle(QStringLiteral("Schedule Settings"));
     // Laid over the whole settings dialog by its "Schedule" node, so the same size.
@@ -98,20 +98,23 @@ ScheduleDialog::ScheduleDialog(SettingsFile& settings, QWidget* parent)
     for (QCheckBox* box : windowBoxes_)
         connect(box, &QCheckBox::toggled, this, &ScheduleDialog::UpdateTimePickers);
     connect(shutdownBox, &QCheckBox::toggled, this, &ScheduleDialog::ApplyShutdownEnabled);
-    connect(okButton, &QPushButton::clicked, this, &ScheduleDialog::Ok);
-    connect(restoreDefaultsButton, &QPushButton::clicked, this, &ScheduleDialog::RestoreDefaults);
-    connect(cancelButton, &QPushButton::clicked, this, &ScheduleDialog::Cancel);
-    for (QTimeEdit* picker : Pickers())
-        connect(picker, &QTimeEdit::timeChanged, this,
-                [this, picker] { unsetAtStartUp_.remove(picker); });
+    // Storing can fail (the settings file refuses the write).
+    connectGuarded(okButton, &QPushButton::clicked, this, &ScheduleDialog::Ok);
+    connectGuarded(restoreDefaultsButton, &QPushButton::clicked, this,
+                   &ScheduleDialog::RestoreDefaults);
+    connectGuarded(cancelButton, &QPushButton::clicked, this, &ScheduleDialog::Cancel);
+    // After the handlers above: the live schedule follows every edit.
+    for (QCheckBox* box : windowBoxes_)
+        connect(box, &QCheckBox::toggled, this, [this] { publishEdit(); });
+    for (QTimeEdit* picker : pickers())
+        connect(picker, &QTimeEdit::timeChanged, this, [this, picker] { publishEdit(picker); });
+    connect(specialDayPicker, &QDateEdit::dateChanged, this, [this] { publishEdit(); });
+    connect(shutdownBox, &QCheckBox::toggled, this, [this] { publishEdit(); });
 
-    // The stored schedule acts from start-up on, without the dialog being opened.
-    LoadStoredCopy(true);
+    showSchedule(schedule_.live(), schedule_.modeRead());
 }
 
-ScheduleDialog::~ScheduleDialog() {
-    emit Destroying();
-}
+ScheduleDialog::~ScheduleDialog() = default;
 
 QCheckBox* ScheduleDialog::WindowBox(int n) const {
     return windowBoxes_.at(n);
@@ -125,8 +128,7 @@ QTimeEdit* ScheduleDialog::EndPicker(int n) const {
     return endPickers_.at(n);
 }
 
-// In the order of the stored keys; the shutdown picker last.
-QList<QTimeEdit*> ScheduleDialog::Pickers() const {
+std::array<QTimeEdit*, 7> ScheduleDialog::pickers() const {
     return {beginPickers_[0], beginPickers_[1], beginPickers_[2], endPickers_[0],
             endPickers_[1],   endPickers_[2],   shutdownPicker};
 }
@@ -139,78 +141,89 @@ void ScheduleDialog::showEvent(QShowEvent* event) {
 }
 
 void ScheduleDialog::LoadOnShow() {
-    LoadStoredCopy(false);
+    schedule_.reload(QDateTime::currentDateTime());
+    showSchedule(schedule_.live(), schedule_.modeRead());
 }
 
-void ScheduleDialog::LoadStoredCopy(bool atStartUp) {
-    const SettingsFile& s = settings_;
-    const QDateTime now = QDateTime::currentDateTime();
-    switch (s.ReadInteger(kAutorec, QStringLiteral("format"), 0)) {
-    case 0:
-        noScheduleOption->setChecked(true);
-        break;
-    case 1:
-        everyDayOption->setChecked(true);
-        break;
-    case 2:
-        specialDayOption->setChecked(true);
-        break;
-    default:
-        break;
+void ScheduleDialog::showSchedule(const ScheduleModel& shown, bool selectMode) {
+    const ScheduleModel schedule = shown; // the controls' handlers do not change it meanwhile
+    {
+        filling_ = true;
+        const auto filled = qScopeGuard([this] { filling_ = false; });
+        if (selectMode) {
+            QRadioButton* const options[] = {noScheduleOption, everyDayOption, specialDayOption};
+            options[static_cast<int>(schedule.mode)]->setChecked(true);
+        }
+        for (int n = 0; n < 3; ++n)
+            WindowBox(n)->setChecked(schedule.windows[n].on);
+        for (int n = 0; n < 3; ++n)
+            BeginPicker(n)->setTime(schedule.windows[n].begin.time);
+        for (int n = 0; n < 3; ++n)
+            EndPicker(n)->setTime(schedule.windows[n].end.time);
+        for (int n = 0; n < 3; ++n)
+            BeginPicker(n)->setEnabled(schedule.windows[n].beginEnabled);
+        for (int n = 0; n < 3; ++n)
+            EndPicker(n)->setEnabled(schedule.windows[n].endEnabled);
+        specialDayPicker->setDate(schedule.specialDay);
+        shutdownBox->setChecked(schedule.powerOffOn);
+        shutdownPicker->setTime(schedule.powerOffTime.time);
     }
-    for (int n = 0; n < 3; ++n)
-        WindowBox(n)->setChecked(s.ReadBool(kAutorec, QStringLiteral("cb%1").arg(n + 1), false));
+    // What the controls made of it is what acts.
+    publishEdit();
+}
 
-    // A time that is not stored reads as invalid here; the show puts in the
-    // current time, start-up also marks the picker as not set.
-    QList<QTimeEdit*> unset;
-    auto loadTime = [&](QTimeEdit* picker, const QString& section, const QString& key) {
-        const QTime stored = s.ReadTime(section, key, QTime());
-        picker->setTime(stored.isValid() ? stored : now.time());
-        if (!stored.isValid())
-            unset << picker;
+ScheduleModel ScheduleDialog::controlsSchedule() const {
+    // The mode and whether each time is set are the live schedule's.
+    ScheduleModel schedule = schedule_.live();
+    // Each picker's own state; the group box around them is always enabled.
+    auto enabled = [](const QWidget* picker) {
+        return picker->isEnabledTo(picker->parentWidget());
     };
-    const char* const keys[] = {"begintime1", "begintime2", "begintime3",
-                                "endtime1",   "endtime2",   "endtime3"};
-    const QList<QTimeEdit*> pickers = Pickers();
-    for (int i = 0; i < 6; ++i)
-        loadTime(pickers[i], kAutorec, QLatin1String(keys[i]));
-    for (int i = 0; i < 6; ++i)
-        pickers[i]->setEnabled(s.ReadBool(kAutorec, QLatin1String(keys[i]) + u'c', false));
+    for (int n = 0; n < 3; ++n) {
+        RecordingWindow& window = schedule.windows[n];
+        window.on = WindowBox(n)->isChecked();
+        window.begin.time = BeginPicker(n)->time();
+        window.end.time = EndPicker(n)->time();
+        window.beginEnabled = enabled(BeginPicker(n));
+        window.endEnabled = enabled(EndPicker(n));
+    }
+    schedule.specialDay = specialDayPicker->date();
+    schedule.powerOffOn = shutdownBox->isChecked();
+    schedule.powerOffTime.time = shutdownPicker->time();
+    return schedule;
+}
 
-    specialDayPicker->setDate(s.ReadDate(kAutorec, QStringLiteral("date"), now.date()));
-    shutdownBox->setChecked(s.Read(setting_keys::kPowerOffAfterSchedule, false));
-    loadTime(shutdownPicker, QStringLiteral("Time"), QStringLiteral("Time"));
+void ScheduleDialog::publishEdit(const QTimeEdit* editedTime) {
+    if (filling_)
+        return;
+    ScheduleModel schedule = controlsSchedule();
+    for (int n = 0; n < 3; ++n) {
+        if (editedTime == BeginPicker(n))
+            schedule.windows[n].begin.isSet = true;
+        if (editedTime == EndPicker(n))
+            schedule.windows[n].end.isSet = true;
+    }
+    if (editedTime == shutdownPicker)
+        schedule.powerOffTime.isSet = true;
+    schedule_.edit(schedule);
+}
 
-    unsetAtStartUp_.clear();
-    if (atStartUp)
-        for (QTimeEdit* picker : unset)
-            unsetAtStartUp_.insert(picker);
+void ScheduleDialog::chooseMode(ScheduleMode mode) {
+    if (filling_)
+        return;
+    ScheduleModel schedule = controlsSchedule();
+    schedule.mode = mode;
+    schedule_.edit(schedule);
 }
 
 void ScheduleDialog::Ok() {
-    SettingsFile& s = settings_;
-    s.WriteInteger(kAutorec, QStringLiteral("format"), ScheduleMode);
-    for (int n = 0; n < 3; ++n)
-        s.WriteBool(kAutorec, QStringLiteral("cb%1").arg(n + 1), WindowBox(n)->isChecked());
-    const QList<QTimeEdit*> pickers = Pickers();
-    const char* const keys[] = {"begintime1", "begintime2", "begintime3",
-                                "endtime1",   "endtime2",   "endtime3"};
-    for (int i = 0; i < 6; ++i)
-        s.WriteTime(kAutorec, QLatin1String(keys[i]), pickers[i]->time());
-    // Each picker's own state; the group box around them is always enabled.
-    for (int i = 0; i < 6; ++i)
-        s.WriteBool(kAutorec, QLatin1String(keys[i]) + u'c',
-                    pickers[i]->isEnabledTo(pickers[i]->parentWidget()));
-    s.WriteDate(kAutorec, QStringLiteral("date"), specialDayPicker->date());
-    s.Write(setting_keys::kPowerOffAfterSchedule, shutdownBox->isChecked());
-    s.WriteTime(QStringLiteral("Time"), QStringLiteral("Time"), shutdownPicker->time());
+    schedule_.store(controlsSchedule());
     accept();
 }
 
 void ScheduleDialog::RestoreDefaults() {
     shutdownBox->setChecked(false);
-    settings_.Write(setting_keys::kPowerOffAfterSchedule, false);
+    schedule_.storePowerOffOff();
 }
 
 void ScheduleDialog::Cancel() {
@@ -218,29 +231,29 @@ void ScheduleDialog::Cancel() {
 }
 
 void ScheduleDialog::NoScheduleChosen() {
-    ScheduleMode = 0;
     specialDayPicker->setEnabled(false);
     for (int n = 0; n < 3; ++n) {
         WindowBox(n)->setEnabled(false);
         BeginPicker(n)->setEnabled(false);
         EndPicker(n)->setEnabled(false);
     }
+    chooseMode(ScheduleMode::None);
 }
 
 void ScheduleDialog::EveryDayChosen() {
-    ScheduleMode = 1;
     specialDayPicker->setEnabled(false);
     for (int n = 0; n < 3; ++n)
         WindowBox(n)->setEnabled(true);
     UpdateTimePickers();
+    chooseMode(ScheduleMode::EveryDay);
 }
 
 void ScheduleDialog::SpecialDayChosen() {
-    ScheduleMode = 2;
     specialDayPicker->setEnabled(true);
     for (int n = 0; n < 3; ++n)
         WindowBox(n)->setEnabled(true);
     UpdateTimePickers();
+    chooseMode(ScheduleMode::SpecialDay);
 }
 
 void ScheduleDialog::UpdateTimePickers() {

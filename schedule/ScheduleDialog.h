@@ -1,7 +1,8 @@
 #pragma once
 
+#include "schedule/ScheduleModel.h"
+
 #include <QDialog>
-#include <QSet>
 
 #include <array>
 
@@ -15,27 +16,18 @@ class QTimeEdit;
 
 namespace varnelo {
 
-class SettingsFile;
+class Schedule;
 
 // The schedule dialog "Schedule Settings": three daily or one-day recording
-// windows and the automatic shutdown time. Its controls are the schedule's
-// live state, which the schedule trigger reads; the settings file holds the
-// stored copy, loaded at creation and at every show and stored by "Ok".
-// Created once, hidden when closed. GUI thread only.
+// windows and the automatic shutdown time. It shows the live schedule
+// (Schedule): every show reloads the stored copy into it, every edit acts at
+// once, "Ok" stores it. Made when first opened, hidden when closed. GUI
+// thread only.
 class ScheduleDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit ScheduleDialog(SettingsFile& settings, QWidget* parent = nullptr);
+    explicit ScheduleDialog(Schedule& schedule, QWidget* parent = nullptr);
     ~ScheduleDialog() override;
-
-    // 0 no schedule, 1 every day, 2 the special day only. Written only by the
-    // option buttons' click handlers.
-    int ScheduleMode = 0;
-
-    // False for a picker whose time only defaulted to the moment of start-up
-    // because none was stored: such a time is not acted on until the dialog
-    // has been shown or the picker edited.
-    bool TimeIsSet(const QTimeEdit* picker) const { return !unsetAtStartUp_.contains(picker); }
 
     // Window n (0, 1, 2): its check box and its begin and end pickers.
     QCheckBox* WindowBox(int n) const;
@@ -59,10 +51,6 @@ public:
     QPushButton* restoreDefaultsButton;
     QPushButton* cancelButton;
 
-signals:
-    // The dialog is going away; its controls must no longer be read.
-    void Destroying();
-
 public slots:
     void LoadOnShow();
     void Ok();
@@ -78,16 +66,23 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // The show's loading of the stored copy. At start-up a time that is not
-    // stored leaves its picker not set (see TimeIsSet).
-    void LoadStoredCopy(bool atStartUp);
-    QList<QTimeEdit*> Pickers() const;
+    // Puts `schedule` into the controls; the option buttons only when
+    // `selectMode`.
+    void showSchedule(const ScheduleModel& schedule, bool selectMode);
+    // The schedule as the controls show it.
+    ScheduleModel controlsSchedule() const;
+    // Hands the controls' state to the live schedule, unless they are being
+    // filled; `editedTime` (a picker) is set from now on.
+    void publishEdit(const QTimeEdit* editedTime = nullptr);
+    void chooseMode(ScheduleMode mode);
+    // In the order of the stored keys; the shutdown picker last.
+    std::array<QTimeEdit*, 7> pickers() const;
 
-    SettingsFile& settings_;
+    Schedule& schedule_;
     std::array<QCheckBox*, 3> windowBoxes_{};
     std::array<QTimeEdit*, 3> beginPickers_{};
     std::array<QTimeEdit*, 3> endPickers_{};
-    QSet<const QTimeEdit*> unsetAtStartUp_;
+    bool filling_ = false;
 };
 
 } // namespace varnelo

@@ -86,7 +86,7 @@ void OutputFolderDialog::showEvent(QShowEvent* event) {
 
 void OutputFolderDialog::Ok() {
     const QString path = SelectedPath();
-    settings_.Write(setting_keys::kOutputPath, path);
+    settings_.write(setting_keys::kOutputPath, path);
     settingsDialog_.outputFolderEdit->setText(path);
     close();
 }

@@ -29,6 +29,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWindow>
+#include <utility>
 
 namespace varnelo {
 
@@ -52,10 +53,9 @@ void SetRadio(QRadioButton* button, bool selected) {
 
 // A stored position outside the list (only possible by editing the file by
 // hand) shows the key's default position rather than an empty list.
-void LoadListPosition(const SettingsFile& settings, QComboBox* list, const SettingKey<int>& key,
-                      int defaultPosition) {
-    const int stored = settings.Read(key, defaultPosition);
-    list->setCurrentIndex(stored >= 0 && stored < list->count() ? stored : defaultPosition);
+void LoadListPosition(const SettingsFile& settings, QComboBox* list, const SettingKey<int>& key) {
+    const int stored = settings.read(key);
+    list->setCurrentIndex(stored >= 0 && stored < list->count() ? stored : key.defaultValue());
 }
 
 } // namespace
@@ -71,11 +71,20 @@ QString SettingsDialog::OggRefusedMessage() {
 
 SettingsDialog::SettingsDialog(SettingsFile& settings, IAudioWriter& writer,
                                SourceDialog& sourceDialog, QWidget& scheduleDialog, QWidget* parent)
+    : SettingsDialog(
+          settings, writer, sourceDialog,
+          [&scheduleDialog]() -> QWidget& { return scheduleDialog; }, parent) {
+    scheduleDialog_ = &scheduleDialog;
+}
+
+SettingsDialog::SettingsDialog(SettingsFile& settings, IAudioWriter& writer,
+                               SourceDialog& sourceDialog, std::function<QWidget&()> scheduleDialog,
+                               QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       settings_(settings), writer_(writer), sourceDialog_(sourceDialog),
-      scheduleDialog_(scheduleDialog) {
+      makeScheduleDialog_(std::move(scheduleDialog)) {
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(QStringLiteral("Settings"));
     setFixedSize(389, 273);
@@ -116,27 +125,27 @@ void SettingsDialog::showEvent(QShowEvent* event) {
 void SettingsDialog::LoadFromSettings() {
     using namespace setting_keys;
     SettingsFile& s = settings_;
-    limitEnabledBox->setChecked(s.Read(kLengthLimitOn, false));
-    SetRadio(limitByTimeOption, s.Read(kLimitByTime, false));
-    limitByTimeOption->setEnabled(s.Read(kLimitByTimeEnabled, false));
-    limitSecondsEdit->setText(s.Read(kLimitSeconds, QStringLiteral("120")));
-    limitSecondsEdit->setEnabled(s.Read(kLimitSecondsEnabled, false));
-    stopAtLimitBox->setChecked(s.Read(kLimitStops, false));
-    newFileAtLimitBox->setChecked(s.Read(kLimitStartsNewFile, false));
+    limitEnabledBox->setChecked(s.read(kLengthLimitOn));
+    SetRadio(limitByTimeOption, s.read(kLimitByTime));
+    limitByTimeOption->setEnabled(s.read(kLimitByTimeEnabled));
+    limitSecondsEdit->setText(s.read(kLimitSeconds));
+    limitSecondsEdit->setEnabled(s.read(kLimitSecondsEnabled));
+    stopAtLimitBox->setChecked(s.read(kLimitStops));
+    newFileAtLimitBox->setChecked(s.read(kLimitStartsNewFile));
 
-    LoadListPosition(s, formatBox, kOutputFormat, 0);
-    mainNameEdit->setText(s.Read(kOutputName, QStringLiteral("ZEV")));
-    SetRadio(dateTimeNameOption, s.Read(kNameByTime, true));
-    SetRadio(customNameOption, s.Read(kNameCustom, false));
-    outputFolderEdit->setText(s.Read(kOutputDir, DefaultOutputDirectory()));
+    LoadListPosition(s, formatBox, kOutputFormat);
+    mainNameEdit->setText(s.read(kOutputName));
+    SetRadio(dateTimeNameOption, s.read(kNameByTime));
+    SetRadio(customNameOption, s.read(kNameCustom));
+    outputFolderEdit->setText(s.read(kOutputDir));
 
-    LoadListPosition(s, channelsBox, kOggChannel, 1);
-    LoadListPosition(s, frequencyBox, kOggFrequency, 8);
-    LoadListPosition(s, bitrateBox, kOggBitrate, 4);
-    LoadListPosition(s, maxBitrateBox, kOggMaxBitrate, 11);
-    LoadListPosition(s, minBitrateBox, kOggMinBitrate, 11);
-    qualityEnabledBox->setChecked(s.Read(kOggQualityOn, true));
-    qualityUpDown->SetPosition(s.Read(kOggQuality, 300));
+    LoadListPosition(s, channelsBox, kOggChannel);
+    LoadListPosition(s, frequencyBox, kOggFrequency);
+    LoadListPosition(s, bitrateBox, kOggBitrate);
+    LoadListPosition(s, maxBitrateBox, kOggMaxBitrate);
+    LoadListPosition(s, minBitrateBox, kOggMinBitrate);
+    qualityEnabledBox->setChecked(s.read(kOggQualityOn));
+    qualityUpDown->SetPosition(s.read(kOggQuality));
     ApplyQualityRule();
 }
 
@@ -144,67 +153,70 @@ void SettingsDialog::Ok() {
     // Key by key; a refused write throws and leaves the remaining keys alone.
     using namespace setting_keys;
     SettingsFile& s = settings_;
-    s.Write(kLengthLimitOn, limitEnabledBox->isChecked());
-    s.Write(kLimitByTime, limitByTimeOption->isChecked());
-    s.Write(kLimitByTimeEnabled, limitByTimeOption->isEnabled());
-    s.Write(kLimitSeconds, limitSecondsEdit->text());
-    s.Write(kLimitSecondsEnabled, limitSecondsEdit->isEnabled());
-    s.Write(kLimitStops, stopAtLimitBox->isChecked());
-    s.Write(kLimitStartsNewFile, newFileAtLimitBox->isChecked());
+    s.write(kLengthLimitOn, limitEnabledBox->isChecked());
+    s.write(kLimitByTime, limitByTimeOption->isChecked());
+    s.write(kLimitByTimeEnabled, limitByTimeOption->isEnabled());
+    s.write(kLimitSeconds, limitSecondsEdit->text());
+    s.write(kLimitSecondsEnabled, limitSecondsEdit->isEnabled());
+    s.write(kLimitStops, stopAtLimitBox->isChecked());
+    s.write(kLimitStartsNewFile, newFileAtLimitBox->isChecked());
 
-    s.Write(kOutputFormat, formatBox->currentIndex());
-    s.Write(kOutputName, mainNameEdit->text());
-    s.Write(kNameByTime, dateTimeNameOption->isChecked());
-    s.Write(kNameCustom, customNameOption->isChecked());
-    s.Write(kOutputDir, outputFolderEdit->text());
+    s.write(kOutputFormat, formatBox->currentIndex());
+    s.write(kOutputName, mainNameEdit->text());
+    s.write(kNameByTime, dateTimeNameOption->isChecked());
+    s.write(kNameCustom, customNameOption->isChecked());
+    s.write(kOutputDir, outputFolderEdit->text());
 
     if (!qualityEnabledBox->isChecked()) {
-        const int minimum = TableValue(BitrateTable, minBitrateBox->currentIndex(), 11);
-        const bool supported =
-            writer_.CheckOggFormat(TableValue(FrequencyTable, frequencyBox->currentIndex(), 8),
-                                   channelsBox->currentIndex() + 1, minimum, minimum,
-                                   TableValue(BitrateTable, maxBitrateBox->currentIndex(), 11));
+        const int minimum =
+            TableValue(BitrateTable, minBitrateBox->currentIndex(), kOggMinBitrate.defaultValue());
+        const bool supported = writer_.CheckOggFormat(
+            TableValue(FrequencyTable, frequencyBox->currentIndex(), kOggFrequency.defaultValue()),
+            channelsBox->currentIndex() + 1, minimum, minimum,
+            TableValue(BitrateTable, maxBitrateBox->currentIndex(), kOggMaxBitrate.defaultValue()));
         if (!supported) {
             ShowInfoBox(this, OggRefusedMessage());
             return;
         }
     }
 
-    s.Write(kOggChannel, channelsBox->currentIndex());
-    s.Write(kOggFrequency, frequencyBox->currentIndex());
-    s.Write(kOggBitrate, bitrateBox->currentIndex());
-    s.Write(kOggMaxBitrate, maxBitrateBox->currentIndex());
-    s.Write(kOggMinBitrate, minBitrateBox->currentIndex());
-    s.Write(kOggQualityOn, qualityEnabledBox->isChecked());
-    s.Write(kOggQuality, qualityUpDown->Position());
+    s.write(kOggChannel, channelsBox->currentIndex());
+    s.write(kOggFrequency, frequencyBox->currentIndex());
+    s.write(kOggBitrate, bitrateBox->currentIndex());
+    s.write(kOggMaxBitrate, maxBitrateBox->currentIndex());
+    s.write(kOggMinBitrate, minBitrateBox->currentIndex());
+    s.write(kOggQualityOn, qualityEnabledBox->isChecked());
+    s.write(kOggQuality, qualityUpDown->Position());
 
     if (isVisible())
         accept();
 }
 
 void SettingsDialog::RestoreDefaults() {
+    using namespace setting_keys;
     if (limitEnabledBox->isChecked()) {
         limitEnabledBox->setChecked(false);
         ApplyLimitEnabled();
     }
+    // Ticked, although an empty settings file reads as unticked.
     stopAtLimitBox->setChecked(true);
-    formatBox->setCurrentIndex(0);
-    mainNameEdit->setText(QStringLiteral("ZEV"));
+    formatBox->setCurrentIndex(kOutputFormat.defaultValue());
+    mainNameEdit->setText(kOutputName.defaultValue());
     if (!dateTimeNameOption->isChecked()) {
         dateTimeNameOption->setChecked(true);
         DateTimeNameChosen();
     }
-    channelsBox->setCurrentIndex(1);
-    frequencyBox->setCurrentIndex(8);
-    maxBitrateBox->setCurrentIndex(11);
-    minBitrateBox->setCurrentIndex(11);
+    channelsBox->setCurrentIndex(kOggChannel.defaultValue());
+    frequencyBox->setCurrentIndex(kOggFrequency.defaultValue());
+    maxBitrateBox->setCurrentIndex(kOggMaxBitrate.defaultValue());
+    minBitrateBox->setCurrentIndex(kOggMinBitrate.defaultValue());
     minBitrateBox->setEnabled(false);
     maxBitrateBox->setEnabled(false);
     if (!qualityEnabledBox->isChecked()) {
         qualityEnabledBox->setChecked(true);
         ApplyQualityRule();
     }
-    qualityUpDown->SetPosition(300);
+    qualityUpDown->SetPosition(kOggQuality.defaultValue());
     qualityUpDown->setEnabled(true);
     qualityEdit->setEnabled(true);
 }
@@ -230,21 +242,28 @@ void SettingsDialog::ShowOver(QWidget& window, int dx, int dy) {
     window.activateWindow();
 }
 
+void SettingsDialog::HideScheduleDialog() {
+    if (scheduleDialog_)
+        scheduleDialog_->hide();
+}
+
 void SettingsDialog::ShowPane(int position) {
     switch (position) {
     case 0:
         ShowOver(sourceDialog_, 133, 31);
         ShowOnly(sourcePane);
-        scheduleDialog_.hide();
+        HideScheduleDialog();
         sourceDialog_.helpButton->setEnabled(false);
         break;
     case 1:
         ShowOnly(lengthPane);
         sourceDialog_.hide();
-        scheduleDialog_.hide();
+        HideScheduleDialog();
         break;
     case 2:
-        ShowOver(scheduleDialog_, 0, 0);
+        if (!scheduleDialog_)
+            scheduleDialog_ = &makeScheduleDialog_();
+        ShowOver(*scheduleDialog_, 0, 0);
         sourceDialog_.hide();
         ShowOnly(aboutPane);
         break;
@@ -252,17 +271,17 @@ void SettingsDialog::ShowPane(int position) {
         RefreshExampleLabels();
         ShowOnly(formatPane);
         sourceDialog_.hide();
-        scheduleDialog_.hide();
+        HideScheduleDialog();
         break;
     case 4:
         ShowOnly(oggPane);
         sourceDialog_.hide();
-        scheduleDialog_.hide();
+        HideScheduleDialog();
         break;
     case 5:
         ShowOnly(aboutPane);
         sourceDialog_.hide();
-        scheduleDialog_.hide();
+        HideScheduleDialog();
         break;
     default:
         break;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -31,7 +33,11 @@ class UpDown;
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    // `scheduleDialog`: the schedule window, laid over this one by its topic.
+    // `scheduleDialog`: the schedule window, laid over this one by its topic;
+    // asked for when that topic is first shown.
+    SettingsDialog(SettingsFile& settings, IAudioWriter& writer, SourceDialog& sourceDialog,
+                   std::function<QWidget&()> scheduleDialog, QWidget* parent = nullptr);
+    // The same with a schedule window that exists already.
     SettingsDialog(SettingsFile& settings, IAudioWriter& writer, SourceDialog& sourceDialog,
                    QWidget& scheduleDialog, QWidget* parent = nullptr);
 
@@ -138,13 +144,16 @@ private:
     void ShowOnly(QGroupBox* pane);
     // Shows another top-level window over this one, usable while this one is modal.
     void ShowOver(QWidget& window, int dx, int dy);
+    // Hides the schedule window if this dialog has it.
+    void HideScheduleDialog();
     // The time box's digit filter (FilterDigitKey): a refused key changes nothing.
     bool FilterLimitSecondsKey(QEvent* event);
 
     SettingsFile& settings_;
     IAudioWriter& writer_;
     SourceDialog& sourceDialog_;
-    QWidget& scheduleDialog_;
+    std::function<QWidget&()> makeScheduleDialog_;
+    QPointer<QWidget> scheduleDialog_; // once asked for
     OutputFolderDialog* folderDialog_ = nullptr;
 };
 

@@ -91,9 +91,48 @@ QString SettingsFile::path() const {
     return profile_->path();
 }
 
+std::optional<QString> SettingsFile::storedString(const QString& section,
+                                                  const QString& key) const {
+    return profile_->Read(section, key);
+}
+
+std::optional<int> SettingsFile::storedInteger(const QString& section, const QString& key) const {
+    const auto text = profile_->Read(section, key);
+    if (!text)
+        return std::nullopt;
+    return parseInteger(*text);
+}
+
+std::optional<bool> SettingsFile::storedBool(const QString& section, const QString& key) const {
+    const auto value = storedInteger(section, key);
+    if (!value)
+        return std::nullopt;
+    return *value != 0;
+}
+
+std::optional<QTime> SettingsFile::storedTime(const QString& section, const QString& key) const {
+    const auto text = profile_->Read(section, key);
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    const QTime time = QLocale::system().toTime(*text, timeFormat());
+    if (!time.isValid())
+        return std::nullopt;
+    return time;
+}
+
+std::optional<QDate> SettingsFile::storedDate(const QString& section, const QString& key) const {
+    const auto text = profile_->Read(section, key);
+    if (!text || text->isEmpty())
+        return std::nullopt;
+    const QDate date = QLocale::system().toDate(*text, dateFormat());
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
 QString SettingsFile::ReadString(const QString& section, const QString& key,
                                  const QString& def) const {
-    return profile_->Read(section, key).value_or(def.left(PrivateProfile::MaxValueLength));
+    return storedString(section, key).value_or(def.left(PrivateProfile::MaxValueLength));
 }
 
 void SettingsFile::WriteString(const QString& section, const QString& key, const QString& value) {
@@ -101,10 +140,7 @@ void SettingsFile::WriteString(const QString& section, const QString& key, const
 }
 
 int SettingsFile::ReadInteger(const QString& section, const QString& key, int def) const {
-    const auto text = profile_->Read(section, key);
-    if (!text)
-        return def;
-    return parseInteger(*text).value_or(def);
+    return storedInteger(section, key).value_or(def);
 }
 
 void SettingsFile::WriteInteger(const QString& section, const QString& key, int value) {
@@ -112,7 +148,7 @@ void SettingsFile::WriteInteger(const QString& section, const QString& key, int 
 }
 
 bool SettingsFile::ReadBool(const QString& section, const QString& key, bool def) const {
-    return ReadInteger(section, key, def ? 1 : 0) != 0;
+    return storedBool(section, key).value_or(def);
 }
 
 void SettingsFile::WriteBool(const QString& section, const QString& key, bool value) {
@@ -120,11 +156,7 @@ void SettingsFile::WriteBool(const QString& section, const QString& key, bool va
 }
 
 QTime SettingsFile::ReadTime(const QString& section, const QString& key, const QTime& def) const {
-    const auto text = profile_->Read(section, key);
-    if (!text || text->isEmpty())
-        return def;
-    const QTime time = QLocale::system().toTime(*text, timeFormat());
-    return time.isValid() ? time : def;
+    return storedTime(section, key).value_or(def);
 }
 
 void SettingsFile::WriteTime(const QString& section, const QString& key, const QTime& value) {
@@ -132,11 +164,7 @@ void SettingsFile::WriteTime(const QString& section, const QString& key, const Q
 }
 
 QDate SettingsFile::ReadDate(const QString& section, const QString& key, const QDate& def) const {
-    const auto text = profile_->Read(section, key);
-    if (!text || text->isEmpty())
-        return def;
-    const QDate date = QLocale::system().toDate(*text, dateFormat());
-    return date.isValid() ? date : def;
+    return storedDate(section, key).value_or(def);
 }
 
 void SettingsFile::WriteDate(const QString& section, const QString& key, const QDate& value) {

@@ -1,28 +1,24 @@
 #pragma once
 
+#include "settings/SettingKey.h"
+
 #include <QDate>
 #include <QString>
 #include <QTime>
+#include <optional>
 #include <type_traits>
 
 namespace varnelo {
 
 class PrivateProfile;
 
-// A key of the settings file and the type of its value (settings/SettingsKeys.h).
-template <typename T> struct SettingKey {
-    const char* section;
-    const char* name;
-    QString Section() const { return QLatin1String(section); }
-    QString Name() const { return QLatin1String(name); }
-};
-
 // The one settings object ("Varn.ini"). Every read goes to the file (a parsed
 // copy is reused while the file on disk is unchanged) and every write reaches
-// the file at once, replacing it atomically. Readers always pass their own
-// default; a missing file, section or key, or a value that does not parse as
-// its type, yields that default. A read never creates anything. A refused
-// write throws AppError("Unable to write to Varn.ini"). GUI thread only.
+// the file at once, replacing it atomically. A missing file, section or key,
+// or a value that does not parse as its type, reads as the default: the key's
+// own (settings/SettingsKeys.h) or, through the untyped functions, the
+// caller's. A read never creates anything. A refused write throws
+// AppError("Unable to write to Varn.ini"). GUI thread only.
 class SettingsFile {
 public:
     explicit SettingsFile(const QString& path);
@@ -50,46 +46,85 @@ public:
     QDate ReadDate(const QString& section, const QString& key, const QDate& def) const;
     void WriteDate(const QString& section, const QString& key, const QDate& value);
 
-    // The same through a typed key: a value of another type does not compile.
+    // The stored value of a typed key, or the key's default.
+    template <typename T> T read(const SettingKey<T>& key) const;
+    template <typename T>
+    void write(const SettingKey<T>& key, const std::type_identity_t<StoredSettingType<T>>& value);
+
+    // A typed key read with the caller's own default, the form of the readers
+    // that do not yet take the key's; and the former name of write().
     template <typename T>
     T Read(const SettingKey<T>& key, const std::type_identity_t<T>& def) const;
     template <typename T>
     void Write(const SettingKey<T>& key, const std::type_identity_t<T>& value);
 
 private:
+    // What the file holds under the key as a value of the type, if anything.
+    std::optional<QString> storedString(const QString& section, const QString& key) const;
+    std::optional<int> storedInteger(const QString& section, const QString& key) const;
+    std::optional<bool> storedBool(const QString& section, const QString& key) const;
+    std::optional<QTime> storedTime(const QString& section, const QString& key) const;
+    std::optional<QDate> storedDate(const QString& section, const QString& key) const;
+    template <typename V> std::optional<V> stored(const char* section, const char* name) const;
+
     PrivateProfile* profile_;
 };
 
-template <typename T>
-T SettingsFile::Read(const SettingKey<T>& key, const std::type_identity_t<T>& def) const {
-    if constexpr (std::is_same_v<T, bool>)
-        return ReadBool(key.Section(), key.Name(), def);
-    else if constexpr (std::is_same_v<T, int>)
-        return ReadInteger(key.Section(), key.Name(), def);
-    else if constexpr (std::is_same_v<T, QString>)
-        return ReadString(key.Section(), key.Name(), def);
-    else if constexpr (std::is_same_v<T, QTime>)
-        return ReadTime(key.Section(), key.Name(), def);
+template <typename V>
+std::optional<V> SettingsFile::stored(const char* section, const char* name) const {
+    const QString sectionName = QLatin1String(section);
+    const QString keyName = QLatin1String(name);
+    if constexpr (std::is_same_v<V, bool>)
+        return storedBool(sectionName, keyName);
+    else if constexpr (std::is_same_v<V, int>)
+        return storedInteger(sectionName, keyName);
+    else if constexpr (std::is_same_v<V, QString>)
+        return storedString(sectionName, keyName);
+    else if constexpr (std::is_same_v<V, QTime>)
+        return storedTime(sectionName, keyName);
     else {
-        static_assert(std::is_same_v<T, QDate>, "a type the settings file does not store");
-        return ReadDate(key.Section(), key.Name(), def);
+        static_assert(std::is_same_v<V, QDate>, "a type the settings file does not store");
+        return storedDate(sectionName, keyName);
+    }
+}
+
+template <typename T> T SettingsFile::read(const SettingKey<T>& key) const {
+    if (auto value = stored<StoredSettingType<T>>(key.section, key.name))
+        return *value;
+    return key.defaultValue();
+}
+
+template <typename T>
+void SettingsFile::write(const SettingKey<T>& key,
+                         const std::type_identity_t<StoredSettingType<T>>& value) {
+    using V = StoredSettingType<T>;
+    const QString section = QLatin1String(key.section);
+    const QString name = QLatin1String(key.name);
+    if constexpr (std::is_same_v<V, bool>)
+        WriteBool(section, name, value);
+    else if constexpr (std::is_same_v<V, int>)
+        WriteInteger(section, name, value);
+    else if constexpr (std::is_same_v<V, QString>)
+        WriteString(section, name, value);
+    else if constexpr (std::is_same_v<V, QTime>)
+        WriteTime(section, name, value);
+    else {
+        static_assert(std::is_same_v<V, QDate>, "a type the settings file does not store");
+        WriteDate(section, name, value);
     }
 }
 
 template <typename T>
+T SettingsFile::Read(const SettingKey<T>& key, const std::type_identity_t<T>& def) const {
+    if constexpr (std::is_same_v<T, QString>)
+        return ReadString(QLatin1String(key.section), QLatin1String(key.name), def);
+    else
+        return stored<T>(key.section, key.name).value_or(def);
+}
+
+template <typename T>
 void SettingsFile::Write(const SettingKey<T>& key, const std::type_identity_t<T>& value) {
-    if constexpr (std::is_same_v<T, bool>)
-        WriteBool(key.Section(), key.Name(), value);
-    else if constexpr (std::is_same_v<T, int>)
-        WriteInteger(key.Section(), key.Name(), value);
-    else if constexpr (std::is_same_v<T, QString>)
-        WriteString(key.Section(), key.Name(), value);
-    else if constexpr (std::is_same_v<T, QTime>)
-        WriteTime(key.Section(), key.Name(), value);
-    else {
-        static_assert(std::is_same_v<T, QDate>, "a type the settings file does not store");
-        WriteDate(key.Section(), key.Name(), value);
-    }
+    write(key, value);
 }
 
 } // namespace varnelo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingsFile.h"
+
 #include <QString>
 #include <array>
 
@@ -26,6 +28,14 @@ T TableValue(const std::array<T, N>& table, int position, int defaultPosition) {
 
 inline QString ChannelName(int position, int defaultPosition) {
     return QString::fromLatin1(TableValue(ChannelNames, position, defaultPosition));
+}
+
+// The value of the list position stored under the key; outside the table, the
+// value of the key's default position.
+template <typename T, std::size_t N>
+T readTableValue(const SettingsFile& settings, const SettingKey<int>& key,
+                 const std::array<T, N>& table) {
+    return TableValue(table, settings.read(key), key.defaultValue());
 }
 
 } // namespace varnelo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/SettingKey.h"
+
 #include <QString>
 #include <functional>
 
@@ -12,14 +14,15 @@ class IAudioInfo;
 // makes them a new recording's comments).
 namespace stored_tags {
 
-inline const QString kSection = QStringLiteral("info");
-inline const QString kTitle = QStringLiteral("title");
-inline const QString kArtist = QStringLiteral("arist");
-inline const QString kAlbum = QStringLiteral("album");
-inline const QString kGenre = QStringLiteral("genre");
-inline const QString kYear = QStringLiteral("year");
-inline const QString kTrack = QStringLiteral("Track");
-inline const QString kComment = QStringLiteral("comment");
+// Section [info]. The genre is stored as its index but read as text (see
+// GenreIndex); the year and the track as the text typed.
+inline constexpr SettingKey<QString> kTitle{"info", "title", ""};
+inline constexpr SettingKey<QString> kArtist{"info", "arist", ""};
+inline constexpr SettingKey<QString> kAlbum{"info", "album", ""};
+inline constexpr SettingKey<QString> kGenre{"info", "genre", ""};
+inline constexpr SettingKey<QString> kYear{"info", "year", "0"};
+inline constexpr SettingKey<QString> kTrack{"info", "Track", "0"};
+inline constexpr SettingKey<QString> kComment{"info", "comment", ""};
 
 // The longest text the settings file gives back whole.
 constexpr int kMaxTextLength = 2047;

@@ -173,18 +173,16 @@ void TagEditor::LoadForShow() {
 }
 
 void TagEditor::ShowStoredTags() {
-    const auto text = [this](const QString& key, const QString& def = {}) {
-        return settings_.ReadString(kSection, key, def);
-    };
+    const SettingsFile& s = settings_;
     shownPath_.clear();
     infoFileName->clear();
-    infoTrack->setText(text(kTrack, QStringLiteral("0")));
-    infoYear->setText(text(kYear, QStringLiteral("0")));
-    infoTitle->setText(text(kTitle));
-    infoArtist->setText(text(kArtist));
-    infoAlbum->setText(text(kAlbum));
-    SelectGenre(GenreIndex(text(kGenre), [this](int i) { return infoGenre->itemText(i); }));
-    infoComment->setText(text(kComment));
+    infoTrack->setText(s.read(kTrack));
+    infoYear->setText(s.read(kYear));
+    infoTitle->setText(s.read(kTitle));
+    infoArtist->setText(s.read(kArtist));
+    infoAlbum->setText(s.read(kAlbum));
+    SelectGenre(GenreIndex(s.read(kGenre), [this](int i) { return infoGenre->itemText(i); }));
+    infoComment->setText(s.read(kComment));
     EditingStoredTags = true;
 }
 
@@ -237,15 +235,15 @@ bool TagEditor::StoreTags() {
             return false;
         }
     }
-    const auto store = [this](const QString& key, const QLineEdit* edit) {
-        settings_.WriteString(kSection, key, Quoted(edit->text()));
+    const auto store = [this](const SettingKey<QString>& key, const QLineEdit* edit) {
+        settings_.write(key, Quoted(edit->text()));
     };
     store(kTrack, infoTrack);
     store(kYear, infoYear);
     store(kTitle, infoTitle);
     store(kArtist, infoArtist);
     store(kAlbum, infoAlbum);
-    settings_.WriteInteger(kSection, kGenre, infoGenre->currentIndex());
+    settings_.write(kGenre, QString::number(infoGenre->currentIndex()));
     store(kComment, infoComment);
     return true;
 }

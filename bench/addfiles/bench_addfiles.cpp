@@ -34,11 +34,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
@@ -100,7 +100,8 @@ struct AddRun {
 
 // Adds `paths` in one choice to the emptied list, the window live.
 AddRun AddThroughTheList(JoinListWindow& list, const QStringList& paths) {
-    list.fileList->clear();
+    list.fileList->selectAll();
+    list.RemoveSelected();
     list.SetFileChooser([&] { return std::optional<QStringList>(paths); });
     AddRun run;
     run.quarterKb.push_back(StatusKb("VmRSS:"));
@@ -120,7 +121,13 @@ AddRun AddThroughTheList(JoinListWindow& list, const QStringList& paths) {
     watch.Begin();
     QElapsedTimer timer;
     timer.start();
-    list.AddFiles();
+    {
+        QEventLoop listed;
+        QObject::connect(&list, &JoinListWindow::addingEnded, &listed, &QEventLoop::quit);
+        list.AddFiles();
+        if (list.IsAdding())
+            listed.exec();
+    }
     run.ms = double(timer.nsecsElapsed()) / 1e6;
     run.stallMs = watch.End();
     QObject::disconnect(sampler);

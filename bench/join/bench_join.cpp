@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -37,7 +38,6 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -85,7 +85,8 @@ struct JoinRun {
 // The user's join: the list holds `paths`, "join" is given, the save dialog
 // is answered with `output`.
 JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const QString& output) {
-    list.fileList->clear();
+    list.fileList->selectAll();
+    list.RemoveSelected();
     list.SetFileChooser([&] { return std::optional<QStringList>(paths); });
     // A steady source of GUI events, as a user's mouse would be.
     QTimer heartbeat;
@@ -93,7 +94,13 @@ JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const
     heartbeat.start();
     StallWatch addWatch;
     addWatch.Begin();
-    list.AddFiles();
+    {
+        QEventLoop listed;
+        QObject::connect(&list, &JoinListWindow::addingEnded, &listed, &QEventLoop::quit);
+        list.AddFiles();
+        if (list.IsAdding())
+            listed.exec();
+    }
     const double addStallMs = addWatch.End();
     QTimer answer;
     answer.setInterval(50);
@@ -135,7 +142,13 @@ JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const
     run.addStallMs = addStallMs;
     run.baseKb = StatusKb("VmRSS:");
     ResetPeak();
-    list.JoinFiles();
+    {
+        QEventLoop ended;
+        QObject::connect(list.joinEngine(), &JoinEngine::joinEnded, &ended, &QEventLoop::quit);
+        list.JoinFiles();
+        if (list.joinEngine()->joinRuns())
+            ended.exec();
+    }
     run.stallMs = watch.End();
     run.timing = {double(wall.nsecsElapsed()) / 1e9, CpuSeconds(RUSAGE_SELF) - cpu0};
     run.guiCpu = ThreadCpuSeconds() - gui0;

@@ -45,11 +45,11 @@ DecodeRun DecodeAll(const QStringList& paths, std::FILE* dump) {
     });
     const double cpu0 = CpuSeconds(RUSAGE_SELF);
     const double own0 = ThreadCpuSeconds();
-    reader.Start();
+    reader.start();
     DecodeRun run;
     int ended = 0;
     while (ended < paths.size()) {
-        std::optional<JoinSourceEvent> event = reader.TryTake();
+        std::optional<JoinSourceEvent> event = reader.tryTake();
         if (!event) {
             std::unique_lock lock(mutex);
             woken.wait(lock, [&] { return news; });
@@ -69,9 +69,9 @@ DecodeRun DecodeAll(const QStringList& paths, std::FILE* dump) {
                 std::fwrite(event->block.samples.data(), sizeof(float), event->block.samples.size(),
                             dump);
         }
-        reader.GiveBack(std::move(*event));
+        reader.giveBack(std::move(*event));
     }
-    reader.Stop();
+    reader.stop();
     run.decodingCpu = (CpuSeconds(RUSAGE_SELF) - cpu0) - (ThreadCpuSeconds() - own0);
     return run;
 }

@@ -164,6 +164,8 @@ int main(int argc, char** argv) {
     SettingsFile settings(dir.filePath("Varn.ini"));
     settings.WriteString("output", "dir", dir.filePath("out"));
     settings.WriteInteger("output", "format", 4);
+    // Parts named "ZEV.raw", "ZEV-2.raw"...
+    settings.WriteBool("output", "rb_cust", true);
     settings.WriteInteger("raw", "f", 1); // 8000 Hz
     settings.WriteInteger("raw", "c", 1); // stereo
     settings.WriteBool("file", "enlength", true);

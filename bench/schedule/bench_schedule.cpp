@@ -19,6 +19,7 @@
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/PowerOff.h"
 #include "schedule/ComputerShutdown.h"
+#include "schedule/Schedule.h"
 #include "schedule/ScheduleDialog.h"
 #include "schedule/ScheduleHost.h"
 #include "schedule/ScheduleTrigger.h"
@@ -37,6 +38,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <sys/resource.h>
 #include <vector>
 
@@ -94,6 +96,7 @@ struct Sample {
 void Report(Condition c, std::vector<Sample> samples, int expected, int started) {
     auto stats = [&](auto field) {
         std::vector<qint64> v;
+        v.reserve(samples.size());
         for (const Sample& s : samples)
             v.push_back(s.*field);
         std::sort(v.begin(), v.end());
@@ -112,8 +115,9 @@ void Report(Condition c, std::vector<Sample> samples, int expected, int started)
 
 std::vector<Sample> MeasureBegins(Program& program, Condition condition, int begins, int& started) {
     MainWindow& main = *program.mainWindow;
-    ScheduleDialog& sche = *program.scheduleDialog;
-    EngineState& state = main.State();
+    ScheduleDialog& sche = main.scheduleDialog();
+    const IEnginePhases& phases = main.Phases();
+    const auto recording = [&phases] { return phases.takePhase() != TakePhase::Idle; };
     std::vector<Sample> samples;
     qint64 beginMs = 0;
     qint64 arrivedMs = -1;
@@ -121,19 +125,19 @@ std::vector<Sample> MeasureBegins(Program& program, Condition condition, int beg
     // The start runs inside one event handler (the heartbeat's or a
     // message's); the next event taken sees it done.
     struct Watch : QObject {
-        EngineState& state;
+        std::function<bool()> recording;
         qint64& started;
-        Watch(EngineState& s, qint64& t) : state(s), started(t) {}
+        Watch(std::function<bool()> r, qint64& t) : recording(std::move(r)), started(t) {}
         bool eventFilter(QObject*, QEvent*) override {
-            if (started < 0 && state.RecordingActive)
+            if (started < 0 && recording())
                 started = QDateTime::currentMSecsSinceEpoch();
             return false;
         }
-    } watch(state, startedMs);
+    } watch(recording, startedMs);
     qApp->installEventFilter(&watch);
     QMetaObject::Connection blockArrived =
         QObject::connect(main.recorder.get(), &IRecorder::OnEndArrayRecord, [&] {
-            if (arrivedMs < 0 && state.RecordingActive)
+            if (arrivedMs < 0 && recording())
                 arrivedMs = QDateTime::currentMSecsSinceEpoch();
         });
 
@@ -176,10 +180,10 @@ std::vector<Sample> MeasureBegins(Program& program, Condition condition, int beg
         else
             std::printf("  %s: begin %s: no block within 4 s (recording %s, started %lld ms)\n",
                         Name(condition), qPrintable(begin.time().toString()),
-                        state.RecordingActive ? "running" : "not running",
+                        recording() ? "running" : "not running",
                         static_cast<long long>(startedMs < 0 ? -1 : startedMs - beginMs));
         // The end second passes before the next begin is set.
-        RunUntil([&] { return !state.RecordingActive; }, 3000);
+        RunUntil([&] { return !recording(); }, 3000);
     }
     if (condition == Condition::Dragging) {
         drag.stop();
@@ -192,10 +196,13 @@ std::vector<Sample> MeasureBegins(Program& program, Condition condition, int beg
 
 class NoHost : public IScheduleHost {
 public:
-    void StartRecording() override {}
-    void StopRecording() override {}
-    void StopPlayback() override {}
-    void FinishForPowerOff(std::function<void()>) override {}
+    bool joinRuns() const override { return false; }
+    TakePhase takePhase() const override { return TakePhase::Idle; }
+    PlaybackPhase playbackPhase() const override { return PlaybackPhase::Idle; }
+    void startRecording() override {}
+    void stopRecording(TakeListing) override {}
+    void stopPlayback() override {}
+    void finishForPowerOff(std::function<void()>) override {}
 };
 
 class NoPowerOff : public IPowerOff {
@@ -207,16 +214,17 @@ void MeasureIdleCost(int seconds) {
     QTemporaryDir dir;
     SettingsFile settings(dir.filePath("Varn.ini"));
     settings.WriteBool("timeclose", "bclose", true);
-    ScheduleDialog scheduleDialog(settings);
+    Schedule schedule(settings);
     const QTime far = QTime::currentTime().addSecs(6 * 3600);
-    scheduleDialog.everyDayOption->setChecked(true);
-    for (int n = 0; n < 3; ++n) {
-        scheduleDialog.WindowBox(n)->setChecked(true);
-        scheduleDialog.BeginPicker(n)->setTime(far);
-        scheduleDialog.EndPicker(n)->setTime(far.addSecs(60));
+    ScheduleModel edited = schedule.live();
+    edited.mode = ScheduleMode::EveryDay;
+    for (RecordingWindow& window : edited.windows) {
+        window.on = true;
+        window.begin = {far, true};
+        window.end = {far.addSecs(60), true};
     }
-    scheduleDialog.shutdownPicker->setTime(far.addSecs(120));
-    EngineState state;
+    edited.powerOffTime = {far.addSecs(120), true};
+    schedule.edit(edited);
     NoHost host;
     NoPowerOff powerOff;
     ComputerShutdown shutdown(host, powerOff);
@@ -226,10 +234,10 @@ void MeasureIdleCost(int seconds) {
     Idle(ms);
     const double baseline = CpuSeconds() - before;
 
-    ScheduleTrigger trigger(scheduleDialog, settings, state, host, shutdown);
-    trigger.SetClock([&] { return QDateTime::currentMSecsSinceEpoch(); });
+    ScheduleTrigger trigger(schedule, host, shutdown);
+    trigger.setClock([&] { return QDateTime::currentMSecsSinceEpoch(); });
     before = CpuSeconds();
-    trigger.Start();
+    trigger.start();
     Idle(ms);
     const double withTrigger = CpuSeconds() - before;
     const double perHour = (withTrigger - baseline) * 3600.0 / seconds;
@@ -240,12 +248,12 @@ void MeasureIdleCost(int seconds) {
     // The same hour evaluated on a clock moved by hand: the cost of the
     // evaluations alone, without the wake-ups.
     qint64 fake = QDateTime::currentMSecsSinceEpoch();
-    trigger.SetClock([&] { return fake; });
-    trigger.Check();
+    trigger.setClock([&] { return fake; });
+    trigger.check();
     before = CpuSeconds();
     for (int s = 0; s < 3600; ++s) {
         fake += 1000;
-        trigger.Check();
+        trigger.check();
     }
     std::printf("3600 seconds evaluated back to back: %.3f s CPU (%.1f us per second)\n",
                 CpuSeconds() - before, (CpuSeconds() - before) * 1e6 / 3600);

@@ -41,17 +41,24 @@ template <class Work> bool catchErrors(Work&& work) noexcept {
     return false;
 }
 
-// A slot for connect() that runs `work` through catchErrors, with the
-// signal's arguments when it takes them all, else with none.
-template <class Work> auto guarded(Work work) {
-    return [work = std::move(work)](auto&&... args) mutable {
-        catchErrors([&] {
-            if constexpr (std::is_invocable_v<Work&, decltype(args)...>)
-                work(std::forward<decltype(args)>(args)...);
-            else
-                work();
-        });
-    };
+// A slot for connect() that runs `work` through catchErrors. connect()
+// passes as many of the signal's arguments as `work` takes (all or none
+// here): a call that does not fit is no candidate, so its probe fails softly.
+template <class Work> class GuardedSlot {
+public:
+    explicit GuardedSlot(Work work) : work_(std::move(work)) {}
+    template <class... Args>
+    requires std::is_invocable_v<Work&, Args&&...>
+    void operator()(Args&&... args) {
+        catchErrors([&] { work_(std::forward<Args>(args)...); });
+    }
+
+private:
+    Work work_;
+};
+
+template <class Work> GuardedSlot<Work> guarded(Work work) {
+    return GuardedSlot<Work>(std::move(work));
 }
 
 // connect() of a signal to a member slot of `receiver`, the slot run through
@@ -59,14 +66,13 @@ template <class Work> auto guarded(Work work) {
 template <class Sender, class Signal, class Receiver, class Slot>
 QMetaObject::Connection connectGuarded(Sender* sender, Signal signal, Receiver* receiver,
                                        Slot slot) {
-    return QObject::connect(sender, signal, receiver, [receiver, slot](auto&&... args) {
-        catchErrors([&] {
-            if constexpr (std::is_invocable_v<Slot, Receiver*, decltype(args)...>)
-                std::invoke(slot, receiver, std::forward<decltype(args)>(args)...);
-            else
-                std::invoke(slot, receiver);
-        });
-    });
+    return QObject::connect(
+        sender, signal, receiver,
+        guarded([receiver, slot](auto&&... args) -> decltype(std::invoke(
+                                                     slot, receiver,
+                                                     std::forward<decltype(args)>(args)...)) {
+            return std::invoke(slot, receiver, std::forward<decltype(args)>(args)...);
+        }));
 }
 
 } // namespace varnelo

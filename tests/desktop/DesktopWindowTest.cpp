@@ -3,12 +3,15 @@
 // keyboard (Tab, Space, Enter, shortcuts), and a screen reader's view of the
 // skin through Qt's accessibility interfaces.
 #include "../support/ProgramRig.h"
+#include "ListFilling.h"
+#include "SaveDialogAnswer.h"
 #include "TestAudioFiles.h"
 #include "app/FileIntake.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "audio/AudioEngine.h"
 #include "joiner/JoinListWindow.h"
+#include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/skin/SkinItem.h"
 #include "platform/skin/SkinSurface.h"
@@ -21,7 +24,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
 #include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
@@ -79,7 +81,7 @@ protected:
 
 TEST_P(DropOnWindow, AddsTheReadableFilesAndNamesTheOthers) {
     const QString before = Wav("before.wav");
-    List().AddPaths({before});
+    testing::AddAndWait(List(), {before});
     const QString good1 = Wav("good one.wav");
     const QString good2 = Wav("good-two.wav");
     const QString garbage = dir_.filePath("notes.wav");
@@ -96,8 +98,8 @@ TEST_P(DropOnWindow, AddsTheReadableFilesAndNamesTheOthers) {
                                    "Read " + missing + " error!!\nThere is no such file."}));
     // As Add selects: the first of the new items, and only it.
     EXPECT_EQ(List().FirstSelectedIndex(), 1);
-    EXPECT_FALSE(List().fileList->topLevelItem(2)->isSelected());
-    EXPECT_EQ(List().fileList->topLevelItem(1)->text(JoinListWindow::ColTime), "00:00:01");
+    EXPECT_FALSE(List().fileList->selectionModel()->isRowSelected(2));
+    EXPECT_EQ(List().model().itemStatus(1), "00:00:01");
 }
 
 TEST_P(DropOnWindow, IgnoresDragsWithoutLocalFiles) {
@@ -110,35 +112,64 @@ TEST_P(DropOnWindow, IgnoresDragsWithoutLocalFiles) {
 INSTANTIATE_TEST_SUITE_P(BothSkinnedWindows, DropOnWindow, ::testing::Bool(),
                          [](const auto& instance) { return instance.param ? "List" : "Main"; });
 
+class DropRefused;
+
 struct RefusalCase {
     const char* name;
-    std::function<void(EngineState&)> busy;
+    std::function<void(DropRefused&)> busy;
     const char* message;
 };
 
-class DropRefused : public DesktopWindows, public ::testing::WithParamInterface<RefusalCase> {};
+class DropRefused : public DesktopWindows, public ::testing::WithParamInterface<RefusalCase> {
+public:
+    void MarkRecording() { State().RecordingActive = true; }
+    void MarkPlaying() { State().PlaybackActive = true; }
+    // A join of a source long enough to run all through the test; it is
+    // ended when the test ends.
+    void StartLongJoin() {
+        const QString source = dir_.filePath("ten-minutes.wav");
+        testing::MakeWav(source, 8000, 1, int64_t(8000) * 600);
+        testing::AddAndWait(List(), {source});
+        previousOpener_ = SetDesktopOpener([](const QUrl&) {});
+        const testing::SaveDialogAnswer answer(List().SaveDialog(),
+                                               dir_.filePath("out/joined.ogg"));
+        List().JoinFiles();
+        ASSERT_TRUE(List().joinEngine()->joinRuns()) << boxes_.join('\n').toStdString();
+    }
+
+protected:
+    void TearDown() override {
+        List().FinishJoinAtClose();
+        if (previousOpener_)
+            SetDesktopOpener(previousOpener_);
+        DesktopWindows::TearDown();
+    }
+
+    DesktopOpener previousOpener_;
+};
 
 TEST_P(DropRefused, WhileAddingIsForbiddenNothingIsReadAndTheUserIsTold) {
     const QString good = Wav("good.wav");
-    GetParam().busy(State());
+    GetParam().busy(*this);
+    const int listed = List().Count();
     // The drag is refused at once; a drop that comes anyway is answered.
     EXPECT_FALSE(Drop(List(), {QUrl::fromLocalFile(good)}));
     QTRY_COMPARE_WITH_TIMEOUT(boxes_.size(), 1, 5000);
     EXPECT_EQ(boxes_.first(), GetParam().message);
-    EXPECT_EQ(List().Count(), 0);
+    EXPECT_EQ(List().Count(), listed);
     // The same refusal for files from the command line or a later start.
     program_->fileIntake->Add({good});
     EXPECT_EQ(boxes_, QStringList({GetParam().message, GetParam().message}));
-    EXPECT_EQ(List().Count(), 0);
+    EXPECT_EQ(List().Count(), listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Busy, DropRefused,
-    ::testing::Values(RefusalCase{"Recording", [](EngineState& s) { s.RecordingActive = true; },
+    ::testing::Values(RefusalCase{"Recording", [](DropRefused& test) { test.MarkRecording(); },
                                   "Please stop recording first."},
-                      RefusalCase{"Playing", [](EngineState& s) { s.PlaybackActive = true; },
+                      RefusalCase{"Playing", [](DropRefused& test) { test.MarkPlaying(); },
                                   "Please stop playing first."},
-                      RefusalCase{"Joining", [](EngineState& s) { s.JoinActive = true; },
+                      RefusalCase{"Joining", [](DropRefused& test) { test.StartLongJoin(); },
                                   "Please wait until the join has finished."}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
@@ -153,6 +184,7 @@ TEST_F(DesktopWindows, FilesGivenBeforeTheShowSequenceWaitForIt) {
     QSignalSpy ended(&Main(), &MainWindow::ShowSequenceEnded);
     Main().show();
     ASSERT_TRUE(ended.wait(10000));
+    testing::WaitUntilListed(List());
     EXPECT_EQ(ListedPaths(), QStringList({good}));
 }
 
@@ -219,12 +251,12 @@ TEST_F(DesktopWindows, SpaceAndEnterWorkTheFocusedButton) {
     QTest::keyClick(&Main(), Qt::Key_Tab);
     while (surface->focusItem()->GetName() != "list")
         QTest::keyClick(surface, Qt::Key_Tab);
-    ASSERT_TRUE(State().ListWindowShown);
+    ASSERT_TRUE(List().shown());
     QTest::keyClick(surface, Qt::Key_Space);
-    EXPECT_FALSE(State().ListWindowShown);
+    EXPECT_FALSE(List().shown());
     EXPECT_FALSE(List().isVisible());
     QTest::keyClick(surface, Qt::Key_Return);
-    EXPECT_TRUE(State().ListWindowShown);
+    EXPECT_TRUE(List().shown());
     EXPECT_TRUE(List().isVisible());
     // A keyboard click is no mouse press: it arms no drag and marks nothing.
     EXPECT_FALSE(Main().skinControlPressed());
@@ -270,7 +302,7 @@ TEST_F(DesktopWindows, ShortcutsRecordPauseStopAndPlayFromEitherWindow) {
 }
 
 TEST_F(DesktopWindows, ThePlayBarTakesArrowKeysWhilePlaying) {
-    List().AddPaths({Wav("long.wav", 60)});
+    testing::AddAndWait(List(), {Wav("long.wav", 60)});
     Activate(Main());
     QTest::keyClick(&Main(), Qt::Key_L, Qt::ControlModifier);
     ASSERT_TRUE(State().PlaybackActive) << boxes_.join('\n').toStdString();

@@ -68,7 +68,7 @@ TEST_F(WaylandWindows, OneWindowHoldsTheListDockedUnderTheMainWindowWhileItIsSho
     ASSERT_TRUE(QTest::qWaitForWindowExposed(joined_.get()));
     EXPECT_TRUE(Main().isVisible());
     EXPECT_TRUE(List().isVisible());
-    EXPECT_TRUE(State().ListWindowShown);
+    EXPECT_TRUE(List().shown());
     EXPECT_EQ(Main().geometry(), QRect(0, 0, 383, 207));
     EXPECT_EQ(List().geometry(), QRect(0, 207, 580, 246));
     EXPECT_EQ(joined_->size(), QSize(580, 453));
@@ -77,10 +77,10 @@ TEST_F(WaylandWindows, OneWindowHoldsTheListDockedUnderTheMainWindowWhileItIsSho
 
     Click("list");
     EXPECT_FALSE(List().isVisible());
-    EXPECT_FALSE(State().ListWindowShown);
+    EXPECT_FALSE(List().shown());
     EXPECT_EQ(joined_->size(), QSize(383, 207));
     Click("list");
-    EXPECT_TRUE(State().ListWindowShown);
+    EXPECT_TRUE(List().shown());
     EXPECT_EQ(List().geometry(), QRect(0, 207, 580, 246));
     EXPECT_EQ(joined_->size(), QSize(580, 453));
 
@@ -88,7 +88,7 @@ TEST_F(WaylandWindows, OneWindowHoldsTheListDockedUnderTheMainWindowWhileItIsSho
     QSignalSpy closed(&Main(), &MainWindow::Closed);
     SurfaceOf(List())->activate(ItemOf(List(), "close"));
     EXPECT_FALSE(List().isVisible());
-    EXPECT_FALSE(State().ListWindowShown);
+    EXPECT_FALSE(List().shown());
     EXPECT_EQ(joined_->size(), QSize(383, 207));
     EXPECT_TRUE(joined_->isVisible());
     EXPECT_TRUE(closed.isEmpty());
@@ -141,7 +141,7 @@ TEST_F(WaylandWindows, RecordsPlaysAndJoins) {
     });
     answer.start(50);
     Click("join", &List());
-    QTRY_VERIFY_WITH_TIMEOUT(!State().JoinActive, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!List().joinEngine()->joinRuns(), 20000);
     ASSERT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 
     ProbedFile joined, first, second;

@@ -124,12 +124,16 @@ TEST_P(JoinCases, WritesOneOggOfEverySourceInListOrder) {
     }
     const std::vector<StandInList::Item> before = list.items;
 
+    QSignalSpy started(&engine, &JoinEngine::joinStarted);
+    QSignalSpy ended(&engine, &JoinEngine::joinEnded);
     Join();
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
     EXPECT_TRUE(EndedCleanly());
-    ASSERT_EQ(engine.OutputPath(), Output());
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_EQ(ended.size(), 1);
+    ASSERT_EQ(engine.outputPath(), Output());
     ProbedFile joined;
     ASSERT_TRUE(Probe(Output(), joined));
     EXPECT_EQ(joined.codec, "vorbis");
@@ -220,8 +224,6 @@ const RefusalCase kRefusals[] = {
          s.RecordingNotPaused = false;
      },
      "Please stop recording first.", 0},
-    {"a join already running", [](JoinRig&, EngineState& s, StandInList&) { s.JoinActive = true; },
-     "", 0},
     {"the save dialog cancelled",
      [](JoinRig& rig, EngineState&, StandInList&) {
          static_cast<JoinRefusals&>(rig).Answer() = std::nullopt;
@@ -243,12 +245,13 @@ TEST_P(JoinRefusals, ShowTheirTextAndWriteNothing) {
     const RefusalCase& c = GetParam();
     list.Add(Source(kWav16));
     c.arrange(*this, state, list);
-    const bool joinWasActive = state.JoinActive;
+    QSignalSpy started(&engine, &JoinEngine::joinStarted);
     Join();
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(boxes, *c.box ? QStringList{c.box} : QStringList{});
     EXPECT_EQ(dialogs, c.dialogs);
-    EXPECT_EQ(state.JoinActive, joinWasActive);
+    EXPECT_TRUE(started.isEmpty());
+    EXPECT_EQ(engine.phase(), JoinPhase::Idle);
     EXPECT_FALSE(QFile::exists(Output()));
     EXPECT_TRUE(list.statuses.empty());
     EXPECT_TRUE(list.headers.isEmpty());
@@ -257,6 +260,33 @@ TEST_P(JoinRefusals, ShowTheirTextAndWriteNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Join, JoinRefusals, ::testing::ValuesIn(kRefusals));
+
+// A second "join" while one runs (the first one's events let commands run)
+// is ignored without a word; the first goes on to its end.
+TEST_F(JoinRig, ASecondJoinWhileOneRunsIsIgnored) {
+    list.Add(Source(kWav16), "00:00:01");
+    list.Add(Source(kOgg), "00:00:01");
+    bool ranMeanwhile = false;
+    list.onStatus = [&](int item, const QString& text) {
+        if (item != 0 || text != "Converting" || ranMeanwhile)
+            return;
+        ranMeanwhile = true;
+        EXPECT_TRUE(engine.joinRuns());
+        engine.joinFiles();
+    };
+    Join();
+    EXPECT_TRUE(ranMeanwhile);
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    EXPECT_TRUE(EndedCleanly());
+    EXPECT_EQ(list.Converted(), (std::vector<int>{0, 1}));
+    ProbedFile joined;
+    ASSERT_TRUE(Probe(Output(), joined));
+    EXPECT_EQ(CheckSegments(joined, {{kWav16.hz, DecodedSeconds(Source(kWav16), kWav16)},
+                                     {kOgg.hz, DecodedSeconds(Source(kOgg), kOgg)}}),
+              "");
+}
 
 struct FormatRefusal {
     const char* label;
@@ -302,7 +332,7 @@ TEST_F(JoinRig, StopBetweenTwoSourcesFinishesTheOutputWithTheSourcesDone) {
     list.Add(Source(kOgg), "00:00:01");
     list.onStatus = [this](int item, const QString& text) {
         if (item == 1 && text == "Converting")
-            state.JoinActive = false; // "stopj"
+            engine.stop(); // "stopj"
     };
     Join();
     EXPECT_TRUE(errors.isEmpty());
@@ -321,7 +351,7 @@ TEST_F(JoinRig, StopInTheMiddleOfASourceEndsItThereAndSkipsTheRest) {
     list.onProgress = [&](int item, int percent) {
         if (item == 0 && percent >= 50 && stoppedAt < 0) {
             stoppedAt = percent;
-            state.JoinActive = false;
+            engine.stop();
         }
     };
     Join();
@@ -344,7 +374,7 @@ TEST_F(JoinRig, ClosingDuringAJoinFinishesTheOutputWithoutOpeningItsFolder) {
     list.Add(Source(kOgg), "00:00:01");
     list.onStatus = [this](int item, const QString& text) {
         if (item == 1 && text == "Converting")
-            engine.FinishAtClose();
+            engine.finishAtClose();
     };
     Join();
     EXPECT_TRUE(errors.isEmpty());
@@ -443,7 +473,7 @@ TEST_F(JoinRig, AFullDiskEndsTheJoinWithOneMessageAndTheOutputSoFar) {
     list.Add(Source(kLong), "00:00:09");
     list.Add(Source(kWav16), "00:00:01");
     {
-        const FileSizeLimit limit(48 * 1024);
+        const FileSizeLimit limit(48L * 1024);
         Join();
     }
     ASSERT_EQ(errors.size(), 1);

@@ -2,7 +2,7 @@
 
 // The join engine on the real file components, with a stand-in join list, a
 // save dialog that answers at once and recorders for the information boxes,
-// the folder opener and the errors that reach the application's handler.
+// the folder opener and the errors that reach the error policy.
 
 #include "JoinFixtures.h"
 #include "MessageBoxCapture.h"
@@ -14,10 +14,12 @@
 #include "platform/audio/file/AudioWriter.h"
 #include "platform/audio/file/SampleConverter.h"
 #include "platform/core/AppError.h"
+#include "platform/core/ErrorReport.h"
 #include "platform/shell/DesktopShell.h"
 #include "settings/SettingsFile.h"
 
 #include <QDir>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <functional>
@@ -50,22 +52,22 @@ public:
     void Add(const QString& path, const QString& duration = QStringLiteral("00:00:01")) {
         items.push_back({path, duration, -1, duration});
     }
-    int Count() const override { return int(items.size()); }
-    QString ItemPath(int index) const override { return At(index).path; }
-    QString ItemStatus(int index) const override { return At(index).status; }
-    void SetItemStatus(int index, const QString& text) override {
+    int count() const override { return int(items.size()); }
+    QString itemPath(int index) const override { return At(index).path; }
+    QString itemStatus(int index) const override { return At(index).status; }
+    void setItemStatus(int index, const QString& text) override {
         Item& item = const_cast<Item&>(At(index));
         item.status = text;
         statuses.emplace_back(index, text);
         if (onStatus)
             onStatus(index, text);
     }
-    void SetItemProgress(int index, int percent) override {
+    void setItemProgress(int index, int percent) override {
         const_cast<Item&>(At(index)).progress = percent;
         if (onProgress)
             onProgress(index, percent);
     }
-    void SetStatusHeader(const QString& caption) override {
+    void setStatusHeader(const QString& caption) override {
         header = caption;
         headers << caption;
     }
@@ -80,7 +82,7 @@ public:
 
 private:
     const Item& At(int index) const {
-        if (index < 0 || index >= Count()) {
+        if (index < 0 || index >= count()) {
             const_cast<StandInList*>(this)->readsAfterEnd.push_back(index);
             static const Item none;
             return none;
@@ -106,20 +108,30 @@ protected:
         ASSERT_TRUE(dir.isValid());
         settings.WriteString("output", "dir", dir.filePath("out"));
         previousOpener = SetDesktopOpener([this](const QUrl& url) { opened << url; });
+        previousPolicy = installErrorPolicy([this](const QString& message) { errors << message; });
     }
-    void TearDown() override { SetDesktopOpener(previousOpener); }
+    void TearDown() override {
+        installErrorPolicy(std::move(previousPolicy));
+        SetDesktopOpener(previousOpener);
+    }
 
-    // Runs the join the way a command handler runs under the application's
-    // error handler: an error that leaves it is shown once.
+    // Runs the "join" command the way its handler runs it: an error that
+    // leaves it goes to the error policy. Returns once the join has ended.
     void Join() {
-        try {
-            engine.JoinFiles();
-        } catch (const AppError& error) {
-            errors << error.message();
+        catchErrors([this] { engine.joinFiles(); });
+        WaitUntilEnded();
+    }
+    void WaitUntilEnded() {
+        QSignalSpy ended(&engine, &JoinEngine::joinEnded);
+        if (engine.phase() != JoinPhase::Idle) {
+            ASSERT_TRUE(ended.wait(60000)) << "the join did not end";
         }
     }
     QString Output() const { return dir.filePath("joined.ogg"); }
-    bool EndedCleanly() const { return !state.JoinActive && !writer.IsOpen() && !reader.IsOpen(); }
+    bool EndedCleanly() const {
+        return engine.phase() == JoinPhase::Idle && !engine.joinRuns() && !writer.IsOpen() &&
+               !reader.IsOpen();
+    }
     // A join that ended before its last source: cleanly, every item showing
     // its listed duration again under "Time", the output's folder opened
     // `foldersOpened` times.
@@ -170,6 +182,7 @@ protected:
 
 private:
     DesktopOpener previousOpener;
+    ErrorPolicy previousPolicy;
 };
 
 } // namespace varnelo::testing

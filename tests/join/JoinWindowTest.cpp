@@ -4,12 +4,12 @@
 
 #include "../support/ApplicationErrors.h"
 #include "JoinFixtures.h"
+#include "ListFilling.h"
 #include "MessageBoxCapture.h"
 #include "SaveDialogAnswer.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "audio/EngineState.h"
-#include "joiner/JoinListView.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/core/AppError.h"
@@ -23,7 +23,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QUrl>
 #include <functional>
 #include <gtest/gtest.h>
@@ -57,9 +56,10 @@ protected:
         }
         List().SetFileChooser([this] { return std::optional<QStringList>(paths); });
         List().AddFiles();
+        WaitUntilListed(List());
         ASSERT_EQ(List().Count(), 3);
         for (int i = 0; i < 3; ++i)
-            durations << List().fileList->topLevelItem(i)->text(JoinListWindow::ColTime);
+            durations << Status(i);
     }
     void TearDown() override {
         program.reset();
@@ -69,24 +69,38 @@ protected:
     MainWindow& Main() { return *program->mainWindow; }
     JoinListWindow& List() { return *program->listWindow; }
     EngineState& State() { return Main().State(); }
-    QString Header() { return List().fileList->headerItem()->text(JoinListWindow::ColTime); }
-    QString Status(int item) {
-        return List().fileList->topLevelItem(item)->text(JoinListWindow::ColTime);
+    bool JoinRuns() { return List().joinEngine()->joinRuns(); }
+    QString Header() {
+        return List().model().headerData(JoinListModel::TimeColumn, Qt::Horizontal).toString();
+    }
+    QString Status(int item) { return List().model().itemStatus(item); }
+    bool ShowsProgress(int item) {
+        const JoinListModel& model = List().model();
+        return model.index(item, JoinListModel::TimeColumn)
+            .data(JoinListModel::ProgressRole)
+            .isValid();
     }
     QString Output() const { return dir.filePath("out/joined.ogg"); }
 
-    // Answers the save dialog with `name` once it shows, and runs `during`
-    // between the GUI's events while the join runs until it returns true.
+    // Answers the save dialog with `name` once it shows, runs `during`
+    // between the GUI's events while the join runs until it returns true,
+    // and returns once the join has ended.
     void Join(const QString& name, std::function<bool()> during) {
-        const SaveDialogAnswer answer(List().SaveDialog(), name, 50);
         QTimer act;
         act.setInterval(0);
         QObject::connect(&act, &QTimer::timeout, [&] {
-            if (State().JoinActive && during && during())
+            if (JoinRuns() && during && during())
                 act.stop();
         });
         act.start();
-        List().JoinFiles();
+        QSignalSpy ended(List().joinEngine(), &JoinEngine::joinEnded);
+        {
+            const SaveDialogAnswer answer(List().SaveDialog(), name, 50);
+            List().JoinFiles();
+        }
+        if (JoinRuns()) {
+            ASSERT_TRUE(ended.wait(60000)) << "the join did not end";
+        }
     }
 
     QTemporaryDir dir;
@@ -107,10 +121,7 @@ TEST_F(JoinWindow, ListShowsTheJoinAndRefusesChangesWhileItRuns) {
         headersSeen << Header();
         for (int i = 0; i < List().Count(); ++i) {
             statusesSeen << Status(i);
-            progressSeen |= List()
-                                .fileList->topLevelItem(i)
-                                ->data(JoinListWindow::ColTime, JoinListView::ProgressRole)
-                                .isValid();
+            progressSeen |= ShowsProgress(i);
         }
         if (Status(1) != "Converting")
             return false;
@@ -129,12 +140,9 @@ TEST_F(JoinWindow, ListShowsTheJoinAndRefusesChangesWhileItRuns) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(Status(i), durations[i]);
         EXPECT_EQ(List().ItemPath(i), paths[i]);
-        EXPECT_FALSE(List()
-                         .fileList->topLevelItem(i)
-                         ->data(JoinListWindow::ColTime, JoinListView::ProgressRole)
-                         .isValid());
+        EXPECT_FALSE(ShowsProgress(i));
     }
-    EXPECT_FALSE(State().JoinActive);
+    EXPECT_FALSE(JoinRuns());
     ASSERT_EQ(opened.size(), 1);
     EXPECT_EQ(opened[0].toLocalFile(), dir.filePath("out"));
     ProbedFile joined;
@@ -157,7 +165,7 @@ TEST_F(JoinWindow, TheListsStopEndsTheJoinWithAFinishedFile) {
         List().StopJoin();
         return true;
     });
-    EXPECT_FALSE(State().JoinActive);
+    EXPECT_FALSE(JoinRuns());
     EXPECT_EQ(Header(), "Time");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Status(i), durations[i]);
@@ -180,7 +188,7 @@ TEST_F(JoinWindow, ClosingTheMainWindowDuringAJoinFinishesTheFile) {
         return true;
     });
     EXPECT_EQ(closed.size(), 1);
-    EXPECT_FALSE(State().JoinActive);
+    EXPECT_FALSE(JoinRuns());
     EXPECT_EQ(Header(), "Time");
     EXPECT_EQ(Status(1), durations[1]);
     EXPECT_TRUE(opened.isEmpty());
@@ -198,11 +206,11 @@ TEST_F(JoinWindow, APowerOffDuringAJoinAsksOnlyOnceTheFileIsFinished) {
     Join(Output(), [&] {
         if (Status(1) != "Converting")
             return false;
-        Main().FinishForPowerOff([&] {
+        Main().finishForPowerOff([&] {
             asked = true;
             ProbedFile joined;
-            finishedBeforeAsking = !State().JoinActive && Header() == "Time" &&
-                                   Probe(Output(), joined) && joined.codec == "vorbis";
+            finishedBeforeAsking = !JoinRuns() && Header() == "Time" && Probe(Output(), joined) &&
+                                   joined.codec == "vorbis";
         });
         return true;
     });
@@ -228,19 +236,24 @@ void ExpectFirstItemJoined(const QString& output, const QString& first) {
     EXPECT_EQ(CheckSegments(joined, {{kFirst.hz, seconds}}), "");
 }
 
-// A source that cannot be read fails the join inside the command's event: the
-// join ends with its file finished and the list restored before the error
-// leaves through the application's notify, and the program's handler shows
-// it once.
+// A source that cannot be read fails the join where its decoding thread's
+// word arrives: the join ends with its file finished and the list restored
+// before the error goes to the program's handler, which shows it once.
 TEST_F(JoinWindow, AnUnreadableSourceEndsTheJoinWithOneMessage) {
     QFile second(paths[1]);
     ASSERT_TRUE(second.open(QIODevice::WriteOnly | QIODevice::Truncate));
     second.write(QByteArray(20000, 'x'));
     second.close();
-    RunAsEvent([&] { Join(Output(), nullptr); });
+    bool joinEndedBeforeTheBox = false;
+    SetInfoBoxHandler([&](QWidget*, const QString& text) {
+        joinEndedBeforeTheBox = !JoinRuns() && Header() == "Time";
+        boxes << text;
+    });
+    Join(Output(), nullptr);
+    EXPECT_TRUE(joinEndedBeforeTheBox);
     ASSERT_EQ(boxes.size(), 1) << boxes.join('\n').toStdString();
     EXPECT_TRUE(boxes[0].contains(QFileInfo(paths[1]).fileName())) << boxes[0].toStdString();
-    EXPECT_FALSE(State().JoinActive);
+    EXPECT_FALSE(JoinRuns());
     EXPECT_EQ(Header(), "Time");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(Status(i), durations[i]);
@@ -252,7 +265,7 @@ TEST_F(JoinWindow, AnUnreadableSourceEndsTheJoinWithOneMessage) {
 TEST_F(JoinWindow, AnErrorWhileAJoinRunsEndsItBeforeTheMessage) {
     bool joinEndedBeforeTheBox = false;
     SetInfoBoxHandler([&](QWidget*, const QString& text) {
-        joinEndedBeforeTheBox = !State().JoinActive && Header() == "Time";
+        joinEndedBeforeTheBox = !JoinRuns() && Header() == "Time";
         boxes << text;
     });
     Join(Output(), [&] {
@@ -263,7 +276,7 @@ TEST_F(JoinWindow, AnErrorWhileAJoinRunsEndsItBeforeTheMessage) {
     });
     EXPECT_EQ(boxes, QStringList{"The disk is on fire"});
     EXPECT_TRUE(joinEndedBeforeTheBox);
-    EXPECT_FALSE(State().JoinActive);
+    EXPECT_FALSE(JoinRuns());
     EXPECT_EQ(Status(1), durations[1]);
     ExpectFirstItemJoined(Output(), paths[0]);
 }
@@ -292,7 +305,7 @@ TEST_F(JoinWindow, IsRefusedWhileARecordingOrAPlaybackRuns) {
     ASSERT_TRUE(State().PlaybackActive);
     List().JoinFiles();
     EXPECT_EQ(boxes, QStringList{"Please stop playing first."});
-    EXPECT_FALSE(State().JoinActive);
+    EXPECT_FALSE(JoinRuns());
     Main().StopPlayback();
     EXPECT_FALSE(QFile::exists(Output()));
 }

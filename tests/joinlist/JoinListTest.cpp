@@ -1,10 +1,13 @@
 #include "joiner/JoinListWindow.h"
 
+#include "ListFilling.h"
 #include "ListWindowRig.h"
+#include "SaveDialogAnswer.h"
 #include "TestAudioFiles.h"
 #include "audio/EngineState.h"
 #include "platform/audio/file/AudioReader.h"
 #include "platform/audio/file/AudioWriter.h"
+#include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/skin/Skin.h"
 #include "settings/SettingsFile.h"
@@ -20,7 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
+#include <QUrl>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -82,6 +85,7 @@ protected:
     void Add(const QStringList& paths) {
         chosen = paths;
         list->AddFiles();
+        testing::WaitUntilListed(*list);
     }
     // Items a, b, c, d of 1, 2, 3 and 4 seconds.
     void AddFour() {
@@ -94,27 +98,73 @@ protected:
             names += list->ItemCaption(i).left(1);
         return names;
     }
+    // The rows the view shows selected.
     Selection Selected() const {
         Selection selected;
+        const QItemSelectionModel* selection = list->fileList->selectionModel();
         for (int i = 0; i < list->Count(); ++i)
-            if (list->fileList->topLevelItem(i)->isSelected())
+            if (selection->isRowSelected(i))
                 selected.insert(i);
         return selected;
     }
     void Select(const Selection& indices) {
         list->fileList->clearSelection();
         for (int i : indices)
-            list->fileList->topLevelItem(i)->setSelected(true);
+            list->fileList->selectionModel()->select(
+                list->model().index(i, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    // Every item's columns still belong together: caption, time, length, path.
+    // What the view shows in a cell.
+    QString Shown(int row, int column) const {
+        return list->model().index(row, column).data().toString();
+    }
+    // Every item's parts still belong together: caption, time, length, path.
     void ExpectItemsConsistent() const {
         for (int i = 0; i < list->Count(); ++i) {
-            const QTreeWidgetItem* item = list->fileList->topLevelItem(i);
-            const int seconds = item->text(0).at(0).unicode() - 'a' + 1;
-            EXPECT_EQ(item->text(1), QStringLiteral("00:00:0%1").arg(seconds)) << i;
+            const QString caption = Shown(i, JoinListModel::NameColumn);
+            EXPECT_EQ(caption, list->ItemCaption(i)) << i;
+            const int seconds = caption.at(0).unicode() - 'a' + 1;
+            EXPECT_EQ(Shown(i, JoinListModel::TimeColumn), QStringLiteral("00:00:0%1").arg(seconds))
+                << i;
             EXPECT_EQ(list->ItemLength(i), 48000LL * seconds) << i;
-            EXPECT_EQ(list->ItemPath(i), dir.filePath(item->text(0))) << i;
+            EXPECT_EQ(list->ItemPath(i), dir.filePath(caption)) << i;
         }
+    }
+    // Runs `action` while a join of the listed files runs (its first item
+    // showing "Converting"), then waits for the join's end.
+    void DuringAJoin(const std::function<void()>& action) {
+        joinSettings.WriteString("output", "dir", dir.path());
+        list->SetJoinParts(joinSettings, joinWriter, {},
+                           [] { return std::make_unique<AudioReader>(); });
+        const DesktopOpener previousOpener = SetDesktopOpener([](const QUrl&) {});
+        const auto restoreOpener = qScopeGuard([&] { SetDesktopOpener(previousOpener); });
+        bool ran = false;
+        const QMetaObject::Connection converting =
+            QObject::connect(&list->model(), &QAbstractItemModel::dataChanged, [&] {
+                if (ran || list->model().itemStatus(0) != QStringLiteral("Converting"))
+                    return;
+                ran = true;
+                EXPECT_TRUE(list->joinEngine()->joinRuns());
+                action();
+            });
+        QSignalSpy ended(list->joinEngine(), &JoinEngine::joinEnded);
+        {
+            const testing::SaveDialogAnswer answer(list->SaveDialog(), JoinedFile());
+            list->JoinFiles();
+        }
+        if (list->joinEngine()->joinRuns()) {
+            EXPECT_TRUE(ended.wait(30000)) << "the join did not end";
+        }
+        QObject::disconnect(converting);
+        EXPECT_TRUE(ran) << "the join did not run";
+        EXPECT_FALSE(list->joinEngine()->joinRuns());
+    }
+    QString JoinedFile() const { return dir.filePath("joined.ogg"); }
+    // `action` now or, when `joining`, while a join runs.
+    void Act(bool joining, const std::function<void()>& action) {
+        if (joining)
+            DuringAJoin(action);
+        else
+            action();
     }
     void ShowList() {
         main.show();
@@ -125,18 +175,24 @@ protected:
         const QWidget* viewport = list->fileList->viewport();
         return {10, viewport->height() - 3};
     }
+
+    SettingsFile joinSettings{dir.filePath("Varn.ini")};
+    AudioWriter joinWriter;
 };
 
 TEST_F(JoinListTest, WindowAndListViewLayout) {
     EXPECT_EQ(list->windowTitle(), QStringLiteral("List"));
-    QTreeWidget* fileList = list->fileList;
+    JoinListView* fileList = list->fileList;
     EXPECT_EQ(fileList->geometry(), QRect(35, 34, 427, 122));
-    EXPECT_EQ(fileList->headerItem()->text(0), QStringLiteral("File Name:"));
-    EXPECT_EQ(fileList->headerItem()->text(1), QStringLiteral("Time:"));
+    EXPECT_EQ(fileList->model(), &list->model());
+    // Two columns shown; the length and the path go with the rows unseen.
+    ASSERT_EQ(fileList->header()->count(), 2);
+    EXPECT_EQ(list->model().headerData(0, Qt::Horizontal), QStringLiteral("File Name:"));
+    EXPECT_EQ(list->model().headerData(1, Qt::Horizontal), QStringLiteral("Time:"));
     EXPECT_EQ(fileList->columnWidth(0), 336);
     EXPECT_EQ(fileList->columnWidth(1), 91);
-    EXPECT_TRUE(fileList->isColumnHidden(2));
-    EXPECT_TRUE(fileList->isColumnHidden(3));
+    EXPECT_FALSE(fileList->isColumnHidden(0));
+    EXPECT_FALSE(fileList->isColumnHidden(1));
     EXPECT_FALSE(fileList->header()->sectionsClickable());
     EXPECT_EQ(fileList->selectionMode(), QAbstractItemView::ExtendedSelection);
     EXPECT_EQ(fileList->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -174,8 +230,9 @@ TEST_F(JoinListTest, FileDialogsAreMadeAtTheirFirstUseAndStartInTheStartFolder) 
 
 TEST_F(JoinListTest, ShowPlacesUnderMainWindowAndCloseKeepsItems) {
     Add({Wav("a.wav", 1000)});
+    EXPECT_FALSE(list->shown());
     ShowList();
-    EXPECT_TRUE(state.ListWindowShown);
+    EXPECT_TRUE(list->shown());
     EXPECT_EQ(list->size(), QSize(580, 246));
     EXPECT_EQ(list->geometry().topLeft(), QPoint(100, 80 + 150));
     // The list view lies over the skin surface.
@@ -185,12 +242,12 @@ TEST_F(JoinListTest, ShowPlacesUnderMainWindowAndCloseKeepsItems) {
 
     list->close();
     EXPECT_FALSE(list->isVisible());
-    EXPECT_FALSE(state.ListWindowShown);
+    EXPECT_FALSE(list->shown());
     EXPECT_EQ(list->Count(), 1);
 
     main.setGeometry(300, 50, 400, 120);
     list->show();
-    EXPECT_TRUE(state.ListWindowShown);
+    EXPECT_TRUE(list->shown());
     EXPECT_EQ(list->geometry().topLeft(), QPoint(300, 50 + 120));
     EXPECT_EQ(list->Count(), 1);
 }
@@ -203,15 +260,14 @@ TEST_F(JoinListTest, ItemHoldsNameDurationLengthAndPath) {
     }
     Add({Wav("short.wav", 1999), ogg});
     ASSERT_EQ(list->Count(), 2);
-    const QTreeWidgetItem* wav = list->fileList->topLevelItem(0);
-    EXPECT_EQ(wav->text(0), QStringLiteral("short.wav"));
-    EXPECT_EQ(wav->text(1), QStringLiteral("00:00:01")); // 1999 ms is truncated
-    EXPECT_EQ(wav->text(2), QStringLiteral("95952"));
-    EXPECT_EQ(wav->text(3), dir.filePath("short.wav"));
-    const QTreeWidgetItem* vorbis = list->fileList->topLevelItem(1);
-    EXPECT_EQ(vorbis->text(0), QStringLiteral("tone.ogg"));
-    EXPECT_EQ(vorbis->text(1), QStringLiteral("00:00:03"));
-    EXPECT_NEAR(vorbis->text(2).toLongLong(), 3.5 * 44100, 44100 * 0.05);
+    EXPECT_EQ(Shown(0, 0), QStringLiteral("short.wav"));
+    EXPECT_EQ(Shown(0, 1), QStringLiteral("00:00:01")); // 1999 ms is truncated
+    EXPECT_EQ(list->ItemLength(0), 95952);
+    EXPECT_EQ(list->ItemPath(0), dir.filePath("short.wav"));
+    EXPECT_EQ(Shown(1, 0), QStringLiteral("tone.ogg"));
+    EXPECT_EQ(Shown(1, 1), QStringLiteral("00:00:03"));
+    EXPECT_NEAR(double(list->ItemLength(1)), 3.5 * 44100, 44100 * 0.05);
+    EXPECT_EQ(list->ItemPath(1), ogg);
     EXPECT_TRUE(messages.isEmpty());
     EXPECT_FALSE(reader.IsOpen()); // measured files are closed at once
 }
@@ -275,6 +331,7 @@ TEST_F(JoinListTest, FilesMeasuredOutOfOrderAreListedAndRefusedInTheOrderGiven) 
     });
 
     list->AddFiles();
+    testing::WaitUntilListed(*list);
     EXPECT_EQ(
         messages,
         (QStringList{QStringLiteral("Read %1 error!!\nIt is not an audio file.").arg(garbage),
@@ -367,6 +424,7 @@ TEST_P(DuringAddTest, TheListFillsAndTheWindowIsLive) {
     });
     look.start();
     list->AddFiles();
+    testing::WaitUntilListed(*list);
 
     EXPECT_EQ(listedMeanwhile, 3);
     EXPECT_TRUE(addingMeanwhile);
@@ -376,7 +434,7 @@ TEST_P(DuringAddTest, TheListFillsAndTheWindowIsLive) {
     EXPECT_EQ(messages.size(), c.messages) << messages.join(" | ").toStdString();
     if (c.join) {
         EXPECT_EQ(messages.value(0), QStringLiteral("Please wait until the files are added."));
-        EXPECT_FALSE(state.JoinActive);
+        EXPECT_EQ(list->joinEngine()->phase(), JoinPhase::Idle);
     }
     ExpectItemsConsistent();
 }
@@ -392,10 +450,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(JoinListTest, FinishedRecordingIsAddedSelectedWithoutFocusWhileHidden) {
     Add({Wav("a.wav", 1000), Wav("b.wav", 2000)});
     Select({0});
-    state.AddRecordingToList = true;
     state.RecordingActive = true; // the recording flags do not refuse its own addition
-    state.CurrentFileName = Wav("c.wav", 3000);
-    list->AddFiles();
+    list->addRecording(Wav("c.wav", 3000));
     EXPECT_EQ(dialogRuns, 1); // no dialog for a recording
     EXPECT_EQ(Names(), QStringLiteral("abc"));
     EXPECT_EQ(Selected(), Selection{2});
@@ -411,9 +467,7 @@ TEST_F(JoinListTest, FinishedRecordingTakesFocusWhenShown) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
     list->setFocus();
     ASSERT_FALSE(list->fileList->hasFocus());
-    state.AddRecordingToList = true;
-    state.CurrentFileName = Wav("a.wav", 1000);
-    list->AddFiles();
+    list->addRecording(Wav("a.wav", 1000));
     EXPECT_EQ(Selected(), Selection{0});
     EXPECT_TRUE(list->fileList->hasFocus());
 }
@@ -421,9 +475,7 @@ TEST_F(JoinListTest, FinishedRecordingTakesFocusWhenShown) {
 TEST_F(JoinListTest, UnreadableRecordingIsReportedAndNothingAdded) {
     Add({Wav("a.wav", 1000)});
     Select({0});
-    state.AddRecordingToList = true;
-    state.CurrentFileName = dir.filePath("missing.ogg");
-    list->AddFiles();
+    list->addRecording(dir.filePath("missing.ogg"));
     EXPECT_EQ(messages, QStringList{QStringLiteral("Read ") + dir.filePath("missing.ogg") +
                                     QStringLiteral(" error!!\nThere is no such file.")})
         << messages.join(QStringLiteral(" | ")).toStdString();
@@ -443,13 +495,20 @@ void PrintTo(const RefusedAddCase& c, std::ostream* os) {
 class RefusedAddTest : public JoinListTest, public ::testing::WithParamInterface<RefusedAddCase> {};
 
 TEST_P(RefusedAddTest, DialogIsNotShown) {
+    const bool joining = GetParam().joining;
+    if (joining)
+        AddFour(); // what the join joins
     state.RecordingActive = GetParam().recording;
     state.PlaybackActive = GetParam().playing;
-    state.JoinActive = GetParam().joining;
-    Add({Wav("a.wav", 1000)});
-    EXPECT_EQ(dialogRuns, 0);
-    EXPECT_EQ(list->Count(), 0);
-    EXPECT_TRUE(messages.isEmpty());
+    Act(joining, [&] {
+        chosen = QStringList{Wav("e.wav", 1000)};
+        list->AddFiles();
+        list->AddPaths({Wav("f.wav", 1000)}); // a drop
+    });
+    testing::WaitUntilListed(*list);
+    EXPECT_EQ(dialogRuns, joining ? 1 : 0);
+    EXPECT_EQ(list->Count(), joining ? 4 : 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedAddTest,
@@ -476,11 +535,12 @@ class MoveTest : public JoinListTest, public ::testing::WithParamInterface<MoveC
 TEST_P(MoveTest, MovesFirstSelectedItem) {
     AddFour();
     Select(GetParam().before);
-    state.JoinActive = GetParam().joining;
-    if (GetParam().up)
-        list->MoveSelectedUp();
-    else
-        list->MoveSelectedDown();
+    Act(GetParam().joining, [&] {
+        if (GetParam().up)
+            list->MoveSelectedUp();
+        else
+            list->MoveSelectedDown();
+    });
     EXPECT_EQ(Names(), QString::fromLatin1(GetParam().order));
     EXPECT_EQ(Selected(), GetParam().after);
     ExpectItemsConsistent();
@@ -516,8 +576,7 @@ TEST_P(RemoveTest, DeletesEverySelectedItem) {
     Select(GetParam().selected);
     state.RecordingActive = GetParam().recording;
     state.PlaybackActive = GetParam().playing;
-    state.JoinActive = GetParam().joining;
-    list->RemoveSelected();
+    Act(GetParam().joining, [&] { list->RemoveSelected(); });
     EXPECT_EQ(Names(), QString::fromLatin1(GetParam().remaining));
     ExpectItemsConsistent();
 }
@@ -559,10 +618,10 @@ TEST_P(ClickTest, SelectsAndRemembers) {
     if (!paths.isEmpty())
         Add(paths);
     ShowList();
-    QTreeWidget* fileList = list->fileList;
+    JoinListView* fileList = list->fileList;
     if (c.clickItem >= 0) {
         QTest::mouseClick(fileList->viewport(), Qt::LeftButton, {},
-                          fileList->visualItemRect(fileList->topLevelItem(c.clickItem)).center());
+                          fileList->visualRect(list->model().index(c.clickItem, 0)).center());
         ASSERT_EQ(list->ListLastIndex, c.clickItem);
     }
     if (c.removeClicked) {
@@ -663,6 +722,7 @@ TEST_F(JoinListTest, OpenDialogAddsTheChosenFiles) {
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept is protected
     });
     list->AddFiles();
+    testing::WaitUntilListed(*list);
     EXPECT_EQ(Names(), QStringLiteral("ab"));
     EXPECT_EQ(Selected(), Selection{0});
 
@@ -671,10 +731,21 @@ TEST_F(JoinListTest, OpenDialogAddsTheChosenFiles) {
     EXPECT_EQ(list->Count(), 2);
 }
 
+// The list's Stop ends the join at once: its output finished, its folder
+// opened, the list as it was before the join.
 TEST_F(JoinListTest, StopButtonEndsTheJoin) {
-    state.JoinActive = true;
-    list->StopJoin();
-    EXPECT_FALSE(state.JoinActive);
+    AddFour();
+    QList<QUrl> opened;
+    DuringAJoin([&] {
+        SetDesktopOpener([&](const QUrl& url) { opened << url; });
+        list->StopJoin();
+        EXPECT_FALSE(list->joinEngine()->joinRuns());
+    });
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(list->model().headerData(1, Qt::Horizontal), QStringLiteral("Time"));
+    ExpectItemsConsistent();
+    EXPECT_TRUE(QFileInfo(JoinedFile()).size() > 0);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
 }
 
 } // namespace

@@ -73,17 +73,19 @@ TEST(OutputNaming, ReadsTheOutputKeysWithTheirDefaults) {
     OutputNameSettings names = ReadOutputNameSettings(settings);
     EXPECT_EQ(names.dir, QDir::homePath() + "/Ro Dezirevu");
     EXPECT_EQ(names.mainName, "ZEV");
-    EXPECT_TRUE(names.custom);
+    // Date and time, as the settings dialog shows an empty file and saves it
+    // at the first recording start.
+    EXPECT_FALSE(names.custom);
     EXPECT_EQ(names.format, OutputFormatOgg);
 
     settings.WriteString("output", "dir", "/x");
     settings.WriteString("output", "out_name", "");
-    settings.WriteBool("output", "rb_cust", false);
+    settings.WriteBool("output", "rb_cust", true);
     settings.WriteInteger("output", "format", 4);
     names = ReadOutputNameSettings(settings);
     EXPECT_EQ(names.dir, "/x");
     EXPECT_EQ(names.mainName, "");
-    EXPECT_FALSE(names.custom);
+    EXPECT_TRUE(names.custom);
     EXPECT_EQ(names.format, OutputFormatRaw);
 
     settings.WriteInteger("output", "format", 3);

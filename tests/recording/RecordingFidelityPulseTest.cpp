@@ -69,7 +69,8 @@ protected:
         ASSERT_TRUE(dir.isValid());
         qunsetenv("VARNELO_SOUND_SERVER");
         settings.WriteString("output", "dir", dir.filePath("out"));
-        settings.WriteInteger("output", "format", 4); // RAW: every sample as captured
+        settings.WriteBool("output", "rb_cust", true); // named "ZEV.raw"
+        settings.WriteInteger("output", "format", 4);  // RAW: every sample as captured
     }
 
     // The program starts: the recorder lists its lines and selects the

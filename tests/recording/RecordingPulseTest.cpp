@@ -59,6 +59,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         qunsetenv("VARNELO_SOUND_SERVER");
         settings.WriteString("output", "dir", dir.filePath("out"));
+        settings.WriteBool("output", "rb_cust", true); // named "ZEV.OGG"
         settings.WriteString("info", "title", "Null Sink Tone");
         settings.WriteString("info", "arist", "Varnelo Tests");
         settings.WriteString("info", "year", "2024");

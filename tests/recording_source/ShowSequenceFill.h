@@ -4,6 +4,7 @@
 // here the way the show sequence does it, so the dialogs can be tested alone.
 #include "platform/audio/api/ILineMixer.h"
 #include "settings/SettingsFile.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SourceDialog.h"
 
 #include <QComboBox>
@@ -23,7 +24,8 @@ inline void FillLikeShowSequence(SourceDialog& dev, ILineMixer& record, Settings
         if (record.LineSelected())
             dev.lineBox->setCurrentIndex(c - 1);
     }
-    dev.deviceBox->setCurrentIndex(settings.ReadInteger("rd", "rd", record.DeviceLastIndex()));
+    dev.deviceBox->setCurrentIndex(
+        settings.read(setting_keys::kShownDevice).value_or(record.DeviceLastIndex()));
     record.SelectLine(dev.lineBox->currentIndex() + 1);
     dev.ShowLineVolume();
 }

@@ -1,5 +1,6 @@
 // Files the join list cannot read: anything that is not a regular file is
 // refused without blocking the program, and every refusal says why.
+#include "ListFilling.h"
 #include "ListWindowRig.h"
 #include "TestAudioFiles.h"
 
@@ -33,6 +34,7 @@ protected:
         testing::MakeWav(good, 48000, 1, 48000);
         chosen = QStringList{bad, good};
         list->AddFiles();
+        testing::WaitUntilListed(*list);
         const QString expected =
             QStringLiteral("Read ") + bad + QStringLiteral(" error!!\n") + reason;
         EXPECT_EQ(messages, QStringList{expected})

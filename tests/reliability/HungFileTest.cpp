@@ -3,6 +3,7 @@
 // every open of a user's file gives up after the answer limit with a message,
 // the windows go on meanwhile, and the hang's late end changes nothing.
 #include "HungFileSystem.h"
+#include "ListFilling.h"
 #include "ProgramRig.h"
 #include "SaveDialogAnswer.h"
 #include "TestAudioFiles.h"
@@ -17,7 +18,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 #include <chrono>
 #include <functional>
 #include <sys/mount.h>
@@ -70,10 +70,16 @@ protected:
     JoinListWindow& List() { return *program_->listWindow; }
     TagEditor& Editor() { return *program_->tagEditor; }
 
-    // The operation on `path`, which the list already holds (but for adding);
-    // an error that leaves it goes to the application's handler, as in the
-    // program.
+    bool JoinRuns() { return List().joinEngine()->joinRuns(); }
+
+    // The operation on `path`, which the list already holds (but for adding),
+    // until its end; an error that leaves it goes to the application's
+    // handler, as in the program.
     void Run(Operation operation, const QString& path) {
+        RunOperation(operation, path);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !List().IsAdding() && !JoinRuns(); }, 15000));
+    }
+    void RunOperation(Operation operation, const QString& path) {
         try {
             switch (operation) {
             case Operation::AddToList:
@@ -98,7 +104,11 @@ protected:
     }
     void SelectOnly(const QString& path) {
         for (int i = 0; i < List().Count(); ++i)
-            List().fileList->topLevelItem(i)->setSelected(List().ItemPath(i) == path);
+            List().fileList->selectionModel()->select(List().model().index(i, 0),
+                                                      (List().ItemPath(i) == path
+                                                           ? QItemSelectionModel::Select
+                                                           : QItemSelectionModel::Deselect) |
+                                                          QItemSelectionModel::Rows);
     }
     void RemoveAll() {
         List().fileList->selectAll();
@@ -115,8 +125,8 @@ protected:
     Snapshot Now() {
         QStringList items;
         for (int i = 0; i < List().Count(); ++i)
-            items << List().ItemPath(i) + u' ' + List().ItemStatus(i);
-        return {boxes_, items, State().PlaybackActive, State().JoinActive, Editor().isVisible()};
+            items << List().ItemPath(i) + u' ' + List().model().itemStatus(i);
+        return {boxes_, items, State().PlaybackActive, JoinRuns(), Editor().isVisible()};
     }
 
     std::unique_ptr<HungFileSystem> fs_;
@@ -127,7 +137,7 @@ TEST_P(HungFile, GivesUpWithAMessageWhileTheProgramGoesOn) {
     const HangCase& c = GetParam();
     const QString hung = fs_->Mounted("song.wav");
     if (c.operation != Operation::AddToList) {
-        List().AddPaths({hung});
+        testing::AddAndWait(List(), {hung});
         ASSERT_EQ(List().Count(), 1) << boxes_.join('\n').toStdString();
     }
     const int listed = List().Count();
@@ -161,14 +171,14 @@ TEST_P(HungFile, GivesUpWithAMessageWhileTheProgramGoesOn) {
     EXPECT_EQ(boxes_.join('|').toStdString(), expected.toStdString());
     EXPECT_EQ(List().Count(), listed);
     EXPECT_FALSE(State().PlaybackActive);
-    EXPECT_FALSE(State().JoinActive);
+    EXPECT_FALSE(JoinRuns());
 
     // The program works on a good file while the hung one still hangs.
     boxes_.clear();
     RemoveAll();
     const QString good = dir_.filePath("good.wav");
     if (c.operation != Operation::AddToList)
-        List().AddPaths({good});
+        testing::AddAndWait(List(), {good});
     Run(c.operation, good);
     EXPECT_EQ(boxes_.join('|').toStdString(), "");
     ASSERT_EQ(List().Count(), 1);

@@ -8,6 +8,7 @@
 // live and "Cancel" ends it at once, the file left as it was.
 #include "HungFileSystem.h"
 #include "IndependentReader.h"
+#include "ListFilling.h"
 #include "ProgramRig.h"
 #include "SaveDialogAnswer.h"
 #include "TestAudioFiles.h"
@@ -22,7 +23,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 #include <chrono>
 #include <functional>
 #include <sys/stat.h>
@@ -69,12 +69,18 @@ protected:
 
     JoinListWindow& List() { return *program_->listWindow; }
     TagEditor& Editor() { return *program_->tagEditor; }
+    bool JoinRuns() { return List().joinEngine()->joinRuns(); }
     void SelectOnly(const QString& path) {
         for (int i = 0; i < List().Count(); ++i)
-            List().fileList->topLevelItem(i)->setSelected(List().ItemPath(i) == path);
+            List().fileList->selectionModel()->select(List().model().index(i, 0),
+                                                      (List().ItemPath(i) == path
+                                                           ? QItemSelectionModel::Select
+                                                           : QItemSelectionModel::Deselect) |
+                                                          QItemSelectionModel::Rows);
     }
     bool Blocked() const { return fs_->Said().contains(QStringLiteral("blocked read\n")); }
-    // The join of the list into out/joined.ogg, the save dialog answered.
+    // The join of the list into out/joined.ogg, the save dialog answered; it
+    // goes on after this returns.
     QString JoinedFile() const { return dir_.filePath("out/joined.ogg"); }
     void Join() {
         const testing::SaveDialogAnswer answer(List().SaveDialog(), JoinedFile());
@@ -95,7 +101,7 @@ TEST_P(HungMidReadOperation, WindowsStayLiveAndTheOperationEnds) {
     const HangCase& c = GetParam();
     testing::MakeWav(fs_->Source("song.wav"), 44100, 2, kFrames);
     const QString hung = fs_->Mounted("song.wav");
-    List().AddPaths({hung});
+    testing::AddAndWait(List(), {hung});
     ASSERT_EQ(List().Count(), 1) << boxes_.join('\n').toStdString();
     SelectOnly(hung);
     ASSERT_TRUE(fs_->Command(QStringLiteral("hang read-after %1").arg(kServedBytes)));
@@ -109,8 +115,10 @@ TEST_P(HungMidReadOperation, WindowsStayLiveAndTheOperationEnds) {
     QElapsedTimer ending; // from the stop or close to the operation's end
     bool closed = false;
     const auto running = [&] {
-        return c.operation == Operation::Play ? State().PlaybackActive : State().JoinActive;
+        return c.operation == Operation::Play ? State().PlaybackActive : JoinRuns();
     };
+    // The join says so while it waits for the file.
+    bool waitingSeen = false;
     // Once the read hangs, the user (or nobody) ends the operation.
     QTimer user;
     user.setInterval(10);
@@ -119,6 +127,7 @@ TEST_P(HungMidReadOperation, WindowsStayLiveAndTheOperationEnds) {
             return;
         if (!sinceBlocked.isValid())
             sinceBlocked.start();
+        waitingSeen |= List().joinEngine()->phase() == JoinPhase::WaitingForSource;
         if (c.ending == Ending::Waiting || sinceBlocked.elapsed() < 300 || ending.isValid())
             return;
         ending.start();
@@ -138,7 +147,7 @@ TEST_P(HungMidReadOperation, WindowsStayLiveAndTheOperationEnds) {
         Click("play");
         EXPECT_TRUE(State().PlaybackActive) << boxes_.join('\n').toStdString();
     } else {
-        Join(); // returns when the join has ended
+        Join();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !running(); }, 15000));
     const qint64 endedMs = c.ending == Ending::Waiting ? sinceBlocked.elapsed() : ending.elapsed();
@@ -165,6 +174,7 @@ TEST_P(HungMidReadOperation, WindowsStayLiveAndTheOperationEnds) {
         EXPECT_EQ(closed, c.ending == Ending::Close);
     }
     if (c.operation == Operation::Join) {
+        EXPECT_TRUE(waitingSeen);
         // What was joined before the hang is a finished file.
         const QMap<QString, QString> tags = ProbedTags(JoinedFile());
         EXPECT_EQ(tags.value("encoder"), QStringLiteral("Varnelo"));
@@ -204,7 +214,7 @@ QByteArray Bytes(const QString& path) {
 TEST_F(HungMidRead, TagEditorWritesOffTheGuiThread) {
     QFile::copy(QStringLiteral(VARNELO_TEST_DATA "/tags_tone.ogg"), fs_->Source("tagged.ogg"));
     const QString path = fs_->Mounted("tagged.ogg");
-    List().AddPaths({path});
+    testing::AddAndWait(List(), {path});
     ASSERT_EQ(List().Count(), 1) << boxes_.join('\n').toStdString();
     SelectOnly(path);
     const QByteArray before = Bytes(fs_->Source("tagged.ogg"));

@@ -66,22 +66,21 @@ protected:
         QTemporaryDir config;
         SettingsFile settings(config.filePath("Varn.ini"));
         settings.WriteBool("timeclose", "bclose", true);
-        ScheduleDialog scheduleDialog(settings);
-        scheduleDialog.shutdownPicker->setTime(QTime(21, 0, 0));
-        EngineState state;
+        settings.WriteTime("Time", "Time", QTime(21, 0, 0));
+        Schedule schedule(settings);
         ActionLog log;
-        FakeScheduleHost host(state, log);
+        FakeScheduleHost host(log);
         LogindPowerOff logind;
         ComputerShutdown shutdown(host, logind);
-        ScheduleTrigger trigger(scheduleDialog, settings, state, host, shutdown);
-        trigger.SetClock([&] { return log.nowMs; });
+        ScheduleTrigger trigger(schedule, host, shutdown);
+        trigger.setClock([&] { return log.nowMs; });
         const QDate day(2026, 6, 1);
         log.nowMs = QDateTime(day, QTime(20, 59, 58)).toMSecsSinceEpoch();
-        trigger.Start();
+        trigger.start();
         ::testing::internal::CaptureStderr();
         for (int step = 0; step < 16; ++step) { // four seconds, four messages each
             log.nowMs += 250;
-            trigger.Check();
+            trigger.check();
         }
         QTRY_COMPARE(Calls().size(), 1);
         // Any answer has arrived once a second request has been answered.
@@ -128,7 +127,7 @@ TEST_F(PowerOffTest, TheProgramFinishesItsRecordingBeforeAsking) {
         QSignalSpy ended(&main, &MainWindow::ShowSequenceEnded);
         main.show();
         ASSERT_TRUE(ended.wait(10000));
-        main.Schedule().SetClock([&] { return fake; });
+        main.scheduleTrigger().setClock([&] { return fake; });
         main.CheckSchedule();
         main.StartRecording();
         QSignalSpy blocks(main.recorder.get(), &IRecorder::OnEndArrayRecord);
@@ -139,9 +138,9 @@ TEST_F(PowerOffTest, TheProgramFinishesItsRecordingBeforeAsking) {
             main.CheckSchedule();
         }
         QTRY_COMPARE(Calls(), QStringList{"PowerOff interactive=false"});
-        EXPECT_FALSE(main.State().RecordingActive);
-        ASSERT_EQ(program.listWindow->fileList->topLevelItemCount(), 1);
-        const QString path = program.listWindow->fileList->topLevelItem(0)->text(3);
+        EXPECT_EQ(main.Phases().takePhase(), TakePhase::Idle);
+        ASSERT_EQ(program.listWindow->Count(), 1);
+        const QString path = program.listWindow->ItemPath(0);
         QProcess probe;
         probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of",
                                 "default=noprint_wrappers=1:nokey=1", path});

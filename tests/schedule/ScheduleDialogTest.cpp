@@ -1,7 +1,9 @@
 // The schedule dialog: its click rules (by the user and from code), the show
 // loading the stored copy, "Ok", "default", "Cancel" and the close box, edits
-// that stay live after "Cancel", and the loading at creation.
+// that stay live after "Cancel", and the stored schedule read at start-up,
+// which a dialog made later shows.
 #include "schedule/ScheduleDialog.h"
+#include "schedule/Schedule.h"
 #include "settings/SettingsFile.h"
 
 #include <QCheckBox>
@@ -25,11 +27,15 @@ class ScheduleDialogTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
-    // A new dialog, as at start-up, on what the settings file holds now.
+    // The schedule read at start-up from what the settings file holds now,
+    // and the dialog made at once.
     ScheduleDialog& Create() {
-        dialog = std::make_unique<ScheduleDialog>(settings);
+        dialog.reset();
+        schedule = std::make_unique<Schedule>(settings);
+        dialog = std::make_unique<ScheduleDialog>(*schedule);
         return *dialog;
     }
+    const ScheduleModel& Live() const { return schedule->live(); }
     QByteArray Bytes() const {
         QFile file(settings.path());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -49,6 +55,7 @@ protected:
 
     QTemporaryDir dir;
     SettingsFile settings{dir.filePath("Varn.ini")};
+    std::unique_ptr<Schedule> schedule;
     std::unique_ptr<ScheduleDialog> dialog;
 };
 
@@ -58,7 +65,7 @@ TEST_F(ScheduleDialogTest, FirstShowWithoutStoredKeys) {
     d.show();
     EXPECT_EQ(d.windowTitle(), "Schedule Settings");
     EXPECT_TRUE(d.noScheduleOption->isChecked());
-    EXPECT_EQ(d.ScheduleMode, 0);
+    EXPECT_EQ(Live().mode, ScheduleMode::None);
     for (QCheckBox* box : {d.WindowBox(0), d.WindowBox(1), d.WindowBox(2)}) {
         EXPECT_FALSE(box->isChecked());
         EXPECT_FALSE(On(box));
@@ -83,7 +90,7 @@ struct ShowCase {
     bool cb1;
     QString flags;      // begintime1c..endtime3c as stored, "" none stored
     int modeBefore;     // the mode selected before the show (0..2, -1 none)
-    int expectMode;     // ScheduleMode after
+    int expectMode;     // the live mode after
     int expectSelected; // option button selected after (0..2, -1 none)
     QString expectPickers;
 };
@@ -109,7 +116,7 @@ TEST_P(ScheduleShowTest, LoadsTheStoredCopyAndTheStoredEnabledFlagsOverride) {
     if (c.modeBefore >= 0)
         buttons[c.modeBefore]->click();
     d.show();
-    EXPECT_EQ(d.ScheduleMode, c.expectMode);
+    EXPECT_EQ(Live().mode, ScheduleMode(c.expectMode));
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(buttons[i]->isChecked(), i == c.expectSelected) << i;
     EXPECT_EQ(d.WindowBox(0)->isChecked(), c.cb1);
@@ -137,14 +144,14 @@ TEST_F(ScheduleDialogTest, ClickRulesFromTheUserAndFromCode) {
     d.WindowBox(1)->click();
     EXPECT_EQ(Enabled(Pickers(d)), "010010");
     d.noScheduleOption->click();
-    EXPECT_EQ(d.ScheduleMode, 0);
+    EXPECT_EQ(Live().mode, ScheduleMode::None);
     EXPECT_TRUE(d.WindowBox(1)->isChecked());
     EXPECT_EQ(Enabled(Pickers(d)), "000000");
     EXPECT_FALSE(On(d.WindowBox(0)));
     EXPECT_FALSE(On(d.specialDayPicker));
     // Every Day enables the boxes and exactly the pickers of checked windows.
     d.everyDayOption->click();
-    EXPECT_EQ(d.ScheduleMode, 1);
+    EXPECT_EQ(Live().mode, ScheduleMode::EveryDay);
     EXPECT_TRUE(On(d.WindowBox(0)) && On(d.WindowBox(1)) && On(d.WindowBox(2)));
     EXPECT_EQ(Enabled(Pickers(d)), "010010");
     EXPECT_FALSE(On(d.specialDayPicker));
@@ -152,7 +159,7 @@ TEST_F(ScheduleDialogTest, ClickRulesFromTheUserAndFromCode) {
     d.WindowBox(2)->setChecked(true);
     EXPECT_EQ(Enabled(Pickers(d)), "011011");
     d.specialDayOption->setChecked(true);
-    EXPECT_EQ(d.ScheduleMode, 2);
+    EXPECT_EQ(Live().mode, ScheduleMode::SpecialDay);
     EXPECT_TRUE(On(d.specialDayPicker));
     // Selecting the selected button runs nothing: a picker enabled by hand stays.
     d.BeginPicker(0)->setEnabled(true);
@@ -231,21 +238,22 @@ TEST_F(ScheduleDialogTest, EditsStayLiveAfterCancelOrTheCloseBoxUntilTheNextShow
     d.noScheduleOption->click();
     d.BeginPicker(0)->setTime(QTime(6, 0, 0));
     d.cancelButton->click();
-    EXPECT_EQ(d.ScheduleMode, 0);
+    EXPECT_EQ(Live().mode, ScheduleMode::None);
     EXPECT_EQ(d.BeginPicker(0)->time(), QTime(6, 0, 0));
+    EXPECT_EQ(Live().windows[0].begin.time, QTime(6, 0, 0));
     d.show();
     d.specialDayOption->click();
     d.close();
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(d.ScheduleMode, 2);
+    EXPECT_EQ(Live().mode, ScheduleMode::SpecialDay);
     EXPECT_EQ(settings.ReadInteger(kAutorec, "format", -1), 1);
     // The next show reloads the stored copy.
     d.show();
-    EXPECT_EQ(d.ScheduleMode, 1);
+    EXPECT_EQ(Live().mode, ScheduleMode::EveryDay);
     EXPECT_TRUE(d.everyDayOption->isChecked());
 }
 
-TEST_F(ScheduleDialogTest, CreationLoadsTheStoredScheduleAsTheShowWould) {
+TEST_F(ScheduleDialogTest, StartUpReadsTheStoredScheduleWhichADialogMadeLaterShows) {
     settings.WriteInteger(kAutorec, "format", 2);
     settings.WriteBool(kAutorec, "cb3", true);
     settings.WriteTime(kAutorec, "begintime3", QTime(7, 30, 0));
@@ -255,9 +263,20 @@ TEST_F(ScheduleDialogTest, CreationLoadsTheStoredScheduleAsTheShowWould) {
     settings.WriteDate(kAutorec, "date", QDate(2026, 12, 24));
     settings.WriteBool("timeclose", "bclose", true);
     settings.WriteTime("Time", "Time", QTime(23, 45, 0));
-    ScheduleDialog& d = Create();
+    schedule = std::make_unique<Schedule>(settings);
+    EXPECT_EQ(Live().mode, ScheduleMode::SpecialDay);
+    EXPECT_TRUE(Live().windows[2].on);
+    EXPECT_EQ(Live().windows[2].begin, (ScheduleTime{QTime(7, 30, 0), true}));
+    EXPECT_EQ(Live().windows[2].end, (ScheduleTime{QTime(1, 0, 0), true}));
+    EXPECT_EQ(Live().specialDay, QDate(2026, 12, 24));
+    EXPECT_EQ(Live().powerOffTime, (ScheduleTime{QTime(23, 45, 0), true}));
+    // Times not stored are not set until the dialog is shown or edited.
+    EXPECT_FALSE(Live().windows[0].begin.isSet);
+    EXPECT_FALSE(Live().windows[1].end.isSet);
+
+    dialog = std::make_unique<ScheduleDialog>(*schedule);
+    ScheduleDialog& d = *dialog;
     EXPECT_FALSE(d.isVisible());
-    EXPECT_EQ(d.ScheduleMode, 2);
     EXPECT_TRUE(d.specialDayOption->isChecked());
     EXPECT_TRUE(d.WindowBox(2)->isChecked());
     EXPECT_EQ(d.BeginPicker(2)->time(), QTime(7, 30, 0));
@@ -266,22 +285,21 @@ TEST_F(ScheduleDialogTest, CreationLoadsTheStoredScheduleAsTheShowWould) {
     EXPECT_EQ(d.specialDayPicker->date(), QDate(2026, 12, 24));
     EXPECT_TRUE(d.shutdownBox->isChecked());
     EXPECT_EQ(d.shutdownPicker->time(), QTime(23, 45, 0));
-    EXPECT_TRUE(d.TimeIsSet(d.shutdownPicker));
-    EXPECT_TRUE(d.TimeIsSet(d.BeginPicker(2)));
-    // Times not stored are not set until the dialog is shown or edited.
-    EXPECT_FALSE(d.TimeIsSet(d.BeginPicker(0)));
+    EXPECT_FALSE(Live().windows[0].begin.isSet) << "making the dialog sets nothing";
     d.BeginPicker(0)->setTime(QTime(5, 0, 0));
-    EXPECT_TRUE(d.TimeIsSet(d.BeginPicker(0)));
-    EXPECT_FALSE(d.TimeIsSet(d.BeginPicker(1)));
+    EXPECT_EQ(Live().windows[0].begin, (ScheduleTime{QTime(5, 0, 0), true}));
+    EXPECT_FALSE(Live().windows[1].begin.isSet);
     d.show();
-    EXPECT_TRUE(d.TimeIsSet(d.BeginPicker(1)));
+    EXPECT_TRUE(Live().windows[1].begin.isSet);
+    EXPECT_TRUE(Live().windows[1].end.isSet);
 }
 
-TEST_F(ScheduleDialogTest, StoredShutdownSwitchWithoutStoredTimeIsNotSetAtCreation) {
+TEST_F(ScheduleDialogTest, StoredShutdownSwitchWithoutStoredTimeIsNotSetAtStartUp) {
     settings.WriteBool("timeclose", "bclose", true);
     ScheduleDialog& d = Create();
+    EXPECT_TRUE(Live().powerOffOn);
+    EXPECT_FALSE(Live().powerOffTime.isSet);
     EXPECT_TRUE(d.shutdownBox->isChecked());
-    EXPECT_FALSE(d.TimeIsSet(d.shutdownPicker));
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The trigger on an injected clock: whole days simulated second by second
 // with several checks in every second; every begin, end and shutdown acts
-// once in its second. Stalls, a modal box, a running join, the days the
-// clocks change, and start-up with a stored schedule.
+// once in its second. Stalls, a modal box, a running join, a paused take,
+// the days the clocks change, and "default" in the dialog.
 #include "TriggerRig.h"
+#include "schedule/ScheduleDialog.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
 #include <QPushButton>
@@ -22,7 +24,7 @@ struct Window {
 
 struct DayCase {
     const char* name;
-    int mode;
+    ScheduleMode mode;
     std::vector<Window> windows; // windows 1.. in order, all checked
     QDate special;               // the special day (mode 2)
     QStringList expected;        // actions over kDay-1 00:00 .. kDay+1 23:59:59
@@ -37,7 +39,7 @@ class ScheduleDayTest : public TriggerRig, public ::testing::WithParamInterface<
 TEST_P(ScheduleDayTest, EveryActionOnceInItsSecond) {
     const DayCase& c = GetParam();
     SetMode(c.mode);
-    scheduleDialog.specialDayPicker->setDate(c.special);
+    Edit([&](ScheduleModel& s) { s.specialDay = c.special; });
     for (size_t n = 0; n < c.windows.size(); ++n)
         SetWindow(static_cast<int>(n), c.windows[n].begin, c.windows[n].end);
     StartAt(At(kDay.addDays(-1), QTime(0, 0)));
@@ -63,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScheduleDayTest,
     ::testing::Values(
         DayCase{"BackToBackAndAcrossMidnight",
-                1,
+                ScheduleMode::EveryDay,
                 {{T(8, 0), T(9, 0)}, {T(9, 0), T(10, 0)}, {T(23, 30), T(0, 30)}},
                 kDay,
                 // The first day's 00:30 finds nothing running.
@@ -74,43 +76,48 @@ INSTANTIATE_TEST_SUITE_P(
                     On(kDay.addDays(1), {"00:30:00 stop", "08:00:00 start", "09:00:00 stop",
                                          "09:00:00 start", "10:00:00 stop", "23:30:00 start"})},
         DayCase{"Overlapping",
-                1,
+                ScheduleMode::EveryDay,
                 {{T(8, 0), T(10, 0)}, {T(9, 0), T(11, 0)}},
                 kDay,
                 Daily({"08:00:00 start", "09:00:00 stop", "09:00:00 start", "10:00:00 stop"})},
         DayCase{"SameBeginTwice",
-                1,
+                ScheduleMode::EveryDay,
                 {{T(8, 0), T(9, 0)}, {T(8, 0), T(8, 30)}},
                 kDay,
                 Daily({"08:00:00 start", "08:00:00 stop", "08:00:00 start", "08:30:00 stop"})},
         DayCase{"BeginEqualToEnd",
-                1,
+                ScheduleMode::EveryDay,
                 {{T(8, 0), T(8, 0)}},
                 kDay,
                 Daily({"08:00:00 start", "08:00:00 stop"})},
         DayCase{"EndMeetsAnEarlierWindowsBegin",
-                1,
+                ScheduleMode::EveryDay,
                 {{T(9, 0), T(10, 0)}, {T(8, 0), T(9, 0)}},
                 kDay,
                 Daily({"08:00:00 start", "09:00:00 stop", "09:00:00 start", "09:00:00 stop"})},
         DayCase{"SpecialDayOnly",
-                2,
+                ScheduleMode::SpecialDay,
                 {{T(8, 0), T(9, 0)}},
                 kDay,
                 On(kDay, {"08:00:00 start", "09:00:00 stop"})},
-        DayCase{"SpecialDayPassed", 2, {{T(8, 0), T(9, 0)}}, kDay.addDays(-5), {}},
-        DayCase{"SpecialDayAhead", 2, {{T(8, 0), T(9, 0)}}, kDay.addDays(5), {}},
+        DayCase{"SpecialDayPassed",
+                ScheduleMode::SpecialDay,
+                {{T(8, 0), T(9, 0)}},
+                kDay.addDays(-5),
+                {}},
+        DayCase{
+            "SpecialDayAhead", ScheduleMode::SpecialDay, {{T(8, 0), T(9, 0)}}, kDay.addDays(5), {}},
         // A window ending before it begins ends on the next day.
         DayCase{"SpecialDayAcrossMidnight",
-                2,
+                ScheduleMode::SpecialDay,
                 {{T(23, 0), T(1, 0)}},
                 kDay,
                 On(kDay, {"23:00:00 start"}) + On(kDay.addDays(1), {"01:00:00 stop"})},
-        DayCase{"Disabled", 0, {{T(8, 0), T(9, 0)}}, kDay, {}}),
+        DayCase{"Disabled", ScheduleMode::None, {{T(8, 0), T(9, 0)}}, kDay, {}}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(TriggerRig, AcrossMidnightEveryDayEndsAfterMidnight) {
-    SetMode(1);
+    SetMode(ScheduleMode::EveryDay);
     SetWindow(0, T(23, 30), T(0, 30));
     StartAt(At(kDay, T(0, 0)));
     RunUntil(At(kDay.addDays(2), T(0, 0)), 2);
@@ -119,10 +126,10 @@ TEST_F(TriggerRig, AcrossMidnightEveryDayEndsAfterMidnight) {
 }
 
 TEST_F(TriggerRig, UncheckedWindowsAndTheShutdownSwitchOff) {
-    SetMode(1);
+    SetMode(ScheduleMode::EveryDay);
     SetWindow(0, T(8, 0), T(9, 0));
-    scheduleDialog.WindowBox(0)->setChecked(false);
-    scheduleDialog.shutdownPicker->setTime(T(10, 0));
+    Edit([](ScheduleModel& s) { s.windows[0].on = false; });
+    SetPowerOffTime(T(10, 0));
     settings.WriteBool("timeclose", "bclose", false);
     StartAt(At(kDay, T(7, 0)));
     RunUntil(At(kDay, T(11, 0)), 2);
@@ -131,37 +138,52 @@ TEST_F(TriggerRig, UncheckedWindowsAndTheShutdownSwitchOff) {
 
 TEST_F(TriggerRig, ShutdownOnceInItsSecondAfterFinishing) {
     settings.WriteBool("timeclose", "bclose", true);
-    scheduleDialog.shutdownPicker->setTime(T(23, 15));
+    SetPowerOffTime(T(23, 15));
     StartAt(At(kDay, T(23, 0)));
     RunUntil(At(kDay, T(23, 30)), 5);
     EXPECT_EQ(log.entries, On(kDay, {"23:15:00 finish", "23:15:00 power off"}));
 }
 
-TEST_F(TriggerRig, TheStoredSwitchIsSeenWithinTheSecondItChanges) {
+// The dialog shown and left with "Cancel" after its shutdown box was
+// unchecked, or after "default": only what is stored counts.
+class StoredSwitchTest : public TriggerRig, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(StoredSwitchTest, TheStoredSwitchIsSeenWithinTheSecondItChanges) {
+    const bool pressDefault = GetParam();
     settings.WriteBool("timeclose", "bclose", true);
-    scheduleDialog.shutdownPicker->setTime(T(12, 0, 5));
+    settings.WriteTime("Time", "Time", T(12, 0, 5));
     StartAt(At(kDay, T(12, 0)));
     RunUntil(At(kDay, T(12, 0, 3)));
-    // "default" stores the switch off: the shutdown second does nothing.
+    ScheduleDialog scheduleDialog(schedule);
     scheduleDialog.show();
-    scheduleDialog.restoreDefaultsButton->click();
+    ASSERT_TRUE(scheduleDialog.shutdownBox->isChecked());
+    if (pressDefault)
+        scheduleDialog.restoreDefaultsButton->click();
+    else
+        scheduleDialog.shutdownBox->click();
     scheduleDialog.cancelButton->click();
     RunUntil(At(kDay, T(12, 1)), 4);
-    EXPECT_TRUE(log.entries.isEmpty()) << log.entries.join('\n').toStdString();
+    EXPECT_EQ(log.entries,
+              pressDefault ? QStringList() : On(kDay, {"12:00:05 finish", "12:00:05 power off"}))
+        << log.entries.join('\n').toStdString();
 }
 
+INSTANTIATE_TEST_SUITE_P(BoxOrDefault, StoredSwitchTest, ::testing::Bool(),
+                         [](const auto& instance) {
+                             return std::string(instance.param ? "Default" : "BoxUnchecked");
+                         });
+
 TEST_F(TriggerRig, BeginReplacesARunningRecordingAndStopsPlayback) {
-    SetMode(1);
+    SetMode(ScheduleMode::EveryDay);
     SetWindow(0, T(8, 0), T(9, 0));
     SetWindow(1, T(10, 0), T(11, 0));
     StartAt(At(kDay, T(7, 30)));
-    host.StartRecording(); // by hand, not listed when the schedule replaces it
-    state.RecordingNotPaused = true;
+    host.startRecording(); // by hand, not listed when the schedule replaces it
     RunUntil(At(kDay, T(9, 30)));
-    state.PlaybackActive = true;
+    host.playback = PlaybackPhase::Playing;
     RunUntil(At(kDay, T(10, 30)));
     // A paused recording that the schedule ends is listed.
-    state.RecordingNotPaused = false;
+    host.take = TakePhase::Paused;
     RunUntil(At(kDay, T(11, 30)));
     EXPECT_EQ(log.entries,
               On(kDay, {"07:30:00 start", "08:00:00 stop", "08:00:00 start", "09:00:00 stop",
@@ -169,34 +191,34 @@ TEST_F(TriggerRig, BeginReplacesARunningRecordingAndStopsPlayback) {
 }
 
 TEST_F(TriggerRig, JoinRunningAtBeginAndEndStartsAndStopsNothing) {
-    SetMode(1);
+    SetMode(ScheduleMode::EveryDay);
     SetWindow(0, T(8, 0), T(9, 0));
     StartAt(At(kDay, T(7, 59, 50)));
-    state.JoinActive = true;
+    host.join = true;
     RunUntil(At(kDay, T(8, 0, 10)), 3);
-    EXPECT_FALSE(state.RecordingActive);
-    // A recording state left set stays as it is at the end second.
-    state.RecordingActive = true;
+    EXPECT_EQ(host.take, TakePhase::Idle);
+    // A take that runs stays as it is at the end second.
+    host.take = TakePhase::Recording;
     RunUntil(At(kDay, T(9, 0, 10)), 3);
-    EXPECT_TRUE(state.RecordingActive);
+    EXPECT_EQ(host.take, TakePhase::Recording);
     EXPECT_TRUE(log.entries.isEmpty()) << log.entries.join('\n').toStdString();
     // After the join the next window acts as usual.
-    state.JoinActive = false;
-    state.RecordingActive = false;
+    host.join = false;
+    host.take = TakePhase::Idle;
     RunUntil(At(kDay.addDays(1), T(8, 0, 1)));
     EXPECT_EQ(log.entries, On(kDay.addDays(1), {"08:00:00 start"}));
 }
 
 TEST_F(TriggerRig, AStallReplaysEveryMissedSecondInOrder) {
-    SetMode(1);
+    SetMode(ScheduleMode::EveryDay);
     SetWindow(0, T(8, 0), T(9, 0));
     SetWindow(1, T(8, 0, 5), T(8, 0, 10));
     settings.WriteBool("timeclose", "bclose", true);
-    scheduleDialog.shutdownPicker->setTime(T(8, 0, 12));
+    SetPowerOffTime(T(8, 0, 12));
     StartAt(At(kDay, T(7, 59, 50)));
     log.nowMs = At(kDay, T(8, 0, 20)) + 400; // the GUI thread was held for 30 s
-    trigger.Check();
-    trigger.Check();
+    trigger.check();
+    trigger.check();
     // Stamped with the time they were done; in the order of their seconds.
     EXPECT_EQ(log.entries, On(kDay, {"08:00:20 start", "08:00:20 stop", "08:00:20 start",
                                      "08:00:20 stop", "08:00:20 finish", "08:00:20 power off"}));
@@ -206,17 +228,17 @@ TEST_F(TriggerRig, AStallReplaysEveryMissedSecondInOrder) {
 }
 
 TEST_F(TriggerRig, AStallOverAMinuteReplaysItsLastMinute) {
-    SetMode(1);
+    SetMode(ScheduleMode::EveryDay);
     SetWindow(0, T(8, 0), T(8, 0, 30));
     SetWindow(1, T(8, 2), T(8, 3));
     StartAt(At(kDay, T(7, 59)));
     log.nowMs = At(kDay, T(8, 2, 30)); // 8:00 and 8:00:30 lie more than a minute back
-    trigger.Check();
+    trigger.check();
     EXPECT_EQ(log.entries, On(kDay, {"08:02:30 start"}));
 }
 
 TEST_F(TriggerRig, ActsWhileAModalBoxRunsItsOwnLoop) {
-    SetMode(1);
+    SetMode(ScheduleMode::EveryDay);
     SetWindow(0, T(8, 0), T(8, 0, 2));
     StartAt(At(kDay, T(7, 59, 59)));
     // The program's message hook: every event, also those of a nested loop.
@@ -224,7 +246,7 @@ TEST_F(TriggerRig, ActsWhileAModalBoxRunsItsOwnLoop) {
         ScheduleTrigger& trigger;
         explicit Hook(ScheduleTrigger& t) : trigger(t) {}
         bool eventFilter(QObject*, QEvent*) override {
-            trigger.Check();
+            trigger.check();
             return false;
         }
     } hook(trigger);
@@ -234,7 +256,7 @@ TEST_F(TriggerRig, ActsWhileAModalBoxRunsItsOwnLoop) {
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, &box, [&] {
         log.nowMs += 250;
-        if (state.RecordingActive && box.isVisible())
+        if (host.take != TakePhase::Idle && box.isVisible())
             startedWhileOpen = true;
         if (log.nowMs >= At(kDay, T(8, 0, 3)))
             box.accept();
@@ -269,10 +291,10 @@ private:
 
 TEST_F(TriggerRig, DaylightSavingSkippedHourNeverMatchesRepeatedHourTwice) {
     ZoneGuard berlin("Europe/Berlin");
-    SetMode(1);
+    SetMode(ScheduleMode::EveryDay);
     SetWindow(0, T(2, 30), T(2, 45));
     settings.WriteBool("timeclose", "bclose", true);
-    scheduleDialog.shutdownPicker->setTime(T(2, 40));
+    SetPowerOffTime(T(2, 40));
     // Spring: 02:00 local jumps to 03:00.
     const QDate spring(2026, 3, 29);
     StartAt(At(spring, T(0, 0)));
@@ -284,8 +306,8 @@ TEST_F(TriggerRig, DaylightSavingSkippedHourNeverMatchesRepeatedHourTwice) {
     const QDate autumn(2026, 10, 25);
     log.entries.clear();
     log.nowMs = At(autumn, T(0, 0));
-    trigger.Start();
-    RunUntil(At(autumn, T(0, 0)) + 6 * 3600 * 1000, 2);
+    trigger.start();
+    RunUntil(At(autumn, T(0, 0)) + qint64{6} * 3600 * 1000, 2);
     EXPECT_EQ(log.entries, On(autumn, {"02:30:00 start", "02:40:00 finish", "02:40:00 power off",
                                        "02:45:00 stop", "02:30:00 start", "02:40:00 finish",
                                        "02:40:00 power off", "02:45:00 stop"}));

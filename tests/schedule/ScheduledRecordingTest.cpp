@@ -13,6 +13,7 @@
 #include "settings/SettingsDialog.h"
 #include "settings/SettingsFile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -53,7 +54,7 @@ protected:
     // From now on the schedule sees `fakeMs` as the time; the message hook runs at once.
     void UseFakeClock(qint64 ms) {
         fakeMs = ms;
-        Main().Schedule().SetClock([this] { return fakeMs; });
+        Main().scheduleTrigger().setClock([this] { return fakeMs; });
         Main().CheckSchedule();
     }
     void MoveClockTo(qint64 ms) {
@@ -61,11 +62,19 @@ protected:
         Main().CheckSchedule();
     }
     MainWindow& Main() { return *program->mainWindow; }
-    ScheduleDialog& Sche() { return *program->scheduleDialog; }
-    EngineState& State() { return Main().State(); }
+    ScheduleDialog& Sche() { return Main().scheduleDialog(); }
+    bool Recording() { return Main().Phases().takePhase() != TakePhase::Idle; }
+    bool Playing() { return Main().Phases().playbackPhase() != PlaybackPhase::Idle; }
+    // The schedule dialog, once made, is a top-level window of its own.
+    static bool ScheduleDialogMade() {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "scheduleDialog")
+                return true;
+        return false;
+    }
     QString OutDir() const { return dir.filePath("out"); }
     QStringList OutFiles() const { return QDir(OutDir()).entryList(QDir::Files, QDir::Name); }
-    int Listed() { return program->listWindow->fileList->topLevelItemCount(); }
+    int Listed() { return program->listWindow->Count(); }
     QString Shown(BoundObject& bound) {
         auto* item = dynamic_cast<SkinItem*>(bound.label);
         return item ? item->text() : QString();
@@ -111,14 +120,14 @@ TEST_F(ScheduledRecording, BeginsAndEndsARealRecordingThatIsNeitherListedNorTagg
     Sche().BeginPicker(0)->setTime(QTime(10, 0, 0));
     Sche().EndPicker(0)->setTime(QTime(10, 0, 5));
     MoveClockTo(At(QTime(10, 0, 0)) + 10);
-    ASSERT_TRUE(State().RecordingActive) << boxes.join('\n').toStdString();
+    ASSERT_TRUE(Recording()) << boxes.join('\n').toStdString();
     ASSERT_EQ(OutFiles().size(), 1);
     // Its time and size show without any press on the window.
     WaitForBlocks(6);
     QTRY_VERIFY(Shown(Main().Display().s_sizeson).startsWith("File Size: "));
     QTRY_VERIFY(Shown(Main().Display().s_time).startsWith("Time: "));
     MoveClockTo(At(QTime(10, 0, 5)) + 900);
-    EXPECT_FALSE(State().RecordingActive);
+    EXPECT_FALSE(Recording());
     EXPECT_EQ(Listed(), 0);
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
     const double seconds = ProbedSeconds(QDir(OutDir()).filePath(OutFiles().first()));
@@ -129,19 +138,19 @@ TEST_F(ScheduledRecording, ABeginReplacesARecordingStartedByHandAndStopsPlayback
     StartProgram();
     UseFakeClock(At(QTime(7, 30, 0)));
     Main().StartRecording();
-    ASSERT_TRUE(State().RecordingActive);
+    ASSERT_TRUE(Recording());
     WaitForBlocks(2);
     Main().StopRecording(); // listed: the one file playback can use
     ASSERT_EQ(Listed(), 1);
     Main().StartPlayback();
-    ASSERT_TRUE(State().PlaybackActive) << boxes.join('\n').toStdString();
+    ASSERT_TRUE(Playing()) << boxes.join('\n').toStdString();
     Sche().everyDayOption->click();
     Sche().WindowBox(1)->setChecked(true);
     Sche().BeginPicker(1)->setTime(QTime(8, 0, 0));
     Sche().EndPicker(1)->setTime(QTime(9, 0, 0));
     MoveClockTo(At(QTime(8, 0, 0)));
-    EXPECT_FALSE(State().PlaybackActive);
-    EXPECT_TRUE(State().RecordingActive);
+    EXPECT_FALSE(Playing());
+    EXPECT_TRUE(Recording());
     EXPECT_TRUE(boxes.isEmpty()) << boxes.join('\n').toStdString();
 }
 
@@ -153,20 +162,20 @@ TEST_F(ScheduledRecording, StoredScheduleActsAfterAStartWithoutTheDialog) {
     // The switch is on but no time is stored: no power-off at start-up.
     settings.WriteBool("timeclose", "bclose", true);
     StartProgram();
-    EXPECT_FALSE(Sche().isVisible());
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     UseFakeClock(At(QTime(12, 0, 0)));
     MoveClockTo(At(QTime(12, 0, 2)));
-    EXPECT_TRUE(State().RecordingActive);
+    EXPECT_TRUE(Recording());
     WaitForBlocks(1);
     MoveClockTo(At(QTime(12, 0, 4)));
-    EXPECT_FALSE(State().RecordingActive);
+    EXPECT_FALSE(Recording());
     EXPECT_EQ(OutFiles().size(), 1);
+    EXPECT_FALSE(ScheduleDialogMade()) << "the dialog is made when first opened";
     // The real clock's seconds around the start: nothing asked a power-off.
     ::testing::internal::CaptureStderr();
-    Main().Schedule().SetClock([] { return QDateTime::currentMSecsSinceEpoch(); });
+    Main().scheduleTrigger().setClock([] { return QDateTime::currentMSecsSinceEpoch(); });
     MoveClockTo(now);
-    Main().Schedule().Check();
+    Main().scheduleTrigger().check();
     const std::string written = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(written.find("power-off"), std::string::npos) << written;
 }
@@ -188,17 +197,17 @@ TEST_F(ScheduledRecording, TheHeartbeatBeginsAndEndsOnTheWallClockWithTheProgram
         bool begun = false;
     };
     const auto decision = std::make_shared<Decision>();
-    Main().Schedule().SetClock([decision, this] {
+    Main().scheduleTrigger().setClock([decision, this] {
         const qint64 ms = QDateTime::currentMSecsSinceEpoch();
-        decision->begun = decision->begun || State().RecordingActive;
+        decision->begun = decision->begun || Recording();
         if (!decision->begun)
             decision->at = ms;
         return ms;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(State().RecordingActive, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Recording(), 5000);
     EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(decision->at).time().second(), begin.second())
         << "acted in its own second";
-    QTRY_VERIFY_WITH_TIMEOUT(!State().RecordingActive, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Recording(), 5000);
     ASSERT_EQ(OutFiles().size(), 1);
     EXPECT_GE(ProbedSeconds(QDir(OutDir()).filePath(OutFiles().first())), 1.5);
 }
@@ -209,26 +218,31 @@ TEST_F(ScheduledRecording, PowerOffFinishesTheRecordingFirst) {
     WaitForBlocks(2);
     bool ran = false;
     bool recordingFinished = false;
-    Main().FinishForPowerOff([&] {
+    Main().finishForPowerOff([&] {
         ran = true;
-        recordingFinished = !State().RecordingActive;
+        recordingFinished = !Recording();
     });
     EXPECT_TRUE(ran && recordingFinished);
     EXPECT_EQ(Listed(), 1) << "finished as a stop finishes it: listed";
-    EXPECT_GT(ProbedSeconds(program->listWindow->fileList->topLevelItem(0)->text(3)), 0.3);
+    EXPECT_GT(ProbedSeconds(program->listWindow->ItemPath(0)), 0.3);
 }
 
 TEST_F(ScheduledRecording, AsTheSettingsDialogsSchedulePaneItWorksTheSame) {
     settings.WriteInteger("autorec", "format", 2);
     StartProgram();
-    Sche().noScheduleOption->click(); // a live edit, not stored
+    EXPECT_FALSE(ScheduleDialogMade());
     SettingsDialog& settingsDialog = *program->settingsDialog;
+    settingsDialog.show();
+    settingsDialog.ShowPane(1); // another topic: the schedule dialog is not made for it
+    EXPECT_FALSE(ScheduleDialogMade());
+    settingsDialog.hide();
+    Sche().noScheduleOption->click(); // a live edit, not stored
     settingsDialog.show();
     settingsDialog.ShowPane(2);
     EXPECT_TRUE(Sche().isVisible());
     EXPECT_FALSE(Sche().isModal());
     EXPECT_EQ(Sche().pos(), settingsDialog.pos());
-    EXPECT_EQ(Sche().ScheduleMode, 2) << "shown: the stored copy reloaded";
+    EXPECT_TRUE(Sche().specialDayOption->isChecked()) << "shown: the stored copy reloaded";
     Sche().everyDayOption->click();
     settingsDialog.Ok();
     EXPECT_EQ(settings.ReadInteger("autorec", "format", -1), 2)

@@ -1,24 +1,20 @@
 #pragma once
 
-// The schedule dialog and the trigger on an injected clock, with a host that
-// keeps the engine's recording and playback states as the engine does and
-// writes every action into a log stamped with the clock's local time.
+// The trigger on an injected clock and the live schedule, with a host that
+// keeps a take's and a playback's phase as the engine does and writes every
+// action into a log stamped with the clock's local time.
 
-#include "audio/EngineState.h"
 #include "platform/shell/PowerOff.h"
 #include "schedule/ComputerShutdown.h"
-#include "schedule/ScheduleDialog.h"
+#include "schedule/Schedule.h"
 #include "schedule/ScheduleHost.h"
 #include "schedule/ScheduleTrigger.h"
 #include "settings/SettingsFile.h"
 
-#include <QCheckBox>
-#include <QDateEdit>
 #include <QDateTime>
-#include <QRadioButton>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QTimeEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace varnelo::testing {
@@ -33,39 +29,45 @@ struct ActionLog {
 
 class FakeScheduleHost : public IScheduleHost {
 public:
-    FakeScheduleHost(EngineState& state, ActionLog& log) : state_(state), log_(log) {}
-    void StartRecording() override {
-        if (state_.JoinActive || state_.RecordingActive)
+    explicit FakeScheduleHost(ActionLog& log) : log_(log) {}
+    bool joinRuns() const override { return join; }
+    TakePhase takePhase() const override { return take; }
+    PlaybackPhase playbackPhase() const override { return playback; }
+    void startRecording() override {
+        if (join || take != TakePhase::Idle)
             return;
-        if (state_.PlaybackActive) {
+        if (playback != PlaybackPhase::Idle) {
             log_.Add("refused: playing");
             return;
         }
-        state_.RecordingActive = true;
+        take = TakePhase::Recording;
         log_.Add("start");
     }
     // "stop listed" when the engine would list and tag the file.
-    void StopRecording() override {
-        if (state_.JoinActive)
+    void stopRecording(TakeListing listing) override {
+        if (join)
             return;
-        const bool listed = state_.RecordingActive || !state_.RecordingNotPaused;
-        state_.RecordingActive = false;
-        state_.RecordingNotPaused = true;
+        const bool listed = take == TakePhase::Paused ||
+                            (take == TakePhase::Recording && listing == TakeListing::Listed);
+        take = TakePhase::Idle;
         log_.Add(listed ? "stop listed" : "stop");
     }
-    void StopPlayback() override {
-        if (state_.JoinActive)
+    void stopPlayback() override {
+        if (join)
             return;
-        state_.PlaybackActive = false;
+        playback = PlaybackPhase::Idle;
         log_.Add("stop playback");
     }
-    void FinishForPowerOff(std::function<void()> then) override {
+    void finishForPowerOff(std::function<void()> then) override {
         log_.Add("finish");
         then();
     }
 
+    bool join = false;
+    TakePhase take = TakePhase::Idle;
+    PlaybackPhase playback = PlaybackPhase::Idle;
+
 private:
-    EngineState& state_;
     ActionLog& log_;
 };
 
@@ -85,7 +87,7 @@ class TriggerRig : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        trigger.SetClock([this] { return log.nowMs; });
+        trigger.setClock([this] { return log.nowMs; });
     }
 
     static qint64 At(const QDate& day, const QTime& time) {
@@ -93,7 +95,7 @@ protected:
     }
     void StartAt(qint64 ms) {
         log.nowMs = ms;
-        trigger.Start();
+        trigger.start();
     }
     // Moves the clock one second at a time up to `until` (exclusive), with
     // `messages` checks spread over each second.
@@ -102,31 +104,38 @@ protected:
             const qint64 second = log.nowMs / 1000 * 1000 + 1000;
             for (int m = 0; m < messages; ++m) {
                 log.nowMs = second + qint64{m} * (1000 / messages);
-                trigger.Check();
+                trigger.check();
             }
         }
     }
-    void SetWindow(int n, QTime begin, QTime end) {
-        scheduleDialog.WindowBox(n)->setChecked(true);
-        scheduleDialog.BeginPicker(n)->setTime(begin);
-        scheduleDialog.EndPicker(n)->setTime(end);
+    // An edit of the live schedule, as the dialog makes it.
+    void Edit(const std::function<void(ScheduleModel&)>& change) {
+        ScheduleModel edited = schedule.live();
+        change(edited);
+        schedule.edit(edited);
     }
-    void SetMode(int mode) {
-        QRadioButton* buttons[] = {scheduleDialog.noScheduleOption, scheduleDialog.everyDayOption,
-                                   scheduleDialog.specialDayOption};
-        buttons[mode]->setChecked(true);
-        ASSERT_EQ(scheduleDialog.ScheduleMode, mode);
+    void SetWindow(int n, QTime begin, QTime end) {
+        Edit([&](ScheduleModel& s) {
+            s.windows[n].on = true;
+            s.windows[n].begin = {begin, true};
+            s.windows[n].end = {end, true};
+        });
+    }
+    void SetMode(ScheduleMode mode) {
+        Edit([&](ScheduleModel& s) { s.mode = mode; });
+    }
+    void SetPowerOffTime(QTime time) {
+        Edit([&](ScheduleModel& s) { s.powerOffTime = {time, true}; });
     }
 
     QTemporaryDir dir;
     SettingsFile settings{dir.filePath("Varn.ini")};
-    ScheduleDialog scheduleDialog{settings};
-    EngineState state;
+    Schedule schedule{settings};
     ActionLog log;
-    FakeScheduleHost host{state, log};
+    FakeScheduleHost host{log};
     FakePowerOff powerOff{log};
     ComputerShutdown shutdown{host, powerOff};
-    ScheduleTrigger trigger{scheduleDialog, settings, state, host, shutdown};
+    ScheduleTrigger trigger{schedule, host, shutdown};
 };
 
 } // namespace varnelo::testing

@@ -8,6 +8,7 @@
 #include "platform/audio/file/AudioWriter.h"
 #include "platform/audio/sim/SimulatedLineMixer.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
+#include "schedule/Schedule.h"
 #include "schedule/ScheduleDialog.h"
 #include "settings/OutputFolderDialog.h"
 #include "settings/SettingsDialog.h"
@@ -28,7 +29,7 @@ struct DialogRig {
                        IAudioWriter* fileWriteOverride = nullptr)
         : settings(QDir::isAbsolutePath(settingsName) ? settingsName : dir.filePath(settingsName)),
           server(std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual)),
-          mixer(server), scheduleDialog(settings), sourceDialog(mixer),
+          mixer(server), schedule(settings), scheduleDialog(schedule), sourceDialog(mixer),
           settingsDialog(settings, fileWriteOverride ? *fileWriteOverride : fileWrite, sourceDialog,
                          scheduleDialog),
           folderDialog(settings, settingsDialog) {
@@ -46,6 +47,7 @@ struct DialogRig {
     AudioWriter fileWrite;
     std::shared_ptr<SimulatedSoundServer> server;
     SimulatedLineMixer mixer;
+    Schedule schedule;
     ScheduleDialog scheduleDialog;
     SourceDialog sourceDialog;
     SettingsDialog settingsDialog;

@@ -378,7 +378,8 @@ TEST(SettingsDialogWriteFailure, WriteRefusedAtFirstKeyStopsThereAndKeepsTheDial
     AudioWriter fileWrite;
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
     SimulatedLineMixer mixer(server);
-    ScheduleDialog scheduleDialog(settings);
+    Schedule schedule(settings);
+    ScheduleDialog scheduleDialog(schedule);
     SourceDialog sourceDialog(mixer);
     SettingsDialog settingsDialog(settings, fileWrite, sourceDialog, scheduleDialog);
     MessageBoxCapture boxes;
@@ -401,7 +402,8 @@ TEST(SettingsDialogWriteFailure, WriteRefusedAfterTheCheckKeepsEarlierKeysAndWri
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
     SimulatedLineMixer mixer(server);
     SettingsFile settings(path);
-    ScheduleDialog scheduleDialog(settings);
+    Schedule schedule(settings);
+    ScheduleDialog scheduleDialog(schedule);
     SourceDialog sourceDialog(mixer);
     SettingsDialog settingsDialog(settings, fileWrite, sourceDialog, scheduleDialog);
     MessageBoxCapture boxes;

@@ -5,6 +5,7 @@
 #include "platform/audio/file/AudioWriter.h"
 #include "platform/audio/sim/SimulatedLineMixer.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
+#include "schedule/Schedule.h"
 #include "schedule/ScheduleDialog.h"
 #include "settings/OutputFolderDialog.h"
 #include "settings/SettingsDialog.h"
@@ -33,7 +34,8 @@ int main(int argc, char** argv) {
     AudioWriter fileWrite;
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
     SimulatedLineMixer mixer(server);
-    ScheduleDialog scheduleDialog(settings);
+    Schedule schedule(settings);
+    ScheduleDialog scheduleDialog(schedule);
     SourceDialog sourceDialog(mixer);
     SettingsDialog settingsDialog(settings, fileWrite, sourceDialog, scheduleDialog);
     OutputFolderDialog folderDialog(settings, settingsDialog);

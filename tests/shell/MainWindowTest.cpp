@@ -4,6 +4,9 @@
 #include "app/MainWindow.h"
 #include "../support/ApplicationErrors.h"
 #include "../support/ProgramRig.h"
+#include "ListFilling.h"
+#include "SaveDialogAnswer.h"
+#include "TestAudioFiles.h"
 #include "app/Program.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"
@@ -81,7 +84,7 @@ TEST_F(MainWindowTest, IsAFixedSkinnedWindowWithTheDialogsBehindIt) {
     EXPECT_EQ(Main().minimumSize(), Main().maximumSize());
     EXPECT_TRUE(Main().isWindow());
     const std::pair<QWidget*, const char*> windows[] = {
-        {program_->scheduleDialog.get(), "Schedule Settings"},
+        {&Main().scheduleDialog(), "Schedule Settings"},
         {program_->sourceDialog.get(), "Recording Source"},
         {program_->tagEditor.get(), "ID3 info"},
         {program_->settingsDialog.get(), "Settings"},
@@ -98,7 +101,7 @@ TEST_F(MainWindowTest, EveryDialogWearsTheDialogLook) {
     const QString look = program_->settingsDialog->styleSheet();
     ASSERT_FALSE(look.isEmpty());
     const std::pair<QWidget*, const char*> dialogs[] = {
-        {program_->scheduleDialog.get(), "scheduleDialog"},
+        {&Main().scheduleDialog(), "scheduleDialog"},
         {program_->sourceDialog.get(), "sourceDialog"},
         {program_->tagEditor.get(), "tagEditor"},
         {program_->folderDialog.get(), "folderDialog"}};
@@ -111,7 +114,7 @@ TEST_F(MainWindowTest, EveryDialogWearsTheDialogLook) {
 // The list keeps its silver rows inside the skin's dark well; its header and
 // selection take the skin's graphite and cyan.
 TEST_F(MainWindowTest, JoinListViewHasSilverRowsInTheSkinsColours) {
-    QTreeWidget* fileList = program_->listWindow->fileList;
+    JoinListView* fileList = program_->listWindow->fileList;
     ASSERT_TRUE(fileList->isVisible());
     const QPalette look = fileList->palette();
     EXPECT_EQ(look.color(QPalette::Base), QColor(192, 192, 192));
@@ -128,11 +131,11 @@ TEST_F(MainWindowTest, ListCommandTogglesTheListWindow) {
     JoinListWindow& list = *program_->listWindow;
     Click("list");
     EXPECT_FALSE(list.isVisible());
-    EXPECT_FALSE(State().ListWindowShown);
+    EXPECT_FALSE(list.shown());
     Main().move(Main().pos() + QPoint(40, 20));
     Click("list");
     EXPECT_TRUE(list.isVisible());
-    EXPECT_TRUE(State().ListWindowShown);
+    EXPECT_TRUE(list.shown());
     EXPECT_EQ(list.geometry().top(), Main().geometry().top() + Main().height());
 }
 
@@ -147,7 +150,7 @@ class DialogPlacement : public MainWindowTest, public ::testing::WithParamInterf
 
 TEST_P(DialogPlacement, OpensModallyOverTheMainWindow) {
     const DialogCase& c = GetParam();
-    const std::map<std::string, QDialog*> dialogs{{"schedule", program_->scheduleDialog.get()},
+    const std::map<std::string, QDialog*> dialogs{{"schedule", &Main().scheduleDialog()},
                                                   {"scource", program_->sourceDialog.get()},
                                                   {"set", program_->settingsDialog.get()},
                                                   {"tag", program_->tagEditor.get()}};
@@ -439,10 +442,30 @@ TEST_F(MainWindowTest, SettingsMadeBeforeARestartShapeTheFirstRecordingAfterIt) 
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
+// Closing the main window ends a running join at once, its output a
+// finished OGG file, without opening the output's folder.
 TEST_F(MainWindowTest, ClosingEndsARunningJoin) {
-    State().JoinActive = true;
+    JoinListWindow& list = *program_->listWindow;
+    const QString source = dir_.filePath("tone.wav");
+    testing::MakeWav(source, 44100, 2, 44100);
+    testing::AddAndWait(list, {source});
+    ASSERT_EQ(list.Count(), 1) << boxes_.join('\n').toStdString();
+    const QString output = dir_.filePath("out/joined.ogg");
+    {
+        const testing::SaveDialogAnswer answer(list.SaveDialog(), output);
+        list.JoinFiles();
+    }
+    ASSERT_TRUE(list.joinEngine()->joinRuns()) << boxes_.join('\n').toStdString();
+    QSignalSpy closed(&Main(), &MainWindow::Closed);
     EXPECT_TRUE(Main().close());
-    EXPECT_FALSE(State().JoinActive);
+    EXPECT_EQ(closed.size(), 1);
+    EXPECT_FALSE(list.joinEngine()->joinRuns());
+    EXPECT_EQ(list.model().headerData(1, Qt::Horizontal), QStringLiteral("Time"));
+    EXPECT_TRUE(opened_.isEmpty());
+    QFile joined(output);
+    ASSERT_TRUE(joined.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(joined.read(4) == "OggS");
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
 } // namespace

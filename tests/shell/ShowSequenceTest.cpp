@@ -220,7 +220,7 @@ TEST_F(ShowSequence, ShowsTheSkinnedMainWindowThenTheDockedListAndNothingRuns) {
     ASSERT_NE(SurfaceOf(list), nullptr);
     ASSERT_NE(SurfaceOf(list)->form(), nullptr);
     EXPECT_EQ(SurfaceOf(list)->form()->name(), "listwin");
-    EXPECT_TRUE(Main().State().ListWindowShown);
+    EXPECT_TRUE(list.shown());
     EXPECT_EQ(list.geometry().top(), Main().geometry().bottom() + 1);
     EXPECT_EQ(list.geometry().left(), Main().geometry().left());
 
@@ -399,7 +399,7 @@ TEST_P(ShowSequenceFailure, StopsAtTheFailingStep) {
     EXPECT_EQ(SurfaceOf(Main()), nullptr); // no skin
     EXPECT_EQ(Main().Display().play_bar.object, nullptr);
     EXPECT_FALSE(program_->listWindow->isVisible());
-    EXPECT_FALSE(Main().State().ListWindowShown);
+    EXPECT_FALSE(program_->listWindow->shown());
     EXPECT_EQ(shown.captions, QStringList{"Varnelo"});
     EXPECT_EQ(SettingsBytes(), settingsBefore_);
 }
@@ -430,7 +430,7 @@ TEST_F(ShowSequence, AMissingSkinStopsAfterTheListsAndTheLevelDisplay) {
     EXPECT_EQ(Main().Display().play_bar.object, nullptr);
     EXPECT_TRUE(Main().spectrum->IsVisible());
     EXPECT_FALSE(program_->listWindow->isVisible());
-    EXPECT_FALSE(Main().State().ListWindowShown);
+    EXPECT_FALSE(program_->listWindow->shown());
     EXPECT_EQ(shown.captions, QStringList{"Varnelo"});
     EXPECT_EQ(SettingsBytes(), settingsBefore_);
 }

@@ -97,6 +97,7 @@ OutageFigures RunOutageTake(Outage outage) {
     }
     SettingsFile settings(dir.filePath("Varn.ini"));
     settings.WriteString("output", "dir", dir.filePath("out"));
+    settings.WriteBool("output", "rb_cust", true); // named "ZEV" + extension
     FakeDisplay display;
     ListingHost host;
     FakePlaylist playlist;

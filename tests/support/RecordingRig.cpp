@@ -8,6 +8,7 @@ namespace varnelo::testing {
 
 void WriteRawRollOverSettings(SettingsFile& settings, const QString& outDir, int seconds) {
     settings.WriteString("output", "dir", outDir);
+    settings.WriteBool("output", "rb_cust", true); // parts named "ZEV.raw", "ZEV-2.raw"...
     settings.WriteInteger("output", "format", 4);
     settings.WriteBool("file", "enlength", true);
     settings.WriteBool("file", "rbtime", true);

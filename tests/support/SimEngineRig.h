@@ -27,6 +27,9 @@ protected:
         ASSERT_TRUE(dir.isValid());
         outDir = dir.filePath("out");
         settings.WriteString("output", "dir", outDir);
+        // Takes named by the main name alone ("ZEV.OGG"), as the settings
+        // dialog stores it when "Custom Name" is chosen.
+        settings.WriteBool("output", "rb_cust", true);
         mixer.SelectLine(2); // the 1000 Hz line
         mixer.SetLineSelected(true);
         RouteErrorsToEngine(errorRoute, engine, errors);

@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{"PowerOffFinish",
                    [](SettingsFile& s) { s.Write(setting_keys::kPowerOffAfterSchedule, true); },
                    [](TakeEndingsRig& rig) {
-                       rig.scheduleDialog.shutdownPicker->setTime(QTime(7, 0, 5));
+                       rig.SetPowerOffTime(QTime(7, 0, 5));
                        rig.MoveClockTo(QTime(7, 0, 5));
                        EXPECT_EQ(rig.powerOff.asked, 1);
                        EXPECT_TRUE(rig.RecordingIdle());

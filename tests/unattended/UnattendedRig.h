@@ -6,17 +6,13 @@
 
 #include "SimEngineRig.h"
 #include "TestSignals.h"
-#include "audio/EngineState.h"
 #include "platform/shell/PowerOff.h"
 #include "schedule/ComputerShutdown.h"
-#include "schedule/ScheduleDialog.h"
+#include "schedule/Schedule.h"
 #include "schedule/ScheduleHost.h"
 #include "schedule/ScheduleTrigger.h"
 
-#include <QCheckBox>
 #include <QDateTime>
-#include <QRadioButton>
-#include <QTimeEdit>
 
 namespace varnelo::testing {
 
@@ -29,11 +25,13 @@ inline qint64 ScheduleDayAt(QTime time) {
 class EngineScheduleHost : public IScheduleHost {
 public:
     explicit EngineScheduleHost(AudioEngine& engine) : engine_(engine) {}
-    void StartRecording() override { engine_.StartRecording(); }
-    // The schedule's stops: the take is listed only when paused.
-    void StopRecording() override { engine_.StopRecording(TakeListing::ListedIfPaused); }
-    void StopPlayback() override { engine_.StopPlayback(); }
-    void FinishForPowerOff(std::function<void()> then) override {
+    bool joinRuns() const override { return false; }
+    TakePhase takePhase() const override { return engine_.takePhase(); }
+    PlaybackPhase playbackPhase() const override { return engine_.playbackPhase(); }
+    void startRecording() override { engine_.StartRecording(); }
+    void stopRecording(TakeListing listing) override { engine_.StopRecording(listing); }
+    void stopPlayback() override { engine_.StopPlayback(); }
+    void finishForPowerOff(std::function<void()> then) override {
         engine_.FinishAtClose();
         then();
     }
@@ -60,16 +58,9 @@ public:
                                 RenderCounting(first, frames, channels, out);
                             }}};
         server->setActiveLine(1);
-        // The trigger reads the engine's phases as the main window mirrors them.
-        const auto mirror = [this] {
-            state.RecordingActive = TakeOpen(engine);
-            state.PlaybackActive = PlaybackOpen(engine);
-        };
-        QObject::connect(&engine, &AudioEngine::takePhaseChanged, mirror);
-        QObject::connect(&engine, &AudioEngine::playbackPhaseChanged, mirror);
-        trigger.SetClock([this] { return clockMs; });
+        trigger.setClock([this] { return clockMs; });
         clockMs = ScheduleDayAt(QTime(7, 0, 0));
-        trigger.Start();
+        trigger.start();
     }
 
     // For the table cases' functions.
@@ -87,22 +78,28 @@ public:
     // The schedule's clock reaches `time`; the trigger looks at once.
     void MoveClockTo(QTime time) {
         clockMs = ScheduleDayAt(time);
-        trigger.Check();
+        trigger.check();
     }
-    // Window 1 every day, from `begin` to `end`.
+    // Window 1 every day, from `begin` to `end`, as the dialog edits it.
     void ScheduleWindow(QTime begin, QTime end) {
-        scheduleDialog.everyDayOption->setChecked(true);
-        scheduleDialog.WindowBox(0)->setChecked(true);
-        scheduleDialog.BeginPicker(0)->setTime(begin);
-        scheduleDialog.EndPicker(0)->setTime(end);
+        ScheduleModel edited = schedule.live();
+        edited.mode = ScheduleMode::EveryDay;
+        edited.windows[0].on = true;
+        edited.windows[0].begin = {begin, true};
+        edited.windows[0].end = {end, true};
+        schedule.edit(edited);
+    }
+    void SetPowerOffTime(QTime time) {
+        ScheduleModel edited = schedule.live();
+        edited.powerOffTime = {time, true};
+        schedule.edit(edited);
     }
 
-    EngineState state;
-    ScheduleDialog scheduleDialog{settings};
+    Schedule schedule{settings};
     EngineScheduleHost scheduleHost{engine};
     CountedPowerOff powerOff;
     ComputerShutdown shutdown{scheduleHost, powerOff};
-    ScheduleTrigger trigger{scheduleDialog, settings, state, scheduleHost, shutdown};
+    ScheduleTrigger trigger{schedule, scheduleHost, shutdown};
     qint64 clockMs = 0;
 };
 

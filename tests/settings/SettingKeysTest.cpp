@@ -1,0 +1,326 @@
+// The table of settings keys: the entry each key names in the file, the
+// default it reads as, and the settings dialog, which for an empty file shows
+// and saves exactly those defaults, so that the first recording start (which
+// saves the dialog) records as a reader of the empty file expects.
+#include "audio/EncoderSetup.h"
+#include "audio/LengthLimit.h"
+#include "audio/OutputNaming.h"
+#include "settings/SettingsKeys.h"
+#include "tags/StoredTags.h"
+#include "tests/settings_dialog/DialogRig.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTime>
+#include <QVariant>
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+#include <vector>
+
+namespace varnelo::testing {
+namespace {
+
+using namespace setting_keys;
+using namespace stored_tags;
+
+QVariant AsVariant(const QString& v) {
+    return v;
+}
+QVariant AsVariant(int v) {
+    return v;
+}
+QVariant AsVariant(bool v) {
+    return v;
+}
+QVariant AsVariant(const std::optional<int>& v) {
+    return v ? QVariant(*v) : QVariant();
+}
+
+std::string Show(const QVariant& v) {
+    return v.isValid() ? v.toString().toStdString() : "(none)";
+}
+
+// One key: the entry it must name, what it reads as in an empty file, a stored
+// value of its type and what that reads as, and a stored value of another
+// type (none for text keys: any text is a text).
+struct KeyCase {
+    const char* label;
+    const char* section;
+    const char* name;
+    std::function<QVariant(const SettingsFile&)> read;
+    std::function<bool()> namesEntry;
+    QVariant def;
+    const char* stored;
+    QVariant storedValue;
+    const char* wrongType;
+    friend std::ostream& operator<<(std::ostream& os, const KeyCase& c) { return os << c.label; }
+};
+
+template <typename T>
+KeyCase Case(const char* label, const SettingKey<T>& key, const char* section, const char* name,
+             QVariant def, const char* stored, QVariant storedValue,
+             const char* wrongType = "not a number") {
+    return {label,
+            section,
+            name,
+            [&key](const SettingsFile& s) { return AsVariant(s.read(key)); },
+            [&key, section, name] {
+                return QByteArray(key.section) == section && QByteArray(key.name) == name;
+            },
+            std::move(def),
+            stored,
+            std::move(storedValue),
+            wrongType};
+}
+
+const QString kHomeDefault = QStringLiteral("<home>/Ro Dezirevu");
+
+const KeyCase kKeyCases[] = {
+    Case("LengthLimitOn", kLengthLimitOn, "file", "enlength", false, "1", true),
+    Case("LimitByTime", kLimitByTime, "file", "rbtime", false, "1", true),
+    Case("LimitByTimeEnabled", kLimitByTimeEnabled, "file", "rbtimee", false, "1", true),
+    Case("LimitSeconds", kLimitSeconds, "file", "timet", QString("120"), "75", QString("75"),
+         nullptr),
+    Case("LimitSecondsEnabled", kLimitSecondsEnabled, "file", "time", false, "1", true),
+    Case("LimitStops", kLimitStops, "file", "limit_s", false, "1", true),
+    Case("LimitStartsNewFile", kLimitStartsNewFile, "file", "limit_n", false, "1", true),
+    Case("OutputFormat", kOutputFormat, "output", "format", 0, "4", 4),
+    Case("OutputName", kOutputName, "output", "out_name", QString("ZEV"), "TAKE", QString("TAKE"),
+         nullptr),
+    Case("NameByTime", kNameByTime, "output", "rb_time", true, "0", false),
+    Case("NameCustom", kNameCustom, "output", "rb_cust", false, "1", true),
+    Case("OutputDir", kOutputDir, "output", "dir", kHomeDefault, "/srv/takes",
+         QString("/srv/takes"), nullptr),
+    Case("OutputPath", kOutputPath, "output", "path", kHomeDefault, "/srv/chosen",
+         QString("/srv/chosen"), nullptr),
+    Case("OggChannel", kOggChannel, "ogg", "channel", 1, "0", 0),
+    Case("OggFrequency", kOggFrequency, "ogg", "frequency", 8, "5", 5),
+    Case("OggBitrate", kOggBitrate, "ogg", "bitrate", 4, "2", 2),
+    Case("OggMaxBitrate", kOggMaxBitrate, "ogg", "max bitrate", 11, "13", 13),
+    Case("OggMinBitrate", kOggMinBitrate, "ogg", "min bitrate", 11, "3", 3),
+    Case("OggQualityOn", kOggQualityOn, "ogg", "enable quality", true, "0", false),
+    Case("OggQuality", kOggQuality, "ogg", "quality", 300, "450", 450),
+    Case("OggVbrOn", kOggVbrOn, "ogg", "enable vbr", false, "1", true),
+    Case("JoinBitrate", kJoinBitrate, "ogg", "bitrate", 11, "2", 2),
+    Case("JoinQualityOn", kJoinQualityOn, "ogg", "enable quality", false, "1", true),
+    Case("RawChannel", kRawChannel, "raw", "c", 1, "0", 0),
+    Case("RawBits", kRawBits, "raw", "b", 5, "4", 4),
+    Case("RawFrequency", kRawFrequency, "raw", "f", 8, "9", 9),
+    Case("RawFormat", kRawFormat, "raw", "format", 0, "1", 1),
+    Case("ShownDevice", kShownDevice, "rd", "rd", QVariant(), "0", 0),
+    Case("PowerOffAfterSchedule", kPowerOffAfterSchedule, "timeclose", "bclose", false, "1", true),
+    Case("TagTitle", kTitle, "info", "title", QString(""), "A Title", QString("A Title"), nullptr),
+    Case("TagArtist", kArtist, "info", "arist", QString(""), "Someone", QString("Someone"),
+         nullptr),
+    Case("TagAlbum", kAlbum, "info", "album", QString(""), "Disc", QString("Disc"), nullptr),
+    Case("TagGenre", kGenre, "info", "genre", QString(""), "17", QString("17"), nullptr),
+    Case("TagYear", kYear, "info", "year", QString("0"), "2006", QString("2006"), nullptr),
+    Case("TagTrack", kTrack, "info", "Track", QString("0"), "7", QString("7"), nullptr),
+    Case("TagComment", kComment, "info", "comment", QString(""), "\" spaced \"",
+         QString(" spaced "), nullptr),
+};
+
+class SettingKeyTable : public ::testing::TestWithParam<KeyCase> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        savedHome = qgetenv("HOME");
+        // The output directory's default is computed at the read, from the home.
+        qputenv("HOME", QFile::encodeName(dir.filePath("home")));
+    }
+    void TearDown() override { qputenv("HOME", savedHome); }
+
+    QVariant Expected(const QVariant& value) const {
+        if (value == QVariant(kHomeDefault))
+            return dir.filePath("home") + QStringLiteral("/Ro Dezirevu");
+        return value;
+    }
+    void Store(const QByteArray& text) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    QByteArray Entry(const char* value) const {
+        const KeyCase& c = GetParam();
+        return QByteArray("[") + c.section + "]\n" + c.name + "=" + value + "\n";
+    }
+
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("Varn.ini"));
+    QByteArray savedHome;
+};
+
+TEST_P(SettingKeyTable, NamesItsEntry) {
+    EXPECT_TRUE(GetParam().namesEntry()) << GetParam().section << " / " << GetParam().name;
+}
+
+TEST_P(SettingKeyTable, ReadsAsItsDefaultWithoutAFileOrWithoutItsEntry) {
+    const KeyCase& c = GetParam();
+    SettingsFile settings(path);
+    EXPECT_EQ(c.read(settings), Expected(c.def)) << Show(c.read(settings));
+    EXPECT_FALSE(QFile::exists(path));
+    // The section with other keys, and the same name in other sections.
+    Store(QByteArray("[") + c.section + "]\nsomething else=1\n[elsewhere]\n" + c.name + "=" +
+          c.stored + "\n");
+    EXPECT_EQ(c.read(settings), Expected(c.def)) << Show(c.read(settings));
+}
+
+TEST_P(SettingKeyTable, ReadsTheValueStoredUnderItsEntry) {
+    const KeyCase& c = GetParam();
+    ASSERT_NE(c.storedValue, Expected(c.def)) << "pick a value the default cannot pass for";
+    Store(Entry(c.stored));
+    SettingsFile settings(path);
+    EXPECT_EQ(c.read(settings), c.storedValue) << Show(c.read(settings));
+}
+
+// The keys of other types than text: any text is a text.
+std::vector<KeyCase> TypedKeyCases() {
+    std::vector<KeyCase> typed;
+    for (const KeyCase& c : kKeyCases)
+        if (c.wrongType)
+            typed.push_back(c);
+    return typed;
+}
+
+class TypedSettingKey : public SettingKeyTable {};
+
+TEST_P(TypedSettingKey, AValueOfAnotherTypeReadsAsTheDefault) {
+    const KeyCase& c = GetParam();
+    SettingsFile settings(path);
+    for (const char* wrong : {c.wrongType, "", "1.5"}) {
+        Store(Entry(wrong));
+        EXPECT_EQ(c.read(settings), Expected(c.def))
+            << '"' << wrong << "\" read as " << Show(c.read(settings));
+    }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<KeyCase>& instance) {
+    return instance.param.label;
+}
+INSTANTIATE_TEST_SUITE_P(Keys, SettingKeyTable, ::testing::ValuesIn(kKeyCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Keys, TypedSettingKey, ::testing::ValuesIn(TypedKeyCases()), CaseName);
+
+// Defaults that are functions run at each read: times and dates (the form a
+// "now" default takes) and a default that follows the home directory.
+QDate FixedDay() {
+    return QDate(2006, 5, 19);
+}
+QTime FixedTime() {
+    return QTime(0, 8, 4);
+}
+constexpr SettingKey<QDate> kDayKey{"autorec", "date", &FixedDay};
+constexpr SettingKey<QTime> kTimeKey{"Time", "Time", &FixedTime};
+
+TEST(SettingKeyDefaults, ComputedDefaultsAreTakenAtTheRead) {
+    QTemporaryDir dir;
+    SettingsFile settings(dir.filePath("Varn.ini"));
+    EXPECT_EQ(settings.read(kDayKey), FixedDay());
+    EXPECT_EQ(settings.read(kTimeKey), FixedTime());
+    settings.write(kDayKey, QDate(2020, 2, 29));
+    settings.write(kTimeKey, QTime(23, 59, 58));
+    EXPECT_EQ(settings.read(kDayKey), QDate(2020, 2, 29));
+    EXPECT_EQ(settings.read(kTimeKey), QTime(23, 59, 58));
+    settings.WriteString("autorec", "date", "not a date");
+    settings.WriteString("Time", "Time", "25:61:00");
+    EXPECT_EQ(settings.read(kDayKey), FixedDay());
+    EXPECT_EQ(settings.read(kTimeKey), FixedTime());
+
+    const QByteArray savedHome = qgetenv("HOME");
+    for (const char* home : {"/home/one", "/home/two"}) {
+        qputenv("HOME", home);
+        EXPECT_EQ(settings.read(kOutputDir), QString::fromLatin1(home) + "/Ro Dezirevu");
+    }
+    qputenv("HOME", savedHome);
+}
+
+TEST(SettingKeyDefaults, AKeyWithoutAStoredValueReadsAsNothingAndWritesItsValueType) {
+    QTemporaryDir dir;
+    SettingsFile settings(dir.filePath("Varn.ini"));
+    EXPECT_EQ(settings.read(kShownDevice), std::nullopt);
+    settings.write(kShownDevice, 2);
+    EXPECT_EQ(settings.read(kShownDevice), 2);
+    EXPECT_EQ(settings.ReadString("rd", "rd", ""), "2");
+}
+
+// --- the settings dialog against the readers of a recording start ---------
+
+// The keys the settings dialog shows and saves, and the value it saves for
+// each after loading an empty file.
+const KeyCase* DialogKey(const char* label) {
+    for (const KeyCase& c : kKeyCases)
+        if (std::string(c.label) == label)
+            return &c;
+    return nullptr;
+}
+
+const char* const kDialogKeys[] = {
+    "LengthLimitOn",       "LimitByTime",  "LimitByTimeEnabled", "LimitSeconds",
+    "LimitSecondsEnabled", "LimitStops",   "LimitStartsNewFile", "OutputFormat",
+    "OutputName",          "NameByTime",   "NameCustom",         "OutputDir",
+    "OggChannel",          "OggFrequency", "OggBitrate",         "OggMaxBitrate",
+    "OggMinBitrate",       "OggQualityOn", "OggQuality"};
+
+class DialogOnAnEmptyFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_FALSE(rig.SettingsFileExists());
+        // As at start-up: loaded unseen, then saved by a recording start.
+        rig.settingsDialog.LoadFromSettings();
+        rig.settingsDialog.Ok();
+        ASSERT_TRUE(rig.boxes.texts.isEmpty()) << rig.boxes.texts.join('\n').toStdString();
+        ASSERT_TRUE(saved.isValid());
+        ASSERT_TRUE(QFile::copy(rig.settings.path(), saved.filePath("Varn.ini")));
+    }
+    DialogRig rig;
+    QTemporaryDir saved;
+    QTemporaryDir empty;
+    SettingsFile emptyFile{empty.filePath("Varn.ini")};
+};
+
+TEST_F(DialogOnAnEmptyFile, SavesEveryKeysDefault) {
+    for (const char* label : kDialogKeys) {
+        const KeyCase* c = DialogKey(label);
+        ASSERT_NE(c, nullptr) << label;
+        const QString stored = rig.settings.ReadString(c->section, c->name, "<missing>");
+        EXPECT_NE(stored, "<missing>") << label << ": not saved";
+        EXPECT_EQ(c->read(rig.settings), c->read(emptyFile))
+            << label << ": saves \"" << stored.toStdString() << "\", an empty file reads "
+            << Show(c->read(emptyFile));
+    }
+}
+
+TEST_F(DialogOnAnEmptyFile, ARecordingStartSetsUpAsFromTheEmptyFile) {
+    const OutputNameSettings before = ReadOutputNameSettings(emptyFile);
+    const OutputNameSettings after = ReadOutputNameSettings(rig.settings);
+    EXPECT_EQ(after.dir, before.dir);
+    EXPECT_EQ(after.mainName, before.mainName);
+    EXPECT_EQ(after.custom, before.custom);
+    EXPECT_EQ(after.format, before.format);
+    // The file a first recording gets: named by date and time.
+    const QDateTime when(QDate(2006, 5, 19), QTime(0, 8, 4));
+    EXPECT_EQ(BuildOutputPath(after, when),
+              DefaultOutputDirectory() + "/ZEV-19-05-2006--00;08;04.OGG");
+
+    const EncoderSetup start = ReadEncoderSetup(rig.settings, after.format, after.custom);
+    const EncoderSetup fromEmpty = ReadEncoderSetup(emptyFile, before.format, before.custom);
+    EXPECT_EQ(start.format, fromEmpty.format);
+    EXPECT_EQ(start.channels, fromEmpty.channels);
+    EXPECT_EQ(start.frequency, fromEmpty.frequency);
+    EXPECT_EQ(start.qualityMode, fromEmpty.qualityMode);
+    EXPECT_EQ(start.quality, fromEmpty.quality);
+    EXPECT_EQ(start.bitrate, fromEmpty.bitrate);
+    EXPECT_EQ(start.minimum, fromEmpty.minimum);
+    EXPECT_EQ(start.maximum, fromEmpty.maximum);
+    EXPECT_EQ(start.infoText, fromEmpty.infoText);
+    EXPECT_EQ(start.infoText, "File Info: Stereo 300Q 44100HZ");
+
+    EXPECT_FALSE(ReadLengthLimit(rig.settings).has_value());
+    EXPECT_FALSE(ReadLengthLimit(emptyFile).has_value());
+}
+
+} // namespace
+} // namespace varnelo::testing
