@@ -6,64 +6,16 @@
 
 #include <vorbis/vorbisenc.h>
 
-#include <QString>
 #include <algorithm>
 #include <cstdlib>
-#include <dlfcn.h>
 
 namespace varnelo {
 
-namespace {
-
-// libvorbisenc's three functions, loaded when an OGG file is first set up
-// rather than linked: the program's start does not pay for the encoder's
-// tables. libvorbis and libogg come with the sound server's library anyway.
-struct VorbisEncoderFunctions {
-    decltype(&::vorbis_encode_setup_managed) setupManaged = nullptr;
-    decltype(&::vorbis_encode_init) init = nullptr;
-    decltype(&::vorbis_encode_init_vbr) initVbr = nullptr;
-};
-
-struct LoadedEncoder {
-    VorbisEncoderFunctions functions;
-    QString failure; // why it could not be loaded; empty when it was
-};
-
-LoadedEncoder LoadEncoder() {
-    LoadedEncoder loaded;
-    // Never closed: encoders set up from it live until the program ends.
-    void* handle = dlopen("libvorbisenc.so.2", RTLD_NOW | RTLD_LOCAL);
-    if (handle) {
-        VorbisEncoderFunctions& f = loaded.functions;
-        f.setupManaged = reinterpret_cast<decltype(f.setupManaged)>(
-            dlsym(handle, "vorbis_encode_setup_managed"));
-        f.init = reinterpret_cast<decltype(f.init)>(dlsym(handle, "vorbis_encode_init"));
-        f.initVbr = reinterpret_cast<decltype(f.initVbr)>(dlsym(handle, "vorbis_encode_init_vbr"));
-        if (f.setupManaged && f.init && f.initVbr)
-            return loaded;
-    }
-    loaded.failure = QStringLiteral("libvorbisenc.so.2 cannot be loaded (%1)")
-                         .arg(QString::fromLocal8Bit(dlerror()));
-    return loaded;
-}
-
-// Throws AppError when the library cannot be loaded. Any thread.
-const VorbisEncoderFunctions& VorbisEncoder() {
-    static const LoadedEncoder loaded = LoadEncoder();
-    if (!loaded.failure.isEmpty())
-        throw AppError(QStringLiteral("OGG files cannot be written: ") + loaded.failure,
-                       loaded.failure);
-    return loaded.functions;
-}
-
-} // namespace
-
 bool OggVorbisEncoder::Accepts(int rate, int channels, int minKbps, int nominalKbps, int maxKbps) {
-    const VorbisEncoderFunctions& encoder = VorbisEncoder();
     vorbis_info info;
     vorbis_info_init(&info);
-    const int rc = encoder.setupManaged(&info, channels, rate, long(maxKbps) * 1000,
-                                        long(nominalKbps) * 1000, long(minKbps) * 1000);
+    const int rc = vorbis_encode_setup_managed(&info, channels, rate, long(maxKbps) * 1000,
+                                               long(nominalKbps) * 1000, long(minKbps) * 1000);
     vorbis_info_clear(&info);
     return rc == 0;
 }
@@ -72,12 +24,12 @@ OggVorbisEncoder::OggVorbisEncoder(const QString& path, const VorbisSettings& s,
                                    const FileComments& comments)
     : AudioEncoder(path), channels_(s.channels), maxPageFrames_(std::max(s.rate / 2, 1)),
       serial_(std::rand()) {
-    const VorbisEncoderFunctions& encoder = VorbisEncoder();
     vorbis_info_init(&info_);
-    const int rc = s.quality > 0
-                       ? encoder.initVbr(&info_, s.channels, s.rate, float(s.quality) / 1000.f)
-                       : encoder.init(&info_, s.channels, s.rate, long(s.maxKbps) * 1000,
-                                      long(s.nominalKbps) * 1000, long(s.minKbps) * 1000);
+    const int rc =
+        s.quality > 0
+            ? vorbis_encode_init_vbr(&info_, s.channels, s.rate, float(s.quality) / 1000.f)
+            : vorbis_encode_init(&info_, s.channels, s.rate, long(s.maxKbps) * 1000,
+                                 long(s.nominalKbps) * 1000, long(s.minKbps) * 1000);
     if (rc != 0) {
         vorbis_info_clear(&info_);
         close();
