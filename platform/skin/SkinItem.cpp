@@ -12,10 +12,14 @@
 namespace varnelo {
 
 SkinLook::SkinLook(const QByteArray& svg, const QRectF& viewBox, const QRect& target)
-    : svg_(svg), viewBox_(viewBox), valid_(QSvgRenderer(svg).isValid()), target_(target) {}
+    : svg_(svg), viewBox_(viewBox), target_(target) {}
+
+bool SkinLook::Readable(const QByteArray& svg) {
+    return QSvgRenderer(svg).isValid();
+}
 
 void SkinLook::paint(QPainter& painter, QPointF offset, qreal opacity) {
-    if (!valid_ || target_.isEmpty())
+    if (target_.isEmpty())
         return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     if (cache_.isNull() || cacheRatio_ != ratio) {
@@ -25,8 +29,10 @@ void SkinLook::paint(QPainter& painter, QPointF offset, qreal opacity) {
         QPainter p(&cache_);
         p.setRenderHint(QPainter::Antialiasing);
         QSvgRenderer renderer(svg_);
-        renderer.setViewBox(viewBox_);
-        renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(target_.size())));
+        if (renderer.isValid()) {
+            renderer.setViewBox(viewBox_);
+            renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(target_.size())));
+        }
         cacheRatio_ = ratio;
     }
     const qreal old = painter.opacity();

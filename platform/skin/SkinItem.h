@@ -24,22 +24,22 @@ enum class SkinState { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };
 
 // One drawn layer: a part of the skin document rendered into a rectangle of
 // the form. The picture is rasterised once per device pixel ratio. Only the
-// layer's text is kept: it is parsed when the layer is made, to check it, and
-// again for each rasterising, since a parsed document holds several times the
-// memory of its text and most layers are rasterised once or never.
+// layer's text is kept and parsed for each rasterising: a parsed document
+// holds several times the memory of its text, and most layers are rasterised
+// once or never.
 class SkinLook {
 public:
     // `svg` is a document holding only this layer; `viewBox` is the part of
     // the document (document units) that lands on `target` (form pixels).
     SkinLook(const QByteArray& svg, const QRectF& viewBox, const QRect& target);
-    bool isValid() const { return valid_; }
+    // Whether `svg` reads as a drawing; a layer that does not draws nothing.
+    static bool Readable(const QByteArray& svg);
     QRect target() const { return target_; }
     void paint(QPainter& painter, QPointF offset = {}, qreal opacity = 1.0);
 
 private:
     QByteArray svg_;
     QRectF viewBox_;
-    bool valid_ = false;
     QRect target_;
     QPixmap cache_;
     qreal cacheRatio_ = 0;
