@@ -14,7 +14,10 @@ namespace {
 // Collects what the loader reads from one skin file, with its name for messages.
 class Loader {
 public:
-    Loader(const SvgNode& root, const QString& what) : root_(root), what_(what) {}
+    // `checkEachLook`: each look's document is read once to refuse one that
+    // cannot be; otherwise they are read only when drawn.
+    Loader(const SvgNode& root, const QString& what, bool checkEachLook)
+        : root_(root), what_(what), checkEachLook_(checkEachLook) {}
 
     [[noreturn]] void fail(const QString& why) const {
         throw AppError(QStringLiteral("%1: %2").arg(what_, why));
@@ -38,11 +41,10 @@ public:
                                    const std::function<LayerFilter(const SvgNode&)>& filter,
                                    const QString& owner) const {
         const QByteArray svg = WriteSvgLayer(root_, node, filter);
-        const QRectF viewBox(target.translated(form.documentRect().topLeft()));
-        auto result = std::make_unique<SkinLook>(svg, viewBox, target);
-        if (!result->isValid())
+        if (checkEachLook_ && !SkinLook::Readable(svg))
             fail(QStringLiteral("the drawing of %1 cannot be read").arg(owner));
-        return result;
+        const QRectF viewBox(target.translated(form.documentRect().topLeft()));
+        return std::make_unique<SkinLook>(svg, viewBox, target);
     }
 
     void loadForm(const SvgNode& formNode, std::vector<std::unique_ptr<SkinForm>>& forms) {
@@ -269,6 +271,7 @@ public:
 private:
     const SvgNode& root_;
     QString what_;
+    bool checkEachLook_;
 };
 
 } // namespace
@@ -289,7 +292,11 @@ std::unique_ptr<SkinDocument> SkinDocument::FromData(const QByteArray& raw, cons
     if (root->localName() != u"svg")
         throw AppError(QStringLiteral("%1: not a skin file (no SVG document)").arg(what));
     std::unique_ptr<SkinDocument> doc(new SkinDocument);
-    Loader loader(*root, what);
+    // Each look's document holds a part of this one (its elements nested as
+    // here), written anew: when QSvgRenderer reads the whole, it reads every
+    // part, in one pass instead of 86. Only a document it cannot read has
+    // each look read, to name the first that fails as before.
+    Loader loader(*root, what, !SkinLook::Readable(data));
     loader.findForms(*root, doc->forms_);
     if (doc->forms_.empty())
         throw AppError(QStringLiteral("%1: not a skin file (it defines no skin form)").arg(what));

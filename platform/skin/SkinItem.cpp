@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -11,12 +12,14 @@
 namespace varnelo {
 
 SkinLook::SkinLook(const QByteArray& svg, const QRectF& viewBox, const QRect& target)
-    : renderer_(svg), target_(target) {
-    renderer_.setViewBox(viewBox);
+    : svg_(svg), viewBox_(viewBox), target_(target) {}
+
+bool SkinLook::Readable(const QByteArray& svg) {
+    return QSvgRenderer(svg).isValid();
 }
 
 void SkinLook::paint(QPainter& painter, QPointF offset, qreal opacity) {
-    if (!renderer_.isValid() || target_.isEmpty())
+    if (target_.isEmpty())
         return;
     const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
     if (cache_.isNull() || cacheRatio_ != ratio) {
@@ -25,7 +28,11 @@ void SkinLook::paint(QPainter& painter, QPointF offset, qreal opacity) {
         cache_.fill(Qt::transparent);
         QPainter p(&cache_);
         p.setRenderHint(QPainter::Antialiasing);
-        renderer_.render(&p, QRectF(QPointF(0, 0), QSizeF(target_.size())));
+        QSvgRenderer renderer(svg_);
+        if (renderer.isValid()) {
+            renderer.setViewBox(viewBox_);
+            renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(target_.size())));
+        }
         cacheRatio_ = ratio;
     }
     const qreal old = painter.opacity();

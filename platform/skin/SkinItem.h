@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QRect>
-#include <QSvgRenderer>
 #include <array>
 #include <memory>
 #include <vector>
@@ -24,18 +23,23 @@ enum class SkinAction { None, Minimize, Close, Move };
 enum class SkinState { Normal = 0, Hover = 1, Pressed = 2, Disabled = 3 };
 
 // One drawn layer: a part of the skin document rendered into a rectangle of
-// the form. The picture is rasterised once per device pixel ratio.
+// the form. The picture is rasterised once per device pixel ratio. Only the
+// layer's text is kept and parsed for each rasterising: a parsed document
+// holds several times the memory of its text, and most layers are rasterised
+// once or never.
 class SkinLook {
 public:
     // `svg` is a document holding only this layer; `viewBox` is the part of
     // the document (document units) that lands on `target` (form pixels).
     SkinLook(const QByteArray& svg, const QRectF& viewBox, const QRect& target);
-    bool isValid() const { return renderer_.isValid(); }
+    // Whether `svg` reads as a drawing; a layer that does not draws nothing.
+    static bool Readable(const QByteArray& svg);
     QRect target() const { return target_; }
     void paint(QPainter& painter, QPointF offset = {}, qreal opacity = 1.0);
 
 private:
-    QSvgRenderer renderer_;
+    QByteArray svg_;
+    QRectF viewBox_;
     QRect target_;
     QPixmap cache_;
     qreal cacheRatio_ = 0;

@@ -6,7 +6,8 @@
 #include <QList>
 #include <QSet>
 #include <QXmlStreamReader>
-#include <QXmlStreamWriter>
+
+#include <vector>
 
 namespace varnelo {
 
@@ -161,45 +162,133 @@ QSet<QString> NeededDefinitions(const SvgNode& target,
     return needed;
 }
 
-void WriteStart(QXmlStreamWriter& w, const SvgNode& node) {
-    w.writeStartElement(node.name);
-    for (const QXmlStreamAttribute& a : node.attributes) {
-        const QString qn = a.qualifiedName().toString();
-        if (qn.startsWith(u"skin:") || qn == u"xmlns:skin")
-            continue;
-        w.writeAttribute(qn, a.value().toString());
+// Writes the layers' documents. Written by hand rather than with
+// QXmlStreamWriter, which spent 2,600 instructions on each attribute: the
+// skin's 86 layers took 14 M instructions at every start. The same text as
+// QXmlStreamWriter without auto-formatting writes.
+class LayerWriter {
+public:
+    LayerWriter() {
+        out_.reserve(8192);
+        out_ += u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     }
-}
 
-void WriteNode(QXmlStreamWriter& w, const SvgNode& node,
+    void startElement(const SvgNode& node) {
+        closeStartTag();
+        out_ += u'<';
+        out_ += node.name;
+        for (const QXmlStreamAttribute& a : node.attributes) {
+            const QStringView name = a.qualifiedName();
+            if (name.startsWith(u"skin:") || name == u"xmlns:skin")
+                continue;
+            out_ += u' ';
+            out_ += name;
+            out_ += u"=\"";
+            appendEscaped(a.value(), true);
+            out_ += u'"';
+        }
+        open_.push_back(&node);
+        startTagOpen_ = true;
+    }
+    void endElement() {
+        if (startTagOpen_) {
+            out_ += u"/>";
+            startTagOpen_ = false;
+        } else {
+            out_ += u"</";
+            out_ += open_.back()->name;
+            out_ += u'>';
+        }
+        open_.pop_back();
+    }
+    void text(const SvgNode& node) {
+        closeStartTag();
+        if (!node.cdata) {
+            appendEscaped(node.text, false);
+            return;
+        }
+        // "]]>" cannot stand inside a CDATA section: it ends one and starts the next.
+        out_ += u"<![CDATA[";
+        QString text = node.text;
+        text.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
+        out_ += text;
+        out_ += u"]]>";
+    }
+    QByteArray finish() {
+        out_ += u'\n';
+        return out_.toUtf8();
+    }
+
+private:
+    void closeStartTag() {
+        if (startTagOpen_) {
+            out_ += u'>';
+            startTagOpen_ = false;
+        }
+    }
+    // In attribute values white space is written as character references,
+    // so that a reader does not fold it into spaces.
+    void appendEscaped(QStringView text, bool attribute) {
+        for (const QChar c : text) {
+            switch (c.unicode()) {
+            case u'<':
+                out_ += u"&lt;";
+                break;
+            case u'>':
+                out_ += u"&gt;";
+                break;
+            case u'&':
+                out_ += u"&amp;";
+                break;
+            case u'"':
+                out_ += u"&quot;";
+                break;
+            case u'\n':
+                out_ += attribute ? QStringView(u"&#10;") : QStringView(u"\n");
+                break;
+            case u'\r':
+                out_ += u"&#13;";
+                break;
+            case u'\t':
+                out_ += attribute ? QStringView(u"&#9;") : QStringView(u"\t");
+                break;
+            default:
+                out_ += c;
+            }
+        }
+    }
+
+    QString out_;
+    std::vector<const SvgNode*> open_;
+    bool startTagOpen_ = false;
+};
+
+void WriteNode(LayerWriter& w, const SvgNode& node,
                const std::function<LayerFilter(const SvgNode&)>* filter) {
     if (node.isText()) {
-        if (node.cdata)
-            w.writeCDATA(node.text);
-        else
-            w.writeCharacters(node.text);
+        w.text(node);
         return;
     }
     if (filter && (*filter)(node) == LayerFilter::Drop)
         return;
-    WriteStart(w, node);
+    w.startElement(node);
     for (const auto& child : node.children)
         WriteNode(w, *child, filter);
-    w.writeEndElement();
+    w.endElement();
 }
 
 // A <defs> with the entries in `needed` and those no one can refer to (no id).
-void WriteDefinitions(QXmlStreamWriter& w, const SvgNode& defs, const QSet<QString>& needed) {
-    WriteStart(w, defs);
+void WriteDefinitions(LayerWriter& w, const SvgNode& defs, const QSet<QString>& needed) {
+    w.startElement(defs);
     for (const auto& entry : defs.children)
         if (entry->isText() || !entry->hasAttr(QStringLiteral("id")) ||
             needed.contains(entry->attr(QStringLiteral("id"))))
             WriteNode(w, *entry, nullptr);
-    w.writeEndElement();
+    w.endElement();
 }
 
 // Walks from the root towards the target, keeping the shared definitions it needs.
-void WritePath(QXmlStreamWriter& w, const SvgNode& node, const SvgNode& target,
+void WritePath(LayerWriter& w, const SvgNode& node, const SvgNode& target,
                const std::function<LayerFilter(const SvgNode&)>& filter,
                const QSet<QString>& needed) {
     if (&node == &target) {
@@ -216,22 +305,19 @@ void WritePath(QXmlStreamWriter& w, const SvgNode& node, const SvgNode& target,
     }
     if (node.isText() || !IsAncestorOf(node, target))
         return;
-    WriteStart(w, node);
+    w.startElement(node);
     for (const auto& child : node.children)
         WritePath(w, *child, target, filter, needed);
-    w.writeEndElement();
+    w.endElement();
 }
 
 } // namespace
 
 QByteArray WriteSvgLayer(const SvgNode& root, const SvgNode& target,
                          const std::function<LayerFilter(const SvgNode&)>& filter) {
-    QByteArray out;
-    QXmlStreamWriter w(&out);
-    w.writeStartDocument();
+    LayerWriter w;
     WritePath(w, root, target, filter, NeededDefinitions(target, filter));
-    w.writeEndDocument();
-    return out;
+    return w.finish();
 }
 
 } // namespace varnelo

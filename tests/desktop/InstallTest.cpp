@@ -105,6 +105,7 @@ TEST_F(Installed, LaysTheProgramOutWithItsSkinAndGuideBesideIt) {
     const QStringList files = {
         "lib/varnelo/varnelo",
         "lib/varnelo/du3vor.dll",
+        "lib/varnelo/varnelo_taglib.so",
         "lib/varnelo/help/varnguide.html",
         "lib/varnelo/help/varnelo-windows.png",
         "share/applications/" + kAppId + ".desktop",
@@ -120,9 +121,10 @@ TEST_F(Installed, LaysTheProgramOutWithItsSkinAndGuideBesideIt) {
     ASSERT_TRUE(launcher.isSymLink());
     EXPECT_EQ(QFile::symLinkTarget(At("bin/varnelo")),
               QFileInfo(At("lib/varnelo/varnelo")).canonicalFilePath());
-    // Nothing of the build (tests, libraries, preview tools) comes along.
+    // Nothing of the build (tests, libraries, preview tools) comes along;
+    // TagLib's module sits beside the program that loads it.
     EXPECT_EQ(QDir(At("lib/varnelo")).entryList(QDir::Files),
-              QStringList({"du3vor.dll", "varnelo"}));
+              QStringList({"du3vor.dll", "varnelo", "varnelo_taglib.so"}));
 }
 
 TEST_F(Installed, StartsThroughTheLauncherAndFindsItsSkin) {
@@ -253,6 +255,7 @@ TEST_F(Package, HoldsTheInstalledFilesUnderUsr) {
     ASSERT_EQ(list.exitCode, 0) << list.output.toStdString();
     for (const QString& path :
          {QString("./usr/lib/varnelo/varnelo"), QString("./usr/lib/varnelo/du3vor.dll"),
+          QString("./usr/lib/varnelo/varnelo_taglib.so"),
           QString("./usr/lib/varnelo/help/varnguide.html"),
           QString("./usr/bin/varnelo -> ../lib/varnelo/varnelo"),
           "./usr/share/applications/" + kAppId + ".desktop",

@@ -640,6 +640,40 @@ TEST(SkinLayers, ALookKeepsTheDefinitionsItRefersToAndNoOthers) {
     EXPECT_EQ(image.pixelColor(45, 5).alpha(), 0);           // the dropped state's drawing
 }
 
+// What a layer's document holds reads back as the skin file has it: texts,
+// attribute values and character data that XML must escape, white space in
+// attribute values, a CDATA section holding the text that ends one.
+TEST(SkinLayers, ALayerKeepsTextsAndAttributeValuesAsWritten) {
+    const QByteArray svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg"
+        xmlns:skin="urn:varnelo:skin" width="50" height="10">
+      <style><![CDATA[ text > tspan { fill: red } /* ]]]]><![CDATA[> */ ]]></style>
+      <g skin:object="look" id="a&amp;b &lt;c&gt; &quot;d&quot; 'e'" class="x&#10;y&#9;z&#13;w">
+        <text x="1" y="8">R&amp;B &lt;3 "quoted" 'single' &gt; café — 日</text>
+      </g>
+    </svg>)svg";
+    const std::unique_ptr<SvgNode> root = ParseSvgTree(svg, QStringLiteral("test"));
+    const SvgNode* look = root->children[1].get();
+    ASSERT_EQ(look->attr(QStringLiteral("skin:object")), QStringLiteral("look"));
+    const QByteArray layer =
+        WriteSvgLayer(*root, *look, [](const SvgNode&) { return LayerFilter::Keep; });
+
+    const std::unique_ptr<SvgNode> back = ParseSvgTree(layer, QStringLiteral("layer"));
+    ASSERT_EQ(back->children.size(), 2u) << layer.toStdString();
+    const SvgNode& style = *back->children[0];
+    ASSERT_EQ(style.children.size(), 2u) << layer.toStdString();
+    EXPECT_EQ(style.children[0]->text + style.children[1]->text,
+              QStringLiteral(" text > tspan { fill: red } /* ]]> */ "));
+    const SvgNode& group = *back->children[1];
+    EXPECT_EQ(group.attr(QStringLiteral("id")), QStringLiteral("a&b <c> \"d\" 'e'"));
+    EXPECT_EQ(group.attr(QStringLiteral("class")), QStringLiteral("x\ny\tz\rw"));
+    EXPECT_FALSE(group.hasAttr(QStringLiteral("skin:object")));
+    ASSERT_EQ(group.children.size(), 1u);
+    ASSERT_EQ(group.children[0]->children.size(), 1u);
+    EXPECT_EQ(group.children[0]->children[0]->text,
+              QStringLiteral("R&B <3 \"quoted\" 'single' > café — 日"));
+    EXPECT_TRUE(QSvgRenderer(layer).isValid());
+}
+
 // A skin destroyed before its windows leaves them drawable, without objects.
 TEST(SkinLifetime, WindowsOutliveTheSkin) {
     QWidget w;

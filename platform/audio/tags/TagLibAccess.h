@@ -4,6 +4,9 @@
 
 #include <QString>
 
+// TagLib is called through a module loaded at the first call that needs it
+// (TagLibModule.h); such a call throws AppError when the module cannot be
+// loaded. Any thread.
 namespace varnelo::taglib_access {
 
 // The formats the tag component handles, told by the file name's extension.
