@@ -1,6 +1,6 @@
 #include "app/FileIntake.h"
 
-#include "audio/EngineState.h"
+#include "audio/EnginePhases.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/shell/InfoBox.h"
 
@@ -14,10 +14,10 @@ namespace varnelo {
 
 namespace {
 // Why the list takes no files now; empty when it does.
-QString RefusalOf(const EngineState& state, const JoinListWindow& listWindow) {
-    if (state.RecordingActive)
+QString RefusalOf(const IEnginePhases& phases, const JoinListWindow& listWindow) {
+    if (phases.takeRuns())
         return QStringLiteral("Please stop recording first.");
-    if (state.PlaybackActive)
+    if (phases.playbackRuns())
         return QStringLiteral("Please stop playing first.");
     if (const JoinEngine* join = listWindow.joinEngine(); join && join->joinRuns())
         return QStringLiteral("Please wait until the join has finished.");
@@ -25,8 +25,8 @@ QString RefusalOf(const EngineState& state, const JoinListWindow& listWindow) {
 }
 } // namespace
 
-FileIntake::FileIntake(EngineState& state, JoinListWindow& listWindow, QObject* parent)
-    : QObject(parent), state_(state), listWindow_(listWindow) {}
+FileIntake::FileIntake(const IEnginePhases& phases, JoinListWindow& listWindow, QObject* parent)
+    : QObject(parent), phases_(phases), listWindow_(listWindow) {}
 
 void FileIntake::AcceptDropsOn(QWidget* window) {
     window->setAcceptDrops(true);
@@ -40,7 +40,7 @@ void FileIntake::Add(const QStringList& paths) {
         waiting_ += paths;
         return;
     }
-    if (const QString refusal = RefusalOf(state_, listWindow_); !refusal.isEmpty()) {
+    if (const QString refusal = RefusalOf(phases_, listWindow_); !refusal.isEmpty()) {
         ShowInfoBox(&listWindow_, refusal);
         return;
     }
@@ -68,7 +68,7 @@ bool FileIntake::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragMove: {
         // A drag that cannot be added now shows the "no" pointer.
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (ready_ && RefusalOf(state_, listWindow_).isEmpty() &&
+        if (ready_ && RefusalOf(phases_, listWindow_).isEmpty() &&
             !LocalFiles(drag->mimeData()).isEmpty())
             drag->acceptProposedAction();
         else

@@ -8,7 +8,7 @@ class QMimeData;
 
 namespace varnelo {
 
-struct EngineState;
+class IEnginePhases;
 class JoinListWindow;
 
 // Files that come from outside the open dialog (the command line, a later
@@ -19,7 +19,7 @@ class JoinListWindow;
 class FileIntake : public QObject {
     Q_OBJECT
 public:
-    FileIntake(EngineState& state, JoinListWindow& listWindow, QObject* parent = nullptr);
+    FileIntake(const IEnginePhases& phases, JoinListWindow& listWindow, QObject* parent = nullptr);
 
     // Makes `window` take dropped files.
     void AcceptDropsOn(QWidget* window);
@@ -36,7 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    EngineState& state_;
+    const IEnginePhases& phases_;
     JoinListWindow& listWindow_;
     bool ready_ = false;
     QStringList waiting_;

@@ -69,12 +69,12 @@ void MainWindow::MoveMainWindow(QPoint delta, bool dragging) {
             HandDragToWindowSystem(*this);
         return;
     }
-    if (!windows_.listWindow) {
+    if (!listWindow_) {
         if (dragging)
             MoveWindowTo(*this, pos() + delta);
         return;
     }
-    JoinListWindow& list = *windows_.listWindow;
+    JoinListWindow& list = *listWindow_;
     const PairPosition at{geometry().topLeft(), height(), list.geometry().topLeft()};
     const PairPosition to = MainWindowMouseMove(at, delta, QPoint(0, 0), dragging);
     if (to.main != at.main)
@@ -98,13 +98,13 @@ void MainWindow::OnListWindowMouseDown(int x, int y) {
 }
 
 void MainWindow::OnListWindowMouseMove(int x, int y) {
-    if (listDragIdle_ || !LeftButtonDown() || !windows_.listWindow)
+    if (listDragIdle_ || !LeftButtonDown() || !listWindow_)
         return;
     skinControlPressed_ = MoveListWindow(QPoint(x, y) - listDragAnchor_, skinControlPressed_);
 }
 
 bool MainWindow::MoveListWindow(QPoint delta, bool heldDocked) {
-    JoinListWindow& list = *windows_.listWindow;
+    JoinListWindow& list = *listWindow_;
     if (WindowSystemPlacesWindows()) {
         if (!delta.isNull())
             HandDragToWindowSystem(list);

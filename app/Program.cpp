@@ -1,11 +1,18 @@
 #include "app/Program.h"
 
+#include "app/CommandRouter.h"
 #include "app/FileIntake.h"
 #include "app/MainWindow.h"
-#include "app/VarneloApplication.h"
+#include "audio/AudioEngine.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"
+#include "platform/audio/visual/SpectrumDisplay.h"
+#include "platform/core/ErrorReport.h"
+#include "platform/shell/PowerOff.h"
+#include "schedule/ComputerShutdown.h"
+#include "schedule/Schedule.h"
 #include "schedule/ScheduleDialog.h"
+#include "schedule/ScheduleTrigger.h"
 #include "settings/OutputFolderDialog.h"
 #include "settings/SettingsDialog.h"
 #include "settings/SourceDialog.h"
@@ -16,14 +23,14 @@
 
 namespace varnelo {
 
-Program::Program(SettingsFile& settings, AudioComponentSet components, const QString& skinPath)
-    : sourceDialog([this] {
-          auto dialog = std::make_unique<SourceDialog>(*mainWindow->lineMixer);
+Program::Program(SettingsFile& settings, AudioComponentSet audioComponents, const QString& skinPath)
+    : components(std::move(audioComponents)), sourceDialog([this] {
+          auto dialog = std::make_unique<SourceDialog>(*components.lineMixer);
           dialog->ShowSources(mainWindow->Sources());
           return dialog;
       }),
       tagEditor([this, &settings] {
-          auto editor = std::make_unique<TagEditor>(*mainWindow->audioInfo, settings);
+          auto editor = std::make_unique<TagEditor>(*components.audioInfo, settings);
           editor->SetJoinList([list = listWindow.get()]() -> std::optional<TagEditorItem> {
               const int index = list->FirstSelectedIndex();
               if (index < 0)
@@ -35,8 +42,8 @@ Program::Program(SettingsFile& settings, AudioComponentSet components, const QSt
       settingsDialog(
           [this, &settings] {
               auto dialog = std::make_unique<SettingsDialog>(
-                  settings, *mainWindow->writer, *sourceDialog,
-                  [main = mainWindow.get()]() -> QWidget& { return main->scheduleDialog(); });
+                  settings, *components.writer, *sourceDialog,
+                  [this]() -> QWidget& { return *scheduleDialog; });
               // What is stored, as a showing loads it: the save a recording start runs on
               // the unseen dialog then rewrites the user's settings unchanged.
               dialog->LoadFromSettings();
@@ -45,45 +52,69 @@ Program::Program(SettingsFile& settings, AudioComponentSet components, const QSt
           [this](SettingsDialog& dialog) { dialog.SetOutputFolderDialog(folderDialog.get()); }),
       folderDialog([this, &settings] {
           return std::make_unique<OutputFolderDialog>(settings, *settingsDialog);
-      }) {
-    mainWindow = std::make_unique<MainWindow>(settings, std::move(components), skinPath);
+      }),
+      scheduleDialog([this] { return std::make_unique<ScheduleDialog>(*schedule); }) {
+    mainWindow = std::make_unique<MainWindow>(settings, *components.lineMixer, skinPath);
     listWindow = std::make_unique<JoinListWindow>(
-        mainWindow->State(), *mainWindow->reader, [] { return createAudioReader(); },
-        mainWindow->skin, mainWindow.get());
-    listWindow->SetJoinParts(settings, *mainWindow->writer, CreateSampleConverter,
+        *components.reader, [] { return createAudioReader(); }, mainWindow->skin, mainWindow.get());
+    CommandDialogs dialogs;
+    dialogs.sourceDialog = [this]() -> SourceDialog& { return *sourceDialog; };
+    dialogs.tagEditor = [this]() -> TagEditor& { return *tagEditor; };
+    dialogs.settingsDialog = [this]() -> SettingsDialog& { return *settingsDialog; };
+    dialogs.scheduleDialog = [this]() -> ScheduleDialog& { return *scheduleDialog; };
+    commands = std::make_unique<CommandRouter>(*mainWindow, *listWindow, settings,
+                                               *components.audioInfo, std::move(dialogs));
+    // A playback reads through a reading component of its own, on its own thread.
+    engine = std::make_unique<AudioEngine>(
+        settings, *components.recorder, *components.writer, [] { return createAudioReader(); },
+        *components.player, *mainWindow->spectrum, mainWindow->Display(), *listWindow, *commands);
+    commands->setEngine(*engine);
+    listWindow->SetJoinParts(*engine, settings, *components.writer, CreateSampleConverter,
                              [] { return createAudioReader(); });
-    ProgramWindows windows;
-    windows.sourceDialog = [this]() -> SourceDialog& { return *sourceDialog; };
-    windows.showSources = [this](const SourceList& sources) {
+    mainWindow->SetParts(*listWindow, *commands, [this](const SourceList& sources) {
         if (sourceDialog.made())
             sourceDialog->ShowSources(sources);
-    };
-    windows.tagEditor = [this]() -> TagEditor& { return *tagEditor; };
-    windows.settingsDialog = [this]() -> SettingsDialog& { return *settingsDialog; };
-    windows.listWindow = listWindow.get();
-    mainWindow->SetWindows(windows);
-    fileIntake = std::make_unique<FileIntake>(mainWindow->State(), *listWindow);
+    });
+
+    // The stored schedule acts from the end of the show sequence on, without the dialog.
+    schedule = std::make_unique<Schedule>(settings);
+    powerOff = std::make_unique<LogindPowerOff>();
+    shutdown = std::make_unique<ComputerShutdown>(*commands, *powerOff);
+    trigger = std::make_unique<ScheduleTrigger>(*schedule, *commands, *shutdown);
+    QObject::connect(mainWindow.get(), &MainWindow::ShowSequenceEnded, trigger.get(),
+                     [trigger = trigger.get()](bool completed) {
+                         if (completed)
+                             catchErrors([trigger] { trigger->start(); });
+                     });
+
+    fileIntake = std::make_unique<FileIntake>(*engine, *listWindow);
     fileIntake->AcceptDropsOn(mainWindow.get());
     fileIntake->AcceptDropsOn(listWindow.get());
     QObject::connect(mainWindow.get(), &MainWindow::ShowSequenceEnded, fileIntake.get(),
                      &FileIntake::Ready);
-    // Every error an event handler lets escape ends in the main window's handler.
-    if (VarneloApplication* app = VarneloApplication::Instance()) {
-        previousErrorHandler_ = app->SetErrorHandler(
-            [main = mainWindow.get()](const QString& message) { main->HandleError(message); });
-    }
+    QObject::connect(mainWindow.get(), &MainWindow::Closing, mainWindow.get(),
+                     [commands = commands.get()] { commands->finishAtClose(); });
+    // Every error an entry point from Qt catches ends in the commands' error policy.
+    previousErrorPolicy_ = installErrorPolicy(
+        [commands = commands.get()](const QString& message) { commands->handleError(message); });
 }
 
 Program::~Program() {
-    if (VarneloApplication* app = VarneloApplication::Instance())
-        app->SetErrorHandler(std::move(previousErrorHandler_));
-    // Later windows hold references into earlier ones: the windows made on first use into every
-    // window made at the start.
+    installErrorPolicy(std::move(previousErrorPolicy_));
+    // Later objects hold references into earlier ones: the windows made on first use into every
+    // object made at the start.
     fileIntake.reset();
+    scheduleDialog.reset();
     folderDialog.reset();
     settingsDialog.reset();
     tagEditor.reset();
     sourceDialog.reset();
+    trigger.reset();
+    shutdown.reset();
+    powerOff.reset();
+    schedule.reset();
+    engine.reset();
+    commands.reset();
     listWindow.reset();
     mainWindow.reset();
 }

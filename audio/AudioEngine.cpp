@@ -370,8 +370,8 @@ void AudioEngine::PauseResumeRecording() {
 }
 
 void AudioEngine::OnBlockRecorded(int /*nBlock*/) {
-    // Not RecordingActive: the schedule clears it before it ends a take, and
-    // the blocks the stop hands on belong in the file all the same.
+    // Not the take's phase: the blocks the stop hands on after it belong in
+    // the file all the same.
     if (!fileTakesBlocks_)
         return; // a block queued before the stop
     EndOnError(

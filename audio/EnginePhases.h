@@ -20,6 +20,19 @@ public:
     virtual ~IEnginePhases() = default;
     virtual TakePhase takePhase() const = 0;
     virtual PlaybackPhase playbackPhase() const = 0;
+
+    // A take records or is paused.
+    bool takeRuns() const { return takePhase() != TakePhase::Idle; }
+    // A playback plays or is paused.
+    bool playbackRuns() const { return playbackPhase() != PlaybackPhase::Idle; }
+};
+
+// The phases of an engine that never runs: what a join list reads until it
+// is wired to the program's engine.
+class NoEnginePhases final : public IEnginePhases {
+public:
+    TakePhase takePhase() const override { return TakePhase::Idle; }
+    PlaybackPhase playbackPhase() const override { return PlaybackPhase::Idle; }
 };
 
 } // namespace varnelo

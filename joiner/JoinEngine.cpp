@@ -1,7 +1,6 @@
 #include "joiner/JoinEngine.h"
 
 #include "audio/EncoderSetup.h"
-#include "audio/EngineState.h"
 #include "joiner/JoinList.h"
 #include "joiner/JoinOutputPath.h"
 #include "platform/audio/api/IAudioReader.h"
@@ -35,13 +34,14 @@ AppError LostPlace(int item) {
 }
 } // namespace
 
-JoinEngine::JoinEngine(EngineState& state, SettingsFile& settings, IAudioWriter& fileWriter,
-                       IAudioReader& fileReader, IJoinList& list, ReaderFactory makeReader,
-                       SampleConverterFactory makeConverter, OutputChooser chooseOutput,
-                       QWidget* boxParent, QObject* parent)
-    : QObject(parent), state_(state), settings_(settings), writer_(fileWriter), reader_(fileReader),
-      list_(list), makeReader_(std::move(makeReader)), makeConverter_(std::move(makeConverter)),
-      chooseOutput_(std::move(chooseOutput)), boxParent_(boxParent) {
+JoinEngine::JoinEngine(const IEnginePhases& phases, SettingsFile& settings,
+                       IAudioWriter& fileWriter, IAudioReader& fileReader, IJoinList& list,
+                       ReaderFactory makeReader, SampleConverterFactory makeConverter,
+                       OutputChooser chooseOutput, QWidget* boxParent, QObject* parent)
+    : QObject(parent), phases_(phases), settings_(settings), writer_(fileWriter),
+      reader_(fileReader), list_(list), makeReader_(std::move(makeReader)),
+      makeConverter_(std::move(makeConverter)), chooseOutput_(std::move(chooseOutput)),
+      boxParent_(boxParent) {
     answerCheck_.setInterval(kAnswerCheckMs);
     connect(&answerCheck_, &QTimer::timeout, this, &JoinEngine::pump);
     next_.setSingleShot(true);
@@ -70,7 +70,7 @@ bool JoinEngine::joinRuns() const {
 }
 
 bool JoinEngine::recordingRuns() const {
-    return state_.RecordingActive || !state_.RecordingNotPaused;
+    return phases_.takeRuns();
 }
 
 void JoinEngine::setPhase(JoinPhase phase) {
@@ -85,7 +85,7 @@ void JoinEngine::joinFiles() {
         ShowInfoBox(boxParent_, QStringLiteral("Please add file!"));
         return;
     }
-    if (state_.PlaybackActive) {
+    if (phases_.playbackRuns()) {
         ShowInfoBox(boxParent_, QStringLiteral("Please stop playing first."));
         return;
     }
@@ -113,7 +113,7 @@ void JoinEngine::joinFiles() {
         return;
     // The dialog's own loop let other commands run: a playback or recording
     // started meanwhile keeps its components.
-    if (state_.PlaybackActive) {
+    if (phases_.playbackRuns()) {
         ShowInfoBox(boxParent_, QStringLiteral("Please stop playing first."));
         return;
     }

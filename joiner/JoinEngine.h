@@ -1,5 +1,6 @@
 #pragma once
 
+#include "audio/EnginePhases.h"
 #include "joiner/JoinSourceReader.h"
 
 #include <QElapsedTimer>
@@ -15,7 +16,6 @@ class QWidget;
 
 namespace varnelo {
 
-struct EngineState;
 class IAudioReader;
 class IAudioWriter;
 class IJoinList;
@@ -59,7 +59,7 @@ public:
     // nothing when the user cancels.
     using OutputChooser = std::function<std::optional<QString>(const QString& initialDir)>;
 
-    JoinEngine(EngineState& state, SettingsFile& settings, IAudioWriter& fileWriter,
+    JoinEngine(const IEnginePhases& phases, SettingsFile& settings, IAudioWriter& fileWriter,
                IAudioReader& fileReader, IJoinList& list, ReaderFactory makeReader,
                SampleConverterFactory makeConverter, OutputChooser chooseOutput, QWidget* boxParent,
                QObject* parent = nullptr);
@@ -135,7 +135,7 @@ private:
     // Another turn of pump() after the GUI's events.
     void continueLater();
 
-    EngineState& state_;
+    const IEnginePhases& phases_;
     SettingsFile& settings_;
     IAudioWriter& writer_;
     IAudioReader& reader_;

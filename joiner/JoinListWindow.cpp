@@ -1,6 +1,5 @@
 #include "joiner/JoinListWindow.h"
 
-#include "audio/EngineState.h"
 #include "joiner/DurationText.h"
 #include "platform/audio/api/IAudioReader.h"
 #include "platform/audio/api/IAudioWriter.h"
@@ -56,11 +55,10 @@ void SetupListView(JoinListView* fileList, JoinListModel* model) {
 
 } // namespace
 
-JoinListWindow::JoinListWindow(EngineState& state, IAudioReader& reader,
-                               FileMeasurer::ReaderFactory makeListReader, Skin& skin,
-                               QWidget* mainWindow, QWidget* parent)
-    : QWidget(parent, Qt::Window), state_(state), reader_(reader),
-      makeListReader_(std::move(makeListReader)), skin_(skin), mainWindow_(mainWindow) {
+JoinListWindow::JoinListWindow(IAudioReader& reader, FileMeasurer::ReaderFactory makeListReader,
+                               Skin& skin, QWidget* mainWindow, QWidget* parent)
+    : QWidget(parent, Qt::Window), reader_(reader), makeListReader_(std::move(makeListReader)),
+      skin_(skin), mainWindow_(mainWindow) {
     setObjectName(QStringLiteral("listWindow"));
     setWindowTitle(QStringLiteral("List"));
     resize(580, 246);
@@ -215,7 +213,7 @@ bool JoinListWindow::joinRuns() const {
 bool JoinListWindow::CanAddFiles() const {
     // Refused as the open dialog always was; adding waits until a join is
     // over (it joins the files listed when it began).
-    return !state_.RecordingActive && !state_.PlaybackActive && !joinRuns();
+    return !phases_->takeRuns() && !phases_->playbackRuns() && !joinRuns();
 }
 
 void JoinListWindow::AddPaths(const QStringList& paths) {
@@ -317,7 +315,7 @@ void JoinListWindow::StopAdding() {
 
 void JoinListWindow::RemoveSelected() {
     // A running join reads the items by index; removing one would shift them.
-    if (state_.RecordingActive || state_.PlaybackActive || joinRuns())
+    if (phases_->takeRuns() || phases_->playbackRuns() || joinRuns())
         return;
     QList<int> rows;
     for (const QModelIndex& selected : fileList->selectionModel()->selectedIndexes())
@@ -350,11 +348,12 @@ void JoinListWindow::MoveSelected(int step) {
     fileList->setFocus();
 }
 
-void JoinListWindow::SetJoinParts(SettingsFile& settings, IAudioWriter& writer,
-                                  SampleConverterFactory makeConverter,
+void JoinListWindow::SetJoinParts(const IEnginePhases& phases, SettingsFile& settings,
+                                  IAudioWriter& writer, SampleConverterFactory makeConverter,
                                   JoinEngine::ReaderFactory makeReader) {
+    phases_ = &phases;
     join_ = std::make_unique<JoinEngine>(
-        state_, settings, writer, reader_, *model_, std::move(makeReader), std::move(makeConverter),
+        phases, settings, writer, reader_, *model_, std::move(makeReader), std::move(makeConverter),
         [this](const QString& initialDir) { return RunSaveDialog(initialDir); }, this);
 }
 
@@ -388,7 +387,7 @@ void JoinListWindow::StopJoin() {
 }
 
 void JoinListWindow::ListClicked() {
-    if (Count() == 0 || state_.PlaybackActive)
+    if (Count() == 0 || phases_->playbackRuns())
         return;
     const int selected = FirstSelectedIndex();
     if (selected >= 0) {

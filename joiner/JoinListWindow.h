@@ -21,7 +21,6 @@ class QTimer;
 
 namespace varnelo {
 
-struct EngineState;
 class IAudioReader;
 class IAudioWriter;
 class SettingsFile;
@@ -55,9 +54,8 @@ public:
     // `reader`: the main window's reading component, which measures the
     // finished recording; `makeListReader` makes those of the workers that
     // measure added files.
-    JoinListWindow(EngineState& state, IAudioReader& reader,
-                   FileMeasurer::ReaderFactory makeListReader, Skin& skin, QWidget* mainWindow,
-                   QWidget* parent = nullptr);
+    JoinListWindow(IAudioReader& reader, FileMeasurer::ReaderFactory makeListReader, Skin& skin,
+                   QWidget* mainWindow, QWidget* parent = nullptr);
     ~JoinListWindow() override;
 
     // Operations of the skin commands.
@@ -88,10 +86,12 @@ public:
 
     void StopJoin();
 
-    // Wires the join engine: the settings, the writing component that the
-    // recording shares, and makers of the converters and the reading
-    // components for the join's decoding thread.
-    void SetJoinParts(SettingsFile& settings, IAudioWriter& writer,
+    // Wires the list to the program's engine, whose phases refuse what a
+    // take or a playback forbids (until then none runs), and makes the join
+    // engine: the settings, the writing component that the recording
+    // shares, and makers of the converters and the reading components for
+    // the join's decoding thread.
+    void SetJoinParts(const IEnginePhases& phases, SettingsFile& settings, IAudioWriter& writer,
                       SampleConverterFactory makeConverter, JoinEngine::ReaderFactory makeReader);
     // The join engine once SetJoinParts has wired it, else null.
     JoinEngine* joinEngine() const { return join_.get(); }
@@ -161,7 +161,8 @@ private:
     std::optional<QStringList> RunOpenDialog();
     std::optional<QString> RunSaveDialog(const QString& initialDir);
 
-    EngineState& state_;
+    NoEnginePhases noEngine_;
+    const IEnginePhases* phases_ = &noEngine_;
     IAudioReader& reader_;
     FileMeasurer::ReaderFactory makeListReader_;
     Skin& skin_;

@@ -6,6 +6,7 @@
 #include "schedule/ScheduleDecision.h"
 #include "schedule/ScheduleHost.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 namespace varnelo {
@@ -28,11 +29,25 @@ ScheduleTrigger::ScheduleTrigger(Schedule& schedule, IScheduleHost& host,
     });
 }
 
+ScheduleTrigger::~ScheduleTrigger() {
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->removeEventFilter(this);
+}
+
 void ScheduleTrigger::start() {
     started_ = true;
+    // Every event of the application passes the trigger, besides the
+    // heartbeat that keeps a quiet second from being skipped.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        app->installEventFilter(this);
     lastEvaluated_ = clock_() / 1000 - 1;
     armHeartbeat();
     check();
+}
+
+bool ScheduleTrigger::eventFilter(QObject* watched, QEvent* event) {
+    catchErrors([this] { check(); });
+    return QObject::eventFilter(watched, event);
 }
 
 void ScheduleTrigger::armHeartbeat() {

@@ -32,6 +32,7 @@ public:
 
     ScheduleTrigger(Schedule& schedule, IScheduleHost& host, ComputerShutdown& shutdown,
                     QObject* parent = nullptr);
+    ~ScheduleTrigger() override;
 
     // Tests drive the trigger on a clock of their own.
     void setClock(Clock clock) { clock_ = std::move(clock); }
@@ -44,6 +45,10 @@ public:
     // check and propagates: the rest of its second is dropped, the seconds
     // after it are left to the next check.
     void check();
+
+protected:
+    // Runs check() for every event the application handles once started.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void act(const ScheduleAction& action);

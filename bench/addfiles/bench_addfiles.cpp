@@ -23,7 +23,6 @@
 // Needs ffmpeg (and ffprobe for --ffprobe) on PATH.
 
 #include "../support/BenchTools.h"
-#include "audio/EngineState.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/audio/file/AudioReader.h"
 #include "platform/audio/file/AudioWriter.h"
@@ -213,14 +212,13 @@ int main(int argc, char** argv) {
                 count, totalSeconds, many, makeTimer.elapsed() / 1000.0);
 
     // --- the join list, shown ---
-    EngineState state;
     AudioReader reader;
     Skin skin;
     skin.LoadSkin(QDir(QCoreApplication::applicationDirPath()).filePath("du3vor.dll"));
     QWidget main;
     main.setGeometry(100, 80, 383, 207);
     JoinListWindow list(
-        state, reader, [] { return std::make_unique<AudioReader>(); }, skin, &main);
+        reader, [] { return std::make_unique<AudioReader>(); }, skin, &main);
     main.show();
     list.show();
     int errors = 0;

@@ -7,8 +7,10 @@
 // to tag it: copied whole beside itself and renamed over itself.
 //   bench_record_stop [hours]     (default 10)
 #include "MessageBoxCapture.h"
+#include "app/CommandRouter.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
+#include "audio/AudioEngine.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/audio/sim/SimulatedLineMixer.h"
@@ -16,6 +18,9 @@
 #include "platform/audio/sim/SimulatedRecorder.h"
 #include "platform/audio/sim/SimulatedSoundServer.h"
 #include "platform/audio/tags/AudioInfo.h"
+#include "platform/core/ErrorReport.h"
+#include "schedule/ScheduleDialog.h"
+#include "schedule/ScheduleTrigger.h"
 #include "settings/SettingsFile.h"
 
 #include <QApplication>
@@ -124,12 +129,12 @@ int main(int argc, char** argv) {
         shown.exec();
     }
 
-    main.StartRecording();
-    if (!main.State().RecordingActive) {
+    program.commands->StartRecording();
+    if (!program.engine->takeRuns()) {
         out << "the recording did not start: " << boxes.texts.join(u'\n') << "\n";
         return 1;
     }
-    const QString path = main.State().CurrentFileName;
+    const QString path = program.engine->takeFileName();
     const int64_t step = 100000; // µs
     const auto total = int64_t(hours * 3600 * 1e6);
     QElapsedTimer recording;
@@ -150,12 +155,12 @@ int main(int argc, char** argv) {
     PeakDiskUse stopDisk(outDir);
     QElapsedTimer stopping;
     stopping.start();
-    main.StopRecording();
+    program.commands->StopRecording();
     const double stopMs = double(stopping.nsecsElapsed()) / 1e6;
     const int64_t stopPeak = stopDisk.Stop();
     const int64_t finished = FileBytes(path);
     const bool listed = program.listWindow->Count() == 1 &&
-                        program.listWindow->ItemPath(0) == path && !main.State().RecordingActive;
+                        program.listWindow->ItemPath(0) == path && !program.engine->takeRuns();
     AudioInfo check;
     check.ReadFromFile(path);
     const bool tagged = check.infoTitle() == QStringLiteral("The night's broadcast");

@@ -15,6 +15,7 @@
 
 #include "app/MainWindow.h"
 #include "app/Program.h"
+#include "audio/AudioEngine.h"
 #include "platform/audio/api/IRecorder.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/PowerOff.h"
@@ -115,8 +116,8 @@ void Report(Condition c, std::vector<Sample> samples, int expected, int started)
 
 std::vector<Sample> MeasureBegins(Program& program, Condition condition, int begins, int& started) {
     MainWindow& main = *program.mainWindow;
-    ScheduleDialog& sche = main.scheduleDialog();
-    const IEnginePhases& phases = main.Phases();
+    ScheduleDialog& sche = *program.scheduleDialog;
+    const IEnginePhases& phases = *program.engine;
     const auto recording = [&phases] { return phases.takePhase() != TakePhase::Idle; };
     std::vector<Sample> samples;
     qint64 beginMs = 0;
@@ -136,7 +137,7 @@ std::vector<Sample> MeasureBegins(Program& program, Condition condition, int beg
     } watch(recording, startedMs);
     qApp->installEventFilter(&watch);
     QMetaObject::Connection blockArrived =
-        QObject::connect(main.recorder.get(), &IRecorder::OnEndArrayRecord, [&] {
+        QObject::connect(program.components.recorder.get(), &IRecorder::OnEndArrayRecord, [&] {
             if (arrivedMs < 0 && recording())
                 arrivedMs = QDateTime::currentMSecsSinceEpoch();
         });

@@ -122,8 +122,18 @@ struct RefusalCase {
 
 class DropRefused : public DesktopWindows, public ::testing::WithParamInterface<RefusalCase> {
 public:
-    void MarkRecording() { State().RecordingActive = true; }
-    void MarkPlaying() { State().PlaybackActive = true; }
+    // A real take and a real playback: the refusal reads the engine's phases.
+    void StartTake() {
+        Click("vavudizu");
+        ASSERT_TRUE(Prog().engine->takeRuns()) << boxes_.join('\n').toStdString();
+    }
+    void StartLongPlayback() {
+        const QString source = dir_.filePath("ten-minutes-to-play.wav");
+        testing::MakeWav(source, 8000, 1, int64_t(8000) * 600);
+        testing::AddAndWait(List(), {source});
+        Click("play");
+        ASSERT_TRUE(Prog().engine->playbackRuns()) << boxes_.join('\n').toStdString();
+    }
     // A join of a source long enough to run all through the test; it is
     // ended when the test ends.
     void StartLongJoin() {
@@ -165,9 +175,9 @@ TEST_P(DropRefused, WhileAddingIsForbiddenNothingIsReadAndTheUserIsTold) {
 
 INSTANTIATE_TEST_SUITE_P(
     Busy, DropRefused,
-    ::testing::Values(RefusalCase{"Recording", [](DropRefused& test) { test.MarkRecording(); },
+    ::testing::Values(RefusalCase{"Recording", [](DropRefused& test) { test.StartTake(); },
                                   "Please stop recording first."},
-                      RefusalCase{"Playing", [](DropRefused& test) { test.MarkPlaying(); },
+                      RefusalCase{"Playing", [](DropRefused& test) { test.StartLongPlayback(); },
                                   "Please stop playing first."},
                       RefusalCase{"Joining", [](DropRefused& test) { test.StartLongJoin(); },
                                   "Please wait until the join has finished."}),
@@ -286,26 +296,26 @@ TEST_F(DesktopWindows, TabOnTheListWindowReachesItsButtonsAndTheList) {
 TEST_F(DesktopWindows, ShortcutsRecordPauseStopAndPlayFromEitherWindow) {
     Activate(List());
     QTest::keyClick(&List(), Qt::Key_R, Qt::ControlModifier);
-    ASSERT_TRUE(State().RecordingActive) << boxes_.join('\n').toStdString();
+    ASSERT_TRUE(Prog().engine->takeRuns()) << boxes_.join('\n').toStdString();
     QTest::keyClick(&List(), Qt::Key_P, Qt::ControlModifier);
-    EXPECT_FALSE(State().RecordingNotPaused);
+    EXPECT_FALSE((Prog().engine->takePhase() != TakePhase::Paused));
     Activate(Main());
     QTest::keyClick(&Main(), Qt::Key_P, Qt::ControlModifier);
-    EXPECT_TRUE(State().RecordingNotPaused);
+    EXPECT_TRUE((Prog().engine->takePhase() != TakePhase::Paused));
     QTest::keyClick(&Main(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(State().RecordingActive);
+    EXPECT_FALSE(Prog().engine->takeRuns());
     ASSERT_EQ(List().Count(), 1); // the finished recording
     QTest::keyClick(&Main(), Qt::Key_L, Qt::ControlModifier);
-    EXPECT_TRUE(State().PlaybackActive) << boxes_.join('\n').toStdString();
+    EXPECT_TRUE(Prog().engine->playbackRuns()) << boxes_.join('\n').toStdString();
     QTest::keyClick(&Main(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(State().PlaybackActive);
+    EXPECT_FALSE(Prog().engine->playbackRuns());
 }
 
 TEST_F(DesktopWindows, ThePlayBarTakesArrowKeysWhilePlaying) {
     testing::AddAndWait(List(), {Wav("long.wav", 60)});
     Activate(Main());
     QTest::keyClick(&Main(), Qt::Key_L, Qt::ControlModifier);
-    ASSERT_TRUE(State().PlaybackActive) << boxes_.join('\n').toStdString();
+    ASSERT_TRUE(Prog().engine->playbackRuns()) << boxes_.join('\n').toStdString();
     SkinSurface* surface = SurfaceOf(Main());
     SkinItem* bar = surface->form()->find("play_bar");
     ASSERT_TRUE(bar->enabled());
@@ -317,12 +327,12 @@ TEST_F(DesktopWindows, ThePlayBarTakesArrowKeysWhilePlaying) {
     ASSERT_EQ(surface->focusItem(), bar);
     QTest::keyClick(surface, Qt::Key_Home);
     EXPECT_EQ(bar->GetPosition(), 0);
-    EXPECT_TRUE(Main().Engine().playBarFollows()); // the seek let go of the bar
+    EXPECT_TRUE(Prog().engine->playBarFollows()); // the seek let go of the bar
     QTest::keyClick(surface, Qt::Key_Right);
     EXPECT_EQ(bar->GetPosition(), 980 / 50);
     // The end of the bar ends the playback, as a release there does.
     QTest::keyClick(surface, Qt::Key_End);
-    EXPECT_FALSE(State().PlaybackActive);
+    EXPECT_FALSE(Prog().engine->playbackRuns());
 }
 
 TEST_F(DesktopWindows, TooltipsNameTheShortcuts) {
@@ -371,7 +381,7 @@ TEST_F(DesktopWindows, ScreenReadersPressTheRecordButtonAndReadTheTime) {
     ASSERT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
 
     action->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_VERIFY_WITH_TIMEOUT(State().RecordingActive, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Prog().engine->takeRuns(), 5000);
     auto startsWithTime = [](const QString& text) { return text.startsWith("Time: "); };
     QAccessibleInterface* time = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -391,7 +401,7 @@ TEST_F(DesktopWindows, ScreenReadersPressTheRecordButtonAndReadTheTime) {
     QAccessibleInterface* stop = FindAccessible(window, QAccessible::PushButton, named("Stop"));
     ASSERT_NE(stop, nullptr);
     stop->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_VERIFY_WITH_TIMEOUT(!State().RecordingActive, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!Prog().engine->takeRuns(), 5000);
     // The display is cleared at the end of a recording.
     EXPECT_EQ(FindAccessible(window, QAccessible::StaticText, startsWithTime), nullptr);
 }

@@ -119,14 +119,14 @@ TEST_F(WaylandWindows, RecordsPlaysAndJoins) {
     for (int i = 0; i < 2; ++i) {
         RecordBlocks(4);
         Click("stop");
-        ASSERT_FALSE(State().RecordingActive);
+        ASSERT_FALSE(Prog().engine->takeRuns());
         ASSERT_EQ(List().Count(), i + 1) << boxes_.join('\n').toStdString();
     }
     // The selected recording plays to its end.
     List().SelectItem(0);
     Click("play");
-    ASSERT_TRUE(State().PlaybackActive) << boxes_.join('\n').toStdString();
-    QTRY_VERIFY_WITH_TIMEOUT(!State().PlaybackActive, 20000);
+    ASSERT_TRUE(Prog().engine->playbackRuns()) << boxes_.join('\n').toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(!Prog().engine->playbackRuns(), 20000);
 
     // The join, its save dialog answered as a user would.
     const QString output = dir_.filePath("out/joined.ogg");

@@ -197,7 +197,7 @@ TEST_F(JoinRig, ReadsBlocksOfChannelsTimesRateTimesFourAndCutsTheLastToWhatIsLef
 
 struct RefusalCase {
     const char* label;
-    std::function<void(JoinRig&, EngineState&, StandInList&)> arrange;
+    std::function<void(JoinRig&, StandInPhases&, StandInList&)> arrange;
     const char* box; // "" for none
     int dialogs;     // save dialogs shown
 };
@@ -212,31 +212,31 @@ public:
 };
 
 const RefusalCase kRefusals[] = {
-    {"an empty list", [](JoinRig&, EngineState&, StandInList& l) { l.items.clear(); },
+    {"an empty list", [](JoinRig&, StandInPhases&, StandInList& l) { l.items.clear(); },
      "Please add file!", 0},
-    {"a playback", [](JoinRig&, EngineState& s, StandInList&) { s.PlaybackActive = true; },
+    {"a playback",
+     [](JoinRig&, StandInPhases& s, StandInList&) { s.playback = PlaybackPhase::Playing; },
      "Please stop playing first.", 0},
-    {"a recording", [](JoinRig&, EngineState& s, StandInList&) { s.RecordingActive = true; },
+    {"a recording", [](JoinRig&, StandInPhases& s, StandInList&) { s.take = TakePhase::Recording; },
      "Please stop recording first.", 0},
     {"a paused recording",
-     [](JoinRig&, EngineState& s, StandInList&) {
-         s.RecordingActive = true;
-         s.RecordingNotPaused = false;
-     },
+     [](JoinRig&, StandInPhases& s, StandInList&) { s.take = TakePhase::Paused; },
      "Please stop recording first.", 0},
     {"the save dialog cancelled",
-     [](JoinRig& rig, EngineState&, StandInList&) {
+     [](JoinRig& rig, StandInPhases&, StandInList&) {
          static_cast<JoinRefusals&>(rig).Answer() = std::nullopt;
      },
      "", 1},
     {"a playback started while the save dialog was open",
-     [](JoinRig& rig, EngineState& s, StandInList&) {
-         static_cast<JoinRefusals&>(rig).DuringDialog() = [&s] { s.PlaybackActive = true; };
+     [](JoinRig& rig, StandInPhases& s, StandInList&) {
+         static_cast<JoinRefusals&>(rig).DuringDialog() = [&s] {
+             s.playback = PlaybackPhase::Playing;
+         };
      },
      "Please stop playing first.", 1},
     {"a recording started while the save dialog was open",
-     [](JoinRig& rig, EngineState& s, StandInList&) {
-         static_cast<JoinRefusals&>(rig).DuringDialog() = [&s] { s.RecordingActive = true; };
+     [](JoinRig& rig, StandInPhases& s, StandInList&) {
+         static_cast<JoinRefusals&>(rig).DuringDialog() = [&s] { s.take = TakePhase::Recording; };
      },
      "Please stop recording first.", 1},
 };
@@ -244,7 +244,7 @@ const RefusalCase kRefusals[] = {
 TEST_P(JoinRefusals, ShowTheirTextAndWriteNothing) {
     const RefusalCase& c = GetParam();
     list.Add(Source(kWav16));
-    c.arrange(*this, state, list);
+    c.arrange(*this, phases, list);
     QSignalSpy started(&engine, &JoinEngine::joinStarted);
     Join();
     EXPECT_TRUE(errors.isEmpty());

@@ -7,7 +7,7 @@
 #include "JoinFixtures.h"
 #include "MessageBoxCapture.h"
 #include "QStringPrinting.h"
-#include "audio/EngineState.h"
+#include "StandInPhases.h"
 #include "joiner/JoinEngine.h"
 #include "joiner/JoinList.h"
 #include "platform/audio/file/AudioReader.h"
@@ -145,7 +145,7 @@ protected:
 
     QTemporaryDir dir;
     SettingsFile settings{dir.filePath("Varn.ini")};
-    EngineState state;
+    StandInPhases phases;
     AudioWriter writer;
     AudioReader reader;
     StandInList list;
@@ -161,7 +161,7 @@ protected:
     std::function<std::unique_ptr<IAudioReader>()> makeReader = [] {
         return std::make_unique<AudioReader>();
     };
-    JoinEngine engine{state,
+    JoinEngine engine{phases,
                       settings,
                       writer,
                       reader,

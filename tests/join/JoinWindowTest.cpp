@@ -7,13 +7,17 @@
 #include "ListFilling.h"
 #include "MessageBoxCapture.h"
 #include "SaveDialogAnswer.h"
+#include "app/CommandRouter.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
-#include "audio/EngineState.h"
+#include "audio/AudioEngine.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/core/AppError.h"
+#include "platform/core/ErrorReport.h"
 #include "platform/shell/DesktopShell.h"
+#include "schedule/ScheduleDialog.h"
+#include "schedule/ScheduleTrigger.h"
 #include "settings/SettingsFile.h"
 
 #include <QFile>
@@ -67,8 +71,9 @@ protected:
     }
 
     MainWindow& Main() { return *program->mainWindow; }
+
+    Program& Prog() { return *program; }
     JoinListWindow& List() { return *program->listWindow; }
-    EngineState& State() { return Main().State(); }
     bool JoinRuns() { return List().joinEngine()->joinRuns(); }
     QString Header() {
         return List().model().headerData(JoinListModel::TimeColumn, Qt::Horizontal).toString();
@@ -206,7 +211,7 @@ TEST_F(JoinWindow, APowerOffDuringAJoinAsksOnlyOnceTheFileIsFinished) {
     Join(Output(), [&] {
         if (Status(1) != "Converting")
             return false;
-        Main().finishForPowerOff([&] {
+        Prog().commands->finishForPowerOff([&] {
             asked = true;
             ProbedFile joined;
             finishedBeforeAsking = !JoinRuns() && Header() == "Time" && Probe(Output(), joined) &&
@@ -282,18 +287,18 @@ TEST_F(JoinWindow, AnErrorWhileAJoinRunsEndsItBeforeTheMessage) {
 }
 
 TEST_F(JoinWindow, IsRefusedWhileARecordingOrAPlaybackRuns) {
-    QSignalSpy blocks(Main().recorder.get(), &IRecorder::OnEndArrayRecord);
-    Main().StartRecording();
-    ASSERT_TRUE(State().RecordingActive) << boxes.join('\n').toStdString();
+    QSignalSpy blocks(Prog().components.recorder.get(), &IRecorder::OnEndArrayRecord);
+    Prog().commands->StartRecording();
+    ASSERT_TRUE(Prog().engine->takeRuns()) << boxes.join('\n').toStdString();
     ASSERT_TRUE(blocks.wait(5000));
-    const QString recording = State().CurrentFileName;
+    const QString recording = Prog().engine->takeFileName();
     List().JoinFiles();
     EXPECT_EQ(boxes, QStringList{"Please stop recording first."});
     EXPECT_FALSE(List().SaveDialog()->isVisible());
     // The recording goes on into its own file, untouched by the join.
-    EXPECT_TRUE(State().RecordingActive);
+    EXPECT_TRUE(Prog().engine->takeRuns());
     ASSERT_TRUE(blocks.wait(5000));
-    Main().StopRecording();
+    Prog().commands->StopRecording();
     ProbedFile recorded;
     ASSERT_TRUE(Probe(recording, recorded));
     EXPECT_GT(recorded.seconds, 0.3);
@@ -301,12 +306,12 @@ TEST_F(JoinWindow, IsRefusedWhileARecordingOrAPlaybackRuns) {
     boxes.clear();
     List().fileList->clearSelection();
     List().SelectItem(0);
-    Main().StartPlayback();
-    ASSERT_TRUE(State().PlaybackActive);
+    Prog().commands->StartPlayback();
+    ASSERT_TRUE(Prog().engine->playbackRuns());
     List().JoinFiles();
     EXPECT_EQ(boxes, QStringList{"Please stop playing first."});
     EXPECT_FALSE(JoinRuns());
-    Main().StopPlayback();
+    Prog().commands->StopPlayback();
     EXPECT_FALSE(QFile::exists(Output()));
 }
 

@@ -4,7 +4,6 @@
 #include "ListWindowRig.h"
 #include "SaveDialogAnswer.h"
 #include "TestAudioFiles.h"
-#include "audio/EngineState.h"
 #include "platform/audio/file/AudioReader.h"
 #include "platform/audio/file/AudioWriter.h"
 #include "platform/shell/DesktopShell.h"
@@ -133,7 +132,7 @@ protected:
     // showing "Converting"), then waits for the join's end.
     void DuringAJoin(const std::function<void()>& action) {
         joinSettings.WriteString("output", "dir", dir.path());
-        list->SetJoinParts(joinSettings, joinWriter, {},
+        list->SetJoinParts(phases, joinSettings, joinWriter, {},
                            [] { return std::make_unique<AudioReader>(); });
         const DesktopOpener previousOpener = SetDesktopOpener([](const QUrl&) {});
         const auto restoreOpener = qScopeGuard([&] { SetDesktopOpener(previousOpener); });
@@ -322,7 +321,7 @@ TEST_F(JoinListTest, FilesMeasuredOutOfOrderAreListedAndRefusedInTheOrderGiven) 
                      int64_t{1000} * (3 + i % 3));
     Gate gate(paths[0], int(paths.size()) - 1);
     list = std::make_unique<JoinListWindow>(
-        state, reader, [&gate] { return std::make_unique<GatedReader>(gate); }, skin, &main);
+        reader, [&gate] { return std::make_unique<GatedReader>(gate); }, skin, &main);
     list->SetFileChooser([&] { return std::optional<QStringList>(paths); });
     QStringList listedAtEachMessage;
     SetInfoBoxHandler([&](QWidget*, const QString& text) {
@@ -385,7 +384,7 @@ TEST_P(DuringAddTest, TheListFillsAndTheWindowIsLive) {
         }
     };
     list = std::make_unique<JoinListWindow>(
-        state, reader,
+        reader,
         [&] {
             auto held = std::make_unique<HeldReader>();
             held->opening = [&](const QString& path) {
@@ -399,7 +398,8 @@ TEST_P(DuringAddTest, TheListFillsAndTheWindowIsLive) {
     list->SetFileChooser([&] { return std::optional<QStringList>(first); });
     SettingsFile settings(dir.filePath("Varn.ini"));
     AudioWriter writer;
-    list->SetJoinParts(settings, writer, {}, [] { return std::make_unique<AudioReader>(); });
+    list->SetJoinParts(phases, settings, writer, {},
+                       [] { return std::make_unique<AudioReader>(); });
     ShowList();
 
     int listedMeanwhile = -1;
@@ -450,7 +450,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(JoinListTest, FinishedRecordingIsAddedSelectedWithoutFocusWhileHidden) {
     Add({Wav("a.wav", 1000), Wav("b.wav", 2000)});
     Select({0});
-    state.RecordingActive = true; // the recording flags do not refuse its own addition
+    phases.take = TakePhase::Recording; // a running take does not refuse its own addition
     list->addRecording(Wav("c.wav", 3000));
     EXPECT_EQ(dialogRuns, 1); // no dialog for a recording
     EXPECT_EQ(Names(), QStringLiteral("abc"));
@@ -498,8 +498,8 @@ TEST_P(RefusedAddTest, DialogIsNotShown) {
     const bool joining = GetParam().joining;
     if (joining)
         AddFour(); // what the join joins
-    state.RecordingActive = GetParam().recording;
-    state.PlaybackActive = GetParam().playing;
+    phases.take = GetParam().recording ? TakePhase::Recording : TakePhase::Idle;
+    phases.playback = GetParam().playing ? PlaybackPhase::Playing : PlaybackPhase::Idle;
     Act(joining, [&] {
         chosen = QStringList{Wav("e.wav", 1000)};
         list->AddFiles();
@@ -574,8 +574,8 @@ class RemoveTest : public JoinListTest, public ::testing::WithParamInterface<Rem
 TEST_P(RemoveTest, DeletesEverySelectedItem) {
     AddFour();
     Select(GetParam().selected);
-    state.RecordingActive = GetParam().recording;
-    state.PlaybackActive = GetParam().playing;
+    phases.take = GetParam().recording ? TakePhase::Recording : TakePhase::Idle;
+    phases.playback = GetParam().playing ? PlaybackPhase::Playing : PlaybackPhase::Idle;
     Act(GetParam().joining, [&] { list->RemoveSelected(); });
     EXPECT_EQ(Names(), QString::fromLatin1(GetParam().remaining));
     ExpectItemsConsistent();
@@ -633,7 +633,7 @@ TEST_P(ClickTest, SelectsAndRemembers) {
         Select(c.selectedBefore);
     if (c.lastIndexBefore >= 0)
         list->ListLastIndex = c.lastIndexBefore;
-    state.PlaybackActive = c.playing;
+    phases.playback = c.playing ? PlaybackPhase::Playing : PlaybackPhase::Idle;
     if (c.clickEmptySpace)
         QTest::mouseClick(fileList->viewport(), Qt::LeftButton, {}, EmptySpace());
     EXPECT_EQ(Selected(), c.selected);

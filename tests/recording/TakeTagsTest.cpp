@@ -246,10 +246,10 @@ TEST_F(TakeTagsInProgram, TheStopNeitherCopiesNorRewrites) {
     settings_->WriteString("info", "arist", "Radio Varnelo");
     settings_->WriteString("info", "year", "2025");
     RecordBlocks(5);
-    const QString path = State().CurrentFileName;
+    const QString path = Prog().engine->takeFileName();
     StopWatch watch(dir_.filePath("out"), path);
     Click("stop");
-    ASSERT_FALSE(State().RecordingActive);
+    ASSERT_FALSE(Prog().engine->takeRuns());
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
     EXPECT_TRUE(watch.SameFile());
     EXPECT_TRUE(watch.HeadUnchanged());

@@ -99,7 +99,7 @@ protected:
                 break;
             }
         } catch (const std::exception& error) {
-            Main().HandleError(QString::fromStdString(error.what()));
+            Prog().commands->handleError(QString::fromStdString(error.what()));
         }
     }
     void SelectOnly(const QString& path) {
@@ -126,7 +126,7 @@ protected:
         QStringList items;
         for (int i = 0; i < List().Count(); ++i)
             items << List().ItemPath(i) + u' ' + List().model().itemStatus(i);
-        return {boxes_, items, State().PlaybackActive, JoinRuns(), Editor().isVisible()};
+        return {boxes_, items, Prog().engine->playbackRuns(), JoinRuns(), Editor().isVisible()};
     }
 
     std::unique_ptr<HungFileSystem> fs_;
@@ -170,7 +170,7 @@ TEST_P(HungFile, GivesUpWithAMessageWhileTheProgramGoesOn) {
                                  : QStringLiteral("Cannot read %1: %2").arg(hung, reason);
     EXPECT_EQ(boxes_.join('|').toStdString(), expected.toStdString());
     EXPECT_EQ(List().Count(), listed);
-    EXPECT_FALSE(State().PlaybackActive);
+    EXPECT_FALSE(Prog().engine->playbackRuns());
     EXPECT_FALSE(JoinRuns());
 
     // The program works on a good file while the hung one still hangs.
@@ -187,8 +187,8 @@ TEST_P(HungFile, GivesUpWithAMessageWhileTheProgramGoesOn) {
     case Operation::AddToList:
         break;
     case Operation::Play:
-        EXPECT_TRUE(State().PlaybackActive);
-        Main().StopPlayback();
+        EXPECT_TRUE(Prog().engine->playbackRuns());
+        Prog().commands->StopPlayback();
         break;
     case Operation::TagEditor:
         EXPECT_TRUE(Editor().isVisible());

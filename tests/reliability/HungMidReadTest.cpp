@@ -87,7 +87,7 @@ protected:
         try {
             List().JoinFiles();
         } catch (const std::exception& error) {
-            Main().HandleError(QString::fromStdString(error.what()));
+            Prog().commands->handleError(QString::fromStdString(error.what()));
         }
     }
 
@@ -115,7 +115,7 @@ TEST_P(HungMidReadOperation, WindowsStayLiveAndTheOperationEnds) {
     QElapsedTimer ending; // from the stop or close to the operation's end
     bool closed = false;
     const auto running = [&] {
-        return c.operation == Operation::Play ? State().PlaybackActive : JoinRuns();
+        return c.operation == Operation::Play ? Prog().engine->playbackRuns() : JoinRuns();
     };
     // The join says so while it waits for the file.
     bool waitingSeen = false;
@@ -145,7 +145,7 @@ TEST_P(HungMidReadOperation, WindowsStayLiveAndTheOperationEnds) {
     started.start();
     if (c.operation == Operation::Play) {
         Click("play");
-        EXPECT_TRUE(State().PlaybackActive) << boxes_.join('\n').toStdString();
+        EXPECT_TRUE(Prog().engine->playbackRuns()) << boxes_.join('\n').toStdString();
     } else {
         Join();
     }

@@ -58,7 +58,7 @@ protected:
         if (HasFatalFailure())
             return;
         EXPECT_EQ(ClickError("stop"), "");
-        EXPECT_FALSE(State().RecordingActive);
+        EXPECT_FALSE(Prog().engine->takeRuns());
         EXPECT_EQ(Listed(), listedBefore + 1);
     }
 
@@ -84,7 +84,7 @@ protected:
 TEST_F(NoSoundServerAtStart, ARefusedStartLeavesNoFileAndListsNothing) {
     for (int click = 0; click < 3; ++click) {
         EXPECT_THAT(ClickError("vavudizu"), ::testing::StartsWith("No sound server is running"));
-        EXPECT_FALSE(State().RecordingActive);
+        EXPECT_FALSE(Prog().engine->takeRuns());
     }
     EXPECT_EQ(OutFiles(), QStringList{});
     EXPECT_EQ(Listed(), 0);
@@ -106,9 +106,9 @@ TEST_F(SoundServerFaults, AServerKilledAndStartedAgainIsConnectedToAtTheNextReco
     RecordAndStop();
     EXPECT_EQ(OutFiles().size(), 2);
     // The player, connected to the first server at the start, finds the new one.
-    QSignalSpy ended(Main().player.get(), &IPlayer::OnEndPlay);
+    QSignalSpy ended(Prog().components.player.get(), &IPlayer::OnEndPlay);
     EXPECT_EQ(ClickError("play"), "");
-    EXPECT_TRUE(State().PlaybackActive);
+    EXPECT_TRUE(Prog().engine->playbackRuns());
     EXPECT_TRUE(ended.wait(10000));
     EXPECT_EQ(SourceWindowLines(),
               (QStringList{"Monitor of Null_Output", "Monitor of Second_Output"}));
@@ -123,13 +123,13 @@ TEST_F(SoundServerFaults, AStoppedServerMakesTheCommandsFailInTimeAndRecordingWo
     const std::string stopError = ClickError("stop");
     EXPECT_LT(clock.elapsed(), kNoHangMs);
     EXPECT_TRUE(stopError.empty() || stopError == "The sound server does not answer.") << stopError;
-    EXPECT_FALSE(State().RecordingActive);
+    EXPECT_FALSE(Prog().engine->takeRuns());
     EXPECT_EQ(Listed(), 1); // what was recorded is kept
 
     clock.restart();
     EXPECT_EQ(ClickError("vavudizu"), "The sound server does not answer.");
     EXPECT_LT(clock.elapsed(), kNoHangMs);
-    EXPECT_FALSE(State().RecordingActive);
+    EXPECT_FALSE(Prog().engine->takeRuns());
     EXPECT_EQ(OutFiles().size(), 1); // a refused start makes no file
 
     server_.Thaw();

@@ -3,9 +3,14 @@
 #include "MessageBoxCapture.h"
 #include "PrivateSystemBus.h"
 #include "TriggerRig.h"
+#include "app/CommandRouter.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
+#include "audio/AudioEngine.h"
 #include "joiner/JoinListWindow.h"
+#include "platform/core/ErrorReport.h"
+#include "schedule/ScheduleDialog.h"
+#include "schedule/ScheduleTrigger.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -127,18 +132,18 @@ TEST_F(PowerOffTest, TheProgramFinishesItsRecordingBeforeAsking) {
         QSignalSpy ended(&main, &MainWindow::ShowSequenceEnded);
         main.show();
         ASSERT_TRUE(ended.wait(10000));
-        main.scheduleTrigger().setClock([&] { return fake; });
-        main.CheckSchedule();
-        main.StartRecording();
-        QSignalSpy blocks(main.recorder.get(), &IRecorder::OnEndArrayRecord);
+        program.trigger->setClock([&] { return fake; });
+        program.trigger->check();
+        program.commands->StartRecording();
+        QSignalSpy blocks(program.components.recorder.get(), &IRecorder::OnEndArrayRecord);
         while (blocks.size() < 3)
             ASSERT_TRUE(blocks.wait(5000));
         for (int step = 0; step < 8; ++step) {
             fake += 250;
-            main.CheckSchedule();
+            program.trigger->check();
         }
         QTRY_COMPARE(Calls(), QStringList{"PowerOff interactive=false"});
-        EXPECT_EQ(main.Phases().takePhase(), TakePhase::Idle);
+        EXPECT_EQ(program.engine->takePhase(), TakePhase::Idle);
         ASSERT_EQ(program.listWindow->Count(), 1);
         const QString path = program.listWindow->ItemPath(0);
         QProcess probe;

@@ -3,10 +3,13 @@
 // schedule acting after a start without the dialog, the real heartbeat with
 // the program idle, and what a power-off finishes first.
 #include "MessageBoxCapture.h"
+#include "app/CommandRouter.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
+#include "audio/AudioEngine.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"
+#include "platform/core/ErrorReport.h"
 #include "platform/skin/SkinItem.h"
 #include "schedule/ScheduleDialog.h"
 #include "schedule/ScheduleTrigger.h"
@@ -54,17 +57,18 @@ protected:
     // From now on the schedule sees `fakeMs` as the time; the message hook runs at once.
     void UseFakeClock(qint64 ms) {
         fakeMs = ms;
-        Main().scheduleTrigger().setClock([this] { return fakeMs; });
-        Main().CheckSchedule();
+        Prog().trigger->setClock([this] { return fakeMs; });
+        catchErrors([this] { Prog().trigger->check(); });
     }
     void MoveClockTo(qint64 ms) {
         fakeMs = ms;
-        Main().CheckSchedule();
+        catchErrors([this] { Prog().trigger->check(); });
     }
     MainWindow& Main() { return *program->mainWindow; }
-    ScheduleDialog& Sche() { return Main().scheduleDialog(); }
-    bool Recording() { return Main().Phases().takePhase() != TakePhase::Idle; }
-    bool Playing() { return Main().Phases().playbackPhase() != PlaybackPhase::Idle; }
+    Program& Prog() { return *program; }
+    ScheduleDialog& Sche() { return *Prog().scheduleDialog; }
+    bool Recording() { return Prog().engine->takePhase() != TakePhase::Idle; }
+    bool Playing() { return Prog().engine->playbackPhase() != PlaybackPhase::Idle; }
     // The schedule dialog, once made, is a top-level window of its own.
     static bool ScheduleDialogMade() {
         for (QWidget* window : QApplication::topLevelWidgets())
@@ -80,7 +84,7 @@ protected:
         return item ? item->text() : QString();
     }
     void WaitForBlocks(int blocks) {
-        QSignalSpy delivered(Main().recorder.get(), &IRecorder::OnEndArrayRecord);
+        QSignalSpy delivered(Prog().components.recorder.get(), &IRecorder::OnEndArrayRecord);
         while (delivered.size() < blocks)
             ASSERT_TRUE(delivered.wait(5000));
     }
@@ -137,12 +141,12 @@ TEST_F(ScheduledRecording, BeginsAndEndsARealRecordingThatIsNeitherListedNorTagg
 TEST_F(ScheduledRecording, ABeginReplacesARecordingStartedByHandAndStopsPlayback) {
     StartProgram();
     UseFakeClock(At(QTime(7, 30, 0)));
-    Main().StartRecording();
+    Prog().commands->StartRecording();
     ASSERT_TRUE(Recording());
     WaitForBlocks(2);
-    Main().StopRecording(); // listed: the one file playback can use
+    Prog().commands->StopRecording(); // listed: the one file playback can use
     ASSERT_EQ(Listed(), 1);
-    Main().StartPlayback();
+    Prog().commands->StartPlayback();
     ASSERT_TRUE(Playing()) << boxes.join('\n').toStdString();
     Sche().everyDayOption->click();
     Sche().WindowBox(1)->setChecked(true);
@@ -173,9 +177,9 @@ TEST_F(ScheduledRecording, StoredScheduleActsAfterAStartWithoutTheDialog) {
     EXPECT_FALSE(ScheduleDialogMade()) << "the dialog is made when first opened";
     // The real clock's seconds around the start: nothing asked a power-off.
     ::testing::internal::CaptureStderr();
-    Main().scheduleTrigger().setClock([] { return QDateTime::currentMSecsSinceEpoch(); });
+    Prog().trigger->setClock([] { return QDateTime::currentMSecsSinceEpoch(); });
     MoveClockTo(now);
-    Main().scheduleTrigger().check();
+    Prog().trigger->check();
     const std::string written = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(written.find("power-off"), std::string::npos) << written;
 }
@@ -197,7 +201,7 @@ TEST_F(ScheduledRecording, TheHeartbeatBeginsAndEndsOnTheWallClockWithTheProgram
         bool begun = false;
     };
     const auto decision = std::make_shared<Decision>();
-    Main().scheduleTrigger().setClock([decision, this] {
+    Prog().trigger->setClock([decision, this] {
         const qint64 ms = QDateTime::currentMSecsSinceEpoch();
         decision->begun = decision->begun || Recording();
         if (!decision->begun)
@@ -214,11 +218,11 @@ TEST_F(ScheduledRecording, TheHeartbeatBeginsAndEndsOnTheWallClockWithTheProgram
 
 TEST_F(ScheduledRecording, PowerOffFinishesTheRecordingFirst) {
     StartProgram();
-    Main().StartRecording();
+    Prog().commands->StartRecording();
     WaitForBlocks(2);
     bool ran = false;
     bool recordingFinished = false;
-    Main().finishForPowerOff([&] {
+    Prog().commands->finishForPowerOff([&] {
         ran = true;
         recordingFinished = !Recording();
     });

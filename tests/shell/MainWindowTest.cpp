@@ -84,7 +84,7 @@ TEST_F(MainWindowTest, IsAFixedSkinnedWindowWithTheDialogsBehindIt) {
     EXPECT_EQ(Main().minimumSize(), Main().maximumSize());
     EXPECT_TRUE(Main().isWindow());
     const std::pair<QWidget*, const char*> windows[] = {
-        {&Main().scheduleDialog(), "Schedule Settings"},
+        {&*Prog().scheduleDialog, "Schedule Settings"},
         {program_->sourceDialog.get(), "Recording Source"},
         {program_->tagEditor.get(), "ID3 info"},
         {program_->settingsDialog.get(), "Settings"},
@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, EveryDialogWearsTheDialogLook) {
     const QString look = program_->settingsDialog->styleSheet();
     ASSERT_FALSE(look.isEmpty());
     const std::pair<QWidget*, const char*> dialogs[] = {
-        {&Main().scheduleDialog(), "scheduleDialog"},
+        {&*Prog().scheduleDialog, "scheduleDialog"},
         {program_->sourceDialog.get(), "sourceDialog"},
         {program_->tagEditor.get(), "tagEditor"},
         {program_->folderDialog.get(), "folderDialog"}};
@@ -150,7 +150,7 @@ class DialogPlacement : public MainWindowTest, public ::testing::WithParamInterf
 
 TEST_P(DialogPlacement, OpensModallyOverTheMainWindow) {
     const DialogCase& c = GetParam();
-    const std::map<std::string, QDialog*> dialogs{{"schedule", &Main().scheduleDialog()},
+    const std::map<std::string, QDialog*> dialogs{{"schedule", &*Prog().scheduleDialog},
                                                   {"scource", program_->sourceDialog.get()},
                                                   {"set", program_->settingsDialog.get()},
                                                   {"tag", program_->tagEditor.get()}};
@@ -301,11 +301,11 @@ TEST_F(MainWindowTest, PressingACommandObjectArmsNoDrag) {
 
 TEST_F(MainWindowTest, ErrorHandlerStopsTheRecordingAndShowsTheMessage) {
     RecordBlocks(2);
-    Main().HandleError("The disk is on fire");
+    Prog().commands->handleError("The disk is on fire");
     ASSERT_FALSE(boxes_.isEmpty());
     EXPECT_EQ(boxes_.first(), "The disk is on fire");
-    EXPECT_FALSE(State().RecordingActive);
-    ExpectReadableRecording(State().CurrentFileName);
+    EXPECT_FALSE(Prog().engine->takeRuns());
+    ExpectReadableRecording(Prog().engine->takeFileName());
 }
 
 // The program's wiring: an error that escapes any event handler passes the
@@ -313,34 +313,34 @@ TEST_F(MainWindowTest, ErrorHandlerStopsTheRecordingAndShowsTheMessage) {
 // recording (its file finished) before the one box shows.
 TEST_F(MainWindowTest, AnErrorEscapingAnEventEndsTheRecordingThenShowsOneBox) {
     RecordBlocks(2);
-    const QString path = State().CurrentFileName;
+    const QString path = Prog().engine->takeFileName();
     bool endedBeforeTheBox = false;
     SetInfoBoxHandler([&](QWidget*, const QString& text) {
-        endedBeforeTheBox = !State().RecordingActive;
+        endedBeforeTheBox = !Prog().engine->takeRuns();
         boxes_ << text;
     });
     varnelo::testing::RunAsEvent([] { throw AppError(QStringLiteral("The disk is on fire")); });
     EXPECT_EQ(boxes_, QStringList{"The disk is on fire"});
     EXPECT_TRUE(endedBeforeTheBox);
-    EXPECT_FALSE(State().RecordingActive);
+    EXPECT_FALSE(Prog().engine->takeRuns());
     ExpectReadableRecording(path);
 }
 
 TEST_F(MainWindowTest, ErrorHandlerWhileIdleOnlyShowsTheMessage) {
-    Main().HandleError("Nothing runs");
+    Prog().commands->handleError("Nothing runs");
     EXPECT_EQ(boxes_, QStringList{"Nothing runs"});
-    EXPECT_FALSE(State().RecordingActive);
-    EXPECT_FALSE(State().PlaybackActive);
-    EXPECT_TRUE(State().CurrentFileName.isEmpty());
+    EXPECT_FALSE(Prog().engine->takeRuns());
+    EXPECT_FALSE(Prog().engine->playbackRuns());
+    EXPECT_TRUE(Prog().engine->takeFileName().isEmpty());
 }
 
 TEST_F(MainWindowTest, ClosingDuringARecordingFinishesTheFile) {
     RecordBlocks(3);
-    const QString path = State().CurrentFileName;
+    const QString path = Prog().engine->takeFileName();
     QSignalSpy closed(&Main(), &MainWindow::Closed);
     EXPECT_TRUE(Main().close());
     EXPECT_EQ(closed.size(), 1);
-    EXPECT_FALSE(State().RecordingActive);
+    EXPECT_FALSE(Prog().engine->takeRuns());
     ExpectReadableRecording(path);
     // The finished recording went into the join list, as a stop does.
     ASSERT_EQ(program_->listWindow->Count(), 1);
@@ -427,9 +427,9 @@ TEST_F(MainWindowTest, SettingsMadeBeforeARestartShapeTheFirstRecordingAfterIt) 
     Start();
     RecordBlocks(3);
     Click("stop");
-    EXPECT_FALSE(State().RecordingActive);
+    EXPECT_FALSE(Prog().engine->takeRuns());
     const QString path = dir_.filePath("mine/Mine.OGG");
-    EXPECT_EQ(State().CurrentFileName, path);
+    EXPECT_EQ(Prog().engine->takeFileName(), path);
     ExpectReadableRecording(path);
     QProcess ogginfo;
     ogginfo.start("ogginfo", {path});

@@ -6,6 +6,7 @@
 
 #include "MessageBoxCapture.h"
 #include "QStringPrinting.h"
+#include "app/CommandRouter.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
 #include "audio/AudioEngine.h"
@@ -13,8 +14,11 @@
 #include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/audio/visual/SpectrumDisplay.h"
+#include "platform/core/ErrorReport.h"
 #include "platform/skin/SkinItem.h"
 #include "platform/skin/SkinSurface.h"
+#include "schedule/ScheduleDialog.h"
+#include "schedule/ScheduleTrigger.h"
 #include "settings/SettingsDialog.h"
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
@@ -120,6 +124,8 @@ protected:
     }
 
     MainWindow& Main() { return *program_->mainWindow; }
+
+    Program& Prog() { return *program_; }
     SourceDialog& Dev() { return *program_->sourceDialog; }
     QComboBox& Devices() { return *Dev().deviceBox; }
     QComboBox& Lines() { return *Dev().lineBox; }
@@ -225,9 +231,9 @@ TEST_F(ShowSequence, ShowsTheSkinnedMainWindowThenTheDockedListAndNothingRuns) {
     EXPECT_EQ(list.geometry().left(), Main().geometry().left());
 
     // Nothing records, plays or is written: no capture, no file, the settings file untouched.
-    EXPECT_EQ(Main().Phases().takePhase(), TakePhase::Idle);
-    EXPECT_EQ(Main().Phases().playbackPhase(), PlaybackPhase::Idle);
-    EXPECT_TRUE(Main().Engine().playBarFollows());
+    EXPECT_EQ(Prog().engine->takePhase(), TakePhase::Idle);
+    EXPECT_EQ(Prog().engine->playbackPhase(), PlaybackPhase::Idle);
+    EXPECT_TRUE(Prog().engine->playBarFollows());
     EXPECT_FALSE(recorder_->capturing);
     EXPECT_TRUE(writer_->created.isEmpty());
     EXPECT_TRUE(reader_->opened.isEmpty());
@@ -290,7 +296,7 @@ TEST_F(ShowSequence, ARecordingStartAfterARestartKeepsTheStoredSettings) {
 
     ASSERT_TRUE(Run(0, {{"Mic", true, 100}}));
     EXPECT_EQ(SettingsBytes(), stored);
-    Main().SaveSettingsDialog(); // what a recording start runs first
+    Prog().commands->SaveSettingsDialog(); // what a recording start runs first
     EXPECT_EQ(SettingsBytes(), stored);
 
     // Opened afterwards, the dialog shows what is stored.

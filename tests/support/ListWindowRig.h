@@ -5,11 +5,12 @@
 // runs; message boxes are captured. Needs varnelo_joiner and the skin file.
 
 #include "MessageBoxCapture.h"
-#include "audio/EngineState.h"
+#include "StandInPhases.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/audio/file/AudioReader.h"
 #include "platform/audio/file/AudioWriter.h"
 #include "platform/skin/Skin.h"
+#include "settings/SettingsFile.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -27,7 +28,9 @@ protected:
         skin.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
         main.setGeometry(100, 80, 400, 150);
         list = std::make_unique<JoinListWindow>(
-            state, reader, [] { return std::make_unique<AudioReader>(); }, skin, &main);
+            reader, [] { return std::make_unique<AudioReader>(); }, skin, &main);
+        list->SetJoinParts(phases, listSettings, listWriter, {},
+                           [] { return std::make_unique<AudioReader>(); });
         list->SetFileChooser([this]() -> std::optional<QStringList> {
             ++dialogRuns;
             return chosen;
@@ -38,8 +41,11 @@ protected:
     QTemporaryDir dir;
     MessageBoxCapture boxes;
     QStringList& messages = boxes.texts;
-    EngineState state;
+    // What the list reads of the engine, set by hand.
+    StandInPhases phases;
+    SettingsFile listSettings{dir.filePath("Varn.ini")};
     AudioReader reader;
+    AudioWriter listWriter;
     Skin skin;
     QWidget main;
     std::unique_ptr<JoinListWindow> list;

@@ -4,9 +4,14 @@
 // file and an output folder of their own. Information boxes are recorded in
 // boxes_ instead of being shown. Needs varnelo_app and the skin file.
 #include "MessageBoxCapture.h"
+#include "app/CommandRouter.h"
 #include "app/MainWindow.h"
 #include "app/Program.h"
+#include "audio/AudioEngine.h"
 #include "platform/audio/factory/AudioComponents.h"
+#include "platform/core/ErrorReport.h"
+#include "schedule/ScheduleDialog.h"
+#include "schedule/ScheduleTrigger.h"
 #include "settings/SettingsFile.h"
 
 #include <QSignalSpy>
@@ -45,7 +50,8 @@ protected:
     virtual void Show() { Main().show(); }
 
     MainWindow& Main() { return *program_->mainWindow; }
-    EngineState& State() { return Main().State(); }
+
+    Program& Prog() { return *program_; }
 
     // A click on the skin object `name` of `window` (the main window by default).
     void Click(const char* name, QWidget* window = nullptr) {
@@ -57,9 +63,9 @@ protected:
 
     // Records until the recorder has delivered `blocks` blocks.
     void RecordBlocks(int blocks) {
-        QSignalSpy delivered(Main().recorder.get(), &IRecorder::OnEndArrayRecord);
+        QSignalSpy delivered(Prog().components.recorder.get(), &IRecorder::OnEndArrayRecord);
         Click("vavudizu");
-        ASSERT_TRUE(State().RecordingActive) << boxes_.join('\n').toStdString();
+        ASSERT_TRUE(Prog().engine->takeRuns()) << boxes_.join('\n').toStdString();
         while (delivered.size() < blocks)
             ASSERT_TRUE(delivered.wait(5000));
     }

@@ -8,7 +8,6 @@
 #include "QuietEngineHost.h"
 #include "audio/AudioEngine.h"
 #include "audio/DisplayObjects.h"
-#include "audio/EngineState.h"
 #include "platform/audio/api/IAudioReader.h"
 #include "platform/audio/api/IAudioWriter.h"
 #include "platform/audio/api/ILineMixer.h"

@@ -27,8 +27,8 @@ protected:
     // The recording's file.
     QString StopRecording() {
         Click("stop");
-        EXPECT_FALSE(State().RecordingActive);
-        return State().CurrentFileName;
+        EXPECT_FALSE(Prog().engine->takeRuns());
+        return Prog().engine->takeFileName();
     }
     // Clicks "tag"; `work` runs inside the editor's modal loop, once the
     // editor's show has ended (the show reads the file while the GUI's events
@@ -103,7 +103,7 @@ TEST_F(TagEditorInProgram, TagTheRecordingThenStoredTagsReachTheNextOne) {
 TEST_F(TagEditorInProgram, StoredTagsSetDuringARecordingReachIt) {
     RecordBlocks(2);
     StoreTags(QStringLiteral("Set while recording"), 0, QStringLiteral("1999"));
-    EXPECT_TRUE(Main().State().RecordingActive);
+    EXPECT_TRUE(Prog().engine->takeRuns());
     const QString path = StopRecording();
     const auto tags = ProbedTags(path);
     EXPECT_EQ(tags.value("title"), QStringLiteral("Set while recording"));
