@@ -133,9 +133,9 @@ void MainWindow::RunShowSequence() {
     skin.ApplySkinForm(this, QStringLiteral("ve3zod"));
     BindSkinObjects();
     // 12.
-    display_.play_bar.slider->SetPosition(0);
-    display_.play_bar.element->Redraw();
-    display_.play_bar.element->SetEnabled(false);
+    display_.playBar.slider->SetPosition(0);
+    display_.playBar.element->Redraw();
+    display_.playBar.element->SetEnabled(false);
     // 13.
     spectrum->SetVisible(false);
     // 14. Its own show applies "listwin" and docks it under this window.
@@ -160,25 +160,26 @@ void MainWindow::BindSkinObjects() {
         const char* name;
         BoundObject& bound;
     };
-    const Slot lookups[] = {{"s_time", display_.s_time},       {"play_bar", display_.play_bar},
-                            {"s_left", display_.s_left},       {"s_right", display_.s_right},
-                            {"showp", display_.showp},         {"s_size", display_.s_size},
-                            {"s_sizeson", display_.s_sizeson}, {"s_filename", display_.s_filename},
-                            {"s_mono", display_.s_mono}};
+    const Slot lookups[] = {
+        {"s_time", display_.timeText},        {"play_bar", display_.playBar},
+        {"s_left", display_.spareLeft},       {"s_right", display_.spareRight},
+        {"showp", display_.spareShowp},       {"s_size", display_.spareSize},
+        {"s_sizeson", display_.fileSizeText}, {"s_filename", display_.fileNameText},
+        {"s_mono", display_.formatText}};
     for (const Slot& slot : lookups) {
         ISkinObject* window = skin.GetSkinObject(this);
         slot.bound.object = window->FindObject(QLatin1String(slot.name));
     }
     // The interfaces, each queried only when the object exists; the repeated
     // queries replace what the slot held with the same interfaces.
-    BoundObject* const queries[] = {&display_.s_size, &display_.s_sizeson, &display_.play_bar,
-                                    &display_.s_left, &display_.s_right,   &display_.s_time,
-                                    &display_.s_size, &display_.s_sizeson, &display_.s_filename,
-                                    &display_.s_mono, &display_.showp};
+    BoundObject* const queries[] = {
+        &display_.spareSize,    &display_.fileSizeText, &display_.playBar,   &display_.spareLeft,
+        &display_.spareRight,   &display_.timeText,     &display_.spareSize, &display_.fileSizeText,
+        &display_.fileNameText, &display_.formatText,   &display_.spareShowp};
     for (BoundObject* bound : queries) {
         if (!bound->object)
             continue;
-        const bool slider = bound == &display_.play_bar;
+        const bool slider = bound == &display_.playBar;
         bound->slider = nullptr;
         bound->label = nullptr;
         bound->element = nullptr;
@@ -191,11 +192,11 @@ void MainWindow::BindSkinObjects() {
     // The objects the display writes to must exist; a skin without them is
     // refused here rather than failing at the first update.
     const std::pair<const char*, bool> required[] = {
-        {"s_time", display_.s_time.label && display_.s_time.element},
-        {"play_bar", display_.play_bar.slider && display_.play_bar.element},
-        {"s_filename", display_.s_filename.label && display_.s_filename.element},
-        {"s_mono", display_.s_mono.label && display_.s_mono.element},
-        {"s_sizeson", display_.s_sizeson.label && display_.s_sizeson.element}};
+        {"s_time", display_.timeText.label && display_.timeText.element},
+        {"play_bar", display_.playBar.slider && display_.playBar.element},
+        {"s_filename", display_.fileNameText.label && display_.fileNameText.element},
+        {"s_mono", display_.formatText.label && display_.formatText.element},
+        {"s_sizeson", display_.fileSizeText.label && display_.fileSizeText.element}};
     for (const auto& [name, present] : required)
         if (!present)
             throw AppError(QStringLiteral("The skin file %1 has no usable object \"%2\" on the "

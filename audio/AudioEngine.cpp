@@ -163,7 +163,7 @@ void AudioEngine::ShowFileSize(const QString& path) {
 }
 
 void AudioEngine::ShowFileSizeText(qint64 bytes) {
-    DisplayObjects::SetText(display_.s_sizeson,
+    DisplayObjects::SetText(display_.fileSizeText,
                             QStringLiteral("File Size: %1 KB").arg(bytes / 1024));
 }
 
@@ -247,8 +247,8 @@ void AudioEngine::StartRecording() {
     sampleTotal_ = 0;
     setTakePhase(TakePhase::Recording);
     spectrum.SetVisible(true);
-    DisplayObjects::SetText(display_.s_filename, QStringLiteral("File Name: ") +
-                                                     ShownName(takeFileName_, names.mainName));
+    DisplayObjects::SetText(display_.fileNameText, QStringLiteral("File Name: ") +
+                                                       ShownName(takeFileName_, names.mainName));
 
     if (captureGoesOn) {
         // The new part begins with the sample after the last part's cut.
@@ -353,7 +353,7 @@ void AudioEngine::setPlaybackPhase(PlaybackPhase phase) {
 void AudioEngine::ResetDisplay() {
     display_.ClearTexts();
     spectrum.SetVisible(false);
-    DisplayObjects::SetEnabled(display_.play_bar, false);
+    DisplayObjects::SetEnabled(display_.playBar, false);
 }
 
 void AudioEngine::PauseResumeRecording() {
@@ -394,7 +394,7 @@ void AudioEngine::OnRecorderTick(qint64 CurrentSamples, int /*LevelLeft*/, int /
     sampleTotal_ = sampleBase_ + CurrentSamples;
     const int64_t ms = recorder_.SamplesToMs(sampleTotal_);
     if (!host_.mainWindowDragged())
-        DisplayObjects::SetText(display_.s_time, QStringLiteral("Time: ") + TimeText(ms));
+        DisplayObjects::SetText(display_.timeText, QStringLiteral("Time: ") + TimeText(ms));
     EndOnError([&] { ApplyLengthLimit(WholeSeconds(ms)); }, [this] { EndRunningRecording(); });
 }
 
@@ -482,7 +482,8 @@ void AudioEngine::OnSoundBack() {
 }
 
 void AudioEngine::ShowFileInfo() {
-    DisplayObjects::SetText(display_.s_mono, waitingText_.isEmpty() ? formatText_ : waitingText_);
+    DisplayObjects::SetText(display_.formatText,
+                            waitingText_.isEmpty() ? formatText_ : waitingText_);
 }
 
 void AudioEngine::MarkGapsInFile() {
@@ -519,11 +520,11 @@ void AudioEngine::StartPlayback() {
     source_.reset();
     std::unique_ptr<IAudioReader> file = makeReader_();
     file->OpenFile(path);
-    DisplayObjects::SetText(display_.s_time, QStringLiteral("Time: ") + Extension(path));
-    DisplayObjects::SetText(display_.s_mono, QStringLiteral("File Info: %1 %2K %3HZ")
-                                                 .arg(ChannelText(file->FileChannels()))
-                                                 .arg(file->Bitrate() / 1000)
-                                                 .arg(file->FileSampleRate()));
+    DisplayObjects::SetText(display_.timeText, QStringLiteral("Time: ") + Extension(path));
+    DisplayObjects::SetText(display_.formatText, QStringLiteral("File Info: %1 %2K %3HZ")
+                                                     .arg(ChannelText(file->FileChannels()))
+                                                     .arg(file->Bitrate() / 1000)
+                                                     .arg(file->FileSampleRate()));
     blockSamples_ = 4100;
     playLength_ = file->Length();
     player_.SetPlayFormat(file->SampleRate(), file->Channels());
@@ -535,9 +536,9 @@ void AudioEngine::StartPlayback() {
     answerCheck_.start();
     spectrum.SetVisible(true);
     StartPlayer();
-    DisplayObjects::SetText(display_.s_filename,
+    DisplayObjects::SetText(display_.fileNameText,
                             QStringLiteral("File Name: ") + QFileInfo(path).fileName());
-    DisplayObjects::SetEnabled(display_.play_bar, true);
+    DisplayObjects::SetEnabled(display_.playBar, true);
     FeedPlayerBlock();
     FeedPlayerBlock();
 }
@@ -616,7 +617,7 @@ void AudioEngine::PauseResumePlayback() {
 void AudioEngine::SeekPlayback() {
     playBarFollows_ = true;
     StopPlayer();
-    const int p = display_.play_bar.slider ? display_.play_bar.slider->GetPosition() : 0;
+    const int p = display_.playBar.slider ? display_.playBar.slider->GetPosition() : 0;
     if (p >= PlayBarEnd) {
         StopPlayback();
         return;
@@ -654,9 +655,9 @@ void AudioEngine::OnPlayerTick(qint64 CurrentSamples, int /*LevelLeft*/, int /*L
     if (!!host_.mainWindowDragged())
         return;
     const int64_t ms = player_.SamplesToMs(sampleTotal_);
-    DisplayObjects::SetText(display_.s_time, QStringLiteral("Time: ") + TimeText(ms));
+    DisplayObjects::SetText(display_.timeText, QStringLiteral("Time: ") + TimeText(ms));
     if (playBarFollows_)
-        DisplayObjects::SetPosition(display_.play_bar, PlayBarPosition(sampleTotal_, playLength_));
+        DisplayObjects::SetPosition(display_.playBar, PlayBarPosition(sampleTotal_, playLength_));
 }
 
 void AudioEngine::OnPlaybackEnded() {

@@ -15,10 +15,14 @@ struct BoundObject {
     ISkinSlider* slider = nullptr;
 };
 
-// The main window's display objects. Every update is SetText (or SetPosition)
+// The main window's display objects, each named for what it shows (the skin
+// names them "s_time", "play_bar", "s_filename", "s_mono", "s_sizeson"). The
+// spare ones ("s_left", "s_right", "showp", "s_size") are bound when the skin
+// has them and never written. Every update is SetText (or SetPosition)
 // followed by Redraw on the same object.
 struct DisplayObjects {
-    BoundObject s_time, play_bar, s_left, s_right, showp, s_size, s_sizeson, s_filename, s_mono;
+    BoundObject timeText, playBar, fileNameText, formatText, fileSizeText;
+    BoundObject spareLeft, spareRight, spareShowp, spareSize;
 
     static void SetText(const BoundObject& target, const QString& text) {
         if (target.label)
@@ -37,10 +41,10 @@ struct DisplayObjects {
             target.element->SetEnabled(enabled);
     }
     void ClearTexts() {
-        SetText(s_filename, QString());
-        SetText(s_mono, QString());
-        SetText(s_sizeson, QString());
-        SetText(s_time, QString());
+        SetText(fileNameText, QString());
+        SetText(formatText, QString());
+        SetText(fileSizeText, QString());
+        SetText(timeText, QString());
     }
 };
 

@@ -47,29 +47,29 @@ TEST_F(PlaybackEngine, WithoutSelectionPlaysTheLastEntry) {
     EXPECT_EQ(playlist.selected, 1);
     EXPECT_TRUE(PlaybackOpen(engine));
     EXPECT_TRUE((engine.playbackPhase() != PlaybackPhase::Paused));
-    EXPECT_EQ(display.s_filename.text, "File Name: last.ogg");
-    EXPECT_EQ(display.s_time.text, "Time: .ogg"); // until the first timer event
-    EXPECT_EQ(display.s_mono.text, "File Info: Stereo 128K 44100HZ");
-    EXPECT_EQ(display.s_sizeson.text,
+    EXPECT_EQ(display.fileNameText.text, "File Name: last.ogg");
+    EXPECT_EQ(display.timeText.text, "Time: .ogg"); // until the first timer event
+    EXPECT_EQ(display.formatText.text, "File Info: Stereo 128K 44100HZ");
+    EXPECT_EQ(display.fileSizeText.text,
               QStringLiteral("File Size: %1 KB").arg(QFileInfo(last).size() / 1024));
     EXPECT_EQ(engine.blockSamples(), 4100);
-    EXPECT_TRUE(display.play_bar.enabled);
+    EXPECT_TRUE(display.playBar.enabled);
     EXPECT_TRUE(visual.IsVisible());
 
     Run(1000);
-    EXPECT_EQ(display.s_time.text, "Time: 00:00:01");
+    EXPECT_EQ(display.timeText.text, "Time: 00:00:01");
     EXPECT_EQ(engine.shownPosition(), 44100);
     EXPECT_EQ(Heard(), 44100);
-    EXPECT_EQ(display.play_bar.position, PlayBarPosition(44100, LastLength()));
-    EXPECT_GT(display.play_bar.position, 300);
-    EXPECT_EQ(display.s_sizeson.texts.size(), 1); // the size is not updated afterwards
+    EXPECT_EQ(display.playBar.position, PlayBarPosition(44100, LastLength()));
+    EXPECT_GT(display.playBar.position, 300);
+    EXPECT_EQ(display.fileSizeText.texts.size(), 1); // the size is not updated afterwards
     engine.StopPlayback();
 }
 
 TEST_F(PlaybackEngine, SelectedEntryIsPlayed) {
     playlist.selected = 0;
     engine.StartPlayback();
-    EXPECT_EQ(display.s_filename.text, "File Name: first.ogg");
+    EXPECT_EQ(display.fileNameText.text, "File Name: first.ogg");
     engine.StopPlayback();
 }
 
@@ -77,7 +77,7 @@ TEST_F(PlaybackEngine, EmptyListDoesNothing) {
     playlist.paths.clear();
     engine.StartPlayback();
     EXPECT_TRUE(PlaybackIdle());
-    EXPECT_TRUE(display.s_filename.texts.isEmpty());
+    EXPECT_TRUE(display.fileNameText.texts.isEmpty());
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
@@ -87,7 +87,7 @@ TEST_F(PlaybackEngine, PlaysToTheEndAndReturnsToIdle) {
     EXPECT_TRUE(PlaybackIdle());
     EXPECT_EQ(Heard(), LastLength());
     EXPECT_TRUE(display.AllTextsEmpty());
-    EXPECT_FALSE(display.play_bar.enabled);
+    EXPECT_FALSE(display.playBar.enabled);
     EXPECT_FALSE(visual.IsVisible());
     EXPECT_EQ(OpenDescriptors(last), 0); // the file is closed
     EXPECT_EQ(engine.runStart(), 0);
@@ -110,14 +110,14 @@ TEST_P(PlaybackSeek, ReleaseOnThePlayBar) {
     engine.StartPlayback();
     Run(500);
     engine.holdPlayBar(); // the bar is held
-    display.play_bar.SetPosition(c.bar);
+    display.playBar.SetPosition(c.bar);
     engine.SeekPlayback();
     EXPECT_TRUE(engine.playBarFollows());
     if (c.ends) {
         EXPECT_TRUE(PlaybackIdle());
         EXPECT_TRUE(display.AllTextsEmpty());
-        EXPECT_FALSE(display.play_bar.enabled);
-        EXPECT_EQ(display.play_bar.position, c.bar); // the bar keeps its last position
+        EXPECT_FALSE(display.playBar.enabled);
+        EXPECT_EQ(display.playBar.position, c.bar); // the bar keeps its last position
         return;
     }
     const int64_t length = LastLength();
@@ -129,7 +129,7 @@ TEST_P(PlaybackSeek, ReleaseOnThePlayBar) {
         EXPECT_TRUE(PlaybackOpen(engine));
         EXPECT_EQ(engine.shownPosition(), target + 4410);
         EXPECT_EQ(Heard() - heardBefore, 4410);
-        EXPECT_EQ(display.play_bar.position, PlayBarPosition(target + 4410, length));
+        EXPECT_EQ(display.playBar.position, PlayBarPosition(target + 4410, length));
     }
     Run(4000);
     EXPECT_TRUE(PlaybackIdle());
@@ -148,23 +148,23 @@ INSTANTIATE_TEST_SUITE_P(Bars, PlaybackSeek,
 TEST_F(PlaybackEngine, DraggedWindowAndHeldBarStopTheDisplay) {
     engine.StartPlayback();
     Run(500);
-    const int bar = display.play_bar.position;
+    const int bar = display.playBar.position;
     host.dragged = true;
-    const int timeUpdates = display.s_time.texts.size();
+    const int timeUpdates = display.timeText.texts.size();
     Run(1000);
-    EXPECT_EQ(display.s_time.texts.size(), timeUpdates);
-    EXPECT_EQ(display.play_bar.position, bar);
+    EXPECT_EQ(display.timeText.texts.size(), timeUpdates);
+    EXPECT_EQ(display.playBar.position, bar);
     EXPECT_EQ(engine.shownPosition(), 44100 + 22050); // the position is still followed
     host.dragged = false;
     Run(500);
-    EXPECT_EQ(display.s_time.text, "Time: 00:00:02");
-    EXPECT_EQ(display.play_bar.position, PlayBarPosition(int64_t(2) * 44100, LastLength()));
+    EXPECT_EQ(display.timeText.text, "Time: 00:00:02");
+    EXPECT_EQ(display.playBar.position, PlayBarPosition(int64_t(2) * 44100, LastLength()));
 
     // A held bar stays where it is while the time goes on.
     engine.holdPlayBar();
-    const int held = display.play_bar.position;
+    const int held = display.playBar.position;
     Run(500);
-    EXPECT_EQ(display.play_bar.position, held);
+    EXPECT_EQ(display.playBar.position, held);
     EXPECT_EQ(engine.shownPosition(), 2 * 44100 + 22050);
     engine.StopPlayback();
 }
@@ -180,9 +180,9 @@ TEST_F(PlaybackEngine, PauseSeekPauseSequence) {
     int64_t heard = Heard();
     Run(1000);
     EXPECT_EQ(Heard(), heard);
-    EXPECT_EQ(display.s_time.text, "Time: 00:00:01");
+    EXPECT_EQ(display.timeText.text, "Time: 00:00:01");
 
-    display.play_bar.SetPosition(490);
+    display.playBar.SetPosition(490);
     engine.SeekPlayback();
     const int64_t target = SeekTarget(490, LastLength());
     Run(500);
@@ -219,7 +219,7 @@ TEST_F(PlaybackEngine, PauseAndResumeSkipNothing) {
     Run(700);
     engine.PauseResumePlayback();
     Run(1000);
-    EXPECT_EQ(display.s_time.text, "Time: 00:00:02");
+    EXPECT_EQ(display.timeText.text, "Time: 00:00:02");
     Run(2000);
     EXPECT_TRUE(PlaybackIdle());
     EXPECT_EQ(Heard(), LastLength());
@@ -235,7 +235,7 @@ TEST_F(PlaybackEngine, DeletedFileReachesTheHandlerWhichStops) {
     EXPECT_TRUE(errors[0].contains(last)) << errors[0].toStdString();
     EXPECT_TRUE(PlaybackIdle());
     EXPECT_TRUE(display.AllTextsEmpty());
-    EXPECT_FALSE(display.play_bar.enabled);
+    EXPECT_FALSE(display.playBar.enabled);
     EXPECT_FALSE(visual.IsVisible());
 }
 
@@ -306,9 +306,9 @@ TEST_F(PlaybackEngine, EmptyFileKeepsTheBarAtZero) {
     AudioReader probe;
     probe.OpenFile(empty);
     EXPECT_EQ(probe.Length(), 0);
-    display.play_bar.SetPosition(700);
+    display.playBar.SetPosition(700);
     engine.OnPlayerTick(4410, 0, 0);
-    EXPECT_EQ(display.play_bar.position, 0);
+    EXPECT_EQ(display.playBar.position, 0);
     Run(500);
     EXPECT_TRUE(PlaybackIdle()); // its end comes at once
 }

@@ -84,10 +84,11 @@ TEST_F(LongRecording, TheTimeAndTheLengthLimitHoldBeyondTwoToThe31Samples) {
     ASSERT_TRUE(TakeOpen(engine));
     emit recorder.OnTimer(kThreeBillion, 0, 0);
     EXPECT_EQ(engine.shownPosition(), kThreeBillion);
-    EXPECT_EQ(display.s_time.text, "Time: 18:53:47");
+    EXPECT_EQ(display.timeText.text, "Time: 18:53:47");
     EXPECT_TRUE(TakeOpen(engine)) << "stopped before the limit";
     emit recorder.OnTimer(int64_t{68'028} * 44100, 0, 0);
-    EXPECT_TRUE(display.s_time.texts.contains("Time: 18:53:48")); // shown, then cleared by the stop
+    EXPECT_TRUE(
+        display.timeText.texts.contains("Time: 18:53:48")); // shown, then cleared by the stop
     EXPECT_FALSE(TakeOpen(engine)) << "the limit did not stop the recording";
     EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")});
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
@@ -103,8 +104,8 @@ TEST_F(LongRecording, ThePlayingTimeHoldsBeyondTwoToThe31Samples) {
     ASSERT_TRUE(PlaybackOpen(engine)) << errors.join("; ").toStdString();
     emit player.OnTimer(kThreeBillion, 0, 0);
     EXPECT_EQ(engine.shownPosition(), kThreeBillion);
-    EXPECT_EQ(display.s_time.text, "Time: 18:53:47");
-    EXPECT_EQ(display.play_bar.position, PlayBarMax);
+    EXPECT_EQ(display.timeText.text, "Time: 18:53:47");
+    EXPECT_EQ(display.playBar.position, PlayBarMax);
     engine.StopPlayback();
 }
 

@@ -21,17 +21,17 @@ TEST_F(RecordingEngine, RecordsIntoTheNamedFileAndFinishesIt) {
     EXPECT_TRUE(TakeOpen(engine));
     EXPECT_TRUE((engine.takePhase() != TakePhase::Paused));
     EXPECT_EQ(engine.takeFileName(), Out("ZEV.OGG"));
-    EXPECT_EQ(display.s_filename.text, "File Name: ZEV.OGG");
-    EXPECT_EQ(display.s_mono.text, "File Info: Stereo 300Q 44100HZ");
+    EXPECT_EQ(display.fileNameText.text, "File Name: ZEV.OGG");
+    EXPECT_EQ(display.formatText.text, "File Info: Stereo 300Q 44100HZ");
     EXPECT_EQ(engine.blockSamples(), 8820); // 200 ms at 44100 Hz
     EXPECT_TRUE(visual.IsVisible());
 
     Run(1500);
-    EXPECT_EQ(display.s_time.text, "Time: 00:00:01");
+    EXPECT_EQ(display.timeText.text, "Time: 00:00:01");
     EXPECT_EQ(engine.shownPosition(), 1500 * 44100 / 1000);
     const qint64 kb = QFileInfo(Out("ZEV.OGG")).size() / 1024;
-    EXPECT_EQ(display.s_sizeson.text, QStringLiteral("File Size: %1 KB").arg(kb));
-    EXPECT_TRUE(display.s_sizeson.texts.size() >= 7); // once per 200 ms block
+    EXPECT_EQ(display.fileSizeText.text, QStringLiteral("File Size: %1 KB").arg(kb));
+    EXPECT_TRUE(display.fileSizeText.texts.size() >= 7); // once per 200 ms block
 
     engine.StopRecording();
     EXPECT_TRUE(RecordingIdle());
@@ -39,7 +39,7 @@ TEST_F(RecordingEngine, RecordsIntoTheNamedFileAndFinishesIt) {
     EXPECT_EQ(test::ProbedTags(Out("ZEV.OGG")).value("title"), "Stored title");
     EXPECT_TRUE(display.AllTextsEmpty());
     EXPECT_FALSE(visual.IsVisible());
-    EXPECT_FALSE(display.play_bar.enabled);
+    EXPECT_FALSE(display.playBar.enabled);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 
     const DecodedTone tone = DecodeTone(checker, Out("ZEV.OGG"));
@@ -51,7 +51,7 @@ TEST_F(RecordingEngine, RecordsIntoTheNamedFileAndFinishesIt) {
 TEST_F(RecordingEngine, DateAndTimeNamingShowsTheStampedName) {
     settings.WriteBool("output", "rb_cust", false);
     engine.StartRecording();
-    const QString shown = display.s_filename.text;
+    const QString shown = display.fileNameText.text;
     EXPECT_TRUE(QRegularExpression(R"(^File Name: ZEV-\d\d-\d\d-\d{4}--\d\d;\d\d;\d\d\.OGG$)")
                     .match(shown)
                     .hasMatch())
@@ -68,7 +68,7 @@ TEST_P(RecordingStop, RawFileHoldsEverySampleUpToTheStop) {
     const int ms = GetParam();
     settings.WriteInteger("output", "format", 4);
     engine.StartRecording();
-    EXPECT_EQ(display.s_mono.text, "File Info: Stereo 16B 44100HZ");
+    EXPECT_EQ(display.formatText.text, "File Info: Stereo 16B 44100HZ");
     Run(ms, 10);
     engine.StopRecording();
     // 16-bit stereo: 4 bytes per sample position
@@ -165,18 +165,18 @@ TEST_F(RecordingEngine, PauseAndResumeKeepTheTimeAndTheFile) {
     EXPECT_TRUE(TakeOpen(engine));
     EXPECT_EQ(engine.runStart(), 1200 * 441 / 10);
     Run(3000); // nothing is captured while paused
-    EXPECT_EQ(display.s_time.text, "Time: 00:00:01");
+    EXPECT_EQ(display.timeText.text, "Time: 00:00:01");
 
     engine.StartRecording(); // "vavudizu" while paused resumes
     EXPECT_TRUE((engine.takePhase() != TakePhase::Paused));
     EXPECT_EQ(host.settingsSaved, 1); // a resume does not store the settings again
     Run(900);
-    EXPECT_EQ(display.s_time.text, "Time: 00:00:02");
+    EXPECT_EQ(display.timeText.text, "Time: 00:00:02");
     EXPECT_EQ(engine.shownPosition(), 2100 * 441 / 10);
     engine.PauseResumeRecording();
     engine.PauseResumeRecording(); // the pause command resumes too
     Run(1000);
-    EXPECT_EQ(display.s_time.text, "Time: 00:00:03");
+    EXPECT_EQ(display.timeText.text, "Time: 00:00:03");
     engine.StopRecording();
 
     EXPECT_EQ(OutFiles(), QStringList{"ZEV.OGG"});
@@ -241,8 +241,8 @@ TEST_P(RecordingLengthLimit, CutsEachFileAtTheLimit) {
     }
     if (c.recordingAfter) {
         // The running part started at 00:00:00 and has its own time.
-        EXPECT_EQ(display.s_time.text, QString::fromUtf8(c.time));
-        EXPECT_EQ(display.s_filename.text, QString::fromUtf8(c.running));
+        EXPECT_EQ(display.timeText.text, QString::fromUtf8(c.time));
+        EXPECT_EQ(display.fileNameText.text, QString::fromUtf8(c.running));
         engine.StopRecording();
     }
 }
@@ -378,7 +378,7 @@ TEST_P(RefusedWhileTheOtherRuns, WithAMessageAndNothingChanged) {
     EXPECT_TRUE(Idle(*c.refused));
     EXPECT_TRUE(Active(*c.running));
     EXPECT_EQ(OutFiles(), filesBefore);
-    EXPECT_EQ(display.s_filename.text, c.shownName);
+    EXPECT_EQ(display.fileNameText.text, c.shownName);
     Stop(*c.running);
 }
 
@@ -421,14 +421,14 @@ TEST_F(RecordingEngine, OggCombinationRejectedInBitrateModeCreatesNoFile) {
     EXPECT_TRUE(RecordingIdle());
     EXPECT_TRUE(OutFiles().isEmpty());
     EXPECT_FALSE(writer.IsOpen());
-    EXPECT_TRUE(display.s_mono.texts.isEmpty());
+    EXPECT_TRUE(display.formatText.texts.isEmpty());
 }
 
 TEST_F(RecordingEngine, OggCombinationAcceptedInBitrateMode) {
     settings.WriteBool("ogg", "enable quality", false);
     engine.StartRecording();
     EXPECT_TRUE(boxes.texts.isEmpty());
-    EXPECT_EQ(display.s_mono.text, "File Info: Stereo 128K 44100HZ");
+    EXPECT_EQ(display.formatText.text, "File Info: Stereo 128K 44100HZ");
     Run(1000);
     engine.StopRecording();
     EXPECT_NEAR(DecodeTone(checker, Out("ZEV.OGG")).frequency, 1000, 5);
@@ -473,11 +473,11 @@ TEST_F(RecordingEngine, NoDisplayUpdatesWhileDragging) {
     engine.StartRecording();
     host.dragged = true;
     Run(1000);
-    EXPECT_TRUE(display.s_time.texts.isEmpty());
-    EXPECT_TRUE(display.s_sizeson.texts.isEmpty());
+    EXPECT_TRUE(display.timeText.texts.isEmpty());
+    EXPECT_TRUE(display.fileSizeText.texts.isEmpty());
     host.dragged = false;
     Run(100);
-    EXPECT_EQ(display.s_time.text, "Time: 00:00:01");
+    EXPECT_EQ(display.timeText.text, "Time: 00:00:01");
     engine.StopRecording();
 }
 

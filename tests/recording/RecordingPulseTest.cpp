@@ -107,9 +107,9 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
         ASSERT_TRUE(recordTimer.wait(5000)) << "the recorder's timer stopped";
     // The time shown is that of the samples recorded so far, whole seconds.
     const int recordedSeconds = static_cast<int>(engine.shownPosition() / 44100);
-    EXPECT_EQ(display.s_time.text,
+    EXPECT_EQ(display.timeText.text,
               "Time: " + QTime(0, 0).addSecs(recordedSeconds).toString("hh:mm:ss"));
-    EXPECT_TRUE(display.s_sizeson.text.startsWith("File Size: "));
+    EXPECT_TRUE(display.fileSizeText.text.startsWith("File Size: "));
     engine.StopRecording();
     tone.Stop();
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
@@ -157,12 +157,12 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
     playlist.paths = {path};
     QSignalSpy ended(player.get(), &IPlayer::OnEndPlay);
     engine.StartPlayback();
-    EXPECT_EQ(display.s_filename.text, "File Name: ZEV.OGG");
-    EXPECT_TRUE(display.s_mono.text.startsWith("File Info: Stereo "))
-        << display.s_mono.text.toStdString();
+    EXPECT_EQ(display.fileNameText.text, "File Name: ZEV.OGG");
+    EXPECT_TRUE(display.formatText.text.startsWith("File Info: Stereo "))
+        << display.formatText.text.toStdString();
     ASSERT_TRUE(ended.wait(15000)) << errors.join("; ").toStdString();
     EXPECT_FALSE(PlaybackOpen(engine));
-    EXPECT_TRUE(display.s_time.texts.contains("Time: 00:00:01"));
+    EXPECT_TRUE(display.timeText.texts.contains("Time: 00:00:01"));
     EXPECT_TRUE(display.AllTextsEmpty());
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }

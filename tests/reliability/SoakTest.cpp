@@ -66,7 +66,7 @@ TEST_F(Soak, AnHourWithANewFileEveryMinuteKeepsEverySampleOnceInOrder) {
     settings.WriteString("file", "timet", "60");
     settings.WriteBool("file", "limit_n", true);
     engine.StartRecording();
-    ASSERT_EQ(display.s_mono.text, "File Info: Mono 16B 8000HZ");
+    ASSERT_EQ(display.formatText.text, "File Info: Mono 16B 8000HZ");
 
     // Each finished part is checked and removed at once, so the hour needs
     // one part's room on disk.
@@ -88,8 +88,8 @@ TEST_F(Soak, AnHourWithANewFileEveryMinuteKeepsEverySampleOnceInOrder) {
         if (HasFatalFailure())
             return;
         // The stand-in display keeps every text it was given; the program does not.
-        for (FakeSkinObject* object : {&display.s_time, &display.play_bar, &display.s_sizeson,
-                                       &display.s_filename, &display.s_mono}) {
+        for (FakeSkinObject* object : {&display.timeText, &display.playBar, &display.fileSizeText,
+                                       &display.fileNameText, &display.formatText}) {
             object->texts.clear();
             object->positions.clear();
         }

@@ -128,8 +128,8 @@ TEST_F(ScheduledRecording, BeginsAndEndsARealRecordingThatIsNeitherListedNorTagg
     ASSERT_EQ(OutFiles().size(), 1);
     // Its time and size show without any press on the window.
     WaitForBlocks(6);
-    QTRY_VERIFY(Shown(Main().Display().s_sizeson).startsWith("File Size: "));
-    QTRY_VERIFY(Shown(Main().Display().s_time).startsWith("Time: "));
+    QTRY_VERIFY(Shown(Main().Display().fileSizeText).startsWith("File Size: "));
+    QTRY_VERIFY(Shown(Main().Display().timeText).startsWith("Time: "));
     MoveClockTo(At(QTime(10, 0, 5)) + 900);
     EXPECT_FALSE(Recording());
     EXPECT_EQ(Listed(), 0);

@@ -403,7 +403,7 @@ TEST_P(ShowSequenceFailure, StopsAtTheFailingStep) {
     EXPECT_EQ(Main().spectrum->LineCount(), 5); // its 17 bars come after the lists
     EXPECT_TRUE(Main().spectrum->IsVisible());
     EXPECT_EQ(SurfaceOf(Main()), nullptr); // no skin
-    EXPECT_EQ(Main().Display().play_bar.object, nullptr);
+    EXPECT_EQ(Main().Display().playBar.object, nullptr);
     EXPECT_FALSE(program_->listWindow->isVisible());
     EXPECT_FALSE(program_->listWindow->shown());
     EXPECT_EQ(shown.captions, QStringList{"Varnelo"});
@@ -433,7 +433,7 @@ TEST_F(ShowSequence, AMissingSkinStopsAfterTheListsAndTheLevelDisplay) {
     EXPECT_EQ(Dev().volumeSlider->value(), 100);
     EXPECT_EQ(Main().spectrum->LineCount(), 17);
     EXPECT_EQ(SurfaceOf(Main()), nullptr); // none after it
-    EXPECT_EQ(Main().Display().play_bar.object, nullptr);
+    EXPECT_EQ(Main().Display().playBar.object, nullptr);
     EXPECT_TRUE(Main().spectrum->IsVisible());
     EXPECT_FALSE(program_->listWindow->isVisible());
     EXPECT_FALSE(program_->listWindow->shown());

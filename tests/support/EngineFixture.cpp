@@ -27,16 +27,16 @@ BoundObject Bind(FakeSkinObject& object, bool slider) {
 } // namespace
 
 FakeDisplay::FakeDisplay() {
-    objects.s_time = Bind(s_time, false);
-    objects.play_bar = Bind(play_bar, true);
-    objects.s_sizeson = Bind(s_sizeson, false);
-    objects.s_filename = Bind(s_filename, false);
-    objects.s_mono = Bind(s_mono, false);
+    objects.timeText = Bind(timeText, false);
+    objects.playBar = Bind(playBar, true);
+    objects.fileSizeText = Bind(fileSizeText, false);
+    objects.fileNameText = Bind(fileNameText, false);
+    objects.formatText = Bind(formatText, false);
 }
 
 bool FakeDisplay::AllTextsEmpty() const {
-    return s_time.text.isEmpty() && s_sizeson.text.isEmpty() && s_filename.text.isEmpty() &&
-           s_mono.text.isEmpty();
+    return timeText.text.isEmpty() && fileSizeText.text.isEmpty() && fileNameText.text.isEmpty() &&
+           formatText.text.isEmpty();
 }
 
 std::optional<FileComments> FakeHost::StoredTagComments(QString& refusal) {

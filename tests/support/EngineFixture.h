@@ -65,8 +65,8 @@ private:
 // The main window's display objects, bound to fakes.
 struct FakeDisplay {
     FakeDisplay();
-    FakeSkinObject s_time{"s_time"}, play_bar{"play_bar"}, s_sizeson{"s_sizeson"},
-        s_filename{"s_filename"}, s_mono{"s_mono"};
+    FakeSkinObject timeText{"s_time"}, playBar{"play_bar"}, fileSizeText{"s_sizeson"},
+        fileNameText{"s_filename"}, formatText{"s_mono"};
     DisplayObjects objects;
     bool AllTextsEmpty() const;
 };

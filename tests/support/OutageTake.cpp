@@ -140,7 +140,7 @@ OutageFigures RunOutageTake(Outage outage) {
     }
     sweep.reset();
     until(5500);
-    figures.fileInfoTexts << display.s_mono.text;
+    figures.fileInfoTexts << display.formatText.text;
     until(7000);
     if (line) {
         module = daemon.AddSink(sink, "Line_Output");
@@ -152,7 +152,7 @@ OutageFigures RunOutageTake(Outage outage) {
     until(8000);
     const Played after = playing();
     until(11500);
-    figures.fileInfoTexts << display.s_mono.text;
+    figures.fileInfoTexts << display.formatText.text;
     until(12400);
     const int64_t stopNs = clock.nsecsElapsed();
     engine.StopRecording();

@@ -45,7 +45,7 @@ public:
     }
     void ServerAway(bool away) { server->setAway(away); }
     void LinePresent(bool present) { server->lines()[0].present = present; }
-    QString FileInfo() const { return display.s_mono.text; }
+    QString FileInfo() const { return display.formatText.text; }
 
 private:
     int64_t now_ = 0;
@@ -149,7 +149,7 @@ void ThreeSecondOutage(SoundGapRig& rig) {
     rig.ServerAway(true);
     rig.RunTo(5000);
     EXPECT_EQ(rig.FileInfo(), "Waiting for the sound server...");
-    EXPECT_EQ(rig.display.s_time.text, "Time: 00:00:05"); // clock time goes on
+    EXPECT_EQ(rig.display.timeText.text, "Time: 00:00:05"); // clock time goes on
     rig.RunTo(7000);
     rig.ServerAway(false);
     rig.RunTo(7100);
