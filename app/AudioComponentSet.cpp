@@ -4,15 +4,15 @@
 
 namespace varnelo {
 
-AudioComponentSet AudioComponentSet::CreateDefault() {
+AudioComponentSet AudioComponentSet::createDefault() {
     AudioComponentSet set;
     SoundInput input = createSoundInput();
     set.lineMixer = std::move(input.mixer);
     set.recorder = std::move(input.recorder);
-    set.player = CreateAudioPlayer();
+    set.player = createAudioPlayer();
     set.writer = createAudioWriter();
     set.reader = createAudioReader();
-    set.audioInfo = CreateAudioInformation();
+    set.audioInfo = createAudioInformation();
     return set;
 }
 

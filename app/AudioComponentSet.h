@@ -22,7 +22,7 @@ struct AudioComponentSet {
     std::unique_ptr<IAudioReader> reader;
     std::unique_ptr<IAudioInfo> audioInfo;
 
-    static AudioComponentSet CreateDefault();
+    static AudioComponentSet createDefault();
 };
 
 } // namespace varnelo

@@ -5,7 +5,7 @@
 
 namespace varnelo {
 
-CommandLine CommandLine::Parse(const QStringList& arguments) {
+CommandLine CommandLine::parse(const QStringList& arguments) {
     CommandLine line;
     bool optionsEnded = false;
     for (const QString& argument : arguments) {
@@ -26,7 +26,7 @@ CommandLine CommandLine::Parse(const QStringList& arguments) {
     return line;
 }
 
-QString CommandLine::Usage() {
+QString CommandLine::usage() {
     return QStringLiteral("Usage: varnelo [--help | --version] [--] [FILE...]\n"
                           "Records sound into OGG Vorbis files and joins audio files.\n"
                           "Each FILE is added to the join list; when Varnelo runs already,\n"

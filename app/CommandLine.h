@@ -14,8 +14,8 @@ struct CommandLine {
 
     // `arguments` without the program name; relative files are taken from
     // the current directory.
-    static CommandLine Parse(const QStringList& arguments);
-    static QString Usage();
+    static CommandLine parse(const QStringList& arguments);
+    static QString usage();
 };
 
 } // namespace varnelo

@@ -34,60 +34,60 @@ void CommandRouter::holdPlayBar() {
 
 void CommandRouter::handleError(const QString& message) {
     if (engine_)
-        engine_->HandleError(message);
+        engine_->handleError(message);
     else
-        ShowMessage(message); // before the engine is made nothing runs
+        showMessage(message); // before the engine is made nothing runs
 }
 
 void CommandRouter::finishAtClose() {
-    listWindow_.StopAdding();
-    catchErrors([this] { FinishJoin(); });
+    listWindow_.stopAdding();
+    catchErrors([this] { finishJoin(); });
     catchErrors([this] {
         if (engine_)
-            engine_->FinishAtClose();
+            engine_->finishAtClose();
     });
 }
 
 // --- recording and playback ---
 
-void CommandRouter::StartRecording() {
-    engine_->StartRecording();
+void CommandRouter::startRecording() {
+    engine_->startRecording();
 }
-void CommandRouter::StopRecording() {
-    engine_->StopRecording(TakeListing::Listed);
+void CommandRouter::stopRecording() {
+    engine_->stopRecording(TakeListing::Listed);
 }
-void CommandRouter::PauseResumeRecording() {
-    engine_->PauseResumeRecording();
+void CommandRouter::pauseResumeRecording() {
+    engine_->pauseResumeRecording();
 }
-void CommandRouter::StartPlayback() {
-    engine_->StartPlayback();
+void CommandRouter::startPlayback() {
+    engine_->startPlayback();
 }
-void CommandRouter::StopPlayback() {
-    engine_->StopPlayback();
+void CommandRouter::stopPlayback() {
+    engine_->stopPlayback();
 }
-void CommandRouter::PauseResumePlayback() {
-    engine_->PauseResumePlayback();
+void CommandRouter::pauseResumePlayback() {
+    engine_->pauseResumePlayback();
 }
-void CommandRouter::SeekPlayback() {
-    engine_->SeekPlayback();
+void CommandRouter::seekPlayback() {
+    engine_->seekPlayback();
 }
 
 // --- the join list ---
 
-void CommandRouter::AddFiles() {
-    listWindow_.AddFiles();
+void CommandRouter::addFiles() {
+    listWindow_.addFiles();
 }
-void CommandRouter::RemoveSelected() {
-    listWindow_.RemoveSelected();
+void CommandRouter::removeSelected() {
+    listWindow_.removeSelected();
 }
-void CommandRouter::MoveSelectedUp() {
-    listWindow_.MoveSelectedUp();
+void CommandRouter::moveSelectedUp() {
+    listWindow_.moveSelectedUp();
 }
-void CommandRouter::MoveSelectedDown() {
-    listWindow_.MoveSelectedDown();
+void CommandRouter::moveSelectedDown() {
+    listWindow_.moveSelectedDown();
 }
-void CommandRouter::JoinFiles() {
-    listWindow_.JoinFiles();
+void CommandRouter::joinFiles() {
+    listWindow_.joinFiles();
 }
 
 void CommandRouter::stopJoin() {
@@ -95,47 +95,47 @@ void CommandRouter::stopJoin() {
         join->stop();
 }
 
-void CommandRouter::FocusJoinList() {
+void CommandRouter::focusJoinList() {
     listWindow_.activateWindow();
     listWindow_.fileList->setFocus();
 }
 
-void CommandRouter::ShowJoinList() {
+void CommandRouter::showJoinList() {
     listWindow_.show();
 }
 
-void CommandRouter::CloseJoinList() {
+void CommandRouter::closeJoinList() {
     listWindow_.close();
 }
 
 // --- dialogs ---
 
-void CommandRouter::ShowScheduleDialog() {
-    mainWindow_.ShowModalAt(dialogs_.scheduleDialog(), 27);
+void CommandRouter::showScheduleDialog() {
+    mainWindow_.showModalAt(dialogs_.scheduleDialog(), 27);
 }
 
-void CommandRouter::ShowSourceDialog() {
+void CommandRouter::showSourceDialog() {
     SourceDialog& sourceDialog = dialogs_.sourceDialog();
     sourceDialog.helpButton->setEnabled(true);
-    mainWindow_.ShowModalAt(sourceDialog, 114);
+    mainWindow_.showModalAt(sourceDialog, 114);
 }
 
-void CommandRouter::ShowSettingsDialog() {
-    mainWindow_.ShowModalAt(dialogs_.settingsDialog(), 27);
+void CommandRouter::showSettingsDialog() {
+    mainWindow_.showModalAt(dialogs_.settingsDialog(), 27);
 }
 
-void CommandRouter::ShowTagEditor() {
-    mainWindow_.ShowModalAt(dialogs_.tagEditor(), 27);
+void CommandRouter::showTagEditor() {
+    mainWindow_.showModalAt(dialogs_.tagEditor(), 27);
 }
 
-void CommandRouter::OpenHelp() {
-    OpenHelpFile();
+void CommandRouter::openHelp() {
+    openHelpFile();
 }
 
 // --- IEngineHost ---
 
-void CommandRouter::SaveSettingsDialog() {
-    dialogs_.settingsDialog().Ok();
+void CommandRouter::saveSettingsDialog() {
+    dialogs_.settingsDialog().ok();
 }
 
 void CommandRouter::addRecordingToJoinList(const QString& path) {
@@ -155,15 +155,15 @@ bool CommandRouter::mainWindowDragged() const {
     return !mainWindow_.mainDragIdle();
 }
 
-std::optional<FileComments> CommandRouter::StoredTagComments(QString& refusal) {
-    return varnelo::StoredTagComments(audioInfo_, settings_, refusal);
+std::optional<FileComments> CommandRouter::storedTagComments(QString& refusal) {
+    return varnelo::storedTagComments(audioInfo_, settings_, refusal);
 }
 
-void CommandRouter::ShowMessage(const QString& text) {
-    ShowInfoBox(&mainWindow_, text);
+void CommandRouter::showMessage(const QString& text) {
+    showInfoBox(&mainWindow_, text);
 }
 
-void CommandRouter::FinishJoin() {
+void CommandRouter::finishJoin() {
     // Ended at once, its output finished, whatever the ending throws.
     if (JoinEngine* join = joinEngine())
         join->finishAtClose();
@@ -177,14 +177,8 @@ TakePhase CommandRouter::takePhase() const {
 PlaybackPhase CommandRouter::playbackPhase() const {
     return engine_->playbackPhase();
 }
-void CommandRouter::startRecording() {
-    engine_->StartRecording();
-}
 void CommandRouter::stopRecording(TakeListing listing) {
-    engine_->StopRecording(listing);
-}
-void CommandRouter::stopPlayback() {
-    engine_->StopPlayback();
+    engine_->stopRecording(listing);
 }
 
 void CommandRouter::finishForPowerOff(std::function<void()> then) {
@@ -194,12 +188,12 @@ void CommandRouter::finishForPowerOff(std::function<void()> then) {
         try {
             action();
         } catch (const std::exception& error) {
-            WriteProgramLog(QStringLiteral("finishing %1 before the power-off: %2")
-                                .arg(QLatin1String(what), MessageOf(error)));
+            writeProgramLog(QStringLiteral("finishing %1 before the power-off: %2")
+                                .arg(QLatin1String(what), messageOf(error)));
         }
     };
-    finish("the join", [this] { FinishJoin(); });
-    finish("the recording", [this] { engine_->FinishAtClose(); });
+    finish("the join", [this] { finishJoin(); });
+    finish("the recording", [this] { engine_->finishAtClose(); });
     then();
 }
 

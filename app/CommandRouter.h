@@ -56,43 +56,41 @@ public:
     void finishAtClose();
 
     // SkinCommandTargets
-    void StartRecording() override;
-    void StopRecording() override;
-    void PauseResumeRecording() override;
-    void StartPlayback() override;
-    void StopPlayback() override;
-    void PauseResumePlayback() override;
-    void SeekPlayback() override;
-    void AddFiles() override;
-    void RemoveSelected() override;
-    void MoveSelectedUp() override;
-    void MoveSelectedDown() override;
-    void JoinFiles() override;
+    void startRecording() override;
+    void stopRecording() override;
+    void pauseResumeRecording() override;
+    void startPlayback() override;
+    void stopPlayback() override;
+    void pauseResumePlayback() override;
+    void seekPlayback() override;
+    void addFiles() override;
+    void removeSelected() override;
+    void moveSelectedUp() override;
+    void moveSelectedDown() override;
+    void joinFiles() override;
     void stopJoin() override;
-    void FocusJoinList() override;
-    void ShowJoinList() override;
-    void CloseJoinList() override;
-    void ShowScheduleDialog() override;
-    void ShowSourceDialog() override;
-    void ShowSettingsDialog() override;
-    void ShowTagEditor() override;
-    void OpenHelp() override;
+    void focusJoinList() override;
+    void showJoinList() override;
+    void closeJoinList() override;
+    void showScheduleDialog() override;
+    void showSourceDialog() override;
+    void showSettingsDialog() override;
+    void showTagEditor() override;
+    void openHelp() override;
 
     // IEngineHost
-    void SaveSettingsDialog() override;
+    void saveSettingsDialog() override;
     void addRecordingToJoinList(const QString& path) override;
     bool joinRuns() const override;
     bool mainWindowDragged() const override;
-    std::optional<FileComments> StoredTagComments(QString& refusal) override;
-    void ShowMessage(const QString& text) override;
-    void FinishJoin() override;
+    std::optional<FileComments> storedTagComments(QString& refusal) override;
+    void showMessage(const QString& text) override;
+    void finishJoin() override;
 
-    // IScheduleHost (and joinRuns() above)
+    // IScheduleHost (and joinRuns(), startRecording() and stopPlayback() above)
     TakePhase takePhase() const override;
     PlaybackPhase playbackPhase() const override;
-    void startRecording() override;
     void stopRecording(TakeListing listing) override;
-    void stopPlayback() override;
     void finishForPowerOff(std::function<void()> then) override;
 
 private:

@@ -9,7 +9,7 @@ constexpr int kSnapDistance = 6; // "within 5 pixels"
 constexpr int kTearDistance = 6; // "more than 6 pixels off"
 } // namespace
 
-PairPosition MainWindowMouseMove(PairPosition at, QPoint pointer, QPoint anchor, bool dragging) {
+PairPosition mainWindowMouseMove(PairPosition at, QPoint pointer, QPoint anchor, bool dragging) {
     const QPoint delta = pointer - anchor;
     const int h = at.mainHeight;
     if (dragging) {
@@ -30,7 +30,7 @@ PairPosition MainWindowMouseMove(PairPosition at, QPoint pointer, QPoint anchor,
     return at;
 }
 
-ListDrag ListWindowMouseMove(ListDrag at, int mainBottom, QPoint pointer, QPoint anchor) {
+ListDrag listWindowMouseMove(ListDrag at, int mainBottom, QPoint pointer, QPoint anchor) {
     const QPoint delta = pointer - anchor;
     if (at.list.y() != mainBottom && std::abs(at.list.y() - mainBottom) < kSnapDistance) {
         at.list.setY(mainBottom);

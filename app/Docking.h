@@ -22,7 +22,7 @@ struct PairPosition {
 // button is down at this moment. A main window that sits exactly on the list
 // window takes the list along; one within 5 pixels snaps onto it, whether
 // dragged or not.
-PairPosition MainWindowMouseMove(PairPosition at, QPoint pointer, QPoint anchor, bool dragging);
+PairPosition mainWindowMouseMove(PairPosition at, QPoint pointer, QPoint anchor, bool dragging);
 
 // The join list window's position and whether it is held docked under the
 // main window (the shell's SkinControlPressed during a list drag).
@@ -37,6 +37,6 @@ struct ListDrag {
 // pixels of the main window's bottom the list snaps and is held docked; held
 // docked it slides sideways while the pointer stays within 5 pixels of the
 // press height, and tears away once it would lie more than 6 pixels off.
-ListDrag ListWindowMouseMove(ListDrag at, int mainBottom, QPoint pointer, QPoint anchor);
+ListDrag listWindowMouseMove(ListDrag at, int mainBottom, QPoint pointer, QPoint anchor);
 
 } // namespace varnelo

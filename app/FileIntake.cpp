@@ -14,7 +14,7 @@ namespace varnelo {
 
 namespace {
 // Why the list takes no files now; empty when it does.
-QString RefusalOf(const IEnginePhases& phases, const JoinListWindow& listWindow) {
+QString refusalOf(const IEnginePhases& phases, const JoinListWindow& listWindow) {
     if (phases.takeRuns())
         return QStringLiteral("Please stop recording first.");
     if (phases.playbackRuns())
@@ -28,31 +28,31 @@ QString RefusalOf(const IEnginePhases& phases, const JoinListWindow& listWindow)
 FileIntake::FileIntake(const IEnginePhases& phases, JoinListWindow& listWindow, QObject* parent)
     : QObject(parent), phases_(phases), listWindow_(listWindow) {}
 
-void FileIntake::AcceptDropsOn(QWidget* window) {
+void FileIntake::acceptDropsOn(QWidget* window) {
     window->setAcceptDrops(true);
     window->installEventFilter(this);
 }
 
-void FileIntake::Add(const QStringList& paths) {
+void FileIntake::add(const QStringList& paths) {
     if (paths.isEmpty())
         return;
     if (!ready_) {
         waiting_ += paths;
         return;
     }
-    if (const QString refusal = RefusalOf(phases_, listWindow_); !refusal.isEmpty()) {
-        ShowInfoBox(&listWindow_, refusal);
+    if (const QString refusal = refusalOf(phases_, listWindow_); !refusal.isEmpty()) {
+        showInfoBox(&listWindow_, refusal);
         return;
     }
-    listWindow_.AddPaths(paths);
+    listWindow_.addPaths(paths);
 }
 
-void FileIntake::Ready() {
+void FileIntake::ready() {
     ready_ = true;
-    Add(std::exchange(waiting_, {}));
+    add(std::exchange(waiting_, {}));
 }
 
-QStringList FileIntake::LocalFiles(const QMimeData* data) {
+QStringList FileIntake::localFiles(const QMimeData* data) {
     QStringList paths;
     if (!data || !data->hasUrls())
         return paths;
@@ -68,8 +68,8 @@ bool FileIntake::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::DragMove: {
         // A drag that cannot be added now shows the "no" pointer.
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        if (ready_ && RefusalOf(phases_, listWindow_).isEmpty() &&
-            !LocalFiles(drag->mimeData()).isEmpty())
+        if (ready_ && refusalOf(phases_, listWindow_).isEmpty() &&
+            !localFiles(drag->mimeData()).isEmpty())
             drag->acceptProposedAction();
         else
             drag->ignore();
@@ -77,7 +77,7 @@ bool FileIntake::eventFilter(QObject* watched, QEvent* event) {
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        const QStringList paths = LocalFiles(drop->mimeData());
+        const QStringList paths = localFiles(drop->mimeData());
         if (paths.isEmpty()) {
             drop->ignore();
             return true;
@@ -86,7 +86,7 @@ bool FileIntake::eventFilter(QObject* watched, QEvent* event) {
         // After the drop has ended: the source's drag must not wait on the
         // message boxes that reading the files may show.
         QMetaObject::invokeMethod(
-            this, [this, paths] { Add(paths); }, Qt::QueuedConnection);
+            this, [this, paths] { add(paths); }, Qt::QueuedConnection);
         return true;
     }
     default:

@@ -22,15 +22,15 @@ public:
     FileIntake(const IEnginePhases& phases, JoinListWindow& listWindow, QObject* parent = nullptr);
 
     // Makes `window` take dropped files.
-    void AcceptDropsOn(QWidget* window);
+    void acceptDropsOn(QWidget* window);
 
     // Adds the files now, or once Ready() has been called.
-    void Add(const QStringList& paths);
+    void add(const QStringList& paths);
     // The list may take files from now on; adds those waiting.
-    void Ready();
+    void ready();
 
     // The local files of a drag, in its order; empty when it holds none.
-    static QStringList LocalFiles(const QMimeData* data);
+    static QStringList localFiles(const QMimeData* data);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

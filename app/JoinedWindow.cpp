@@ -21,7 +21,7 @@ JoinedWindow::JoinedWindow(QWidget& mainWindow, QWidget& listWindow)
     main_->move(0, 0);
     main_->show();
     list_->hide(); // the main window's show sequence shows it
-    FitParts();
+    fitParts();
 }
 
 JoinedWindow::~JoinedWindow() {
@@ -40,7 +40,7 @@ bool JoinedWindow::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Move:
     case QEvent::Resize:
         if (watched == main_ || watched == list_)
-            FitParts();
+            fitParts();
         break;
     default:
         break;
@@ -48,7 +48,7 @@ bool JoinedWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void JoinedWindow::FitParts() {
+void JoinedWindow::fitParts() {
     QRegion shown;
     for (QWidget* part : {main_.data(), list_.data()})
         if (part && !part->isHidden())

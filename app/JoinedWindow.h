@@ -27,7 +27,7 @@ protected:
 
 private:
     // Sizes the window to the shown parts; only they take the pointer.
-    void FitParts();
+    void fitParts();
 
     QPointer<QWidget> main_;
     QPointer<QWidget> list_;

@@ -41,44 +41,44 @@ MainWindow::MainWindow(SettingsFile& settings, ILineMixer& lineMixer, const QStr
     spectrum->setGeometry(216, 71, 115, 81);
 
     // A command that fails goes to the error policy here, not back into the skin.
-    connect(&skin, &Skin::Click, this,
-            guarded([this](ISkinObject* object) { OnSkinClick(object); }));
-    connect(&skin, &Skin::MouseDown, this,
+    connect(&skin, &Skin::clicked, this,
+            guarded([this](ISkinObject* object) { onSkinClick(object); }));
+    connect(&skin, &Skin::pressed, this,
             guarded([this](ISkinObject* object, int button, int x, int y) {
-                OnSkinMouseDown(object, button, x, y);
+                onSkinMouseDown(object, button, x, y);
             }));
-    connect(&skin, &Skin::MouseUp, this,
+    connect(&skin, &Skin::released, this,
             guarded([this](ISkinObject* object, int button, int x, int y) {
-                OnSkinMouseUp(object, button, x, y);
+                onSkinMouseUp(object, button, x, y);
             }));
     // The commands a recorder is used with most, from the keyboard.
     for (const auto& [object, keys] : kTransportShortcuts)
-        skin.SetShortcut(QLatin1String(object), QKeySequence(keys));
+        skin.setShortcut(QLatin1String(object), QKeySequence(keys));
 }
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::SetParts(JoinListWindow& listWindow, CommandRouter& commands,
+void MainWindow::setParts(JoinListWindow& listWindow, CommandRouter& commands,
                           std::function<void(const SourceList&)> showSources) {
     listWindow_ = &listWindow;
     commands_ = &commands;
     showSources_ = std::move(showSources);
-    connectGuarded(listWindow_, &JoinListWindow::WindowMouseDown, this,
-                   &MainWindow::OnListWindowMouseDown);
-    connectGuarded(listWindow_, &JoinListWindow::WindowMouseMove, this,
-                   &MainWindow::OnListWindowMouseMove);
-    connectGuarded(listWindow_, &JoinListWindow::WindowMouseUp, this,
-                   &MainWindow::OnListWindowMouseUp);
+    connectGuarded(listWindow_, &JoinListWindow::windowMousePressed, this,
+                   &MainWindow::onListWindowMouseDown);
+    connectGuarded(listWindow_, &JoinListWindow::windowMouseMoved, this,
+                   &MainWindow::onListWindowMouseMove);
+    connectGuarded(listWindow_, &JoinListWindow::windowMouseReleased, this,
+                   &MainWindow::onListWindowMouseUp);
 
     // Title bar drags follow the same rules as background drags: the main
     // window takes a list window it sits on along and snaps onto it; the
     // list window slides along the main window's bottom edge while docked
     // and tears away from it, or snaps onto it.
-    skin.SetWindowDragHandler(this, [this](QPoint delta, bool) { MoveMainWindow(delta, true); });
-    skin.SetWindowDragHandler(listWindow_, [this](QPoint delta, bool first) {
+    skin.setWindowDragHandler(this, [this](QPoint delta, bool) { moveMainWindow(delta, true); });
+    skin.setWindowDragHandler(listWindow_, [this](QPoint delta, bool first) {
         if (first)
             listBarHeldDocked_ = listWindow_->geometry().top() == geometry().top() + height();
-        listBarHeldDocked_ = MoveListWindow(delta, listBarHeldDocked_);
+        listBarHeldDocked_ = moveListWindow(delta, listBarHeldDocked_);
     });
 }
 
@@ -91,21 +91,21 @@ void MainWindow::showEvent(QShowEvent* event) {
     showSequenceRan_ = true;
     // Run once the show is complete: applying the skin re-creates the
     // window, which must not happen inside its own show event.
-    QMetaObject::invokeMethod(this, &MainWindow::CompleteFirstShow, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &MainWindow::completeFirstShow, Qt::QueuedConnection);
 }
 
-void MainWindow::CompleteFirstShow() {
+void MainWindow::completeFirstShow() {
     bool completed = false;
     try {
-        RunShowSequence();
+        runShowSequence();
         completed = true;
     } catch (const std::exception& error) {
-        reportError(MessageOf(error));
+        reportError(messageOf(error));
     }
-    emit ShowSequenceEnded(completed);
+    emit showSequenceEnded(completed);
 }
 
-void MainWindow::RunShowSequence() {
+void MainWindow::runShowSequence() {
     // 1. The settings object was made before the windows (every dialog holds
     //    it); it reads Varn.ini afresh on every access.
     // 2. The engine starts idle.
@@ -113,39 +113,39 @@ void MainWindow::RunShowSequence() {
     // 5. The lines of that device; the (last) active line is selected.
     //    The recording source window shows what was read, up to an error.
     const auto show = qScopeGuard([this] { showSources_(sources_); });
-    const int n = SourceDialog::ReadSources(lineMixer_, sources_);
+    const int n = SourceDialog::readSources(lineMixer_, sources_);
     // 6. Only the list shows the stored device.
     sources_.deviceShown = settings_.read(setting_keys::kShownDevice).value_or(n);
     // 7. Line 0 (no active line) selects none; the volume then reads 0. It
     //    is shown, not written back.
-    lineMixer_.SelectLine(sources_.lineShown + 1);
-    sources_.volume = lineMixer_.LineVolume();
+    lineMixer_.selectLine(sources_.lineShown + 1);
+    sources_.volume = lineMixer_.lineVolume();
     // 8. The settings dialog's directory box shows "dir" from the dialog's
     //    making on (loaded from the settings file then, as at every showing),
     //    so "path" put there first would never be seen.
     // 9. The play bar follows the playback from the start.
     // 10.
-    spectrum->SetLineCount(17);
+    spectrum->setLineCount(17);
     // 11.
-    skin.LoadSkin(skinPath_);
-    RequireSkinObjects();
-    skin.ApplySkin(this);
-    skin.ApplySkinForm(this, QStringLiteral("ve3zod"));
-    BindSkinObjects();
+    skin.loadSkin(skinPath_);
+    requireSkinObjects();
+    skin.applySkin(this);
+    skin.applySkinForm(this, QStringLiteral("ve3zod"));
+    bindSkinObjects();
     // 12.
-    display_.playBar.slider->SetPosition(0);
-    display_.playBar.element->Redraw();
-    display_.playBar.element->SetEnabled(false);
+    display_.playBar.slider->setPosition(0);
+    display_.playBar.element->redraw();
+    display_.playBar.element->setEnabled(false);
     // 13.
-    spectrum->SetVisible(false);
+    spectrum->setShown(false);
     // 14. Its own show applies "listwin" and docks it under this window.
     listWindow_->show();
 }
 
-void MainWindow::RequireSkinObjects() {
+void MainWindow::requireSkinObjects() {
     QStringList lacks;
-    for (const RequiredSkinForm& required : RequiredSkinObjects()) {
-        const QStringList missing = skin.MissingObjects(required.form, required.objects);
+    for (const RequiredSkinForm& required : requiredSkinObjects()) {
+        const QStringList missing = skin.missingObjects(required.form, required.objects);
         if (!missing.isEmpty())
             lacks << QStringLiteral("\"%1\" on the form \"%2\"")
                          .arg(missing.join(QStringLiteral("\", \"")), required.form);
@@ -155,7 +155,7 @@ void MainWindow::RequireSkinObjects() {
                            .arg(skinPath_, lacks.join(QStringLiteral("; "))));
 }
 
-void MainWindow::BindSkinObjects() {
+void MainWindow::bindSkinObjects() {
     struct Slot {
         const char* name;
         BoundObject& bound;
@@ -167,8 +167,8 @@ void MainWindow::BindSkinObjects() {
         {"s_sizeson", display_.fileSizeText}, {"s_filename", display_.fileNameText},
         {"s_mono", display_.formatText}};
     for (const Slot& slot : lookups) {
-        ISkinObject* window = skin.GetSkinObject(this);
-        slot.bound.object = window->FindObject(QLatin1String(slot.name));
+        ISkinObject* window = skin.getSkinObject(this);
+        slot.bound.object = window->findObject(QLatin1String(slot.name));
     }
     // The interfaces, each queried only when the object exists; the repeated
     // queries replace what the slot held with the same interfaces.
@@ -184,10 +184,10 @@ void MainWindow::BindSkinObjects() {
         bound->label = nullptr;
         bound->element = nullptr;
         if (slider)
-            bound->slider = bound->object->QuerySlider();
+            bound->slider = bound->object->querySlider();
         else
-            bound->label = bound->object->QueryLabel();
-        bound->element = bound->object->QueryElement();
+            bound->label = bound->object->queryLabel();
+        bound->element = bound->object->queryElement();
     }
     // The objects the display writes to must exist; a skin without them is
     // refused here rather than failing at the first update.
@@ -207,30 +207,30 @@ void MainWindow::BindSkinObjects() {
 // --- application events ---
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    emit Closing();
+    emit closing();
     event->accept();
-    emit Closed();
+    emit closed();
 }
 
 // --- skin events ---
 
-void MainWindow::OnSkinClick(ISkinObject* object) {
-    DispatchSkinClick(object->GetName(), commands_->commandState(), *commands_);
+void MainWindow::onSkinClick(ISkinObject* object) {
+    dispatchSkinClick(object->getName(), commands_->commandState(), *commands_);
 }
 
-void MainWindow::OnSkinMouseDown(ISkinObject* object, int, int, int) {
-    const SkinPress press = MarkSkinPress(object->GetName());
+void MainWindow::onSkinMouseDown(ISkinObject* object, int, int, int) {
+    const SkinPress press = markSkinPress(object->getName());
     if (press.onCommand)
         skinControlPressed_ = true;
     if (press.holdsPlayBar)
         commands_->holdPlayBar();
 }
 
-void MainWindow::OnSkinMouseUp(ISkinObject* object, int, int, int) {
-    HandleSkinRelease(object->GetName(), commands_->commandState(), *commands_);
+void MainWindow::onSkinMouseUp(ISkinObject* object, int, int, int) {
+    handleSkinRelease(object->getName(), commands_->commandState(), *commands_);
 }
 
-void MainWindow::ShowModalAt(QDialog& dialog, int dx) {
+void MainWindow::showModalAt(QDialog& dialog, int dx) {
     // A dialog the settings dialog left open as an ordinary window cannot
     // turn modal while shown: it is hidden first, then shown modally.
     if (dialog.isVisible() && !dialog.isModal())

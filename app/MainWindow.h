@@ -39,42 +39,42 @@ public:
     // Wires the objects made after this window; the show sequence and the
     // skin's commands need them. `showSources` hands what the show sequence
     // read from the line mixer to the recording source window.
-    void SetParts(JoinListWindow& listWindow, CommandRouter& commands,
+    void setParts(JoinListWindow& listWindow, CommandRouter& commands,
                   std::function<void(const SourceList&)> showSources);
 
     // The show sequence; an error stops it at the failing step and propagates.
-    void RunShowSequence();
-    void BindSkinObjects();
-    // Refuses a skin lacking an object of RequiredSkinObjects(), naming them all.
-    void RequireSkinObjects();
+    void runShowSequence();
+    void bindSkinObjects();
+    // Refuses a skin lacking an object of requiredSkinObjects(), naming them all.
+    void requireSkinObjects();
 
     // Skin events.
-    void OnSkinClick(ISkinObject* object);
-    void OnSkinMouseDown(ISkinObject* object, int Button, int x, int y);
-    void OnSkinMouseUp(ISkinObject* object, int Button, int x, int y);
+    void onSkinClick(ISkinObject* object);
+    void onSkinMouseDown(ISkinObject* object, int button, int x, int y);
+    void onSkinMouseUp(ISkinObject* object, int button, int x, int y);
 
     // The main window's own mouse events (client coordinates).
-    void OnWindowMouseDown(int x, int y);
-    void OnWindowMouseMove(int x, int y);
-    void OnWindowMouseUp(int x, int y);
+    void onWindowMouseDown(int x, int y);
+    void onWindowMouseMove(int x, int y);
+    void onWindowMouseUp(int x, int y);
     // The join list window's mouse events (its client coordinates).
-    void OnListWindowMouseDown(int x, int y);
-    void OnListWindowMouseMove(int x, int y);
-    void OnListWindowMouseUp(int x, int y);
+    void onListWindowMouseDown(int x, int y);
+    void onListWindowMouseMove(int x, int y);
+    void onListWindowMouseUp(int x, int y);
 
     // Places a dialog at the offset from this window and shows it modally.
-    void ShowModalAt(QDialog& dialog, int dx);
+    void showModalAt(QDialog& dialog, int dx);
 
     // No drag of the main or the list window is armed; the last press was on
     // a command object of the skin.
     bool mainDragIdle() const { return mainDragIdle_; }
     bool listDragIdle() const { return listDragIdle_; }
     bool skinControlPressed() const { return skinControlPressed_; }
-    DisplayObjects& Display() { return display_; }
+    DisplayObjects& display() { return display_; }
     // What the show sequence read from the line mixer for the recording
     // source window (what came before an error, when one stopped it).
-    const SourceList& Sources() const { return sources_; }
-    bool ShowSequenceRan() const { return showSequenceRan_; }
+    const SourceList& sources() const { return sources_; }
+    bool showSequenceRan() const { return showSequenceRan_; }
 
     Skin skin;
     SpectrumDisplay* spectrum = nullptr;
@@ -82,11 +82,11 @@ public:
 signals:
     // The show sequence ran to its end (true) or an error stopped it (false,
     // after the error handler).
-    void ShowSequenceEnded(bool completed);
+    void showSequenceEnded(bool completed);
     // The main window is closing: what runs is finished before it closes.
-    void Closing();
+    void closing();
     // The main window closed; the program ends.
-    void Closed();
+    void closed();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -96,18 +96,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void CompleteFirstShow();
-    void MoveWindowTo(QWidget& window, QPoint topLeft);
+    void completeFirstShow();
+    void moveWindowTo(QWidget& window, QPoint topLeft);
     // The move rules shared by background and title bar drags. `delta`: the
     // pointer's position in the window's client coordinates less the press
     // position. `dragging`: a drag is armed and the left button is down.
-    void MoveMainWindow(QPoint delta, bool dragging);
+    void moveMainWindow(QPoint delta, bool dragging);
     // Returns whether the list window is held docked after the move.
-    bool MoveListWindow(QPoint delta, bool heldDocked);
-    static bool LeftButtonDown();
+    bool moveListWindow(QPoint delta, bool heldDocked);
+    static bool leftButtonDown();
     // Starts a compositor move of `window`'s top-level window and ends the
     // press (Wayland).
-    void HandDragToWindowSystem(QWidget& window);
+    void handDragToWindowSystem(QWidget& window);
 
     SettingsFile& settings_;
     ILineMixer& lineMixer_;

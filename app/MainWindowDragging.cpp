@@ -16,32 +16,32 @@
 
 namespace varnelo {
 
-bool MainWindow::LeftButtonDown() {
+bool MainWindow::leftButtonDown() {
     // Asked of the window system at this moment, not taken from the event.
     return QGuiApplication::mouseButtons().testFlag(Qt::LeftButton);
 }
 
-void MainWindow::MoveWindowTo(QWidget& window, QPoint topLeft) {
+void MainWindow::moveWindowTo(QWidget& window, QPoint topLeft) {
     // Skinned windows have no frame: their client area is the window.
     window.setGeometry(QRect(topLeft, window.geometry().size()));
 }
 
 void MainWindow::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    OnWindowMouseDown(p.x(), p.y());
+    onWindowMouseDown(p.x(), p.y());
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    OnWindowMouseMove(p.x(), p.y());
+    onWindowMouseMove(p.x(), p.y());
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    OnWindowMouseUp(p.x(), p.y());
+    onWindowMouseUp(p.x(), p.y());
 }
 
-void MainWindow::OnWindowMouseDown(int x, int y) {
+void MainWindow::onWindowMouseDown(int x, int y) {
     if (skinControlPressed_) {
         mainDragIdle_ = true;
         return;
@@ -50,45 +50,45 @@ void MainWindow::OnWindowMouseDown(int x, int y) {
     mainDragAnchor_ = QPoint(x, y);
 }
 
-void MainWindow::OnWindowMouseMove(int x, int y) {
-    MoveMainWindow(QPoint(x, y) - mainDragAnchor_, !mainDragIdle_ && LeftButtonDown());
+void MainWindow::onWindowMouseMove(int x, int y) {
+    moveMainWindow(QPoint(x, y) - mainDragAnchor_, !mainDragIdle_ && leftButtonDown());
 }
 
-void MainWindow::HandDragToWindowSystem(QWidget& window) {
+void MainWindow::handDragToWindowSystem(QWidget& window) {
     // The compositor holds the pointer until the release and may not pass
     // the release on: the press ends here, so the next one starts afresh.
-    StartSystemMove(window);
+    startSystemMove(window);
     mainDragIdle_ = true;
     listDragIdle_ = true;
     skinControlPressed_ = false;
 }
 
-void MainWindow::MoveMainWindow(QPoint delta, bool dragging) {
-    if (WindowSystemPlacesWindows()) {
+void MainWindow::moveMainWindow(QPoint delta, bool dragging) {
+    if (windowSystemPlacesWindows()) {
         if (dragging && !delta.isNull())
-            HandDragToWindowSystem(*this);
+            handDragToWindowSystem(*this);
         return;
     }
     if (!listWindow_) {
         if (dragging)
-            MoveWindowTo(*this, pos() + delta);
+            moveWindowTo(*this, pos() + delta);
         return;
     }
     JoinListWindow& list = *listWindow_;
     const PairPosition at{geometry().topLeft(), height(), list.geometry().topLeft()};
-    const PairPosition to = MainWindowMouseMove(at, delta, QPoint(0, 0), dragging);
+    const PairPosition to = mainWindowMouseMove(at, delta, QPoint(0, 0), dragging);
     if (to.main != at.main)
-        MoveWindowTo(*this, to.main);
+        moveWindowTo(*this, to.main);
     if (to.list != at.list)
-        MoveWindowTo(list, to.list);
+        moveWindowTo(list, to.list);
 }
 
-void MainWindow::OnWindowMouseUp(int, int) {
+void MainWindow::onWindowMouseUp(int, int) {
     mainDragIdle_ = true;
     skinControlPressed_ = false;
 }
 
-void MainWindow::OnListWindowMouseDown(int x, int y) {
+void MainWindow::onListWindowMouseDown(int x, int y) {
     if (skinControlPressed_) {
         listDragIdle_ = true;
         return;
@@ -97,28 +97,28 @@ void MainWindow::OnListWindowMouseDown(int x, int y) {
     listDragAnchor_ = QPoint(x, y);
 }
 
-void MainWindow::OnListWindowMouseMove(int x, int y) {
-    if (listDragIdle_ || !LeftButtonDown() || !listWindow_)
+void MainWindow::onListWindowMouseMove(int x, int y) {
+    if (listDragIdle_ || !leftButtonDown() || !listWindow_)
         return;
-    skinControlPressed_ = MoveListWindow(QPoint(x, y) - listDragAnchor_, skinControlPressed_);
+    skinControlPressed_ = moveListWindow(QPoint(x, y) - listDragAnchor_, skinControlPressed_);
 }
 
-bool MainWindow::MoveListWindow(QPoint delta, bool heldDocked) {
+bool MainWindow::moveListWindow(QPoint delta, bool heldDocked) {
     JoinListWindow& list = *listWindow_;
-    if (WindowSystemPlacesWindows()) {
+    if (windowSystemPlacesWindows()) {
         if (!delta.isNull())
-            HandDragToWindowSystem(list);
+            handDragToWindowSystem(list);
         return false;
     }
     const int mainBottom = geometry().top() + height();
     const ListDrag at{list.geometry().topLeft(), heldDocked};
-    const ListDrag to = ListWindowMouseMove(at, mainBottom, delta, QPoint(0, 0));
+    const ListDrag to = listWindowMouseMove(at, mainBottom, delta, QPoint(0, 0));
     if (to.list != at.list)
-        MoveWindowTo(list, to.list);
+        moveWindowTo(list, to.list);
     return to.heldDocked;
 }
 
-void MainWindow::OnListWindowMouseUp(int, int) {
+void MainWindow::onListWindowMouseUp(int, int) {
     listDragIdle_ = true;
     skinControlPressed_ = false;
     mainDragIdle_ = true;

@@ -26,16 +26,16 @@ namespace varnelo {
 Program::Program(SettingsFile& settings, AudioComponentSet audioComponents, const QString& skinPath)
     : components(std::move(audioComponents)), sourceDialog([this] {
           auto dialog = std::make_unique<SourceDialog>(*components.lineMixer);
-          dialog->ShowSources(mainWindow->Sources());
+          dialog->showSources(mainWindow->sources());
           return dialog;
       }),
       tagEditor([this, &settings] {
           auto editor = std::make_unique<TagEditor>(*components.audioInfo, settings);
-          editor->SetJoinList([list = listWindow.get()]() -> std::optional<TagEditorItem> {
-              const int index = list->FirstSelectedIndex();
+          editor->setJoinList([list = listWindow.get()]() -> std::optional<TagEditorItem> {
+              const int index = list->firstSelectedIndex();
               if (index < 0)
                   return std::nullopt;
-              return TagEditorItem{list->ItemCaption(index), list->ItemPath(index)};
+              return TagEditorItem{list->itemCaption(index), list->itemPath(index)};
           });
           return editor;
       }),
@@ -46,10 +46,10 @@ Program::Program(SettingsFile& settings, AudioComponentSet audioComponents, cons
                   [this]() -> QWidget& { return *scheduleDialog; });
               // What is stored, as a showing loads it: the save a recording start runs on
               // the unseen dialog then rewrites the user's settings unchanged.
-              dialog->LoadFromSettings();
+              dialog->loadFromSettings();
               return dialog;
           },
-          [this](SettingsDialog& dialog) { dialog.SetOutputFolderDialog(folderDialog.get()); }),
+          [this](SettingsDialog& dialog) { dialog.setOutputFolderDialog(folderDialog.get()); }),
       folderDialog([this, &settings] {
           return std::make_unique<OutputFolderDialog>(settings, *settingsDialog);
       }),
@@ -67,13 +67,13 @@ Program::Program(SettingsFile& settings, AudioComponentSet audioComponents, cons
     // A playback reads through a reading component of its own, on its own thread.
     engine = std::make_unique<AudioEngine>(
         settings, *components.recorder, *components.writer, [] { return createAudioReader(); },
-        *components.player, *mainWindow->spectrum, mainWindow->Display(), *listWindow, *commands);
+        *components.player, *mainWindow->spectrum, mainWindow->display(), *listWindow, *commands);
     commands->setEngine(*engine);
-    listWindow->SetJoinParts(*engine, settings, *components.writer, CreateSampleConverter,
+    listWindow->setJoinParts(*engine, settings, *components.writer, createSampleConverter,
                              [] { return createAudioReader(); });
-    mainWindow->SetParts(*listWindow, *commands, [this](const SourceList& sources) {
+    mainWindow->setParts(*listWindow, *commands, [this](const SourceList& sources) {
         if (sourceDialog.made())
-            sourceDialog->ShowSources(sources);
+            sourceDialog->showSources(sources);
     });
 
     // The stored schedule acts from the end of the show sequence on, without the dialog.
@@ -81,18 +81,18 @@ Program::Program(SettingsFile& settings, AudioComponentSet audioComponents, cons
     powerOff = std::make_unique<LogindPowerOff>();
     shutdown = std::make_unique<ComputerShutdown>(*commands, *powerOff);
     trigger = std::make_unique<ScheduleTrigger>(*schedule, *commands, *shutdown);
-    QObject::connect(mainWindow.get(), &MainWindow::ShowSequenceEnded, trigger.get(),
+    QObject::connect(mainWindow.get(), &MainWindow::showSequenceEnded, trigger.get(),
                      [trigger = trigger.get()](bool completed) {
                          if (completed)
                              catchErrors([trigger] { trigger->start(); });
                      });
 
     fileIntake = std::make_unique<FileIntake>(*engine, *listWindow);
-    fileIntake->AcceptDropsOn(mainWindow.get());
-    fileIntake->AcceptDropsOn(listWindow.get());
-    QObject::connect(mainWindow.get(), &MainWindow::ShowSequenceEnded, fileIntake.get(),
-                     &FileIntake::Ready);
-    QObject::connect(mainWindow.get(), &MainWindow::Closing, mainWindow.get(),
+    fileIntake->acceptDropsOn(mainWindow.get());
+    fileIntake->acceptDropsOn(listWindow.get());
+    QObject::connect(mainWindow.get(), &MainWindow::showSequenceEnded, fileIntake.get(),
+                     &FileIntake::ready);
+    QObject::connect(mainWindow.get(), &MainWindow::closing, mainWindow.get(),
                      [commands = commands.get()] { commands->finishAtClose(); });
     // Every error an entry point from Qt catches ends in the commands' error policy.
     previousErrorPolicy_ = installErrorPolicy(
@@ -119,7 +119,7 @@ Program::~Program() {
     mainWindow.reset();
 }
 
-QString Program::DefaultSkinPath() {
+QString Program::defaultSkinPath() {
     return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("du3vor.dll"));
 }
 

@@ -44,7 +44,7 @@ public:
     Program& operator=(const Program&) = delete;
 
     // du3vor.dll in the directory of the running executable.
-    static QString DefaultSkinPath();
+    static QString defaultSkinPath();
 
     AudioComponentSet components;
     std::unique_ptr<MainWindow> mainWindow;

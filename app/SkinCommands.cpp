@@ -15,60 +15,60 @@ struct CommandEntry {
 
 // In the order they are compared; the first match acts.
 const std::array<CommandEntry, 17> kCommands{{
-    {"vavudizu", [](const SkinCommandState&, SkinCommandTargets& t) { t.StartRecording(); }},
+    {"vavudizu", [](const SkinCommandState&, SkinCommandTargets& t) { t.startRecording(); }},
     {"pause",
      [](const SkinCommandState& s, SkinCommandTargets& t) {
          if (s.take != TakePhase::Idle)
-             t.PauseResumeRecording();
+             t.pauseResumeRecording();
          if (s.playback != PlaybackPhase::Idle)
-             t.PauseResumePlayback();
+             t.pauseResumePlayback();
      }},
     {"stop",
      [](const SkinCommandState& s, SkinCommandTargets& t) {
          if (s.take != TakePhase::Idle)
-             t.StopRecording();
+             t.stopRecording();
          if (s.playback != PlaybackPhase::Idle)
-             t.StopPlayback();
+             t.stopPlayback();
          if (s.listShown)
-             t.FocusJoinList();
+             t.focusJoinList();
      }},
     {"add",
      [](const SkinCommandState& s, SkinCommandTargets& t) {
          if (s.playback == PlaybackPhase::Idle && !s.joinRuns)
-             t.AddFiles();
+             t.addFiles();
      }},
-    {"play", [](const SkinCommandState&, SkinCommandTargets& t) { t.StartPlayback(); }},
+    {"play", [](const SkinCommandState&, SkinCommandTargets& t) { t.startPlayback(); }},
     {"list",
      [](const SkinCommandState& s, SkinCommandTargets& t) {
          if (s.listShown)
-             t.CloseJoinList();
+             t.closeJoinList();
          else
-             t.ShowJoinList();
+             t.showJoinList();
      }},
-    {"schedule", [](const SkinCommandState&, SkinCommandTargets& t) { t.ShowScheduleDialog(); }},
-    {"scource", [](const SkinCommandState&, SkinCommandTargets& t) { t.ShowSourceDialog(); }},
+    {"schedule", [](const SkinCommandState&, SkinCommandTargets& t) { t.showScheduleDialog(); }},
+    {"scource", [](const SkinCommandState&, SkinCommandTargets& t) { t.showSourceDialog(); }},
     {"set",
      [](const SkinCommandState& s, SkinCommandTargets& t) {
          if (s.playback == PlaybackPhase::Idle && s.take == TakePhase::Idle)
-             t.ShowSettingsDialog();
+             t.showSettingsDialog();
      }},
     {"tag",
      [](const SkinCommandState& s, SkinCommandTargets& t) {
          if (s.playback == PlaybackPhase::Idle && !s.joinRuns)
-             t.ShowTagEditor();
+             t.showTagEditor();
      }},
-    {"list_add", [](const SkinCommandState&, SkinCommandTargets& t) { t.AddFiles(); }},
-    {"del", [](const SkinCommandState&, SkinCommandTargets& t) { t.RemoveSelected(); }},
-    {"up", [](const SkinCommandState&, SkinCommandTargets& t) { t.MoveSelectedUp(); }},
-    {"down", [](const SkinCommandState&, SkinCommandTargets& t) { t.MoveSelectedDown(); }},
-    {"join", [](const SkinCommandState&, SkinCommandTargets& t) { t.JoinFiles(); }},
+    {"list_add", [](const SkinCommandState&, SkinCommandTargets& t) { t.addFiles(); }},
+    {"del", [](const SkinCommandState&, SkinCommandTargets& t) { t.removeSelected(); }},
+    {"up", [](const SkinCommandState&, SkinCommandTargets& t) { t.moveSelectedUp(); }},
+    {"down", [](const SkinCommandState&, SkinCommandTargets& t) { t.moveSelectedDown(); }},
+    {"join", [](const SkinCommandState&, SkinCommandTargets& t) { t.joinFiles(); }},
     {"stopj", [](const SkinCommandState&, SkinCommandTargets& t) { t.stopJoin(); }},
-    {"help", [](const SkinCommandState&, SkinCommandTargets& t) { t.OpenHelp(); }},
+    {"help", [](const SkinCommandState&, SkinCommandTargets& t) { t.openHelp(); }},
 }};
 
 // Presses on these are presses on a command ("list_add" and "stopj" are not).
-const QStringList& PressMarkingNames() {
-    static const QStringList names{
+const QStringList& pressMarkingNames() {
+    static const QStringList kNames{
         QStringLiteral("vavudizu"), QStringLiteral("pause"),    QStringLiteral("stop"),
         QStringLiteral("add"),      QStringLiteral("play"),     QStringLiteral("list"),
         QStringLiteral("schedule"), QStringLiteral("scource"),  QStringLiteral("set"),
@@ -76,14 +76,14 @@ const QStringList& PressMarkingNames() {
         QStringLiteral("min"),      QStringLiteral("close"),    QStringLiteral("del"),
         QStringLiteral("up"),       QStringLiteral("down"),     QStringLiteral("bar"),
         QStringLiteral("join")};
-    return names;
+    return kNames;
 }
 } // namespace
 
-const std::vector<RequiredSkinForm>& RequiredSkinObjects() {
+const std::vector<RequiredSkinForm>& requiredSkinObjects() {
     // The window objects "min" and "bar" may be left out (the window is then
     // not minimised or dragged by its skin); so may the optional labels.
-    static const std::vector<RequiredSkinForm> forms{
+    static const std::vector<RequiredSkinForm> kForms{
         {QStringLiteral("ve3zod"),
          {QStringLiteral("vavudizu"), QStringLiteral("pause"), QStringLiteral("stop"),
           QStringLiteral("add"), QStringLiteral("play"), QStringLiteral("list"),
@@ -94,10 +94,10 @@ const std::vector<RequiredSkinForm>& RequiredSkinObjects() {
         {QStringLiteral("listwin"),
          {QStringLiteral("list_add"), QStringLiteral("del"), QStringLiteral("up"),
           QStringLiteral("down"), QStringLiteral("join"), QStringLiteral("stopj")}}};
-    return forms;
+    return kForms;
 }
 
-void DispatchSkinClick(const QString& name, const SkinCommandState& state,
+void dispatchSkinClick(const QString& name, const SkinCommandState& state,
                        SkinCommandTargets& targets) {
     for (const CommandEntry& entry : kCommands) {
         if (name == QLatin1String(entry.name)) {
@@ -107,16 +107,16 @@ void DispatchSkinClick(const QString& name, const SkinCommandState& state,
     }
 }
 
-SkinPress MarkSkinPress(const QString& name) {
-    if (!PressMarkingNames().contains(name, Qt::CaseSensitive))
+SkinPress markSkinPress(const QString& name) {
+    if (!pressMarkingNames().contains(name, Qt::CaseSensitive))
         return {};
     return {true, name == QLatin1String("play_bar")};
 }
 
-void HandleSkinRelease(const QString& name, const SkinCommandState& state,
+void handleSkinRelease(const QString& name, const SkinCommandState& state,
                        SkinCommandTargets& targets) {
     if (name == QLatin1String("play_bar") && state.playback != PlaybackPhase::Idle)
-        targets.SeekPlayback();
+        targets.seekPlayback();
 }
 
 } // namespace varnelo

@@ -22,28 +22,28 @@ struct SkinCommandState {
 class SkinCommandTargets {
 public:
     virtual ~SkinCommandTargets() = default;
-    virtual void StartRecording() = 0;
-    virtual void StopRecording() = 0;
-    virtual void PauseResumeRecording() = 0;
-    virtual void StartPlayback() = 0;
-    virtual void StopPlayback() = 0;
-    virtual void PauseResumePlayback() = 0;
-    virtual void SeekPlayback() = 0;
-    virtual void AddFiles() = 0;
-    virtual void RemoveSelected() = 0;
-    virtual void MoveSelectedUp() = 0;
-    virtual void MoveSelectedDown() = 0;
-    virtual void JoinFiles() = 0;
+    virtual void startRecording() = 0;
+    virtual void stopRecording() = 0;
+    virtual void pauseResumeRecording() = 0;
+    virtual void startPlayback() = 0;
+    virtual void stopPlayback() = 0;
+    virtual void pauseResumePlayback() = 0;
+    virtual void seekPlayback() = 0;
+    virtual void addFiles() = 0;
+    virtual void removeSelected() = 0;
+    virtual void moveSelectedUp() = 0;
+    virtual void moveSelectedDown() = 0;
+    virtual void joinFiles() = 0;
     // Asks a running join to stop; it ends with a finished output file.
     virtual void stopJoin() = 0;
-    virtual void FocusJoinList() = 0;
-    virtual void ShowJoinList() = 0;
-    virtual void CloseJoinList() = 0;
-    virtual void ShowScheduleDialog() = 0;
-    virtual void ShowSourceDialog() = 0;
-    virtual void ShowSettingsDialog() = 0;
-    virtual void ShowTagEditor() = 0;
-    virtual void OpenHelp() = 0;
+    virtual void focusJoinList() = 0;
+    virtual void showJoinList() = 0;
+    virtual void closeJoinList() = 0;
+    virtual void showScheduleDialog() = 0;
+    virtual void showSourceDialog() = 0;
+    virtual void showSettingsDialog() = 0;
+    virtual void showTagEditor() = 0;
+    virtual void openHelp() = 0;
 };
 
 // The objects a skin form must hold for the program's commands and display
@@ -52,11 +52,11 @@ struct RequiredSkinForm {
     QString form;
     QStringList objects;
 };
-const std::vector<RequiredSkinForm>& RequiredSkinObjects();
+const std::vector<RequiredSkinForm>& requiredSkinObjects();
 
 // A click on the skin object `name` (exact, case-sensitive; names of both
 // skin forms). Names that are no command do nothing.
-void DispatchSkinClick(const QString& name, const SkinCommandState& state,
+void dispatchSkinClick(const QString& name, const SkinCommandState& state,
                        SkinCommandTargets& targets);
 
 // What a press on a skin object means: a press on a command object (which
@@ -66,11 +66,11 @@ struct SkinPress {
     bool onCommand = false;
     bool holdsPlayBar = false;
 };
-SkinPress MarkSkinPress(const QString& name);
+SkinPress markSkinPress(const QString& name);
 
 // A release over the skin object `name`: seeks when it is the play bar and a
 // playback is active or paused.
-void HandleSkinRelease(const QString& name, const SkinCommandState& state,
+void handleSkinRelease(const QString& name, const SkinCommandState& state,
                        SkinCommandTargets& targets);
 
 } // namespace varnelo

@@ -23,12 +23,12 @@ bool VarneloApplication::notify(QObject* receiver, QEvent* event) {
     try {
         return QApplication::notify(receiver, event);
     } catch (const std::exception& error) {
-        reportError(MessageOf(error));
+        reportError(messageOf(error));
     }
     return false;
 }
 
-VarneloApplication::ErrorHandler VarneloApplication::SetErrorHandler(ErrorHandler handler) {
+VarneloApplication::ErrorHandler VarneloApplication::setErrorHandler(ErrorHandler handler) {
     return installErrorPolicy(std::move(handler));
 }
 

@@ -7,7 +7,7 @@ namespace varnelo {
 
 // The application object. An error that an event handler lets escape is
 // caught here and handed to the error handler (the main window's
-// HandleError, wired by Program) instead of ending the
+// handleError, wired by Program) instead of ending the
 // program. GUI thread only.
 class VarneloApplication : public QApplication {
     Q_OBJECT
@@ -19,9 +19,9 @@ public:
     using ErrorHandler = std::function<void(const QString& message)>;
     // The program's error policy (see ErrorReport.h); returns the one it
     // replaces. Without one, errors go to stderr.
-    ErrorHandler SetErrorHandler(ErrorHandler handler);
+    ErrorHandler setErrorHandler(ErrorHandler handler);
     // The running application when it is a VarneloApplication, else null.
-    static VarneloApplication* Instance() { return qobject_cast<VarneloApplication*>(qApp); }
+    static VarneloApplication* current() { return qobject_cast<VarneloApplication*>(qApp); }
 
     bool notify(QObject* receiver, QEvent* event) override;
 };

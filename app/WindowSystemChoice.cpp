@@ -13,7 +13,7 @@ namespace {
 constexpr const char* kPlatformVariable = "QT_QPA_PLATFORM";
 
 // Connects to a Unix socket (an abstract one when `name` starts with a NUL).
-bool Connects(const std::string& name) {
+bool connects(const std::string& name) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (name.size() >= sizeof address.sun_path)
@@ -29,7 +29,7 @@ bool Connects(const std::string& name) {
 }
 } // namespace
 
-SessionDisplays SessionDisplays::FromEnvironment(int argc, char** argv) {
+SessionDisplays SessionDisplays::fromEnvironment(int argc, char** argv) {
     SessionDisplays session;
     session.qtPlatform = qEnvironmentVariable(kPlatformVariable);
     session.waylandDisplay = qEnvironmentVariable("WAYLAND_DISPLAY");
@@ -45,7 +45,7 @@ SessionDisplays SessionDisplays::FromEnvironment(int argc, char** argv) {
 }
 
 std::optional<QByteArray>
-ChooseQtPlatform(const SessionDisplays& session,
+chooseQtPlatform(const SessionDisplays& session,
                  const std::function<bool(const QString&)>& x11Reachable) {
     // The user's own choice wins, in the environment or on the command line.
     if (!session.qtPlatform.isEmpty() || session.platformArgument)
@@ -60,9 +60,9 @@ ChooseQtPlatform(const SessionDisplays& session,
     return QByteArray("xcb;wayland");
 }
 
-bool X11DisplayReachable(const QString& display) {
-    static const QRegularExpression form(QStringLiteral("^(.*):(\\d+)(\\.\\d+)?$"));
-    const QRegularExpressionMatch match = form.match(display);
+bool x11DisplayReachable(const QString& display) {
+    static const QRegularExpression kForm(QStringLiteral("^(.*):(\\d+)(\\.\\d+)?$"));
+    const QRegularExpressionMatch match = kForm.match(display);
     if (!match.hasMatch())
         return false;
     const QString host = match.captured(1);
@@ -70,18 +70,18 @@ bool X11DisplayReachable(const QString& display) {
         return true; // over the network: only a connection by Qt can tell
     const std::string path = "/tmp/.X11-unix/X" + match.captured(2).toStdString();
     // Linux X servers listen on an abstract socket and on the file.
-    return Connects(std::string(1, '\0') + path) || Connects(path);
+    return connects(std::string(1, '\0') + path) || connects(path);
 }
 
 WindowSystemChoice::WindowSystemChoice(int argc, char** argv) {
     if (const auto chosen =
-            ChooseQtPlatform(SessionDisplays::FromEnvironment(argc, argv), X11DisplayReachable)) {
+            chooseQtPlatform(SessionDisplays::fromEnvironment(argc, argv), x11DisplayReachable)) {
         chosen_ = *chosen;
         qputenv(kPlatformVariable, chosen_);
     }
 }
 
-void WindowSystemChoice::Forget() {
+void WindowSystemChoice::forget() {
     if (!chosen_.isEmpty())
         qunsetenv(kPlatformVariable);
 }

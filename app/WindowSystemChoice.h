@@ -23,18 +23,18 @@ struct SessionDisplays {
     QString waylandDisplay;        // WAYLAND_DISPLAY
     QString x11Display;            // DISPLAY
 
-    static SessionDisplays FromEnvironment(int argc, char** argv);
+    static SessionDisplays fromEnvironment(int argc, char** argv);
 };
 
 // The Qt platform list to ask for, or nothing to leave Qt's choice alone.
 // `x11Reachable` tells whether an X server answers on a display.
-std::optional<QByteArray> ChooseQtPlatform(const SessionDisplays& session,
+std::optional<QByteArray> chooseQtPlatform(const SessionDisplays& session,
                                            const std::function<bool(const QString&)>& x11Reachable);
 
 // Whether an X server takes a connection on the local display `display`
 // (":0", "unix:1.0"); a display on another host counts as reachable (Qt
 // falls back to Wayland when it is not).
-bool X11DisplayReachable(const QString& display);
+bool x11DisplayReachable(const QString& display);
 
 // Sets QT_QPA_PLATFORM to the choice for the application object about to be
 // made, and takes it away again once that object has read it, so that
@@ -45,7 +45,7 @@ class WindowSystemChoice {
 public:
     WindowSystemChoice(int argc, char** argv);
     // Call once the application object exists.
-    void Forget();
+    void forget();
 
 private:
     QByteArray chosen_;

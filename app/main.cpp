@@ -29,11 +29,11 @@ namespace {
 // program in any case). Information boxes are written as "info: <text>"
 // lines instead of being shown, and each file the join list takes as a
 // "listed: <path>" line.
-void InstallStartupProbe(MainWindow& mainWindow, JoinListWindow& listWindow) {
+void installStartupProbe(MainWindow& mainWindow, JoinListWindow& listWindow) {
     const QByteArray probe = qgetenv("VARNELO_STARTUP_PROBE");
     if (probe.isEmpty())
         return;
-    SetInfoBoxHandler([](QWidget*, const QString& text) {
+    setInfoBoxHandler([](QWidget*, const QString& text) {
         std::printf("info: %s\n", qPrintable(text));
         std::fflush(stdout);
     });
@@ -45,13 +45,13 @@ void InstallStartupProbe(MainWindow& mainWindow, JoinListWindow& listWindow) {
                              [&listWindow, first, last] {
                                  for (int row = first; row <= last; ++row)
                                      std::printf("listed: %s\n",
-                                                 qPrintable(listWindow.ItemPath(row)));
+                                                 qPrintable(listWindow.itemPath(row)));
                                  std::fflush(stdout);
                              },
                              Qt::QueuedConnection);
                      });
     const bool exitWhenDone = probe == "exit";
-    QObject::connect(&mainWindow, &MainWindow::ShowSequenceEnded, qApp,
+    QObject::connect(&mainWindow, &MainWindow::showSequenceEnded, qApp,
                      [exitWhenDone](bool completed) {
                          std::printf("%s\n", completed ? "ready" : "stopped");
                          std::fflush(stdout);
@@ -66,22 +66,22 @@ void InstallStartupProbe(MainWindow& mainWindow, JoinListWindow& listWindow) {
 constexpr int kHandOverMs = 20000;
 
 // A start from the desktop menu has no terminal to read a message on.
-bool HasDisplay() {
+bool hasDisplay() {
     return !qEnvironmentVariableIsEmpty("DISPLAY") ||
            !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
 
-QStringList RawArguments(int argc, char** argv) {
+QStringList rawArguments(int argc, char** argv) {
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
 }
 int main(int argc, char** argv) {
-    const CommandLine asked = CommandLine::Parse(RawArguments(argc, argv));
+    const CommandLine asked = CommandLine::parse(rawArguments(argc, argv));
     if (asked.help || asked.version) {
-        std::printf("%s", asked.help ? qPrintable(CommandLine::Usage()) : "Varnelo 1.02\n");
+        std::printf("%s", asked.help ? qPrintable(CommandLine::usage()) : "Varnelo 1.02\n");
         return 0;
     }
     // A second start while the first runs hands its files to the first and
@@ -89,17 +89,17 @@ int main(int argc, char** argv) {
     SingleInstanceGuard instance{QLatin1String(VarneloApplication::kTitle)};
     bool alone = false;
     try {
-        alone = instance.TryAcquire();
+        alone = instance.tryAcquire();
     } catch (const std::exception& error) {
         // Leaving silently here would look like "already running".
-        std::fprintf(stderr, "varnelo: %s\n", qPrintable(MessageOf(error)));
-        if (qEnvironmentVariableIsEmpty("VARNELO_STARTUP_PROBE") && HasDisplay()) {
+        std::fprintf(stderr, "varnelo: %s\n", qPrintable(messageOf(error)));
+        if (qEnvironmentVariableIsEmpty("VARNELO_STARTUP_PROBE") && hasDisplay()) {
             WindowSystemChoice windowSystem(argc, argv);
             VarneloApplication app(argc, argv);
-            windowSystem.Forget();
-            SetInfoBoxStyleSheet(DialogStyleSheet());
-            SetInfoBoxTitle(QLatin1String(VarneloApplication::kTitle));
-            ShowInfoBox(nullptr, MessageOf(error));
+            windowSystem.forget();
+            setInfoBoxStyleSheet(dialogStyleSheet());
+            setInfoBoxTitle(QLatin1String(VarneloApplication::kTitle));
+            showInfoBox(nullptr, messageOf(error));
         }
         return 1;
     }
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
         if (asked.files.isEmpty())
             return 0;
         QCoreApplication handOver(argc, argv);
-        if (instance.HandOver(asked.files, kHandOverMs))
+        if (instance.handOver(asked.files, kHandOverMs))
             return 0;
         std::fprintf(stderr, "varnelo: the running Varnelo did not take the files\n");
         return 1;
@@ -119,48 +119,48 @@ int main(int argc, char** argv) {
     // reach for the display at all).
     WindowSystemChoice windowSystem(argc, argv);
     VarneloApplication app(argc, argv);
-    windowSystem.Forget();
+    windowSystem.forget();
     // The desktop groups the windows under the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("com.example.varnelo"));
-    SetInfoBoxStyleSheet(DialogStyleSheet());
-    SetInfoBoxTitle(QLatin1String(VarneloApplication::kTitle));
-    SettingsFile settings(SettingsFile::DefaultPath());
-    Program program(settings, AudioComponentSet::CreateDefault(), Program::DefaultSkinPath());
+    setInfoBoxStyleSheet(dialogStyleSheet());
+    setInfoBoxTitle(QLatin1String(VarneloApplication::kTitle));
+    SettingsFile settings(SettingsFile::defaultPath());
+    Program program(settings, AudioComponentSet::createDefault(), Program::defaultSkinPath());
     MainWindow& mainWindow = *program.mainWindow;
-    QObject::connect(&mainWindow, &MainWindow::Closed, &app, &QCoreApplication::quit,
+    QObject::connect(&mainWindow, &MainWindow::closed, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    InstallStartupProbe(mainWindow, *program.listWindow);
+    installStartupProbe(mainWindow, *program.listWindow);
     // A show sequence stopped by an error (a skin that cannot be loaded or
     // lacks objects) leaves a window without its skin and no list: once its
     // message is closed, the program ends with a failure status.
-    QObject::connect(&mainWindow, &MainWindow::ShowSequenceEnded, &app, [](bool completed) {
+    QObject::connect(&mainWindow, &MainWindow::showSequenceEnded, &app, [](bool completed) {
         if (!completed)
             QCoreApplication::exit(1);
     });
 
     // Qt has taken its own options out of the arguments by now.
-    const CommandLine line = CommandLine::Parse(app.arguments().mid(1));
+    const CommandLine line = CommandLine::parse(app.arguments().mid(1));
     if (!line.unknownOption.isEmpty())
         std::fprintf(stderr, "varnelo: unknown option %s (ignored)\n",
                      qPrintable(line.unknownOption));
-    program.fileIntake->Add(line.files);
-    QObject::connect(&instance, &SingleInstanceGuard::PathsReceived, &mainWindow,
+    program.fileIntake->add(line.files);
+    QObject::connect(&instance, &SingleInstanceGuard::pathsReceived, &mainWindow,
                      [&program](const QStringList& paths) {
                          program.mainWindow->raise();
                          program.mainWindow->activateWindow();
-                         program.fileIntake->Add(paths);
+                         program.fileIntake->add(paths);
                      });
     try {
-        instance.Listen();
+        instance.listen();
     } catch (const std::exception& error) {
         // The program works on; only files of later starts cannot come in.
-        std::fprintf(stderr, "varnelo: %s\n", qPrintable(MessageOf(error)));
+        std::fprintf(stderr, "varnelo: %s\n", qPrintable(messageOf(error)));
     }
 
     // Where the program cannot place its windows, the list window is docked
     // under the main window as a part of one window with it.
     std::unique_ptr<JoinedWindow> joined;
-    if (WindowSystemPlacesWindows())
+    if (windowSystemPlacesWindows())
         joined = std::make_unique<JoinedWindow>(mainWindow, *program.listWindow);
     if (joined)
         joined->show();

@@ -26,7 +26,7 @@ namespace varnelo {
 namespace {
 // Runs `step`, keeping the first error for later, so that the steps after it
 // still run (the state and display must be reset whatever fails).
-template <typename Step> void Guarded(std::exception_ptr& firstError, Step&& step) {
+template <typename Step> void guarded(std::exception_ptr& firstError, Step&& step) {
     try {
         step();
     } catch (...) {
@@ -40,7 +40,7 @@ template <typename Step> void Guarded(std::exception_ptr& firstError, Step&& ste
 // components' events go on while it is open: a recording or playback left
 // running would fail again at every block and stack box upon box. The first
 // error is the one shown; a second one from `end` adds nothing for the user.
-template <typename Body, typename End> void EndOnError(Body&& body, End&& end) {
+template <typename Body, typename End> void endOnError(Body&& body, End&& end) {
     try {
         body();
     } catch (...) {
@@ -54,13 +54,13 @@ template <typename Body, typename End> void EndOnError(Body&& body, End&& end) {
 }
 
 // The extension with its dot, "" when the file name has none.
-QString Extension(const QString& path) {
+QString extension(const QString& path) {
     const QString name = QFileInfo(path).fileName();
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QString() : name.mid(dot);
 }
 
-QString ChannelText(int channels) {
+QString channelText(int channels) {
     if (channels == 1)
         return QStringLiteral("Mono");
     if (channels == 2)
@@ -74,81 +74,81 @@ AudioEngine::AudioEngine(SettingsFile& settings, IRecorder& recorder, IAudioWrit
                          DisplayObjects& display, IPlaylist& playlist, IEngineHost& host,
                          QObject* parent)
     : QObject(parent), settings_(settings), recorder_(recorder), writer_(fileWriter),
-      makeReader_(std::move(makeReader)), player_(player), spectrum(visualization),
+      makeReader_(std::move(makeReader)), player_(player), spectrum_(visualization),
       display_(display), playlist_(playlist), host_(host) {
     answerCheck_.setInterval(100);
     // The components' events are entry points from Qt: what fails in them
     // goes to the error policy there, never back through the emit.
-    connect(&answerCheck_, &QTimer::timeout, this, guarded([this] { CheckPlaybackAnswers(); }));
-    connect(&recorder_, &IRecorder::OnEndArrayRecord, this,
-            guarded([this](int block) { OnBlockRecorded(block); }));
-    connect(&recorder_, &IRecorder::OnTimer, this,
+    connect(&answerCheck_, &QTimer::timeout, this, guarded([this] { checkPlaybackAnswers(); }));
+    connect(&recorder_, &IRecorder::blockRecorded, this,
+            guarded([this](int block) { onBlockRecorded(block); }));
+    connect(&recorder_, &IRecorder::progressed, this,
             guarded([this](qint64 samples, int left, int right) {
-                OnRecorderTick(samples, left, right);
+                onRecorderTick(samples, left, right);
             }));
-    connect(&recorder_, &IRecorder::OnError, this,
-            guarded([this](const QString& message) { OnRecorderError(message); }));
-    connect(&recorder_, &IRecorder::OnSoundLost, this,
-            guarded([this](IRecorder::SoundLoss loss) { OnSoundLost(loss); }));
-    connect(&recorder_, &IRecorder::OnSoundBack, this, guarded([this] { OnSoundBack(); }));
-    connect(&player_, &IPlayer::OnRequestOnLoadArray, this,
-            guarded([this] { OnPlayerWantsBlock(); }));
-    connect(&player_, &IPlayer::OnEndArrayPlay, this, guarded([this] { OnBlockPlayed(); }));
-    connect(&player_, &IPlayer::OnTimer, this, guarded([this](qint64 samples, int left, int right) {
-        OnPlayerTick(samples, left, right);
-    }));
-    connect(&player_, &IPlayer::OnEndPlay, this, guarded([this] { OnPlaybackEnded(); }));
-    connect(&player_, &IPlayer::OnError, this,
-            guarded([this](const QString& message) { OnPlayerError(message); }));
+    connect(&recorder_, &IRecorder::failed, this,
+            guarded([this](const QString& message) { onRecorderError(message); }));
+    connect(&recorder_, &IRecorder::soundLost, this,
+            guarded([this](IRecorder::SoundLoss loss) { onSoundLost(loss); }));
+    connect(&recorder_, &IRecorder::soundBack, this, guarded([this] { onSoundBack(); }));
+    connect(&player_, &IPlayer::blockWanted, this, guarded([this] { onPlayerWantsBlock(); }));
+    connect(&player_, &IPlayer::blockPlayed, this, guarded([this] { onBlockPlayed(); }));
+    connect(&player_, &IPlayer::progressed, this,
+            guarded([this](qint64 samples, int left, int right) {
+                onPlayerTick(samples, left, right);
+            }));
+    connect(&player_, &IPlayer::playEnded, this, guarded([this] { onPlaybackEnded(); }));
+    connect(&player_, &IPlayer::failed, this,
+            guarded([this](const QString& message) { onPlayerError(message); }));
 }
 
 AudioEngine::~AudioEngine() = default;
 
-void AudioEngine::StartRecorder() {
+void AudioEngine::startRecorder() {
     recorderRunning_ = true;
     try {
-        recorder_.StartRecord();
+        recorder_.startRecord();
     } catch (...) {
         recorderRunning_ = false; // refused: nothing runs
         throw;
     }
 }
 
-void AudioEngine::StopRecorder() {
+void AudioEngine::stopRecorder() {
     recorderRunning_ = false;
-    recorder_.StopRecord();
+    recorder_.stopRecord();
 }
 
-void AudioEngine::StartPlayer() {
+void AudioEngine::startPlayer() {
     playerRunning_ = true;
-    player_.StartPlay();
+    player_.startPlay();
 }
 
 // Resuming after a pause: the player dropped what it had queued, so the
 // reader goes back to where the shown time stopped and two blocks are queued
 // again; nothing of the file is skipped. When the output already runs (after a
 // seek while paused) this only leaves it running.
-void AudioEngine::ResumePlayer() {
+void AudioEngine::resumePlayer() {
     if (playerRunning_)
         return;
-    Source().Seek(sampleBase_);
-    StartPlayer();
-    FeedPlayerBlock();
-    FeedPlayerBlock();
+    source().seek(sampleBase_);
+    startPlayer();
+    feedPlayerBlock();
+    feedPlayerBlock();
 }
 
 // The player drops what it queued, and with it what it asked for.
-void AudioEngine::StopPlayer() {
+void AudioEngine::stopPlayer() {
     playerRunning_ = false;
     owedBlocks_ = 0;
-    player_.StopPlay();
+    player_.stopPlay();
 }
 
 // The size of the file as it stands on disk, in whole KB.
 namespace {
 
 // Any thread.
-qint64 FileBytes(const QString& path) {
+qint64 fileBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(
@@ -158,64 +158,64 @@ qint64 FileBytes(const QString& path) {
 
 } // namespace
 
-void AudioEngine::ShowFileSize(const QString& path) {
-    ShowFileSizeText(FileBytes(path));
+void AudioEngine::showFileSize(const QString& path) {
+    showFileSizeText(fileBytes(path));
 }
 
-void AudioEngine::ShowFileSizeText(qint64 bytes) {
-    DisplayObjects::SetText(display_.fileSizeText,
+void AudioEngine::showFileSizeText(qint64 bytes) {
+    DisplayObjects::setText(display_.fileSizeText,
                             QStringLiteral("File Size: %1 KB").arg(bytes / 1024));
 }
 
 // ---------------------------------------------------------------- recording
 
-void AudioEngine::StartRecording() {
+void AudioEngine::startRecording() {
     if (host_.joinRuns())
         return;
     if (takePhase_ == TakePhase::Idle) {
         // The settings dialog's current values are stored first; whatever that
         // shows or fails, the start goes on.
         try {
-            host_.SaveSettingsDialog();
+            host_.saveSettingsDialog();
         } catch (const AppError& error) {
-            host_.ShowMessage(error.message());
+            host_.showMessage(error.message());
         }
     }
     if (takePhase_ == TakePhase::Paused) {
         // Resume into the same file.
-        StartRecorder();
+        startRecorder();
         setTakePhase(TakePhase::Recording);
         return;
     }
     if (takePhase_ == TakePhase::Recording)
         return;
     if (playbackPhase_ != PlaybackPhase::Idle) {
-        host_.ShowMessage(QStringLiteral("Please stop playing first."));
+        host_.showMessage(QStringLiteral("Please stop playing first."));
         return;
     }
 
-    const OutputNameSettings names = ReadOutputNameSettings(settings_);
-    EnsureOutputDirectory(names.dir);
-    const EncoderSetup setup = ReadEncoderSetup(settings_, names.format, names.custom);
-    if (!ApplyEncoderSetup(setup, writer_)) {
-        host_.ShowMessage(QStringLiteral("This OGG format is not supported."));
+    const OutputNameSettings names = readOutputNameSettings(settings_);
+    ensureOutputDirectory(names.dir);
+    const EncoderSetup setup = readEncoderSetup(settings_, names.format, names.custom);
+    if (!applyEncoderSetup(setup, writer_)) {
+        host_.showMessage(QStringLiteral("This OGG format is not supported."));
         return;
     }
     // Parts of one recording never share a name, nor do time-stamped takes
     // started within one second (the second would overwrite the first). A
     // fixed name is the user's choice to have each take replace the last.
     if (!rollingOver_ && names.custom)
-        nameRun_.Begin();
-    takeFileName_ = nameRun_.Claim(BuildOutputPath(names, QDateTime::currentDateTime()));
+        nameRun_.begin();
+    takeFileName_ = nameRun_.claim(buildOutputPath(names, QDateTime::currentDateTime()));
 
-    if (writer_.IsOpen())
-        writer_.CloseFile();
+    if (writer_.isOpen())
+        writer_.closeFile();
     // The take carries the stored tags from its first page on, so that its
     // stop has nothing more to write.
-    TagNewTake(setup.format != OutputFormatRaw);
-    const int sampleRate = writer_.SampleRate();
-    const int channels = writer_.Channels();
-    writer_.SetInputFormat(sampleRate, channels);
+    tagNewTake(setup.format != kOutputFormatRaw);
+    const int sampleRate = writer_.sampleRate();
+    const int channels = writer_.channels();
+    writer_.setInputFormat(sampleRate, channels);
 
     // A roll-over keeps the capture running, so the parts join sample by
     // sample; only a new capture format restarts it.
@@ -223,112 +223,112 @@ void AudioEngine::StartRecording() {
                                channels == captureChannels_;
     if (!captureGoesOn) {
         if (recorderRunning_)
-            StopRecorder(); // not recording now: what it hands on is not taken
-        parts_.Reset();
-        gaps_.Reset();
+            stopRecorder(); // not recording now: what it hands on is not taken
+        parts_.reset();
+        gaps_.reset();
         waitingText_.clear();
         // The capture starts before the file is made, so a refused start
         // leaves no empty file behind. What it captures meanwhile waits in
         // the queued signals until this returns.
-        StartCapture(sampleRate, channels);
+        startCapture(sampleRate, channels);
     }
     try {
-        writer_.CreateNewFile(takeFileName_);
+        writer_.createNewFile(takeFileName_);
     } catch (...) {
-        writer_.SetComments({}); // not for the writer's next file (a join's)
+        writer_.setComments({}); // not for the writer's next file (a join's)
         if (!captureGoesOn)
-            StopRecorder();
+            stopRecorder();
         throw;
     }
     fileTakesBlocks_ = true;
 
     formatText_ = setup.infoText;
-    ShowFileInfo();
+    showFileInfo();
     sampleTotal_ = 0;
     setTakePhase(TakePhase::Recording);
-    spectrum.SetVisible(true);
-    DisplayObjects::SetText(display_.fileNameText, QStringLiteral("File Name: ") +
-                                                       ShownName(takeFileName_, names.mainName));
+    spectrum_.setShown(true);
+    DisplayObjects::setText(display_.fileNameText, QStringLiteral("File Name: ") +
+                                                       shownName(takeFileName_, names.mainName));
 
     if (captureGoesOn) {
         // The new part begins with the sample after the last part's cut.
-        sampleBase_ -= parts_.PartFrames();
-        for (const SampleArray& block : parts_.BeginNextPart())
-            writer_.WriteArray(block);
-        sampleTotal_ = parts_.CapturedFrames();
+        sampleBase_ -= parts_.partFrames();
+        for (const SampleArray& block : parts_.beginNextPart())
+            writer_.writeArray(block);
+        sampleTotal_ = parts_.capturedFrames();
     }
 }
 
-void AudioEngine::StartCapture(int sampleRate, int channels) {
-    recorder_.SetRecordFormat(sampleRate, channels);
+void AudioEngine::startCapture(int sampleRate, int channels) {
+    recorder_.setRecordFormat(sampleRate, channels);
     captureRate_ = sampleRate;
     captureChannels_ = channels;
-    blockSamples_ = static_cast<int>(recorder_.MsToSamples(200));
-    recorder_.SetBlockSize(blockSamples_);
+    blockSamples_ = static_cast<int>(recorder_.msToSamples(200));
+    recorder_.setBlockSize(blockSamples_);
     // A refusal throws, saying why; nothing runs then.
-    StartRecorder();
+    startRecorder();
 }
 
-void AudioEngine::StopRecording(TakeListing listing) {
+void AudioEngine::stopRecording(TakeListing listing) {
     if (host_.joinRuns())
         return;
     std::exception_ptr firstError;
     if (!rollingOver_) {
         // The recorder hands on what it captured up to now before it stops.
         sampleBase_ = 0;
-        Guarded(firstError, [this] { StopRecorder(); });
+        guarded(firstError, [this] { stopRecorder(); });
     }
     const bool listed = takePhase_ == TakePhase::Paused ||
                         (takePhase_ == TakePhase::Recording && listing == TakeListing::Listed);
     QString tagRefusal;
-    if (listed && takeTagged_ && writer_.IsOpen())
-        Guarded(firstError, [&] { tagRefusal = RetagTake(); });
+    if (listed && takeTagged_ && writer_.isOpen())
+        guarded(firstError, [&] { tagRefusal = retagTake(); });
     bool closed = true;
-    Guarded(firstError, [&] {
+    guarded(firstError, [&] {
         closed = false;
-        if (writer_.IsOpen()) {
-            MarkGapsInFile();
-            writer_.CloseFile();
+        if (writer_.isOpen()) {
+            markGapsInFile();
+            writer_.closeFile();
         }
         closed = true;
     });
     fileTakesBlocks_ = false;
     // A file that could not be closed is not complete; it is not listed.
     if (closed && listed) {
-        Guarded(firstError, [&] {
+        guarded(firstError, [&] {
             host_.addRecordingToJoinList(takeFileName_);
             if (!tagRefusal.isEmpty())
-                host_.ShowMessage(tagRefusal);
+                host_.showMessage(tagRefusal);
         });
     }
     setTakePhase(TakePhase::Idle);
-    Guarded(firstError, [this] { ResetDisplay(); });
+    guarded(firstError, [this] { resetDisplay(); });
     if (firstError)
         std::rethrow_exception(firstError);
 }
 
-void AudioEngine::TagNewTake(bool takesTags) {
+void AudioEngine::tagNewTake(bool takesTags) {
     takeTagged_ = takesTags;
     takeTags_.clear();
     if (takesTags) {
         // Stored tags that cannot be written leave the take untagged; the
-        // stop says why (RetagTake), as it says it for every take.
+        // stop says why (retagTake), as it says it for every take.
         try {
             QString refusal;
-            takeTags_ = host_.StoredTagComments(refusal).value_or(FileComments());
+            takeTags_ = host_.storedTagComments(refusal).value_or(FileComments());
         } catch (const std::exception&) {
         }
     }
-    writer_.SetComments(takeTags_);
+    writer_.setComments(takeTags_);
 }
 
-QString AudioEngine::RetagTake() {
+QString AudioEngine::retagTake() {
     QString refusal;
-    const std::optional<FileComments> tags = host_.StoredTagComments(refusal);
+    const std::optional<FileComments> tags = host_.storedTagComments(refusal);
     // Refused now: the take keeps what it got at its start.
     if (tags && *tags != takeTags_) {
         takeTags_ = *tags;
-        writer_.SetComments(takeTags_);
+        writer_.setComments(takeTags_);
     }
     return refusal;
 }
@@ -350,91 +350,91 @@ void AudioEngine::setPlaybackPhase(PlaybackPhase phase) {
     emit playbackPhaseChanged(phase);
 }
 
-void AudioEngine::ResetDisplay() {
-    display_.ClearTexts();
-    spectrum.SetVisible(false);
-    DisplayObjects::SetEnabled(display_.playBar, false);
+void AudioEngine::resetDisplay() {
+    display_.clearTexts();
+    spectrum_.setShown(false);
+    DisplayObjects::setEnabled(display_.playBar, false);
 }
 
-void AudioEngine::PauseResumeRecording() {
+void AudioEngine::pauseResumeRecording() {
     if (takePhase_ == TakePhase::Recording) {
         // Counted once the recorder handed on every sample up to the pause.
-        StopRecorder();
-        sampleBase_ = parts_.CapturedFrames();
+        stopRecorder();
+        sampleBase_ = parts_.capturedFrames();
         sampleTotal_ = sampleBase_;
         setTakePhase(TakePhase::Paused);
     } else if (takePhase_ == TakePhase::Paused) {
-        StartRecorder();
+        startRecorder();
         setTakePhase(TakePhase::Recording);
     }
 }
 
-void AudioEngine::OnBlockRecorded(int /*nBlock*/) {
+void AudioEngine::onBlockRecorded(int /*blockIndex*/) {
     // Not the take's phase: the blocks the stop hands on after it belong in
     // the file all the same.
     if (!fileTakesBlocks_)
         return; // a block queued before the stop
-    EndOnError(
+    endOnError(
         [this] {
-            const SampleArray block = recorder_.GetRecordArray();
-            if (block.UpperBound() < 1)
+            const SampleArray block = recorder_.getRecordArray();
+            if (block.upperBound() < 1)
                 return;
-            if (const SampleArray part = parts_.Admit(block); !part.empty())
-                writer_.WriteArray(part);
-            spectrum.ShowArray(block);
+            if (const SampleArray part = parts_.admit(block); !part.empty())
+                writer_.writeArray(part);
+            spectrum_.showArray(block);
             if (!host_.mainWindowDragged())
-                ShowFileSize(takeFileName_);
+                showFileSize(takeFileName_);
         },
-        [this] { EndRunningRecording(); });
+        [this] { endRunningRecording(); });
 }
 
-void AudioEngine::OnRecorderTick(qint64 CurrentSamples, int /*LevelLeft*/, int /*LevelRight*/) {
+void AudioEngine::onRecorderTick(qint64 currentSamples, int /*LevelLeft*/, int /*LevelRight*/) {
     if (takePhase_ == TakePhase::Idle || !recorderRunning_)
         return; // stale: queued before a stop or pause
-    sampleTotal_ = sampleBase_ + CurrentSamples;
-    const int64_t ms = recorder_.SamplesToMs(sampleTotal_);
+    sampleTotal_ = sampleBase_ + currentSamples;
+    const int64_t ms = recorder_.samplesToMs(sampleTotal_);
     if (!host_.mainWindowDragged())
-        DisplayObjects::SetText(display_.timeText, QStringLiteral("Time: ") + TimeText(ms));
-    EndOnError([&] { ApplyLengthLimit(WholeSeconds(ms)); }, [this] { EndRunningRecording(); });
+        DisplayObjects::setText(display_.timeText, QStringLiteral("Time: ") + timeText(ms));
+    endOnError([&] { applyLengthLimit(wholeSeconds(ms)); }, [this] { endRunningRecording(); });
 }
 
-void AudioEngine::EndRunningRecording() {
+void AudioEngine::endRunningRecording() {
     if (takePhase_ != TakePhase::Idle)
-        StopRecording();
+        stopRecording();
 }
 
-void AudioEngine::ApplyLengthLimit(int64_t seconds) {
-    const auto limit = ReadLengthLimit(settings_);
-    parts_.SetCut(limit ? std::optional<int64_t>(recorder_.MsToSamples(limit->seconds * 1000))
+void AudioEngine::applyLengthLimit(int64_t seconds) {
+    const auto limit = readLengthLimit(settings_);
+    parts_.setCut(limit ? std::optional<int64_t>(recorder_.msToSamples(limit->seconds * 1000))
                         : std::nullopt);
-    for (const SampleArray& block : parts_.Release())
-        writer_.WriteArray(block);
+    for (const SampleArray& block : parts_.release())
+        writer_.writeArray(block);
     if (!limit || seconds < limit->seconds)
         return;
     // Stopping and going on in a new file is a roll-over: the recording goes on.
     if (limit->newFile && limit->seconds > 0) {
-        RollOver();
+        rollOver();
     } else if (limit->stop || limit->newFile) {
         // A limit of 0 would cut every new part at its first timer event, an
         // endless stream of empty files: the recording ends instead.
-        StopRecording();
+        stopRecording();
     }
 }
 
-void AudioEngine::RollOver() {
+void AudioEngine::rollOver() {
     // The part takes every sample up to its cut; the rest waits for the next.
-    recorder_.FlushRecord();
+    recorder_.flushRecord();
     // The take goes on: its phase is announced only if the next part fails.
     const auto announce = [this, before = takePhase_] {
         rollingOver_ = false;
-        EndAbandonedCapture();
+        endAbandonedCapture();
         if (takePhase_ != before)
             emit takePhaseChanged(takePhase_);
     };
     rollingOver_ = true;
     try {
-        StopRecording();
-        StartRecording();
+        stopRecording();
+        startRecording();
     } catch (...) {
         announce();
         throw;
@@ -443,260 +443,260 @@ void AudioEngine::RollOver() {
 }
 
 // A roll-over whose next part did not start leaves no capture running.
-void AudioEngine::EndAbandonedCapture() {
+void AudioEngine::endAbandonedCapture() {
     if (takePhase_ != TakePhase::Idle || !recorderRunning_)
         return;
-    parts_.Reset();
-    StopRecorder();
+    parts_.reset();
+    stopRecorder();
 }
 
 // The sound server ended the capture (lost connection, vanished source): the
 // recording is finished with what it has, then the reason is shown. Handled
 // here rather than thrown, so the error does not unwind through the
 // component that reported it.
-void AudioEngine::OnRecorderError(const QString& message) {
+void AudioEngine::onRecorderError(const QString& message) {
     if (takePhase_ == TakePhase::Idle)
         return;
-    StopRecording();
-    host_.ShowMessage(message);
+    stopRecording();
+    host_.showMessage(message);
 }
 
-void AudioEngine::OnSoundLost(IRecorder::SoundLoss loss) {
+void AudioEngine::onSoundLost(IRecorder::SoundLoss loss) {
     if (!fileTakesBlocks_)
         return;
     const bool server = loss == IRecorder::SoundLoss::Server;
-    gaps_.Begin(parts_.CapturedFrames(),
+    gaps_.begin(parts_.capturedFrames(),
                 server ? QStringLiteral("No sound: the sound server was away")
                        : QStringLiteral("No sound: the recording line was away"));
     waitingText_ = server ? QStringLiteral("Waiting for the sound server...")
                           : QStringLiteral("Waiting for the recording line...");
-    ShowFileInfo();
+    showFileInfo();
 }
 
-void AudioEngine::OnSoundBack() {
+void AudioEngine::onSoundBack() {
     if (!fileTakesBlocks_)
         return;
-    gaps_.End(parts_.CapturedFrames());
+    gaps_.end(parts_.capturedFrames());
     waitingText_.clear();
-    ShowFileInfo();
+    showFileInfo();
 }
 
-void AudioEngine::ShowFileInfo() {
-    DisplayObjects::SetText(display_.formatText,
+void AudioEngine::showFileInfo() {
+    DisplayObjects::setText(display_.formatText,
                             waitingText_.isEmpty() ? formatText_ : waitingText_);
 }
 
-void AudioEngine::MarkGapsInFile() {
-    for (const SoundGaps::Mark& mark : gaps_.FinishPart(parts_.PartFrames()))
-        writer_.AddChapter(mark.position, mark.name);
+void AudioEngine::markGapsInFile() {
+    for (const SoundGaps::Mark& mark : gaps_.finishPart(parts_.partFrames()))
+        writer_.addChapter(mark.position, mark.name);
 }
 
 // ----------------------------------------------------------------- playback
 
-void AudioEngine::StartPlayback() {
+void AudioEngine::startPlayback() {
     if (host_.joinRuns())
         return;
     if (playbackPhase_ == PlaybackPhase::Paused) {
-        ResumePlayer();
+        resumePlayer();
         setPlaybackPhase(PlaybackPhase::Playing);
         return;
     }
     if (playbackPhase_ == PlaybackPhase::Playing)
         return;
     if (takePhase_ != TakePhase::Idle) {
-        host_.ShowMessage(QStringLiteral("Please stop recording first."));
+        host_.showMessage(QStringLiteral("Please stop recording first."));
         return;
     }
-    if (playlist_.Count() <= 0)
+    if (playlist_.count() <= 0)
         return;
-    if (playlist_.FirstSelectedIndex() < 0)
-        playlist_.SelectItem(playlist_.Count() - 1);
-    const QString path = playlist_.ItemPath(playlist_.FirstSelectedIndex());
+    if (playlist_.firstSelectedIndex() < 0)
+        playlist_.selectItem(playlist_.count() - 1);
+    const QString path = playlist_.itemPath(playlist_.firstSelectedIndex());
 
     sampleTotal_ = 0;
     setPlaybackPhase(PlaybackPhase::Playing);
     // A file to play may lie on a drive that no longer answers.
-    ShowFileSizeText(RunBoundedFileWork(path, [path] { return FileBytes(path); }));
+    showFileSizeText(runBoundedFileWork(path, [path] { return fileBytes(path); }));
     source_.reset();
     std::unique_ptr<IAudioReader> file = makeReader_();
-    file->OpenFile(path);
-    DisplayObjects::SetText(display_.timeText, QStringLiteral("Time: ") + Extension(path));
-    DisplayObjects::SetText(display_.formatText, QStringLiteral("File Info: %1 %2K %3HZ")
-                                                     .arg(ChannelText(file->FileChannels()))
-                                                     .arg(file->Bitrate() / 1000)
-                                                     .arg(file->FileSampleRate()));
+    file->openFile(path);
+    DisplayObjects::setText(display_.timeText, QStringLiteral("Time: ") + extension(path));
+    DisplayObjects::setText(display_.formatText, QStringLiteral("File Info: %1 %2K %3HZ")
+                                                     .arg(channelText(file->fileChannels()))
+                                                     .arg(file->bitrate() / 1000)
+                                                     .arg(file->fileSampleRate()));
     blockSamples_ = 4100;
-    playLength_ = file->Length();
-    player_.SetPlayFormat(file->SampleRate(), file->Channels());
+    playLength_ = file->length();
+    player_.setPlayFormat(file->sampleRate(), file->channels());
     // From here on the file is read on the source's thread, from its start.
     source_ = std::make_unique<PlaybackSource>(std::move(file), path, blockSamples_, [this] {
         QMetaObject::invokeMethod(
-            this, [this] { catchErrors([this] { FeedOwedBlocks(); }); }, Qt::QueuedConnection);
+            this, [this] { catchErrors([this] { feedOwedBlocks(); }); }, Qt::QueuedConnection);
     });
     answerCheck_.start();
-    spectrum.SetVisible(true);
-    StartPlayer();
-    DisplayObjects::SetText(display_.fileNameText,
+    spectrum_.setShown(true);
+    startPlayer();
+    DisplayObjects::setText(display_.fileNameText,
                             QStringLiteral("File Name: ") + QFileInfo(path).fileName());
-    DisplayObjects::SetEnabled(display_.playBar, true);
-    FeedPlayerBlock();
-    FeedPlayerBlock();
+    DisplayObjects::setEnabled(display_.playBar, true);
+    feedPlayerBlock();
+    feedPlayerBlock();
 }
 
 // A block the reading thread has not read yet is owed to the player and fed
 // when it comes, so that a slow or hung file never holds the GUI thread.
-void AudioEngine::FeedPlayerBlock() {
-    const std::optional<SampleArray> block = Source().Take(kBlockWait);
+void AudioEngine::feedPlayerBlock() {
+    const std::optional<SampleArray> block = source().take(kBlockWait);
     if (!block) {
         owedBlocks_ = std::min(owedBlocks_ + 1, PlaybackSource::kBlocksAhead);
         return;
     }
-    PlayBlock(*block);
+    playBlock(*block);
 }
 
-void AudioEngine::PlayBlock(const SampleArray& block) {
-    player_.PlayArray(block);
-    spectrum.ShowArray(block);
+void AudioEngine::playBlock(const SampleArray& block) {
+    player_.playArray(block);
+    spectrum_.showArray(block);
 }
 
-PlaybackSource& AudioEngine::Source() {
+PlaybackSource& AudioEngine::source() {
     if (!source_)
         throw AppError(QStringLiteral("No audio file is open."));
     return *source_;
 }
 
-void AudioEngine::FeedOwedBlocks() {
+void AudioEngine::feedOwedBlocks() {
     if (playbackPhase_ == PlaybackPhase::Idle || !playerRunning_ || !source_)
         return; // the word of a block read before a stop, pause or seek
-    EndOnError(
+    endOnError(
         [this] {
             while (owedBlocks_ > 0) {
-                const std::optional<SampleArray> block = source_->Take({});
+                const std::optional<SampleArray> block = source_->take({});
                 if (!block)
                     return;
                 --owedBlocks_;
-                PlayBlock(*block);
+                playBlock(*block);
             }
         },
-        [this] { EndRunningPlayback(); });
+        [this] { endRunningPlayback(); });
 }
 
-void AudioEngine::CheckPlaybackAnswers() {
-    if (playbackPhase_ == PlaybackPhase::Idle || !source_ || !source_->GaveNoAnswer())
+void AudioEngine::checkPlaybackAnswers() {
+    if (playbackPhase_ == PlaybackPhase::Idle || !source_ || !source_->gaveNoAnswer())
         return;
-    const QString path = source_->Path();
-    EndOnError([&] { throw FileDoesNotAnswer(path); }, [this] { EndRunningPlayback(); });
+    const QString path = source_->path();
+    endOnError([&] { throw fileDoesNotAnswer(path); }, [this] { endRunningPlayback(); });
 }
 
-void AudioEngine::StopPlayback() {
+void AudioEngine::stopPlayback() {
     if (host_.joinRuns())
         return;
     std::exception_ptr firstError;
     sampleBase_ = 0;
     setPlaybackPhase(PlaybackPhase::Idle);
-    Guarded(firstError, [this] { StopPlayer(); });
+    guarded(firstError, [this] { stopPlayer(); });
     // The reading thread closes the file; one that the file holds is left behind.
     answerCheck_.stop();
     source_.reset();
-    Guarded(firstError, [this] { ResetDisplay(); });
+    guarded(firstError, [this] { resetDisplay(); });
     if (firstError)
         std::rethrow_exception(firstError);
 }
 
-void AudioEngine::PauseResumePlayback() {
+void AudioEngine::pauseResumePlayback() {
     if (playbackPhase_ == PlaybackPhase::Playing) {
         sampleBase_ = sampleTotal_;
-        StopPlayer();
+        stopPlayer();
         setPlaybackPhase(PlaybackPhase::Paused);
     } else if (playbackPhase_ == PlaybackPhase::Paused) {
-        ResumePlayer();
+        resumePlayer();
         setPlaybackPhase(PlaybackPhase::Playing);
     }
 }
 
-void AudioEngine::SeekPlayback() {
+void AudioEngine::seekPlayback() {
     playBarFollows_ = true;
-    StopPlayer();
-    const int p = display_.playBar.slider ? display_.playBar.slider->GetPosition() : 0;
-    if (p >= PlayBarEnd) {
-        StopPlayback();
+    stopPlayer();
+    const int p = display_.playBar.slider ? display_.playBar.slider->getPosition() : 0;
+    if (p >= kPlayBarEnd) {
+        stopPlayback();
         return;
     }
-    const int64_t target = SeekTarget(p, playLength_);
-    Source().Seek(target);
+    const int64_t target = seekTarget(p, playLength_);
+    source().seek(target);
     sampleBase_ = target;
-    StartPlayer();
+    startPlayer();
     // The player dropped its queue when it stopped: queue two blocks again, so
     // the output goes on from the target without a gap.
-    FeedPlayerBlock();
-    FeedPlayerBlock();
+    feedPlayerBlock();
+    feedPlayerBlock();
 }
 
-void AudioEngine::OnPlayerWantsBlock() {
-    FeedPlayingBlock();
+void AudioEngine::onPlayerWantsBlock() {
+    feedPlayingBlock();
 }
 
-void AudioEngine::OnBlockPlayed() {
-    FeedPlayingBlock();
+void AudioEngine::onBlockPlayed() {
+    feedPlayingBlock();
 }
 
 // The player asks for more while it plays; a block that cannot be read ends
 // the playback before the error is shown.
-void AudioEngine::FeedPlayingBlock() {
+void AudioEngine::feedPlayingBlock() {
     if (playbackPhase_ == PlaybackPhase::Idle)
         return;
-    EndOnError([this] { FeedPlayerBlock(); }, [this] { EndRunningPlayback(); });
+    endOnError([this] { feedPlayerBlock(); }, [this] { endRunningPlayback(); });
 }
 
-void AudioEngine::OnPlayerTick(qint64 CurrentSamples, int /*LevelLeft*/, int /*LevelRight*/) {
+void AudioEngine::onPlayerTick(qint64 currentSamples, int /*LevelLeft*/, int /*LevelRight*/) {
     if (playbackPhase_ == PlaybackPhase::Idle || !playerRunning_)
         return; // stale: queued before a stop, pause or seek
-    sampleTotal_ = sampleBase_ + CurrentSamples;
+    sampleTotal_ = sampleBase_ + currentSamples;
     if (!!host_.mainWindowDragged())
         return;
-    const int64_t ms = player_.SamplesToMs(sampleTotal_);
-    DisplayObjects::SetText(display_.timeText, QStringLiteral("Time: ") + TimeText(ms));
+    const int64_t ms = player_.samplesToMs(sampleTotal_);
+    DisplayObjects::setText(display_.timeText, QStringLiteral("Time: ") + timeText(ms));
     if (playBarFollows_)
-        DisplayObjects::SetPosition(display_.playBar, PlayBarPosition(sampleTotal_, playLength_));
+        DisplayObjects::setPosition(display_.playBar, playBarPosition(sampleTotal_, playLength_));
 }
 
-void AudioEngine::OnPlaybackEnded() {
+void AudioEngine::onPlaybackEnded() {
     if (playbackPhase_ != PlaybackPhase::Idle)
-        StopPlayback();
+        stopPlayback();
 }
 
-void AudioEngine::OnPlayerError(const QString& message) {
+void AudioEngine::onPlayerError(const QString& message) {
     if (playbackPhase_ == PlaybackPhase::Idle)
         return;
-    StopPlayback();
-    host_.ShowMessage(message);
+    stopPlayback();
+    host_.showMessage(message);
 }
 
-void AudioEngine::EndRunningPlayback() {
+void AudioEngine::endRunningPlayback() {
     if (playbackPhase_ != PlaybackPhase::Idle)
-        StopPlayback();
+        stopPlayback();
 }
 
-void AudioEngine::FinishAtClose() {
-    EndRunningRecording();
-    EndRunningPlayback();
+void AudioEngine::finishAtClose() {
+    endRunningRecording();
+    endRunningPlayback();
 }
 
-void AudioEngine::HandleError(const QString& message) {
+void AudioEngine::handleError(const QString& message) {
     QStringList messages{message};
     const auto end = [&messages](auto&& step) {
         try {
             step();
         } catch (const std::exception& error) {
-            messages << MessageOf(error);
+            messages << messageOf(error);
         }
     };
     // The join first: recording and playback commands do nothing while it runs.
-    end([this] { host_.FinishJoin(); });
-    end([this] { EndRunningRecording(); });
-    end([this] { EndRunningPlayback(); });
+    end([this] { host_.finishJoin(); });
+    end([this] { endRunningRecording(); });
+    end([this] { endRunningPlayback(); });
     for (const QString& text : messages)
-        host_.ShowMessage(text);
+        host_.showMessage(text);
 }
 
 } // namespace varnelo

@@ -60,16 +60,16 @@ public:
     int blockSamples() const { return blockSamples_; }
     bool playBarFollows() const { return playBarFollows_; }
 
-    void StartRecording();
+    void startRecording();
     // Stops a take; `listing` says whether its file goes into the join list.
-    void StopRecording(TakeListing listing = TakeListing::Listed);
-    void PauseResumeRecording();
+    void stopRecording(TakeListing listing = TakeListing::Listed);
+    void pauseResumeRecording();
 
-    void StartPlayback();
-    void StopPlayback();
-    void PauseResumePlayback();
-    void SeekPlayback();
-    void FeedPlayerBlock();
+    void startPlayback();
+    void stopPlayback();
+    void pauseResumePlayback();
+    void seekPlayback();
+    void feedPlayerBlock();
     // A press on the play bar: it stops following the playback until the
     // seek its release makes.
     void holdPlayBar() { playBarFollows_ = false; }
@@ -77,36 +77,36 @@ public:
     // Finishes a running or paused recording (its file is closed and listed)
     // and stops a playback; for the closing main window. A running
     // join must have been ended first.
-    void FinishAtClose();
+    void finishAtClose();
 
     // What the program does with an error an event handler let escape: a
     // running join, recording and playback end first (their files finished,
     // each step whatever the one before it threw), so the sound server's
     // events cannot fail again behind the box; then the message is shown,
     // followed by the message of each step that failed.
-    void HandleError(const QString& message);
+    void handleError(const QString& message);
 
 signals:
     void takePhaseChanged(varnelo::TakePhase phase);
     void playbackPhaseChanged(varnelo::PlaybackPhase phase);
 
 public slots:
-    void OnBlockRecorded(int nBlock);
-    void OnRecorderTick(qint64 CurrentSamples, int LevelLeft, int LevelRight);
-    void OnPlayerWantsBlock();
-    void OnBlockPlayed();
-    void OnPlayerTick(qint64 CurrentSamples, int LevelLeft, int LevelRight);
-    void OnPlaybackEnded();
+    void onBlockRecorded(int blockIndex);
+    void onRecorderTick(qint64 currentSamples, int levelLeft, int levelRight);
+    void onPlayerWantsBlock();
+    void onBlockPlayed();
+    void onPlayerTick(qint64 currentSamples, int levelLeft, int levelRight);
+    void onPlaybackEnded();
     // The sound server ended capture or output on its own.
-    void OnRecorderError(const QString& message);
+    void onRecorderError(const QString& message);
     // The sound server or the recorded line went away, or came back, while
     // a take runs: the take goes on into its file, silent meanwhile.
-    void OnSoundLost(IRecorder::SoundLoss loss);
-    void OnSoundBack();
-    void OnPlayerError(const QString& message);
+    void onSoundLost(IRecorder::SoundLoss loss);
+    void onSoundBack();
+    void onPlayerError(const QString& message);
 
 private:
-    void ResetDisplay();
+    void resetDisplay();
     void setTakePhase(TakePhase phase);
     void setPlaybackPhase(PlaybackPhase phase);
     SettingsFile& settings_;
@@ -114,47 +114,47 @@ private:
     IAudioWriter& writer_;
     ReaderFactory makeReader_;
     IPlayer& player_;
-    ISpectrumDisplay& spectrum;
+    ISpectrumDisplay& spectrum_;
     DisplayObjects& display_;
     IPlaylist& playlist_;
     IEngineHost& host_;
 
     // Gives the writer the stored tags as the comments of the next file (an
     // OGG take; a RAW take has none).
-    void TagNewTake(bool takesTags);
+    void tagNewTake(bool takesTags);
     // At a take's stop: stored tags changed during the take replace those it
     // got at its start. Returns why the stored tags cannot be written, empty
     // when they can.
-    QString RetagTake();
-    void ApplyLengthLimit(int64_t seconds);
-    void RollOver();
-    void EndAbandonedCapture();
+    QString retagTake();
+    void applyLengthLimit(int64_t seconds);
+    void rollOver();
+    void endAbandonedCapture();
     // Stop a recording or playback that is running or paused.
-    void EndRunningRecording();
-    void EndRunningPlayback();
-    void FeedPlayingBlock();
+    void endRunningRecording();
+    void endRunningPlayback();
+    void feedPlayingBlock();
     // The playback's file; throws AppError when none is open.
-    PlaybackSource& Source();
+    PlaybackSource& source();
     // The reading thread read a block: the player gets those it asked for
     // and did not get yet.
-    void FeedOwedBlocks();
+    void feedOwedBlocks();
     // To the player and the level display.
-    void PlayBlock(const SampleArray& block);
+    void playBlock(const SampleArray& block);
     // Ends a playback whose file has not answered for the answer limit.
-    void CheckPlaybackAnswers();
-    void StartRecorder();
+    void checkPlaybackAnswers();
+    void startRecorder();
     // Starts a new capture; throws, with nothing left running, when refused.
-    void StartCapture(int sampleRate, int channels);
-    void StopRecorder();
-    void StartPlayer();
-    void ResumePlayer();
-    void StopPlayer();
-    void ShowFileSize(const QString& path);
+    void startCapture(int sampleRate, int channels);
+    void stopRecorder();
+    void startPlayer();
+    void resumePlayer();
+    void stopPlayer();
+    void showFileSize(const QString& path);
     // The file info text: the format, or what the take is waiting for.
-    void ShowFileInfo();
+    void showFileInfo();
     // Hands the current part's gap marks to the writer, before its file is closed.
-    void MarkGapsInFile();
-    void ShowFileSizeText(qint64 bytes);
+    void markGapsInFile();
+    void showFileSizeText(qint64 bytes);
 
     TakePhase takePhase_ = TakePhase::Idle;
     PlaybackPhase playbackPhase_ = PlaybackPhase::Idle;

@@ -18,33 +18,33 @@ struct BoundObject {
 // The main window's display objects, each named for what it shows (the skin
 // names them "s_time", "play_bar", "s_filename", "s_mono", "s_sizeson"). The
 // spare ones ("s_left", "s_right", "showp", "s_size") are bound when the skin
-// has them and never written. Every update is SetText (or SetPosition)
+// has them and never written. Every update is setText (or setPosition)
 // followed by Redraw on the same object.
 struct DisplayObjects {
     BoundObject timeText, playBar, fileNameText, formatText, fileSizeText;
     BoundObject spareLeft, spareRight, spareShowp, spareSize;
 
-    static void SetText(const BoundObject& target, const QString& text) {
+    static void setText(const BoundObject& target, const QString& text) {
         if (target.label)
-            target.label->SetText(text);
+            target.label->setText(text);
         if (target.element)
-            target.element->Redraw();
+            target.element->redraw();
     }
-    static void SetPosition(const BoundObject& target, int position) {
+    static void setPosition(const BoundObject& target, int position) {
         if (target.slider)
-            target.slider->SetPosition(position);
+            target.slider->setPosition(position);
         if (target.element)
-            target.element->Redraw();
+            target.element->redraw();
     }
-    static void SetEnabled(const BoundObject& target, bool enabled) {
+    static void setEnabled(const BoundObject& target, bool enabled) {
         if (target.element)
-            target.element->SetEnabled(enabled);
+            target.element->setEnabled(enabled);
     }
-    void ClearTexts() {
-        SetText(fileNameText, QString());
-        SetText(formatText, QString());
-        SetText(fileSizeText, QString());
-        SetText(timeText, QString());
+    void clearTexts() {
+        setText(fileNameText, QString());
+        setText(formatText, QString());
+        setText(fileSizeText, QString());
+        setText(timeText, QString());
     }
 };
 

@@ -13,7 +13,7 @@ class IEngineHost {
 public:
     virtual ~IEngineHost() = default;
     // The settings dialog's OK operation (saves the dialog's control values).
-    virtual void SaveSettingsDialog() = 0;
+    virtual void saveSettingsDialog() = 0;
     // A take just finished goes into the join list.
     virtual void addRecordingToJoinList(const QString& path) = 0;
     // A join runs: recording and playback commands do nothing meanwhile.
@@ -24,12 +24,12 @@ public:
     // recording; nothing when the stored year or track cannot be written,
     // `refusal` then holding the message ("Invalid Year Value"...). Other
     // failures throw AppError.
-    virtual std::optional<FileComments> StoredTagComments(QString& refusal) = 0;
+    virtual std::optional<FileComments> storedTagComments(QString& refusal) = 0;
     // An information box over the main window; returns once it is closed.
-    virtual void ShowMessage(const QString& text) = 0;
+    virtual void showMessage(const QString& text) = 0;
     // Ends a running join with a finished output file; nothing when no join
     // runs.
-    virtual void FinishJoin() = 0;
+    virtual void finishJoin() = 0;
 };
 
 } // namespace varnelo

@@ -8,7 +8,7 @@
 
 namespace varnelo {
 
-std::optional<int64_t> ParseLimitSeconds(const QString& text) {
+std::optional<int64_t> parseLimitSeconds(const QString& text) {
     bool ok = false;
     const qlonglong value = text.trimmed().toLongLong(&ok, 10);
     if (!ok)
@@ -16,12 +16,12 @@ std::optional<int64_t> ParseLimitSeconds(const QString& text) {
     return value;
 }
 
-std::optional<LengthLimit> ReadLengthLimit(const SettingsFile& settings) {
+std::optional<LengthLimit> readLengthLimit(const SettingsFile& settings) {
     using namespace setting_keys;
     if (!settings.read(kLengthLimitOn) || !settings.read(kLimitByTime))
         return std::nullopt;
     const QString text = settings.read(kLimitSeconds);
-    const auto seconds = ParseLimitSeconds(text);
+    const auto seconds = parseLimitSeconds(text);
     if (!seconds)
         throw AppError(
             QStringLiteral("The file length limit \"%1\" is not a whole number of seconds.")

@@ -19,9 +19,9 @@ struct LengthLimit {
 // The limit in force, or nothing when limitation is off. A "timet" that holds
 // no whole number of seconds throws AppError, which ends the recording with
 // that message.
-std::optional<LengthLimit> ReadLengthLimit(const SettingsFile& settings);
+std::optional<LengthLimit> readLengthLimit(const SettingsFile& settings);
 
 // "timet" as whole seconds; nothing when it is not a decimal integer.
-std::optional<int64_t> ParseLimitSeconds(const QString& text);
+std::optional<int64_t> parseLimitSeconds(const QString& text);
 
 } // namespace varnelo

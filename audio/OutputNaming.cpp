@@ -9,50 +9,50 @@
 
 namespace varnelo {
 
-int EffectiveOutputFormat(int storedFormat) {
-    return storedFormat == OutputFormatRaw ? OutputFormatRaw : OutputFormatOgg;
+int effectiveOutputFormat(int storedFormat) {
+    return storedFormat == kOutputFormatRaw ? kOutputFormatRaw : kOutputFormatOgg;
 }
 
-OutputNameSettings ReadOutputNameSettings(const SettingsFile& settings) {
+OutputNameSettings readOutputNameSettings(const SettingsFile& settings) {
     using namespace setting_keys;
     OutputNameSettings names;
     names.dir = settings.read(kOutputDir);
     names.mainName = settings.read(kOutputName);
     names.custom = settings.read(kNameCustom);
-    names.format = EffectiveOutputFormat(settings.read(kOutputFormat));
+    names.format = effectiveOutputFormat(settings.read(kOutputFormat));
     return names;
 }
 
-QString DateTimeStamp(const QDateTime& when) {
+QString dateTimeStamp(const QDateTime& when) {
     return when.toString(QStringLiteral("dd-MM-yyyy--HH;mm;ss"));
 }
 
-QString BuildOutputPath(const OutputNameSettings& names, const QDateTime& when) {
+QString buildOutputPath(const OutputNameSettings& names, const QDateTime& when) {
     QString path = names.dir + QLatin1Char('/') + names.mainName;
-    if (EffectiveOutputFormat(names.format) == OutputFormatRaw) {
+    if (effectiveOutputFormat(names.format) == kOutputFormatRaw) {
         if (!names.custom)
-            path += DateTimeStamp(when); // RAW names carry the stamp without "-"
+            path += dateTimeStamp(when); // RAW names carry the stamp without "-"
         return path + QStringLiteral(".raw");
     }
     if (!names.custom)
-        path += QLatin1Char('-') + DateTimeStamp(when);
+        path += QLatin1Char('-') + dateTimeStamp(when);
     return path + QStringLiteral(".OGG");
 }
 
-QString ShownName(const QString& path, const QString& mainName) {
+QString shownName(const QString& path, const QString& mainName) {
     const qsizetype at = mainName.isEmpty() ? path.indexOf(QLatin1Char('-'))
                                             : path.indexOf(mainName, 0, Qt::CaseSensitive);
     return at < 0 ? path : path.mid(at);
 }
 
-void EnsureOutputDirectory(const QString& dir) {
+void ensureOutputDirectory(const QString& dir) {
     if (QFileInfo(dir).isDir())
         return;
     if (!QDir().mkpath(dir) || !QFileInfo(dir).isDir())
         throw AppError(QStringLiteral("Cannot create the output directory \"%1\".").arg(dir));
 }
 
-QString OutputNameRun::Claim(const QString& path) {
+QString OutputNameRun::claim(const QString& path) {
     QString name = path;
     if (used_.contains(name)) {
         // The number goes before the extension (the last "." of the file name).

@@ -6,7 +6,7 @@ namespace varnelo {
 
 namespace {
 // Sample positions [from, to) of `block`.
-SampleArray Slice(const SampleArray& block, int64_t from, int64_t to) {
+SampleArray slice(const SampleArray& block, int64_t from, int64_t to) {
     SampleArray slice;
     slice.channels = block.channels;
     slice.sampleRate = block.sampleRate;
@@ -17,46 +17,46 @@ SampleArray Slice(const SampleArray& block, int64_t from, int64_t to) {
 }
 } // namespace
 
-void PartBoundary::Reset() {
+void PartBoundary::reset() {
     cut_.reset();
     written_ = 0;
     waiting_.clear();
     waitingFrames_ = 0;
 }
 
-void PartBoundary::SetCut(std::optional<int64_t> frames) {
+void PartBoundary::setCut(std::optional<int64_t> frames) {
     cut_ = frames;
 }
 
-SampleArray PartBoundary::Admit(const SampleArray& block) {
-    const int64_t frames = block.Frames();
+SampleArray PartBoundary::admit(const SampleArray& block) {
+    const int64_t frames = block.frames();
     // Once samples wait, everything after them waits too: the order holds.
     const int64_t room =
         !waiting_.empty() ? 0 : (cut_ ? std::clamp<int64_t>(*cut_ - written_, 0, frames) : frames);
     written_ += room;
     if (room < frames) {
-        waiting_.push_back(room == 0 ? block : Slice(block, room, frames));
+        waiting_.push_back(room == 0 ? block : slice(block, room, frames));
         waitingFrames_ += frames - room;
     }
-    return room == frames ? block : Slice(block, 0, room);
+    return room == frames ? block : slice(block, 0, room);
 }
 
-std::vector<SampleArray> PartBoundary::Release() {
+std::vector<SampleArray> PartBoundary::release() {
     std::deque<SampleArray> waiting;
     waiting.swap(waiting_);
     waitingFrames_ = 0;
     std::vector<SampleArray> released;
     for (const SampleArray& block : waiting) {
-        SampleArray admitted = Admit(block);
+        SampleArray admitted = admit(block);
         if (!admitted.empty())
             released.push_back(std::move(admitted));
     }
     return released;
 }
 
-std::vector<SampleArray> PartBoundary::BeginNextPart() {
+std::vector<SampleArray> PartBoundary::beginNextPart() {
     written_ = 0;
-    return Release();
+    return release();
 }
 
 } // namespace varnelo

@@ -16,22 +16,22 @@ namespace varnelo {
 class PartBoundary {
 public:
     // A new recording: no cut, nothing written or waiting.
-    void Reset();
+    void reset();
     // Each part ends after `frames` sample positions; none: it does not end.
     // A cut below what was written already falls where the part stands.
-    void SetCut(std::optional<int64_t> frames);
+    void setCut(std::optional<int64_t> frames);
     // The samples of `block` that belong to the current part (possibly none);
     // the rest waits for the next part.
-    SampleArray Admit(const SampleArray& block);
+    SampleArray admit(const SampleArray& block);
     // Waiting samples that the current part can take now (its cut moved or
     // went away); they count as written.
-    std::vector<SampleArray> Release();
+    std::vector<SampleArray> release();
     // The next part begins; returns its first samples, those that waited.
-    std::vector<SampleArray> BeginNextPart();
+    std::vector<SampleArray> beginNextPart();
 
-    int64_t PartFrames() const { return written_; }
+    int64_t partFrames() const { return written_; }
     // Handed on since the current part began: written, or waiting beyond its cut.
-    int64_t CapturedFrames() const { return written_ + waitingFrames_; }
+    int64_t capturedFrames() const { return written_ + waitingFrames_; }
 
 private:
     std::optional<int64_t> cut_;

@@ -4,7 +4,7 @@
 
 namespace varnelo {
 
-int64_t MulDiv(int64_t a, int64_t b, int64_t c) {
+int64_t mulDiv(int64_t a, int64_t b, int64_t c) {
     if (c == 0)
         return -1;
     __extension__ using Wide = __int128;
@@ -19,17 +19,17 @@ int64_t MulDiv(int64_t a, int64_t b, int64_t c) {
     return static_cast<int64_t>(result);
 }
 
-int PlayBarPosition(int64_t sampleTotal, int64_t length) {
+int playBarPosition(int64_t sampleTotal, int64_t length) {
     if (length <= 0)
         return 0;
-    const int64_t bar = MulDiv(sampleTotal, PlayBarMax, length);
-    return static_cast<int>(std::clamp<int64_t>(bar, 0, PlayBarMax));
+    const int64_t bar = mulDiv(sampleTotal, kPlayBarMax, length);
+    return static_cast<int>(std::clamp<int64_t>(bar, 0, kPlayBarMax));
 }
 
-int64_t SeekTarget(int barPosition, int64_t length) {
+int64_t seekTarget(int barPosition, int64_t length) {
     if (length <= 0)
         return 0;
-    return std::max<int64_t>(0, MulDiv(barPosition, length, PlayBarMax));
+    return std::max<int64_t>(0, mulDiv(barPosition, length, kPlayBarMax));
 }
 
 } // namespace varnelo

@@ -33,7 +33,7 @@ struct PlaybackSource::Shared {
 namespace {
 
 // Reading thread.
-void ReadAhead(PlaybackSource::Shared& shared, int blockFrames) {
+void readAhead(PlaybackSource::Shared& shared, int blockFrames) {
     std::unique_lock lock(shared.mutex);
     for (;;) {
         shared.changed.wait(lock, [&] {
@@ -53,11 +53,11 @@ void ReadAhead(PlaybackSource::Shared& shared, int blockFrames) {
         try {
             FileAnswerWatch::Read reading(shared.watch);
             if (seek)
-                shared.file->Seek(target);
+                shared.file->seek(target);
             else
-                block = shared.file->ReadArray(blockFrames);
+                block = shared.file->readArray(blockFrames);
         } catch (const std::exception& error) {
-            failure = MessageOf(error);
+            failure = messageOf(error);
         }
         lock.lock();
         if (shared.stopping)
@@ -79,8 +79,8 @@ void ReadAhead(PlaybackSource::Shared& shared, int blockFrames) {
     }
     lock.unlock();
     try {
-        if (shared.file->IsOpen())
-            shared.file->CloseFile();
+        if (shared.file->isOpen())
+            shared.file->closeFile();
     } catch (const std::exception&) {
         // A reader's close has nothing to finish; its error changes nothing.
     }
@@ -96,15 +96,15 @@ PlaybackSource::PlaybackSource(std::unique_ptr<IAudioReader> file, QString path,
     : path_(std::move(path)), shared_(std::make_shared<Shared>()) {
     shared_->file = std::move(file);
     shared_->wake = std::move(wake);
-    std::thread([shared = shared_, blockFrames] { ReadAhead(*shared, blockFrames); }).detach();
+    std::thread([shared = shared_, blockFrames] { readAhead(*shared, blockFrames); }).detach();
 }
 
 PlaybackSource::~PlaybackSource() {
-    Stop();
+    stop();
 }
 
 // GUI thread.
-void PlaybackSource::Seek(int64_t position) {
+void PlaybackSource::seek(int64_t position) {
     std::lock_guard lock(shared_->mutex);
     ++shared_->generation;
     shared_->blocks.clear();
@@ -117,7 +117,7 @@ void PlaybackSource::Seek(int64_t position) {
 }
 
 // GUI thread.
-std::optional<SampleArray> PlaybackSource::Take(std::chrono::milliseconds wait) {
+std::optional<SampleArray> PlaybackSource::take(std::chrono::milliseconds wait) {
     Shared& shared = *shared_;
     std::unique_lock lock(shared.mutex);
     const auto ready = [&] { return shared.failed || shared.atEnd || !shared.blocks.empty(); };
@@ -138,12 +138,12 @@ std::optional<SampleArray> PlaybackSource::Take(std::chrono::milliseconds wait) 
     return std::nullopt;
 }
 
-bool PlaybackSource::GaveNoAnswer() const {
-    return shared_->watch.GaveNoAnswer();
+bool PlaybackSource::gaveNoAnswer() const {
+    return shared_->watch.gaveNoAnswer();
 }
 
 // GUI thread.
-void PlaybackSource::Stop() {
+void PlaybackSource::stop() {
     std::unique_lock lock(shared_->mutex);
     if (shared_->stopping)
         return;

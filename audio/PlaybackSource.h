@@ -40,20 +40,20 @@ public:
 
     // GUI thread: reading goes on from `position`; what was read ahead is
     // dropped. Reading starts at 0.
-    void Seek(int64_t position);
+    void seek(int64_t position);
     // GUI thread: the next block (an empty array at the end of the file), or
     // nothing when none is ready. Waits at most `wait` for a block, unless the
     // last wait already came away empty and nothing came since (a file that
     // does not answer costs the GUI thread one wait, not one per request).
     // A read that failed throws its AppError.
-    std::optional<SampleArray> Take(std::chrono::milliseconds wait);
+    std::optional<SampleArray> take(std::chrono::milliseconds wait);
     // GUI thread: whether the read under way has gone without an answer for
     // the answer limit (see FileAnswerWatch).
-    bool GaveNoAnswer() const;
-    QString Path() const { return path_; }
+    bool gaveNoAnswer() const;
+    QString path() const { return path_; }
     // GUI thread: ends reading; waits at most kStopWait for the thread to
     // close the file and end, and leaves it behind after that.
-    void Stop();
+    void stop();
 
     struct Shared;
 

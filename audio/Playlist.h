@@ -8,10 +8,10 @@ namespace varnelo {
 class IPlaylist {
 public:
     virtual ~IPlaylist() = default;
-    virtual int Count() const = 0;
-    virtual int FirstSelectedIndex() const = 0; // -1 when nothing is selected
-    virtual void SelectItem(int index) = 0;     // adds the item to the selection
-    virtual QString ItemPath(int index) const = 0;
+    virtual int count() const = 0;
+    virtual int firstSelectedIndex() const = 0; // -1 when nothing is selected
+    virtual void selectItem(int index) = 0;     // adds the item to the selection
+    virtual QString itemPath(int index) const = 0;
 };
 
 } // namespace varnelo

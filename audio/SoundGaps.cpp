@@ -2,30 +2,30 @@
 
 namespace varnelo {
 
-void SoundGaps::Reset() {
+void SoundGaps::reset() {
     marks_.clear();
 }
 
-bool SoundGaps::InGap() const {
-    return !marks_.empty() && marks_.back().name != BackName();
+bool SoundGaps::inGap() const {
+    return !marks_.empty() && marks_.back().name != backName();
 }
 
-void SoundGaps::Begin(int64_t position, const QString& name) {
-    if (!InGap())
+void SoundGaps::begin(int64_t position, const QString& name) {
+    if (!inGap())
         marks_.push_back({position, name});
 }
 
-void SoundGaps::End(int64_t position) {
-    if (!InGap())
+void SoundGaps::end(int64_t position) {
+    if (!inGap())
         return;
     // A gap that ends where it began left nothing silent.
     if (marks_.back().position == position)
         marks_.pop_back();
     else
-        marks_.push_back({position, BackName()});
+        marks_.push_back({position, backName()});
 }
 
-std::vector<SoundGaps::Mark> SoundGaps::FinishPart(int64_t partFrames) {
+std::vector<SoundGaps::Mark> SoundGaps::finishPart(int64_t partFrames) {
     std::vector<Mark> finished;
     std::vector<Mark> next;
     // Silent at the cut: the last mark before it begins a gap (a part that
@@ -39,7 +39,7 @@ std::vector<SoundGaps::Mark> SoundGaps::FinishPart(int64_t partFrames) {
             next.push_back({mark.position - partFrames, mark.name});
         }
     }
-    if (atCut && atCut->name != BackName()) {
+    if (atCut && atCut->name != backName()) {
         if (!next.empty() && next.front().position == 0)
             next.erase(next.begin()); // the gap ends right at the cut
         else

@@ -18,24 +18,24 @@ public:
         QString name;
     };
 
-    static QString BackName() { return QStringLiteral("Sound again"); }
+    static QString backName() { return QStringLiteral("Sound again"); }
 
     // A new recording: no marks, no gap.
-    void Reset();
+    void reset();
     // A gap begins at `position`; nothing when one lasts already.
-    void Begin(int64_t position, const QString& name);
+    void begin(int64_t position, const QString& name);
     // The gap that lasts ends at `position`.
-    void End(int64_t position);
+    void end(int64_t position);
 
     // The current part ends after `partFrames`: its marks, in order. Marks
     // beyond it move on to the next part; a next part that begins inside a
     // gap begins with that gap's mark.
-    std::vector<Mark> FinishPart(int64_t partFrames);
+    std::vector<Mark> finishPart(int64_t partFrames);
 
 private:
     // The marks alternate, a gap's begin and the sound's return: the last one
     // says whether a gap lasts.
-    bool InGap() const;
+    bool inGap() const;
 
     std::vector<Mark> marks_;
 };

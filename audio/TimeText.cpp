@@ -2,7 +2,7 @@
 
 namespace varnelo {
 
-QString TimeText(int64_t ms) {
+QString timeText(int64_t ms) {
     const int64_t seconds = ms / 1000;
     const int64_t hours = seconds / 3600;
     const int64_t minutes = (seconds - 3600 * hours) / 60;

@@ -16,13 +16,13 @@ namespace {
 
 // Reads from `from` up to the end (or `blocks` arrays) and checks each
 // array's size against what is left.
-void ReadChecked(AudioReader& reader, int64_t from, int blocks) {
+void readChecked(AudioReader& reader, int64_t from, int blocks) {
     constexpr int kBlock = 4100;
-    const int64_t length = reader.Length();
-    const int channels = reader.Channels();
+    const int64_t length = reader.length();
+    const int channels = reader.channels();
     int64_t position = from;
     for (int i = 0; i < blocks; ++i) {
-        const varnelo::SampleArray array = reader.ReadArray(kBlock);
+        const varnelo::SampleArray array = reader.readArray(kBlock);
         const int64_t expected = std::min<int64_t>(kBlock, length - position);
         if (int64_t(array.samples.size()) != expected * channels)
             std::abort(); // more or fewer frames than the length promises
@@ -39,21 +39,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
         return 0;
     static const char* const kExtensions[] = {"wav", "raw", "mp3", "ogg"};
     static varnelo::fuzz::ScratchFile scratch(QStringLiteral("input.wav"));
-    scratch.SetName(QStringLiteral("input.%1").arg(QLatin1String(kExtensions[bytes[0] % 4])));
-    scratch.Write(QByteArray(reinterpret_cast<const char*>(bytes + 1), qsizetype(size - 1)));
+    scratch.setName(QStringLiteral("input.%1").arg(QLatin1String(kExtensions[bytes[0] % 4])));
+    scratch.write(QByteArray(reinterpret_cast<const char*>(bytes + 1), qsizetype(size - 1)));
 
     AudioReader reader;
     try {
-        reader.OpenFile(scratch.Path());
-        if (reader.Length() < 0 || reader.Duration() < 0 || reader.FileChannels() <= 0 ||
-            reader.FileSampleRate() <= 0)
+        reader.openFile(scratch.path());
+        if (reader.length() < 0 || reader.duration() < 0 || reader.fileChannels() <= 0 ||
+            reader.fileSampleRate() <= 0)
             std::abort(); // an open file must describe itself
-        (void)reader.Bitrate();
-        ReadChecked(reader, 0, 64);
-        const int64_t middle = reader.Length() / 2;
-        reader.Seek(middle);
-        ReadChecked(reader, middle, 4);
-        reader.CloseFile();
+        (void)reader.bitrate();
+        readChecked(reader, 0, 64);
+        const int64_t middle = reader.length() / 2;
+        reader.seek(middle);
+        readChecked(reader, middle, 4);
+        reader.closeFile();
     } catch (const AppError&) {
         // refused or damaged: reported, nothing more to check
     }

@@ -15,7 +15,7 @@ struct Key {
     QString section, key;
 };
 
-std::vector<Key> KeysOf(const QByteArray& data) {
+std::vector<Key> keysOf(const QByteArray& data) {
     std::vector<Key> keys{{"rd", "rd"},     {"output", "path"}, {"ogg", "fre"},
                           {"Time", "time"}, {"info", "genre"},  {"autorec", "mode"}};
     const QList<QByteArray> first = data.left(64).split('\n').first().split('/');
@@ -29,33 +29,33 @@ std::vector<Key> KeysOf(const QByteArray& data) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(size));
     static varnelo::fuzz::ScratchFile scratch(QStringLiteral("Varn.ini"));
-    scratch.Write(data);
+    scratch.write(data);
 
-    const std::vector<Key> keys = KeysOf(data);
+    const std::vector<Key> keys = keysOf(data);
     std::vector<std::optional<QString>> before;
     {
-        PrivateProfile profile(scratch.Path());
+        PrivateProfile profile(scratch.path());
         for (const Key& k : keys) {
-            const std::optional<QString> value = profile.Read(k.section, k.key);
-            if (value && value->size() > PrivateProfile::MaxValueLength)
+            const std::optional<QString> value = profile.read(k.section, k.key);
+            if (value && value->size() > PrivateProfile::kMaxValueLength)
                 std::abort(); // longer than any caller's buffer
             before.push_back(value);
         }
     }
-    PrivateProfile profile(scratch.Path());
+    PrivateProfile profile(scratch.path());
     const Key written{QStringLiteral("ogg"), QStringLiteral("fuzzed")};
     try {
-        profile.Write(written.section, written.key, QStringLiteral("42"));
+        profile.write(written.section, written.key, QStringLiteral("42"));
     } catch (const varnelo::AppError&) {
         return 0; // refused: the file is unchanged
     }
-    PrivateProfile reread(scratch.Path());
-    if (reread.Read(written.section, written.key) != QStringLiteral("42"))
+    PrivateProfile reread(scratch.path());
+    if (reread.read(written.section, written.key) != QStringLiteral("42"))
         std::abort(); // the written value does not read back
     for (size_t i = 0; i < keys.size(); ++i) {
         const bool same = keys[i].section.compare(written.section, Qt::CaseInsensitive) == 0 &&
                           keys[i].key.compare(written.key, Qt::CaseInsensitive) == 0;
-        if (!same && reread.Read(keys[i].section, keys[i].key) != before[i])
+        if (!same && reread.read(keys[i].section, keys[i].key) != before[i])
             std::abort(); // a write changed another value
     }
     return 0;

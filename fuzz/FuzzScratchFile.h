@@ -13,14 +13,14 @@ namespace varnelo::fuzz {
 // parts under test read files by path.
 class ScratchFile {
 public:
-    explicit ScratchFile(const QString& name) { SetName(name); }
+    explicit ScratchFile(const QString& name) { setName(name); }
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
 
-    void SetName(const QString& name) { path_ = dir_.filePath(name); }
-    QString Path() const { return path_; }
+    void setName(const QString& name) { path_ = dir_.filePath(name); }
+    QString path() const { return path_; }
 
-    void Write(const QByteArray& data) const {
+    void write(const QByteArray& data) const {
         QFile::remove(path_);
         QFile file(path_);
         if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
@@ -29,13 +29,13 @@ public:
 
 private:
     // In memory where the system offers it: inputs are written many times a second.
-    static QString Base() {
+    static QString base() {
         return QDir(QStringLiteral("/dev/shm")).exists()
                    ? QStringLiteral("/dev/shm/varnelo-fuzz-XXXXXX")
                    : QDir::tempPath() + QStringLiteral("/varnelo-fuzz-XXXXXX");
     }
 
-    QTemporaryDir dir_{Base()};
+    QTemporaryDir dir_{base()};
     QString path_;
 };
 

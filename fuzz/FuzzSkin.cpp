@@ -18,16 +18,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
     const QByteArray data(reinterpret_cast<const char*>(bytes), qsizetype(size));
     try {
-        const auto document = SkinDocument::FromData(data, QStringLiteral("fuzzed skin"));
+        const auto document = SkinDocument::fromData(data, QStringLiteral("fuzzed skin"));
         // What the program asks of a loaded skin: its forms and named objects.
         for (const auto& form : document->forms()) {
             auto& window = form->window();
             for (const char* name : {"vavudizu", "stop", "play_bar", "s_time", "close", "join"})
-                if (auto* object = window.FindObject(QLatin1String(name))) {
-                    (void)object->GetName();
-                    (void)object->QueryElement();
-                    (void)object->QueryLabel();
-                    (void)object->QuerySlider();
+                if (auto* object = window.findObject(QLatin1String(name))) {
+                    (void)object->getName();
+                    (void)object->queryElement();
+                    (void)object->queryLabel();
+                    (void)object->querySlider();
                 }
         }
     } catch (const AppError&) {

@@ -2,7 +2,7 @@
 
 namespace varnelo {
 
-QString DurationText(int64_t milliseconds) {
+QString durationText(int64_t milliseconds) {
     const int64_t s = milliseconds > 0 ? milliseconds / 1000 : 0;
     const int64_t h = s / 3600;
     const int64_t m = (s - 3600 * h) / 60;

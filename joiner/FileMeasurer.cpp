@@ -15,10 +15,10 @@ namespace {
 
 // "Read <path> error!!" and, on a second line, why: the cause the reader gave
 // (cut off, not an audio file, no permission, not a regular file).
-QString ReadErrorMessage(const QString& path, const std::exception& error) {
+QString readErrorMessage(const QString& path, const std::exception& error) {
     const auto* appError = dynamic_cast<const AppError*>(&error);
     QString reason =
-        appError && !appError->reason().isEmpty() ? appError->reason() : MessageOf(error);
+        appError && !appError->reason().isEmpty() ? appError->reason() : messageOf(error);
     const QString first = QStringLiteral("Read ") + path + QStringLiteral(" error!!");
     if (reason.isEmpty())
         return first;
@@ -30,26 +30,26 @@ QString ReadErrorMessage(const QString& path, const std::exception& error) {
 
 } // namespace
 
-MeasuredFile MeasureFile(IAudioReader& reader, const QString& path) {
+MeasuredFile measureFile(IAudioReader& reader, const QString& path) {
     MeasuredFile measured;
     measured.path = path;
     try {
-        reader.OpenFile(path);
+        reader.openFile(path);
         try {
-            measured.duration = reader.Duration();
-            measured.length = reader.Length();
+            measured.duration = reader.duration();
+            measured.length = reader.length();
         } catch (...) {
             // Never leave a half-read file open on the reader.
             try {
-                if (reader.IsOpen())
-                    reader.CloseFile();
+                if (reader.isOpen())
+                    reader.closeFile();
             } catch (const std::exception&) {
             }
             throw;
         }
-        reader.CloseFile();
+        reader.closeFile();
     } catch (const std::exception& error) {
-        measured.failure = ReadErrorMessage(path, error);
+        measured.failure = readErrorMessage(path, error);
     }
     return measured;
 }
@@ -69,7 +69,7 @@ FileMeasurer::~FileMeasurer() {
         shared.waiting.clear();
         // A worker finishes the file it has; one that a file holds is given
         // up after the answer limit.
-        ended = shared.workerEnded.wait_for(lock, FileAnswerLimit() + std::chrono::seconds(1),
+        ended = shared.workerEnded.wait_for(lock, fileAnswerLimit() + std::chrono::seconds(1),
                                             [&shared] { return shared.workers == 0; });
     }
     for (std::thread& thread : threads_) {
@@ -81,7 +81,7 @@ FileMeasurer::~FileMeasurer() {
 }
 
 // GUI thread.
-void FileMeasurer::Add(const QStringList& paths) {
+void FileMeasurer::add(const QStringList& paths) {
     Shared& shared = *shared_;
     int start = 0;
     {
@@ -97,11 +97,11 @@ void FileMeasurer::Add(const QStringList& paths) {
     }
     added_ += uint64_t(paths.size());
     for (int i = 0; i < start; ++i)
-        threads_.emplace_back([shared = shared_] { Run(shared); });
+        threads_.emplace_back([shared = shared_] { run(shared); });
 }
 
 // GUI thread.
-std::optional<MeasuredFile> FileMeasurer::TakeNext() {
+std::optional<MeasuredFile> FileMeasurer::takeNext() {
     Shared& shared = *shared_;
     std::lock_guard lock(shared.mutex);
     if (shared.done.empty() || !shared.done.front()) {
@@ -116,19 +116,19 @@ std::optional<MeasuredFile> FileMeasurer::TakeNext() {
 }
 
 // GUI thread.
-bool FileMeasurer::AllTaken() const {
+bool FileMeasurer::allTaken() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->taken == added_;
 }
 
 // GUI thread.
-bool FileMeasurer::AllMeasured() const {
+bool FileMeasurer::allMeasured() const {
     std::lock_guard lock(shared_->mutex);
     return shared_->measured == added_;
 }
 
 // Worker thread.
-void FileMeasurer::Run(const std::shared_ptr<Shared>& sharedPointer) {
+void FileMeasurer::run(const std::shared_ptr<Shared>& sharedPointer) {
     Shared& shared = *sharedPointer;
     std::unique_ptr<IAudioReader> reader;
     try {
@@ -149,10 +149,10 @@ void FileMeasurer::Run(const std::shared_ptr<Shared>& sharedPointer) {
         }
         MeasuredFile measured;
         if (reader) {
-            measured = MeasureFile(*reader, path);
+            measured = measureFile(*reader, path);
         } else {
             measured.path = path;
-            measured.failure = ReadErrorMessage(
+            measured.failure = readErrorMessage(
                 path, AppError(QStringLiteral("No reading component could be made.")));
         }
         bool wake = false;

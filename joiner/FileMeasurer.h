@@ -27,7 +27,7 @@ struct MeasuredFile {
 };
 
 // Opens, measures and closes one file on `reader`. Any thread (the reader's own).
-MeasuredFile MeasureFile(IAudioReader& reader, const QString& path);
+MeasuredFile measureFile(IAudioReader& reader, const QString& path);
 
 // Measures the files added to the join list on worker threads, one reading
 // component each (made by `makeReader` on its thread), as many threads as
@@ -41,7 +41,7 @@ public:
     using ReaderFactory = std::function<std::unique_ptr<IAudioReader>()>;
 
     // `resultReady` runs on a worker thread when the next result in order
-    // may be ready to take (at most once until the next TakeNext); it must
+    // may be ready to take (at most once until the next takeNext); it must
     // only post to the GUI thread.
     FileMeasurer(ReaderFactory makeReader, std::function<void()> resultReady);
     // Drops the files not measured yet and returns once the workers have
@@ -52,13 +52,13 @@ public:
     FileMeasurer& operator=(const FileMeasurer&) = delete;
 
     // GUI thread: measures `paths` after those added before.
-    void Add(const QStringList& paths);
+    void add(const QStringList& paths);
     // GUI thread: the next result in order, or nothing when it is not ready.
-    std::optional<MeasuredFile> TakeNext();
+    std::optional<MeasuredFile> takeNext();
     // GUI thread: every file added has been taken.
-    bool AllTaken() const;
+    bool allTaken() const;
     // GUI thread: every file added has been measured (not all taken perhaps).
-    bool AllMeasured() const;
+    bool allMeasured() const;
 
 private:
     // What the GUI thread and the workers share; the last to let go frees it.
@@ -78,7 +78,7 @@ private:
     };
 
     // Worker thread.
-    static void Run(const std::shared_ptr<Shared>& shared);
+    static void run(const std::shared_ptr<Shared>& shared);
 
     std::shared_ptr<Shared> shared_;
     std::vector<std::thread> threads_;

@@ -29,7 +29,7 @@ const QString kConverting = QStringLiteral("Converting");
 const QString kStatusHeader = QStringLiteral("Status");
 const QString kTimeHeader = QStringLiteral("Time");
 
-AppError LostPlace(int item) {
+AppError lostPlace(int item) {
     return AppError(QStringLiteral("The join lost its place at item %1.").arg(item + 1));
 }
 } // namespace
@@ -82,18 +82,18 @@ void JoinEngine::setPhase(JoinPhase phase) {
 
 void JoinEngine::joinFiles() {
     if (list_.count() == 0) {
-        ShowInfoBox(boxParent_, QStringLiteral("Please add file!"));
+        showInfoBox(boxParent_, QStringLiteral("Please add file!"));
         return;
     }
     if (phases_.playbackRuns()) {
-        ShowInfoBox(boxParent_, QStringLiteral("Please stop playing first."));
+        showInfoBox(boxParent_, QStringLiteral("Please stop playing first."));
         return;
     }
     if (phase_ != JoinPhase::Idle)
         return; // a join is already running or being started
     // The recording writes through the same writer.
     if (recordingRuns()) {
-        ShowInfoBox(boxParent_, QStringLiteral("Please stop recording first."));
+        showInfoBox(boxParent_, QStringLiteral("Please stop recording first."));
         return;
     }
 
@@ -114,24 +114,24 @@ void JoinEngine::joinFiles() {
     // The dialog's own loop let other commands run: a playback or recording
     // started meanwhile keeps its components.
     if (phases_.playbackRuns()) {
-        ShowInfoBox(boxParent_, QStringLiteral("Please stop playing first."));
+        showInfoBox(boxParent_, QStringLiteral("Please stop playing first."));
         return;
     }
     if (recordingRuns()) {
-        ShowInfoBox(boxParent_, QStringLiteral("Please stop recording first."));
+        showInfoBox(boxParent_, QStringLiteral("Please stop recording first."));
         return;
     }
 
-    const EncoderSetup setup = ReadJoinEncoderSetup(settings_);
-    if (!ApplyEncoderSetup(setup, writer_)) {
-        ShowInfoBox(boxParent_, setup.refusal);
+    const EncoderSetup setup = readJoinEncoderSetup(settings_);
+    if (!applyEncoderSetup(setup, writer_)) {
+        showInfoBox(boxParent_, setup.refusal);
         return;
     }
-    output_ = JoinOutputPath(*chosen);
-    if (writer_.IsOpen())
-        writer_.CloseFile();
+    output_ = joinOutputPath(*chosen);
+    if (writer_.isOpen())
+        writer_.closeFile();
     try {
-        writer_.CreateNewFile(output_);
+        writer_.createNewFile(output_);
     } catch (...) {
         // An encoder that refuses its set-up leaves nothing behind.
         if (QFileInfo(output_).exists() && QFileInfo(output_).size() == 0)
@@ -165,16 +165,16 @@ void JoinEngine::startSources() {
     QStringList paths;
     for (int i = 0; i < count_; ++i)
         paths << list_.itemPath(i);
-    if (reader_.IsOpen())
-        reader_.CloseFile();
+    if (reader_.isOpen())
+        reader_.closeFile();
     // Decoding thread: only posts to the GUI thread; never runs after the
     // source's stop.
     auto wake = [this] {
         QMetaObject::invokeMethod(this, &JoinEngine::pump, Qt::QueuedConnection);
     };
     source_ =
-        std::make_unique<JoinSourceReader>(paths, makeReader_, makeConverter_, writer_.SampleRate(),
-                                           writer_.Channels(), std::move(wake));
+        std::make_unique<JoinSourceReader>(paths, makeReader_, makeConverter_, writer_.sampleRate(),
+                                           writer_.channels(), std::move(wake));
     source_->start();
     answerCheck_.start();
     if (count_ == 0) {
@@ -237,7 +237,7 @@ bool JoinEngine::takeEvent() {
     std::optional<JoinSourceEvent> event = source_->tryTake();
     if (!event) {
         if (source_->gaveNoAnswer())
-            throw FileDoesNotAnswer(source_->reading());
+            throw fileDoesNotAnswer(source_->reading());
         if (source_->silence() >= std::chrono::milliseconds(kAnswerCheckMs))
             setPhase(JoinPhase::WaitingForSource);
         return false;
@@ -252,13 +252,13 @@ void JoinEngine::handleEvent(JoinSourceEvent& event) {
     if (event.kind == JoinSourceEvent::Kind::Failed)
         throw AppError(event.error);
     if (event.item != item_)
-        throw LostPlace(item_);
+        throw lostPlace(item_);
     const bool opening = !opened_;
     switch (event.kind) {
     case JoinSourceEvent::Kind::Opened:
         if (!opening)
-            throw LostPlace(item_);
-        writer_.SetInputFormat(event.sampleRate, event.channels);
+            throw lostPlace(item_);
+        writer_.setInputFormat(event.sampleRate, event.channels);
         opened_ = true;
         length_ = event.length;
         setPhase(JoinPhase::Decoding);
@@ -267,13 +267,13 @@ void JoinEngine::handleEvent(JoinSourceEvent& event) {
         break;
     case JoinSourceEvent::Kind::Block:
         if (opening)
-            throw LostPlace(item_);
+            throw lostPlace(item_);
         block_ = std::move(event);
         blockDone_ = 0;
         break;
     case JoinSourceEvent::Kind::Ended:
         if (opening)
-            throw LostPlace(item_);
+            throw lostPlace(item_);
         endItem();
         break;
     case JoinSourceEvent::Kind::Failed:
@@ -292,7 +292,7 @@ void JoinEngine::encodeBlock(const QElapsedTimer& turn) {
         if (turn.hasExpired(kEventIntervalMs))
             return;
         const int64_t n = std::min(sliceFrames, frames - blockDone_);
-        writer_.WriteSamples(block.samples.data() + blockDone_ * channels, size_t(n * channels));
+        writer_.writeSamples(block.samples.data() + blockDone_ * channels, size_t(n * channels));
         blockDone_ += n;
         showProgress(event.start + (event.position - event.start) * blockDone_ / frames);
         if (run_ != run)
@@ -342,7 +342,7 @@ void JoinEngine::continueLater() {
     next_.start();
 }
 
-std::exception_ptr JoinEngine::endJoin(bool openFolder) {
+std::exception_ptr JoinEngine::endJoin(bool showFolder) {
     if (!joinRuns() || phase_ == JoinPhase::Finishing)
         return nullptr;
     ++run_; // the steps still on the stack end there
@@ -363,16 +363,16 @@ std::exception_ptr JoinEngine::endJoin(bool openFolder) {
         source_->stop(); // a thread that a file holds is left behind
     source_.reset();
     step([this] {
-        if (writer_.IsOpen())
-            writer_.CloseFile(); // finishes the OGG file
+        if (writer_.isOpen())
+            writer_.closeFile(); // finishes the OGG file
     });
     step([this] {
-        if (reader_.IsOpen())
-            reader_.CloseFile();
+        if (reader_.isOpen())
+            reader_.closeFile();
     });
     step([this] { restoreItem(); });
-    if (openFolder && !first)
-        step([this] { OpenFolder(QFileInfo(output_).absolutePath()); });
+    if (showFolder && !first)
+        step([this] { openFolder(QFileInfo(output_).absolutePath()); });
     step([this] { list_.setStatusHeader(kTimeHeader); });
     setPhase(JoinPhase::Idle);
     emit joinEnded();

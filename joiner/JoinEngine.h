@@ -131,7 +131,7 @@ private:
     void restoreItem();
     // Closes the files and brings the list back; the first error met on the
     // way is returned, the steps after it still run.
-    std::exception_ptr endJoin(bool openFolder);
+    std::exception_ptr endJoin(bool showFolder);
     // Another turn of pump() after the GUI's events.
     void continueLater();
 

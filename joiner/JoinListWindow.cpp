@@ -33,7 +33,7 @@ const QStringList kOpenFilters = {
     QStringLiteral("RAW Files(*.raw) (*.raw)"),
 };
 
-void SetupListView(JoinListView* fileList, JoinListModel* model) {
+void setupListView(JoinListView* fileList, JoinListModel* model) {
     fileList->setModel(model);
     fileList->setGeometry(35, 34, 427, 122);
     fileList->setFrameShape(QFrame::NoFrame);
@@ -66,16 +66,16 @@ JoinListWindow::JoinListWindow(IAudioReader& reader, FileMeasurer::ReaderFactory
     model_ = new JoinListModel(this);
     fileList = new JoinListView(this);
     fileList->setObjectName(QStringLiteral("fileList"));
-    SetupListView(fileList, model_);
-    connectGuarded(fileList, &JoinListView::leftClicked, this, &JoinListWindow::ListClicked);
+    setupListView(fileList, model_);
+    connectGuarded(fileList, &JoinListView::leftClicked, this, &JoinListWindow::listClicked);
     startFolder_ = QDir::currentPath();
 
     listTimer_ = new QTimer(this);
     listTimer_->setSingleShot(true);
-    connectGuarded(listTimer_, &QTimer::timeout, this, &JoinListWindow::ListMeasuredFiles);
+    connectGuarded(listTimer_, &QTimer::timeout, this, &JoinListWindow::listMeasuredFiles);
 }
 
-QFileDialog* JoinListWindow::MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode) {
+QFileDialog* JoinListWindow::makeFileDialog(const QString& name, QFileDialog::AcceptMode mode) {
     auto* dialog = new QFileDialog(this);
     dialog->setObjectName(name);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
@@ -87,9 +87,9 @@ QFileDialog* JoinListWindow::MakeFileDialog(const QString& name, QFileDialog::Ac
     return dialog;
 }
 
-QFileDialog* JoinListWindow::OpenDialog() {
+QFileDialog* JoinListWindow::openDialog() {
     if (!openDialog_) {
-        openDialog_ = MakeFileDialog(QStringLiteral("openDialog"), QFileDialog::AcceptOpen);
+        openDialog_ = makeFileDialog(QStringLiteral("openDialog"), QFileDialog::AcceptOpen);
         openDialog_->setOption(QFileDialog::ReadOnly);
         openDialog_->setFileMode(QFileDialog::ExistingFiles);
         openDialog_->setNameFilters(kOpenFilters);
@@ -98,9 +98,9 @@ QFileDialog* JoinListWindow::OpenDialog() {
     return openDialog_;
 }
 
-QFileDialog* JoinListWindow::SaveDialog() {
+QFileDialog* JoinListWindow::saveDialog() {
     if (!saveDialog_) {
-        saveDialog_ = MakeFileDialog(QStringLiteral("saveDialog"), QFileDialog::AcceptSave);
+        saveDialog_ = makeFileDialog(QStringLiteral("saveDialog"), QFileDialog::AcceptSave);
         saveDialog_->setNameFilter(QStringLiteral("OGG Files(*.ogg) (*.OGG *.ogg)"));
     }
     return saveDialog_;
@@ -114,12 +114,12 @@ void JoinListWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // Restoring from the task bar is not a show of the window.
     if (!event->spontaneous())
-        catchErrors([this] { ApplySkinAndDock(); });
+        catchErrors([this] { applySkinAndDock(); });
 }
 
-void JoinListWindow::ApplySkinAndDock() {
-    skin_.ApplySkin(this);
-    skin_.ApplySkinForm(this, QStringLiteral("listwin"));
+void JoinListWindow::applySkinAndDock() {
+    skin_.applySkin(this);
+    skin_.applySkinForm(this, QStringLiteral("listwin"));
     fileList->raise(); // the list view sits over the skin surface
     // Directly under the main window, left edges aligned; both measured by
     // their client areas, as the dragging logic measures them.
@@ -138,31 +138,31 @@ void JoinListWindow::closeEvent(QCloseEvent* event) {
 
 void JoinListWindow::mousePressEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    emit WindowMouseDown(p.x(), p.y());
+    emit windowMousePressed(p.x(), p.y());
 }
 
 void JoinListWindow::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    emit WindowMouseMove(p.x(), p.y());
+    emit windowMouseMoved(p.x(), p.y());
 }
 
 void JoinListWindow::mouseReleaseEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    emit WindowMouseUp(p.x(), p.y());
+    emit windowMouseReleased(p.x(), p.y());
 }
 
 // --- reading files ---
 
-JoinListItem JoinListWindow::MakeItem(const MeasuredFile& file) {
+JoinListItem JoinListWindow::makeItem(const MeasuredFile& file) {
     JoinListItem item;
     item.path = file.path;
     item.name = QFileInfo(file.path).fileName();
-    item.timeText = DurationText(file.duration);
+    item.timeText = durationText(file.duration);
     item.length = file.length;
     return item;
 }
 
-void JoinListWindow::SelectOnly(int index) {
+void JoinListWindow::selectOnly(int index) {
     QItemSelectionModel* selection = fileList->selectionModel();
     selection->clearSelection();
     const QModelIndex row = model_->index(index, 0);
@@ -174,79 +174,79 @@ void JoinListWindow::SelectOnly(int index) {
         fileList->setFocus();
 }
 
-std::optional<QStringList> JoinListWindow::RunOpenDialog() {
+std::optional<QStringList> JoinListWindow::runOpenDialog() {
     if (chooser_)
         return chooser_();
-    if (OpenDialog()->exec() != QDialog::Accepted)
+    if (openDialog()->exec() != QDialog::Accepted)
         return std::nullopt;
-    return OpenDialog()->selectedFiles();
+    return openDialog()->selectedFiles();
 }
 
-void JoinListWindow::SetFileChooser(FileChooser chooser) {
+void JoinListWindow::setFileChooser(FileChooser chooser) {
     chooser_ = std::move(chooser);
 }
 
 // --- operations ---
 
-void JoinListWindow::AddFiles() {
-    if (!CanAddFiles())
+void JoinListWindow::addFiles() {
+    if (!canAddFiles())
         return;
-    if (const std::optional<QStringList> chosen = RunOpenDialog())
-        AddPaths(*chosen);
+    if (const std::optional<QStringList> chosen = runOpenDialog())
+        addPaths(*chosen);
 }
 
 void JoinListWindow::addRecording(const QString& path) {
     // The take's own phases do not refuse it.
-    const MeasuredFile recording = MeasureFile(reader_, path);
+    const MeasuredFile recording = measureFile(reader_, path);
     if (!recording.failure.isEmpty()) {
-        ShowInfoBox(this, recording.failure);
+        showInfoBox(this, recording.failure);
         return;
     }
-    model_->append({MakeItem(recording)});
-    SelectOnly(Count() - 1);
+    model_->append({makeItem(recording)});
+    selectOnly(count() - 1);
 }
 
 bool JoinListWindow::joinRuns() const {
     return join_ && join_->joinRuns();
 }
 
-bool JoinListWindow::CanAddFiles() const {
+bool JoinListWindow::canAddFiles() const {
     // Refused as the open dialog always was; adding waits until a join is
     // over (it joins the files listed when it began).
     return !phases_->takeRuns() && !phases_->playbackRuns() && !joinRuns();
 }
 
-void JoinListWindow::AddPaths(const QStringList& paths) {
-    if (!CanAddFiles() || paths.isEmpty())
+void JoinListWindow::addPaths(const QStringList& paths) {
+    if (!canAddFiles() || paths.isEmpty())
         return;
     actions_.push_back({int(paths.size()), false});
     if (measurer_) {
-        measurer_->Add(paths); // listed after the files being added now
+        measurer_->add(paths); // listed after the files being added now
         return;
     }
     // Worker threads: only post to this window.
     measurer_ = std::make_unique<FileMeasurer>(makeListReader_, [this] {
-        QMetaObject::invokeMethod(this, guarded([this] { ListMeasuredFiles(); }),
+        QMetaObject::invokeMethod(this, guarded([this] { listMeasuredFiles(); }),
                                   Qt::QueuedConnection);
     });
-    measurer_->Add(paths);
+    measurer_->add(paths);
     stopAdding_ = false;
     sinceListed_.start();
-    ListMeasuredFiles();
+    listMeasuredFiles();
 }
 
-void JoinListWindow::ListMeasuredFiles() {
+void JoinListWindow::listMeasuredFiles() {
     // Not while a message of this listing is open: the files after it wait.
     if (listing_ || !measurer_)
         return;
     if (stopAdding_) {
-        EndAdding();
+        endAdding();
         return;
     }
     // Not yet: the files measured meanwhile come with the next listing.
-    const qint64 interval = qint64(kListIntervalMs) * (1 + Count() / kItemsPerInterval);
+    const qint64 interval = qint64(kListIntervalMs) * (1 + count() / kItemsPerInterval);
     const qint64 since = sinceListed_.isValid() ? sinceListed_.elapsed() : interval;
-    if (since < interval && !measurer_->AllMeasured()) {
+    if (since < interval && !measurer_->allMeasured()) {
         if (!listTimer_->isActive())
             listTimer_->start(int(interval - since));
         return;
@@ -262,41 +262,41 @@ void JoinListWindow::ListMeasuredFiles() {
             model_->append(batch);
             batch.clear();
             if (select >= 0)
-                SelectOnly(select);
+                selectOnly(select);
             select = -1;
         };
         while (!stopAdding_ && !slice.hasExpired(kListSliceMs)) {
-            std::optional<MeasuredFile> next = measurer_->TakeNext();
+            std::optional<MeasuredFile> next = measurer_->takeNext();
             if (!next)
                 break;
             AddAction& action = actions_.front();
             if (next->failure.isEmpty()) {
                 if (!action.selected)
-                    select = Count() + int(batch.size());
-                batch << MakeItem(*next);
+                    select = count() + int(batch.size());
+                batch << makeItem(*next);
                 action.selected = true;
             }
             if (--action.left == 0)
                 actions_.pop_front();
             if (!next->failure.isEmpty()) {
                 flush(); // the files before it are listed when its message shows
-                ShowInfoBox(this, next->failure);
+                showInfoBox(this, next->failure);
             }
         }
         flush();
     }
     sinceListed_.start();
-    if (stopAdding_ || measurer_->AllTaken()) {
-        EndAdding();
+    if (stopAdding_ || measurer_->allTaken()) {
+        endAdding();
         return;
     }
     // Time is up with files waiting: the rest after the GUI's events.
     if (slice.hasExpired(kListSliceMs))
-        QMetaObject::invokeMethod(this, guarded([this] { ListMeasuredFiles(); }),
+        QMetaObject::invokeMethod(this, guarded([this] { listMeasuredFiles(); }),
                                   Qt::QueuedConnection);
 }
 
-void JoinListWindow::EndAdding() {
+void JoinListWindow::endAdding() {
     listTimer_->stop();
     measurer_.reset(); // the workers have ended, or end with the file they hold
     actions_.clear();
@@ -304,16 +304,16 @@ void JoinListWindow::EndAdding() {
     emit addingEnded();
 }
 
-void JoinListWindow::StopAdding() {
+void JoinListWindow::stopAdding() {
     if (!measurer_)
         return;
     // Ends after the caller's step (a message of the listing may be open):
     // the workers finish the files they hold first.
     stopAdding_ = true;
-    QMetaObject::invokeMethod(this, guarded([this] { ListMeasuredFiles(); }), Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, guarded([this] { listMeasuredFiles(); }), Qt::QueuedConnection);
 }
 
-void JoinListWindow::RemoveSelected() {
+void JoinListWindow::removeSelected() {
     // A running join reads the items by index; removing one would shift them.
     if (phases_->takeRuns() || phases_->playbackRuns() || joinRuns())
         return;
@@ -324,20 +324,20 @@ void JoinListWindow::RemoveSelected() {
     fileList->setFocus();
 }
 
-void JoinListWindow::MoveSelectedUp() {
-    MoveSelected(-1);
+void JoinListWindow::moveSelectedUp() {
+    moveSelected(-1);
 }
 
-void JoinListWindow::MoveSelectedDown() {
-    MoveSelected(+1);
+void JoinListWindow::moveSelectedDown() {
+    moveSelected(+1);
 }
 
-void JoinListWindow::MoveSelected(int step) {
-    const int i = FirstSelectedIndex();
+void JoinListWindow::moveSelected(int step) {
+    const int i = firstSelectedIndex();
     if (i < 0 || joinRuns())
         return;
     const int j = i + step;
-    if (j < 0 || j >= Count())
+    if (j < 0 || j >= count())
         return;
     model_->swapRows(i, j);
     QItemSelectionModel* selection = fileList->selectionModel();
@@ -348,17 +348,17 @@ void JoinListWindow::MoveSelected(int step) {
     fileList->setFocus();
 }
 
-void JoinListWindow::SetJoinParts(const IEnginePhases& phases, SettingsFile& settings,
+void JoinListWindow::setJoinParts(const IEnginePhases& phases, SettingsFile& settings,
                                   IAudioWriter& writer, SampleConverterFactory makeConverter,
                                   JoinEngine::ReaderFactory makeReader) {
     phases_ = &phases;
     join_ = std::make_unique<JoinEngine>(
         phases, settings, writer, reader_, *model_, std::move(makeReader), std::move(makeConverter),
-        [this](const QString& initialDir) { return RunSaveDialog(initialDir); }, this);
+        [this](const QString& initialDir) { return runSaveDialog(initialDir); }, this);
 }
 
-std::optional<QString> JoinListWindow::RunSaveDialog(const QString& initialDir) {
-    QFileDialog* dialog = SaveDialog();
+std::optional<QString> JoinListWindow::runSaveDialog(const QString& initialDir) {
+    QFileDialog* dialog = saveDialog();
     dialog->setDirectory(initialDir);
     dialog->selectFile(QString());
     if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
@@ -366,49 +366,49 @@ std::optional<QString> JoinListWindow::RunSaveDialog(const QString& initialDir) 
     return dialog->selectedFiles().constFirst();
 }
 
-void JoinListWindow::JoinFiles() {
+void JoinListWindow::joinFiles() {
     if (!join_)
         return;
-    if (IsAdding()) {
-        ShowInfoBox(this, QStringLiteral("Please wait until the files are added."));
+    if (isAdding()) {
+        showInfoBox(this, QStringLiteral("Please wait until the files are added."));
         return;
     }
     join_->joinFiles();
 }
 
-void JoinListWindow::FinishJoinAtClose() {
+void JoinListWindow::finishJoinAtClose() {
     if (join_)
         join_->finishAtClose();
 }
 
-void JoinListWindow::StopJoin() {
+void JoinListWindow::stopJoin() {
     if (join_)
         join_->stop();
 }
 
-void JoinListWindow::ListClicked() {
-    if (Count() == 0 || phases_->playbackRuns())
+void JoinListWindow::listClicked() {
+    if (count() == 0 || phases_->playbackRuns())
         return;
-    const int selected = FirstSelectedIndex();
+    const int selected = firstSelectedIndex();
     if (selected >= 0) {
-        ListLastIndex = selected;
+        listLastIndex = selected;
         return;
     }
     // The click emptied the selection: bring back the remembered item.
-    if (ListLastIndex > Count() - 1)
-        ListLastIndex = Count() - 1;
-    if (ListLastIndex < 0)
-        ListLastIndex = 0;
-    SelectItem(ListLastIndex);
+    if (listLastIndex > count() - 1)
+        listLastIndex = count() - 1;
+    if (listLastIndex < 0)
+        listLastIndex = 0;
+    selectItem(listLastIndex);
 }
 
 // --- IPlaylist and item access ---
 
-int JoinListWindow::Count() const {
+int JoinListWindow::count() const {
     return model_->count();
 }
 
-int JoinListWindow::FirstSelectedIndex() const {
+int JoinListWindow::firstSelectedIndex() const {
     int first = -1;
     for (const QModelIndex& selected : fileList->selectionModel()->selectedIndexes())
         if (first < 0 || selected.row() < first)
@@ -416,23 +416,23 @@ int JoinListWindow::FirstSelectedIndex() const {
     return first;
 }
 
-void JoinListWindow::SelectItem(int index) {
+void JoinListWindow::selectItem(int index) {
     const QModelIndex row = model_->index(index, 0);
     if (row.isValid())
         fileList->selectionModel()->select(row,
                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
-QString JoinListWindow::ItemPath(int index) const {
+QString JoinListWindow::itemPath(int index) const {
     return model_->itemPath(index);
 }
 
-QString JoinListWindow::ItemCaption(int index) const {
-    return index >= 0 && index < Count() ? model_->item(index).name : QString();
+QString JoinListWindow::itemCaption(int index) const {
+    return index >= 0 && index < count() ? model_->item(index).name : QString();
 }
 
-int64_t JoinListWindow::ItemLength(int index) const {
-    return index >= 0 && index < Count() ? model_->item(index).length : 0;
+int64_t JoinListWindow::itemLength(int index) const {
+    return index >= 0 && index < count() ? model_->item(index).length : 0;
 }
 
 } // namespace varnelo

@@ -37,7 +37,7 @@ class Skin;
 // order given as the workers' results come in, every kListIntervalMs or
 // longer, a slice of at most kListSliceMs at a time, so the windows stay
 // live while thousands of files come in; a file that cannot be read shows
-// its message when its turn comes. AddFiles and AddPaths return at once;
+// its message when its turn comes. addFiles and addPaths return at once;
 // addingEnded() says when every file has been listed. GUI thread only.
 class JoinListWindow : public QWidget, public IPlaylist {
     Q_OBJECT
@@ -59,57 +59,57 @@ public:
     ~JoinListWindow() override;
 
     // Operations of the skin commands.
-    // The open dialog's files, listed as AddPaths lists them; refused while
+    // The open dialog's files, listed as addPaths lists them; refused while
     // a recording, playback or join runs.
-    void AddFiles();
-    // Adds the given files as AddFiles adds the dialog's choice (files handed
+    void addFiles();
+    // Adds the given files as addFiles adds the dialog's choice (files handed
     // over on the command line or dropped on a window); refused as the
     // dialog is. Files given while others are being added follow them.
-    void AddPaths(const QStringList& paths);
+    void addPaths(const QStringList& paths);
     // The finished recording, measured at once on the main window's reader,
     // listed and selected; takes the focus when the window is shown.
     void addRecording(const QString& path);
     // Whether adding files from outside is allowed now.
-    bool CanAddFiles() const;
+    bool canAddFiles() const;
     // Files are being measured and listed.
-    bool IsAdding() const { return measurer_ != nullptr; }
+    bool isAdding() const { return measurer_ != nullptr; }
     // The program is closing: the files not listed yet are dropped.
-    void StopAdding();
-    void RemoveSelected();
-    void MoveSelectedUp();
-    void MoveSelectedDown();
+    void stopAdding();
+    void removeSelected();
+    void moveSelectedUp();
+    void moveSelectedDown();
     // Joins every listed file into one OGG file (JoinEngine); does nothing
-    // until SetJoinParts has wired the engine. Refused with a message while
+    // until setJoinParts has wired the engine. Refused with a message while
     // files are being added: the join would leave out those not listed yet.
-    void JoinFiles();
-    void ListClicked();
+    void joinFiles();
+    void listClicked();
 
-    void StopJoin();
+    void stopJoin();
 
     // Wires the list to the program's engine, whose phases refuse what a
     // take or a playback forbids (until then none runs), and makes the join
     // engine: the settings, the writing component that the recording
     // shares, and makers of the converters and the reading components for
     // the join's decoding thread.
-    void SetJoinParts(const IEnginePhases& phases, SettingsFile& settings, IAudioWriter& writer,
+    void setJoinParts(const IEnginePhases& phases, SettingsFile& settings, IAudioWriter& writer,
                       SampleConverterFactory makeConverter, JoinEngine::ReaderFactory makeReader);
-    // The join engine once SetJoinParts has wired it, else null.
+    // The join engine once setJoinParts has wired it, else null.
     JoinEngine* joinEngine() const { return join_.get(); }
     // The program is closing: a running join ends with its output finished.
-    void FinishJoinAtClose();
+    void finishJoinAtClose();
 
     // The window is shown: from its show until the user closes it.
     bool shown() const { return shown_; }
 
     // IPlaylist
-    int Count() const override;
-    int FirstSelectedIndex() const override;
-    void SelectItem(int index) override;
-    QString ItemPath(int index) const override;
+    int count() const override;
+    int firstSelectedIndex() const override;
+    void selectItem(int index) override;
+    QString itemPath(int index) const override;
 
     // What the tag editor reads of an item.
-    QString ItemCaption(int index) const;
-    int64_t ItemLength(int index) const;
+    QString itemCaption(int index) const;
+    int64_t itemLength(int index) const;
 
     JoinListModel& model() { return *model_; }
     const JoinListModel& model() const { return *model_; }
@@ -118,24 +118,24 @@ public:
     // nothing when the user cancelled. The default runs the open dialog modally;
     // tests and tools put their own chooser here.
     using FileChooser = std::function<std::optional<QStringList>()>;
-    void SetFileChooser(FileChooser chooser);
+    void setFileChooser(FileChooser chooser);
 
     // The open dialog and the join's save dialog, made at their first use: a
     // start that shows neither does not pay for them. Both start in the
     // folder the program was started in, as when they were made with the window.
-    QFileDialog* OpenDialog();
-    QFileDialog* SaveDialog();
+    QFileDialog* openDialog();
+    QFileDialog* saveDialog();
 
     JoinListView* fileList = nullptr;
-    int ListLastIndex = 0; // the item last clicked
+    int listLastIndex = 0; // the item last clicked
 
 signals:
     // The window's own mouse events, in client coordinates (dragging/docking).
-    void WindowMouseDown(int x, int y);
-    void WindowMouseMove(int x, int y);
-    void WindowMouseUp(int x, int y);
-    // Every file given to AddFiles or AddPaths has been listed or refused
-    // (or dropped by StopAdding).
+    void windowMousePressed(int x, int y);
+    void windowMouseMoved(int x, int y);
+    void windowMouseReleased(int x, int y);
+    // Every file given to addFiles or addPaths has been listed or refused
+    // (or dropped by stopAdding).
     void addingEnded();
 
 protected:
@@ -146,20 +146,20 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void ApplySkinAndDock();
+    void applySkinAndDock();
     // One of Qt's own file dialogs (its loop passes the message hook).
-    QFileDialog* MakeFileDialog(const QString& name, QFileDialog::AcceptMode mode);
+    QFileDialog* makeFileDialog(const QString& name, QFileDialog::AcceptMode mode);
     // The list's item for a measured file.
-    static JoinListItem MakeItem(const MeasuredFile& file);
+    static JoinListItem makeItem(const MeasuredFile& file);
     // Lists the measured files that are next in order, for one slice; ends
     // the adding once every file is listed.
-    void ListMeasuredFiles();
-    void EndAdding();
-    void SelectOnly(int index);
-    void MoveSelected(int step);
+    void listMeasuredFiles();
+    void endAdding();
+    void selectOnly(int index);
+    void moveSelected(int step);
     bool joinRuns() const;
-    std::optional<QStringList> RunOpenDialog();
-    std::optional<QString> RunSaveDialog(const QString& initialDir);
+    std::optional<QStringList> runOpenDialog();
+    std::optional<QString> runSaveDialog(const QString& initialDir);
 
     NoEnginePhases noEngine_;
     const IEnginePhases* phases_ = &noEngine_;

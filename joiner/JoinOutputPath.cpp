@@ -5,7 +5,7 @@
 
 namespace varnelo {
 
-QString JoinOutputPath(const QString& chosen) {
+QString joinOutputPath(const QString& chosen) {
     const QFileInfo info(chosen);
     QString name = info.fileName();
     // A leading dot starts a hidden file's name, not an extension.

@@ -66,12 +66,12 @@ std::vector<float> JoinSourceReader::takeSpare(Shared& shared) {
 
 // GUI thread.
 bool JoinSourceReader::gaveNoAnswer() const {
-    return shared_->watch.GaveNoAnswer();
+    return shared_->watch.gaveNoAnswer();
 }
 
 // GUI thread.
 std::chrono::milliseconds JoinSourceReader::silence() const {
-    return shared_->watch.Silence();
+    return shared_->watch.silence();
 }
 
 // GUI thread.
@@ -130,7 +130,7 @@ void JoinSourceReader::run(Shared& shared, const Work& work) {
     } catch (const std::exception& error) {
         JoinSourceEvent failed;
         failed.kind = JoinSourceEvent::Kind::Failed;
-        failed.error = MessageOf(error);
+        failed.error = messageOf(error);
         push(shared, std::move(failed));
     }
     std::lock_guard lock(shared.mutex);
@@ -144,7 +144,7 @@ void JoinSourceReader::run(Shared& shared, const Work& work) {
 ISampleConverter& JoinSourceReader::converterFor(const Work& work, int rate, int channels,
                                                  KeptConverter& kept) {
     if (kept.converter && kept.rate == rate && kept.channels == channels) {
-        kept.converter->Restart();
+        kept.converter->restart();
     } else {
         kept.converter = work.makeConverter(rate, channels, work.outRate, work.outChannels);
         kept.rate = rate;
@@ -160,14 +160,14 @@ void JoinSourceReader::decodeSource(Shared& shared, const Work& work, int item,
     {
         // The open reads the file as well, watched as the reads are.
         FileAnswerWatch::Read reading(shared.watch);
-        reader.OpenFile(path);
+        reader.openFile(path);
     }
     struct CloseAtEnd {
         IAudioReader& reader;
         ~CloseAtEnd() {
             try {
-                if (reader.IsOpen())
-                    reader.CloseFile();
+                if (reader.isOpen())
+                    reader.closeFile();
             } catch (const std::exception&) {
                 // A reader's close has nothing to finish; its error changes nothing.
             }
@@ -176,15 +176,15 @@ void JoinSourceReader::decodeSource(Shared& shared, const Work& work, int item,
 
     // Positions advance by elements / channels: a file that claims no
     // channels cannot be read at all.
-    const int fileChannels = reader.FileChannels();
+    const int fileChannels = reader.fileChannels();
     if (fileChannels <= 0)
         throw AppError(QStringLiteral("Cannot read %1: it has no channels").arg(path));
     JoinSourceEvent opened;
     opened.kind = JoinSourceEvent::Kind::Opened;
     opened.item = item;
-    opened.length = reader.Length();
-    opened.sampleRate = reader.SampleRate();
-    opened.channels = reader.Channels();
+    opened.length = reader.length();
+    opened.sampleRate = reader.sampleRate();
+    opened.channels = reader.channels();
     if (opened.sampleRate <= 0 || opened.channels <= 0)
         throw AppError(
             QStringLiteral("Cannot read %1: it has no channels or no sample rate").arg(path));
@@ -223,22 +223,22 @@ void JoinSourceReader::decodeSource(Shared& shared, const Work& work, int item,
         request = std::min(request, length - position);
         // Unconverted arrays go out as read: the reader fills spent ones.
         if (!converter)
-            reader.RecycleArray(takeSpare(shared));
+            reader.recycleArray(takeSpare(shared));
         SampleArray read;
         {
             FileAnswerWatch::Read reading(shared.watch);
-            read = reader.ReadArray(int(request));
+            read = reader.readArray(int(request));
         }
-        const int64_t frames = (int64_t(read.UpperBound()) + 1) / fileChannels;
+        const int64_t frames = (int64_t(read.upperBound()) + 1) / fileChannels;
         if (frames == 0)
             break;
         JoinSourceEvent block = blockEvent(position, position + frames);
         position += frames;
         if (converter) {
             block.block = outputArray();
-            converter->Convert(read.samples.data(), int64_t(read.samples.size()) / arrayChannels,
+            converter->convert(read.samples.data(), int64_t(read.samples.size()) / arrayChannels,
                                block.block.samples);
-            reader.RecycleArray(std::move(read.samples));
+            reader.recycleArray(std::move(read.samples));
         } else {
             block.block = std::move(read);
         }
@@ -249,7 +249,7 @@ void JoinSourceReader::decodeSource(Shared& shared, const Work& work, int item,
         // What the resampler still holds belongs to this source's end.
         JoinSourceEvent rest = blockEvent(position, position);
         rest.block = outputArray();
-        converter->Drain(rest.block.samples);
+        converter->drain(rest.block.samples);
         if (!push(shared, std::move(rest)))
             return;
     }

@@ -8,18 +8,18 @@ namespace varnelo {
 ComputerShutdown::ComputerShutdown(IScheduleHost& host, IPowerOff& powerOff)
     : host_(host), powerOff_(powerOff) {}
 
-bool ComputerShutdown::ShutDownComputer() {
-    const QString family = GetWindowsFamily();
+bool ComputerShutdown::shutDownComputer() {
+    const QString family = getWindowsFamily();
     if (family.isEmpty()) {
-        WriteProgramLog(QStringLiteral("automatic power-off: not available on this system"));
+        writeProgramLog(QStringLiteral("automatic power-off: not available on this system"));
         return false;
     }
     host_.finishForPowerOff([this] {
-        SyncToDisk();
-        WriteProgramLog(QStringLiteral("automatic power-off: asking the system to power off"));
-        powerOff_.PowerOff([](const QString& failure) {
+        syncToDisk();
+        writeProgramLog(QStringLiteral("automatic power-off: asking the system to power off"));
+        powerOff_.powerOff([](const QString& failure) {
             if (!failure.isEmpty())
-                WriteProgramLog(QStringLiteral("automatic power-off refused: %1").arg(failure));
+                writeProgramLog(QStringLiteral("automatic power-off refused: %1").arg(failure));
         });
     });
     return true;

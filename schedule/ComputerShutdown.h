@@ -14,7 +14,7 @@ public:
 
     // Returns whether a power-off is being asked for: false where the system
     // family has no known way to switch off (nothing is finished then).
-    bool ShutDownComputer();
+    bool shutDownComputer();
 
 private:
     IScheduleHost& host_;

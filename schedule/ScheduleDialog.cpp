@@ -21,9 +21,9 @@ namespace varnelo {
 
 namespace {
 
-QTimeEdit* MakeTimePicker(QWidget* parent, int x, int y) {
+QTimeEdit* makeTimePicker(QWidget* parent, int x, int y) {
     auto* picker = new QTimeEdit(parent);
-    picker->setDisplayFormat(SettingsFile::LongTimeFormat());
+    picker->setDisplayFormat(SettingsFile::longTimeFormat());
     picker->setGeometry(x, y, 88, 22);
     picker->setEnabled(false);
     return picker;
@@ -40,7 +40,7 @@ ScheduleDialog::ScheduleDialog(Schedule& schedule, QWidget* parent)
     setWindowTitle(QStringLiteral("Schedule Settings"));
     // Laid over the whole settings dialog by its "Schedule" node, so the same size.
     setFixedSize(389, 273);
-    ApplyDialogStyle(*this);
+    applyDialogStyle(*this);
 
     modeGroup = new QGroupBox(QStringLiteral("Schedule Mode"), this);
     modeGroup->setGeometry(6, 4, 377, 50);
@@ -51,7 +51,7 @@ ScheduleDialog::ScheduleDialog(Schedule& schedule, QWidget* parent)
     specialDayOption = new QRadioButton(QStringLiteral("Special Day"), modeGroup);
     specialDayOption->setGeometry(196, 20, 80, 22);
     specialDayPicker = new QDateEdit(modeGroup);
-    specialDayPicker->setDisplayFormat(SettingsFile::ShortDateFormat());
+    specialDayPicker->setDisplayFormat(SettingsFile::shortDateFormat());
     specialDayPicker->setCalendarPopup(true);
     // Wide enough for a four-digit year beside the drop-down button.
     specialDayPicker->setGeometry(276, 20, 96, 22);
@@ -62,17 +62,17 @@ ScheduleDialog::ScheduleDialog(Schedule& schedule, QWidget* parent)
         const int y = 20 + i * 27;
         windowBoxes_[i] = new QCheckBox(QStringLiteral("Begin Time:"), windowsGroup);
         windowBoxes_[i]->setGeometry(8, y, 92, 22);
-        beginPickers_[i] = MakeTimePicker(windowsGroup, 102, y);
+        beginPickers_[i] = makeTimePicker(windowsGroup, 102, y);
         auto* endLabel = new QLabel(QStringLiteral("End Time:"), windowsGroup);
         endLabel->setGeometry(200, y, 70, 22);
-        endPickers_[i] = MakeTimePicker(windowsGroup, 274, y);
+        endPickers_[i] = makeTimePicker(windowsGroup, 274, y);
     }
 
     shutdownGroup = new QGroupBox(QStringLiteral("      Sechedule Close the computer"), this);
     shutdownGroup->setGeometry(6, 166, 377, 70);
     shutdownBox = new QCheckBox(shutdownGroup);
     shutdownBox->setGeometry(8, 0, 18, 18);
-    shutdownPicker = MakeTimePicker(shutdownGroup, 8, 22);
+    shutdownPicker = makeTimePicker(shutdownGroup, 8, 22);
     shutdownLabel = new QLabel(
         QStringLiteral("Automatically Shut down your computer at the time you set"), shutdownGroup);
     shutdownLabel->setGeometry(8, 46, 360, 18);
@@ -87,22 +87,22 @@ ScheduleDialog::ScheduleDialog(Schedule& schedule, QWidget* parent)
     // A check box's handler runs on every change of its state, an option
     // button's when it becomes selected: by a click or from code alike.
     const std::pair<QRadioButton*, void (ScheduleDialog::*)()> modes[] = {
-        {noScheduleOption, &ScheduleDialog::NoScheduleChosen},
-        {everyDayOption, &ScheduleDialog::EveryDayChosen},
-        {specialDayOption, &ScheduleDialog::SpecialDayChosen}};
+        {noScheduleOption, &ScheduleDialog::noScheduleChosen},
+        {everyDayOption, &ScheduleDialog::everyDayChosen},
+        {specialDayOption, &ScheduleDialog::specialDayChosen}};
     for (const auto& [button, handler] : modes)
         connect(button, &QRadioButton::toggled, this, [this, handler = handler](bool selected) {
             if (selected)
                 (this->*handler)();
         });
     for (QCheckBox* box : windowBoxes_)
-        connect(box, &QCheckBox::toggled, this, &ScheduleDialog::UpdateTimePickers);
-    connect(shutdownBox, &QCheckBox::toggled, this, &ScheduleDialog::ApplyShutdownEnabled);
+        connect(box, &QCheckBox::toggled, this, &ScheduleDialog::updateTimePickers);
+    connect(shutdownBox, &QCheckBox::toggled, this, &ScheduleDialog::applyShutdownEnabled);
     // Storing can fail (the settings file refuses the write).
-    connectGuarded(okButton, &QPushButton::clicked, this, &ScheduleDialog::Ok);
+    connectGuarded(okButton, &QPushButton::clicked, this, &ScheduleDialog::ok);
     connectGuarded(restoreDefaultsButton, &QPushButton::clicked, this,
-                   &ScheduleDialog::RestoreDefaults);
-    connectGuarded(cancelButton, &QPushButton::clicked, this, &ScheduleDialog::Cancel);
+                   &ScheduleDialog::restoreDefaults);
+    connectGuarded(cancelButton, &QPushButton::clicked, this, &ScheduleDialog::cancel);
     // After the handlers above: the live schedule follows every edit.
     for (QCheckBox* box : windowBoxes_)
         connect(box, &QCheckBox::toggled, this, [this] { publishEdit(); });
@@ -116,15 +116,15 @@ ScheduleDialog::ScheduleDialog(Schedule& schedule, QWidget* parent)
 
 ScheduleDialog::~ScheduleDialog() = default;
 
-QCheckBox* ScheduleDialog::WindowBox(int n) const {
+QCheckBox* ScheduleDialog::windowBox(int n) const {
     return windowBoxes_.at(n);
 }
 
-QTimeEdit* ScheduleDialog::BeginPicker(int n) const {
+QTimeEdit* ScheduleDialog::beginPicker(int n) const {
     return beginPickers_.at(n);
 }
 
-QTimeEdit* ScheduleDialog::EndPicker(int n) const {
+QTimeEdit* ScheduleDialog::endPicker(int n) const {
     return endPickers_.at(n);
 }
 
@@ -137,10 +137,10 @@ void ScheduleDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     // A window brought back from the task bar is not shown anew.
     if (!event->spontaneous())
-        LoadOnShow();
+        loadOnShow();
 }
 
-void ScheduleDialog::LoadOnShow() {
+void ScheduleDialog::loadOnShow() {
     schedule_.reload(QDateTime::currentDateTime());
     showSchedule(schedule_.live(), schedule_.modeRead());
 }
@@ -155,15 +155,15 @@ void ScheduleDialog::showSchedule(const ScheduleModel& shown, bool selectMode) {
             options[static_cast<int>(schedule.mode)]->setChecked(true);
         }
         for (int n = 0; n < 3; ++n)
-            WindowBox(n)->setChecked(schedule.windows[n].on);
+            windowBox(n)->setChecked(schedule.windows[n].on);
         for (int n = 0; n < 3; ++n)
-            BeginPicker(n)->setTime(schedule.windows[n].begin.time);
+            beginPicker(n)->setTime(schedule.windows[n].begin.time);
         for (int n = 0; n < 3; ++n)
-            EndPicker(n)->setTime(schedule.windows[n].end.time);
+            endPicker(n)->setTime(schedule.windows[n].end.time);
         for (int n = 0; n < 3; ++n)
-            BeginPicker(n)->setEnabled(schedule.windows[n].beginEnabled);
+            beginPicker(n)->setEnabled(schedule.windows[n].beginEnabled);
         for (int n = 0; n < 3; ++n)
-            EndPicker(n)->setEnabled(schedule.windows[n].endEnabled);
+            endPicker(n)->setEnabled(schedule.windows[n].endEnabled);
         specialDayPicker->setDate(schedule.specialDay);
         shutdownBox->setChecked(schedule.powerOffOn);
         shutdownPicker->setTime(schedule.powerOffTime.time);
@@ -181,11 +181,11 @@ ScheduleModel ScheduleDialog::controlsSchedule() const {
     };
     for (int n = 0; n < 3; ++n) {
         RecordingWindow& window = schedule.windows[n];
-        window.on = WindowBox(n)->isChecked();
-        window.begin.time = BeginPicker(n)->time();
-        window.end.time = EndPicker(n)->time();
-        window.beginEnabled = enabled(BeginPicker(n));
-        window.endEnabled = enabled(EndPicker(n));
+        window.on = windowBox(n)->isChecked();
+        window.begin.time = beginPicker(n)->time();
+        window.end.time = endPicker(n)->time();
+        window.beginEnabled = enabled(beginPicker(n));
+        window.endEnabled = enabled(endPicker(n));
     }
     schedule.specialDay = specialDayPicker->date();
     schedule.powerOffOn = shutdownBox->isChecked();
@@ -198,9 +198,9 @@ void ScheduleDialog::publishEdit(const QTimeEdit* editedTime) {
         return;
     ScheduleModel schedule = controlsSchedule();
     for (int n = 0; n < 3; ++n) {
-        if (editedTime == BeginPicker(n))
+        if (editedTime == beginPicker(n))
             schedule.windows[n].begin.isSet = true;
-        if (editedTime == EndPicker(n))
+        if (editedTime == endPicker(n))
             schedule.windows[n].end.isSet = true;
     }
     if (editedTime == shutdownPicker)
@@ -216,55 +216,55 @@ void ScheduleDialog::chooseMode(ScheduleMode mode) {
     schedule_.edit(schedule);
 }
 
-void ScheduleDialog::Ok() {
+void ScheduleDialog::ok() {
     schedule_.store(controlsSchedule());
     accept();
 }
 
-void ScheduleDialog::RestoreDefaults() {
+void ScheduleDialog::restoreDefaults() {
     shutdownBox->setChecked(false);
     schedule_.storePowerOffOff();
 }
 
-void ScheduleDialog::Cancel() {
+void ScheduleDialog::cancel() {
     reject();
 }
 
-void ScheduleDialog::NoScheduleChosen() {
+void ScheduleDialog::noScheduleChosen() {
     specialDayPicker->setEnabled(false);
     for (int n = 0; n < 3; ++n) {
-        WindowBox(n)->setEnabled(false);
-        BeginPicker(n)->setEnabled(false);
-        EndPicker(n)->setEnabled(false);
+        windowBox(n)->setEnabled(false);
+        beginPicker(n)->setEnabled(false);
+        endPicker(n)->setEnabled(false);
     }
     chooseMode(ScheduleMode::None);
 }
 
-void ScheduleDialog::EveryDayChosen() {
+void ScheduleDialog::everyDayChosen() {
     specialDayPicker->setEnabled(false);
     for (int n = 0; n < 3; ++n)
-        WindowBox(n)->setEnabled(true);
-    UpdateTimePickers();
+        windowBox(n)->setEnabled(true);
+    updateTimePickers();
     chooseMode(ScheduleMode::EveryDay);
 }
 
-void ScheduleDialog::SpecialDayChosen() {
+void ScheduleDialog::specialDayChosen() {
     specialDayPicker->setEnabled(true);
     for (int n = 0; n < 3; ++n)
-        WindowBox(n)->setEnabled(true);
-    UpdateTimePickers();
+        windowBox(n)->setEnabled(true);
+    updateTimePickers();
     chooseMode(ScheduleMode::SpecialDay);
 }
 
-void ScheduleDialog::UpdateTimePickers() {
+void ScheduleDialog::updateTimePickers() {
     for (int n = 0; n < 3; ++n) {
-        const bool checked = WindowBox(n)->isChecked();
-        BeginPicker(n)->setEnabled(checked);
-        EndPicker(n)->setEnabled(checked);
+        const bool checked = windowBox(n)->isChecked();
+        beginPicker(n)->setEnabled(checked);
+        endPicker(n)->setEnabled(checked);
     }
 }
 
-void ScheduleDialog::ApplyShutdownEnabled() {
+void ScheduleDialog::applyShutdownEnabled() {
     shutdownPicker->setEnabled(shutdownBox->isChecked());
 }
 

@@ -30,9 +30,9 @@ public:
     ~ScheduleDialog() override;
 
     // Window n (0, 1, 2): its check box and its begin and end pickers.
-    QCheckBox* WindowBox(int n) const;
-    QTimeEdit* BeginPicker(int n) const;
-    QTimeEdit* EndPicker(int n) const;
+    QCheckBox* windowBox(int n) const;
+    QTimeEdit* beginPicker(int n) const;
+    QTimeEdit* endPicker(int n) const;
 
     QGroupBox* modeGroup;
     QRadioButton* noScheduleOption;
@@ -52,15 +52,15 @@ public:
     QPushButton* cancelButton;
 
 public slots:
-    void LoadOnShow();
-    void Ok();
-    void RestoreDefaults();
-    void Cancel();
-    void NoScheduleChosen();
-    void EveryDayChosen();
-    void SpecialDayChosen();
-    void ApplyShutdownEnabled();
-    void UpdateTimePickers();
+    void loadOnShow();
+    void ok();
+    void restoreDefaults();
+    void cancel();
+    void noScheduleChosen();
+    void everyDayChosen();
+    void specialDayChosen();
+    void applyShutdownEnabled();
+    void updateTimePickers();
 
 protected:
     void showEvent(QShowEvent* event) override;

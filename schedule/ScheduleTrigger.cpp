@@ -78,7 +78,7 @@ void ScheduleTrigger::check() {
 void ScheduleTrigger::act(const ScheduleAction& action) {
     switch (action.kind) {
     case ScheduleAction::Kind::PowerOff:
-        shutdown_.ShutDownComputer();
+        shutdown_.shutDownComputer();
         break;
     case ScheduleAction::Kind::BeginWindow:
         if (host_.joinRuns())

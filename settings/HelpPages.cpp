@@ -4,8 +4,8 @@
 
 namespace varnelo {
 
-const std::array<QStringList, 4>& RecordingSourceHelpTexts() {
-    static const std::array<QStringList, 4> texts = {
+const std::array<QStringList, 4>& recordingSourceHelpTexts() {
+    static const std::array<QStringList, 4> kTexts = {
         QStringList{
             R"(Record from Windows audio resource:)",
             R"()",
@@ -60,17 +60,17 @@ const std::array<QStringList, 4>& RecordingSourceHelpTexts() {
             R"()",
         },
     };
-    return texts;
+    return kTexts;
 }
 
-std::array<QPlainTextEdit*, 4> MakeHelpPages(QWidget* parent, const QRect& geometry) {
+std::array<QPlainTextEdit*, 4> makeHelpPages(QWidget* parent, const QRect& geometry) {
     std::array<QPlainTextEdit*, 4> pages{};
     for (size_t page = 0; page < pages.size(); ++page) {
         auto* memo = new QPlainTextEdit(parent);
         memo->setObjectName(QStringLiteral("helpPage%1").arg(page + 1));
         memo->setReadOnly(true);
         memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        memo->setPlainText(RecordingSourceHelpTexts()[page].join(QLatin1Char('\n')));
+        memo->setPlainText(recordingSourceHelpTexts()[page].join(QLatin1Char('\n')));
         memo->setGeometry(geometry);
         memo->setVisible(page == 0);
         pages[page] = memo;
@@ -78,7 +78,7 @@ std::array<QPlainTextEdit*, 4> MakeHelpPages(QWidget* parent, const QRect& geome
     return pages;
 }
 
-void TurnHelpPage(const std::array<QPlainTextEdit*, 4>& pages, int step) {
+void turnHelpPage(const std::array<QPlainTextEdit*, 4>& pages, int step) {
     // isHidden: the page's own state, also while the window is not on screen.
     for (int i = 0; i < 4; ++i) {
         if (pages[size_t(i)]->isHidden())

@@ -24,7 +24,7 @@ OutputFolderDialog::OutputFolderDialog(SettingsFile& settings, SettingsDialog& s
     setObjectName(QStringLiteral("folderDialog"));
     setWindowTitle(QStringLiteral("Output Directory"));
     setFixedSize(247, 269);
-    ApplyDialogStyle(*this);
+    applyDialogStyle(*this);
 
     // Folders only, from the file system's root down, read when opened and
     // not refreshed when folders change on disk.
@@ -61,19 +61,19 @@ OutputFolderDialog::OutputFolderDialog(SettingsFile& settings, SettingsDialog& s
     cancelButton->setGeometry(166, 239, 77, 26);
 
     connectGuarded(newFolderButton, &QPushButton::clicked, this,
-                   &OutputFolderDialog::CreateNewFolder);
-    connectGuarded(okButton, &QPushButton::clicked, this, &OutputFolderDialog::Ok);
-    connectGuarded(cancelButton, &QPushButton::clicked, this, &OutputFolderDialog::Cancel);
+                   &OutputFolderDialog::createNewFolder);
+    connectGuarded(okButton, &QPushButton::clicked, this, &OutputFolderDialog::ok);
+    connectGuarded(cancelButton, &QPushButton::clicked, this, &OutputFolderDialog::cancel);
 }
 
-QString OutputFolderDialog::NewFolderPath(const QString& folder) {
+QString OutputFolderDialog::newFolderPath(const QString& folder) {
     QString path = folder;
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path + QStringLiteral("New Folder");
 }
 
-QString OutputFolderDialog::SelectedPath() const {
+QString OutputFolderDialog::selectedPath() const {
     const QModelIndexList selected = folderTree->selectionModel()->selectedRows();
     return selected.isEmpty() ? QString() : folderModel->filePath(selected.first());
 }
@@ -84,25 +84,25 @@ void OutputFolderDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-void OutputFolderDialog::Ok() {
-    const QString path = SelectedPath();
+void OutputFolderDialog::ok() {
+    const QString path = selectedPath();
     settings_.write(setting_keys::kOutputPath, path);
     settingsDialog_.outputFolderEdit->setText(path);
     close();
 }
 
-void OutputFolderDialog::Cancel() {
+void OutputFolderDialog::cancel() {
     close();
 }
 
-void OutputFolderDialog::CreateNewFolder() {
-    const QString folder = SelectedPath();
+void OutputFolderDialog::createNewFolder() {
+    const QString folder = selectedPath();
     if (folder.isEmpty())
         return;
     // One directory, no numbered retries; a failure is not reported. Looked
     // up in the tree, which does not watch the disk, the new folder is read
     // in and shown under the selected one, whose selection stays.
-    const QString made = NewFolderPath(folder);
+    const QString made = newFolderPath(folder);
     if (QDir().mkdir(made))
         folderModel->index(made);
 }

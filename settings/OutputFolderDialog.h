@@ -23,9 +23,9 @@ public:
 
     // The folder to create for "New Folder" inside `folder`: a "/" is added
     // unless the path already ends with one, then "New Folder".
-    static QString NewFolderPath(const QString& folder);
+    static QString newFolderPath(const QString& folder);
     // The file-system path of the selected folder; empty when none is selected.
-    QString SelectedPath() const;
+    QString selectedPath() const;
 
     QTreeView* folderTree;
     QFileSystemModel* folderModel;
@@ -34,9 +34,9 @@ public:
     QPushButton* cancelButton;
 
 public slots:
-    void Ok();
-    void Cancel();
-    void CreateNewFolder();
+    void ok();
+    void cancel();
+    void createNewFolder();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -33,15 +33,15 @@
 
 namespace varnelo {
 
-const char* const SettingsDialog::WebAddress = "https://www.varnelo.example.com";
-const char* const SettingsDialog::SalesAddress = "sales@varnelo.example.com";
-const char* const SettingsDialog::SupportAddress = "support@varnelo.example.com";
+const char* const SettingsDialog::kWebAddress = "https://www.varnelo.example.com";
+const char* const SettingsDialog::kSalesAddress = "sales@varnelo.example.com";
+const char* const SettingsDialog::kSupportAddress = "support@varnelo.example.com";
 
 namespace {
 
 // Unlike a click, setting a radio button from code may also leave its whole
 // group without a selection (a stored "false" for both naming modes).
-void SetRadio(QRadioButton* button, bool selected) {
+void setRadio(QRadioButton* button, bool selected) {
     if (selected) {
         button->setChecked(true);
         return;
@@ -53,14 +53,14 @@ void SetRadio(QRadioButton* button, bool selected) {
 
 // A stored position outside the list (only possible by editing the file by
 // hand) shows the key's default position rather than an empty list.
-void LoadListPosition(const SettingsFile& settings, QComboBox* list, const SettingKey<int>& key) {
+void loadListPosition(const SettingsFile& settings, QComboBox* list, const SettingKey<int>& key) {
     const int stored = settings.read(key);
     list->setCurrentIndex(stored >= 0 && stored < list->count() ? stored : key.defaultValue());
 }
 
 } // namespace
 
-QString SettingsDialog::OggRefusedMessage() {
+QString SettingsDialog::oggRefusedMessage() {
     // Qt's message box breaks lines at "\n" ("\r" would show as nothing).
     return QStringList{QStringLiteral("This OGG format is not supported. "),
                        QStringLiteral("You have set too high frequency and too low bitrate or "
@@ -88,14 +88,14 @@ SettingsDialog::SettingsDialog(SettingsFile& settings, IAudioWriter& writer,
     setObjectName(QStringLiteral("settingsDialog"));
     setWindowTitle(QStringLiteral("Settings"));
     setFixedSize(389, 273);
-    ApplyDialogStyle(*this);
+    applyDialogStyle(*this);
 
-    BuildTree();
-    BuildSourcePane();
-    BuildFilePane();
-    BuildFormatPane();
-    BuildOggPane();
-    BuildAboutPane();
+    buildTree();
+    buildSourcePane();
+    buildFilePane();
+    buildFormatPane();
+    buildOggPane();
+    buildAboutPane();
     // Before the first click on the tree the About pane is shown.
     aboutPane->show();
 
@@ -104,12 +104,12 @@ SettingsDialog::SettingsDialog(SettingsFile& settings, IAudioWriter& writer,
     okButton->setGeometry(4, 243, 59, 26);
     restoreDefaultsButton = new QPushButton(QStringLiteral("Default"), this);
     restoreDefaultsButton->setGeometry(67, 243, 59, 26);
-    connectGuarded(okButton, &QPushButton::clicked, this, &SettingsDialog::Ok);
+    connectGuarded(okButton, &QPushButton::clicked, this, &SettingsDialog::ok);
     connectGuarded(restoreDefaultsButton, &QPushButton::clicked, this,
-                   &SettingsDialog::RestoreDefaults);
+                   &SettingsDialog::restoreDefaults);
 }
 
-void SettingsDialog::SetOutputFolderDialog(OutputFolderDialog* folderDialog) {
+void SettingsDialog::setOutputFolderDialog(OutputFolderDialog* folderDialog) {
     folderDialog_ = folderDialog;
 }
 
@@ -118,38 +118,38 @@ void SettingsDialog::SetOutputFolderDialog(OutputFolderDialog* folderDialog) {
 void SettingsDialog::showEvent(QShowEvent* event) {
     // A window restored from the task bar is not shown anew.
     if (!event->spontaneous())
-        LoadFromSettings();
+        loadFromSettings();
     QDialog::showEvent(event);
 }
 
-void SettingsDialog::LoadFromSettings() {
+void SettingsDialog::loadFromSettings() {
     using namespace setting_keys;
     SettingsFile& s = settings_;
     limitEnabledBox->setChecked(s.read(kLengthLimitOn));
-    SetRadio(limitByTimeOption, s.read(kLimitByTime));
+    setRadio(limitByTimeOption, s.read(kLimitByTime));
     limitByTimeOption->setEnabled(s.read(kLimitByTimeEnabled));
     limitSecondsEdit->setText(s.read(kLimitSeconds));
     limitSecondsEdit->setEnabled(s.read(kLimitSecondsEnabled));
     stopAtLimitBox->setChecked(s.read(kLimitStops));
     newFileAtLimitBox->setChecked(s.read(kLimitStartsNewFile));
 
-    LoadListPosition(s, formatBox, kOutputFormat);
+    loadListPosition(s, formatBox, kOutputFormat);
     mainNameEdit->setText(s.read(kOutputName));
-    SetRadio(dateTimeNameOption, s.read(kNameByTime));
-    SetRadio(customNameOption, s.read(kNameCustom));
+    setRadio(dateTimeNameOption, s.read(kNameByTime));
+    setRadio(customNameOption, s.read(kNameCustom));
     outputFolderEdit->setText(s.read(kOutputDir));
 
-    LoadListPosition(s, channelsBox, kOggChannel);
-    LoadListPosition(s, frequencyBox, kOggFrequency);
-    LoadListPosition(s, bitrateBox, kOggBitrate);
-    LoadListPosition(s, maxBitrateBox, kOggMaxBitrate);
-    LoadListPosition(s, minBitrateBox, kOggMinBitrate);
+    loadListPosition(s, channelsBox, kOggChannel);
+    loadListPosition(s, frequencyBox, kOggFrequency);
+    loadListPosition(s, bitrateBox, kOggBitrate);
+    loadListPosition(s, maxBitrateBox, kOggMaxBitrate);
+    loadListPosition(s, minBitrateBox, kOggMinBitrate);
     qualityEnabledBox->setChecked(s.read(kOggQualityOn));
-    qualityUpDown->SetPosition(s.read(kOggQuality));
-    ApplyQualityRule();
+    qualityUpDown->setPosition(s.read(kOggQuality));
+    applyQualityRule();
 }
 
-void SettingsDialog::Ok() {
+void SettingsDialog::ok() {
     // Key by key; a refused write throws and leaves the remaining keys alone.
     using namespace setting_keys;
     SettingsFile& s = settings_;
@@ -169,13 +169,14 @@ void SettingsDialog::Ok() {
 
     if (!qualityEnabledBox->isChecked()) {
         const int minimum =
-            TableValue(BitrateTable, minBitrateBox->currentIndex(), kOggMinBitrate.defaultValue());
-        const bool supported = writer_.CheckOggFormat(
-            TableValue(FrequencyTable, frequencyBox->currentIndex(), kOggFrequency.defaultValue()),
+            tableValue(kBitrateTable, minBitrateBox->currentIndex(), kOggMinBitrate.defaultValue());
+        const bool supported = writer_.checkOggFormat(
+            tableValue(kFrequencyTable, frequencyBox->currentIndex(), kOggFrequency.defaultValue()),
             channelsBox->currentIndex() + 1, minimum, minimum,
-            TableValue(BitrateTable, maxBitrateBox->currentIndex(), kOggMaxBitrate.defaultValue()));
+            tableValue(kBitrateTable, maxBitrateBox->currentIndex(),
+                       kOggMaxBitrate.defaultValue()));
         if (!supported) {
-            ShowInfoBox(this, OggRefusedMessage());
+            showInfoBox(this, oggRefusedMessage());
             return;
         }
     }
@@ -186,17 +187,17 @@ void SettingsDialog::Ok() {
     s.write(kOggMaxBitrate, maxBitrateBox->currentIndex());
     s.write(kOggMinBitrate, minBitrateBox->currentIndex());
     s.write(kOggQualityOn, qualityEnabledBox->isChecked());
-    s.write(kOggQuality, qualityUpDown->Position());
+    s.write(kOggQuality, qualityUpDown->position());
 
     if (isVisible())
         accept();
 }
 
-void SettingsDialog::RestoreDefaults() {
+void SettingsDialog::restoreDefaults() {
     using namespace setting_keys;
     if (limitEnabledBox->isChecked()) {
         limitEnabledBox->setChecked(false);
-        ApplyLimitEnabled();
+        applyLimitEnabled();
     }
     // Ticked, although an empty settings file reads as unticked.
     stopAtLimitBox->setChecked(true);
@@ -204,7 +205,7 @@ void SettingsDialog::RestoreDefaults() {
     mainNameEdit->setText(kOutputName.defaultValue());
     if (!dateTimeNameOption->isChecked()) {
         dateTimeNameOption->setChecked(true);
-        DateTimeNameChosen();
+        dateTimeNameChosen();
     }
     channelsBox->setCurrentIndex(kOggChannel.defaultValue());
     frequencyBox->setCurrentIndex(kOggFrequency.defaultValue());
@@ -214,23 +215,23 @@ void SettingsDialog::RestoreDefaults() {
     maxBitrateBox->setEnabled(false);
     if (!qualityEnabledBox->isChecked()) {
         qualityEnabledBox->setChecked(true);
-        ApplyQualityRule();
+        applyQualityRule();
     }
-    qualityUpDown->SetPosition(kOggQuality.defaultValue());
+    qualityUpDown->setPosition(kOggQuality.defaultValue());
     qualityUpDown->setEnabled(true);
     qualityEdit->setEnabled(true);
 }
 
 // --- panes -----------------------------------------------------------------
 
-void SettingsDialog::ShowOnly(QGroupBox* pane) {
+void SettingsDialog::showOnly(QGroupBox* pane) {
     pane->show();
     for (QGroupBox* other : {sourcePane, lengthPane, formatPane, oggPane, aboutPane})
         if (other != pane)
             other->hide();
 }
 
-void SettingsDialog::ShowOver(QWidget& window, int dx, int dy) {
+void SettingsDialog::showOver(QWidget& window, int dx, int dy) {
     window.move(x() + dx, y() + dy);
     // A window shown after this one stays usable while this one is modal:
     // Qt's modality spares the windows that are transient for it.
@@ -242,53 +243,53 @@ void SettingsDialog::ShowOver(QWidget& window, int dx, int dy) {
     window.activateWindow();
 }
 
-void SettingsDialog::HideScheduleDialog() {
+void SettingsDialog::hideScheduleDialog() {
     if (scheduleDialog_)
         scheduleDialog_->hide();
 }
 
-void SettingsDialog::ShowPane(int position) {
+void SettingsDialog::showPane(int position) {
     switch (position) {
     case 0:
-        ShowOver(sourceDialog_, 133, 31);
-        ShowOnly(sourcePane);
-        HideScheduleDialog();
+        showOver(sourceDialog_, 133, 31);
+        showOnly(sourcePane);
+        hideScheduleDialog();
         sourceDialog_.helpButton->setEnabled(false);
         break;
     case 1:
-        ShowOnly(lengthPane);
+        showOnly(lengthPane);
         sourceDialog_.hide();
-        HideScheduleDialog();
+        hideScheduleDialog();
         break;
     case 2:
         if (!scheduleDialog_)
             scheduleDialog_ = &makeScheduleDialog_();
-        ShowOver(*scheduleDialog_, 0, 0);
+        showOver(*scheduleDialog_, 0, 0);
         sourceDialog_.hide();
-        ShowOnly(aboutPane);
+        showOnly(aboutPane);
         break;
     case 3:
-        RefreshExampleLabels();
-        ShowOnly(formatPane);
+        refreshExampleLabels();
+        showOnly(formatPane);
         sourceDialog_.hide();
-        HideScheduleDialog();
+        hideScheduleDialog();
         break;
     case 4:
-        ShowOnly(oggPane);
+        showOnly(oggPane);
         sourceDialog_.hide();
-        HideScheduleDialog();
+        hideScheduleDialog();
         break;
     case 5:
-        ShowOnly(aboutPane);
+        showOnly(aboutPane);
         sourceDialog_.hide();
-        HideScheduleDialog();
+        hideScheduleDialog();
         break;
     default:
         break;
     }
 }
 
-void SettingsDialog::ShowSelectedTopic() {
+void SettingsDialog::showSelectedTopic() {
     const QList<QTreeWidgetItem*> selected = topicTree->selectedItems();
     if (selected.isEmpty())
         return;
@@ -296,7 +297,7 @@ void SettingsDialog::ShowSelectedTopic() {
     int position = 0;
     for (QTreeWidgetItemIterator it(topicTree); *it; ++it, ++position)
         if (*it == selected.first()) {
-            ShowPane(position);
+            showPane(position);
             return;
         }
 }
@@ -304,31 +305,31 @@ void SettingsDialog::ShowSelectedTopic() {
 bool SettingsDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == topicTree->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-        ShowSelectedTopic();
+        showSelectedTopic();
     else if (watched == limitSecondsEdit && event->type() == QEvent::KeyPress)
-        return FilterLimitSecondsKey(event);
+        return filterLimitSecondsKey(event);
     else if (watched == mainNameEdit && event->type() == QEvent::FocusOut)
-        MainNameEdited();
+        mainNameEdited();
     return QDialog::eventFilter(watched, event);
 }
 
-bool SettingsDialog::FilterLimitSecondsKey(QEvent* event) {
-    return ApplyKeyFilter(*static_cast<QKeyEvent*>(event), FilterDigitKey);
+bool SettingsDialog::filterLimitSecondsKey(QEvent* event) {
+    return applyKeyFilter(*static_cast<QKeyEvent*>(event), filterDigitKey);
 }
 
 // --- enabled states and example labels --------------------------------------
 
-void SettingsDialog::ApplyLimitEnabled() {
+void SettingsDialog::applyLimitEnabled() {
     const bool enabled = limitEnabledBox->isChecked();
     limitByTimeOption->setEnabled(enabled);
     limitSecondsEdit->setEnabled(enabled);
 }
 
-void SettingsDialog::ApplyLimitByTime() {
+void SettingsDialog::applyLimitByTime() {
     limitSecondsEdit->setEnabled(limitByTimeOption->isEnabled() && limitByTimeOption->isChecked());
 }
 
-void SettingsDialog::ApplyQualityRule() {
+void SettingsDialog::applyQualityRule() {
     const bool quality = qualityEnabledBox->isChecked();
     qualityEdit->setEnabled(quality);
     qualityUpDown->setEnabled(quality);
@@ -336,22 +337,22 @@ void SettingsDialog::ApplyQualityRule() {
     maxBitrateBox->setEnabled(!quality);
 }
 
-void SettingsDialog::RefreshExampleLabels() {
+void SettingsDialog::refreshExampleLabels() {
     const QString name = mainNameEdit->text();
     dateTimeExample->setText(QStringLiteral("Example: ") + name +
                              QStringLiteral("-19-05-2006--00;08;04.MP3"));
     customNameExample->setText(QStringLiteral("Example:") + name + QStringLiteral(".MP3"));
 }
 
-void SettingsDialog::MainNameEdited() {
-    RefreshExampleLabels();
+void SettingsDialog::mainNameEdited() {
+    refreshExampleLabels();
 }
 
-void SettingsDialog::DateTimeNameChosen() {
-    RefreshExampleLabels();
+void SettingsDialog::dateTimeNameChosen() {
+    refreshExampleLabels();
 }
 
-void SettingsDialog::CustomNameChosen() {
+void SettingsDialog::customNameChosen() {
     if (!customNameOption->isChecked())
         return;
     if (mainNameEdit->text().isEmpty()) {
@@ -360,40 +361,40 @@ void SettingsDialog::CustomNameChosen() {
         dateTimeExample->setText(QStringLiteral("Example: ZEV-19-05-2006--00;08;04.MP3"));
         return;
     }
-    RefreshExampleLabels();
+    refreshExampleLabels();
 }
 
 // --- other windows, help pages and links ------------------------------------
 
-void SettingsDialog::ShowSourceWindow() {
-    ShowOver(sourceDialog_, 133, 31);
+void SettingsDialog::showSourceWindow() {
+    showOver(sourceDialog_, 133, 31);
 }
 
-void SettingsDialog::ShowFolderDialog() {
+void SettingsDialog::showFolderDialog() {
     // The directory dialog places itself over this window when shown.
     if (folderDialog_)
-        ShowOver(*folderDialog_, 0, 0);
+        showOver(*folderDialog_, 0, 0);
 }
 
-void SettingsDialog::ShowNextPage() {
-    TurnHelpPage(helpPages, +1);
+void SettingsDialog::showNextPage() {
+    turnHelpPage(helpPages, +1);
 }
 
-void SettingsDialog::ShowPreviousPage() {
-    TurnHelpPage(helpPages, -1);
+void SettingsDialog::showPreviousPage() {
+    turnHelpPage(helpPages, -1);
 }
 
 // The desktop's handlers open these without blocking; a failure is not reported.
-void SettingsDialog::OpenWebsite() {
-    OpenWebAddress(QString::fromLatin1(WebAddress));
+void SettingsDialog::openWebsite() {
+    openWebAddress(QString::fromLatin1(kWebAddress));
 }
 
-void SettingsDialog::MailSales() {
-    OpenMailTo(QString::fromLatin1(SalesAddress));
+void SettingsDialog::mailSales() {
+    openMailTo(QString::fromLatin1(kSalesAddress));
 }
 
-void SettingsDialog::MailSupport() {
-    OpenMailTo(QString::fromLatin1(SupportAddress));
+void SettingsDialog::mailSupport() {
+    openMailTo(QString::fromLatin1(kSupportAddress));
 }
 
 } // namespace varnelo

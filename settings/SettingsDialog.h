@@ -42,7 +42,7 @@ public:
                    QWidget& scheduleDialog, QWidget* parent = nullptr);
 
     // The directory dialog opened by "..." (created after this window).
-    void SetOutputFolderDialog(OutputFolderDialog* folderDialog);
+    void setOutputFolderDialog(OutputFolderDialog* folderDialog);
 
     QTreeWidget* topicTree;
     QPushButton* okButton;
@@ -95,59 +95,59 @@ public:
     QLabel* supportMailLink;
 
     // The maker's addresses behind the About links.
-    static const char* const WebAddress;
-    static const char* const SalesAddress;
-    static const char* const SupportAddress;
+    static const char* const kWebAddress;
+    static const char* const kSalesAddress;
+    static const char* const kSupportAddress;
     // The message shown when the encoder refuses the OGG bitrate settings.
-    static QString OggRefusedMessage();
+    static QString oggRefusedMessage();
 
 public slots:
     // Saves the controls key by key; may refuse the OGG settings. Closes the
     // dialog when it is shown. Also run by the recording start, shown or not.
     // A refused settings write throws AppError and ends it at that key.
-    void Ok();
-    void RestoreDefaults();
+    void ok();
+    void restoreDefaults();
     // Loads every saved control from the settings file, as each showing
     // does; the program also runs it at start-up, so that the save a
     // recording start runs on the unseen dialog keeps what is stored.
-    void LoadFromSettings();
+    void loadFromSettings();
     // Shows the pane or window of the node at this overall tree position.
-    void ShowPane(int position);
-    void ShowSelectedTopic();
+    void showPane(int position);
+    void showSelectedTopic();
 
-    void ApplyLimitEnabled();
-    void ApplyLimitByTime();
-    void ApplyQualityRule();
-    void MainNameEdited();
-    void DateTimeNameChosen();
-    void CustomNameChosen();
-    void ShowSourceWindow();
-    void ShowFolderDialog();
-    void ShowNextPage();
-    void ShowPreviousPage();
-    void OpenWebsite();
-    void MailSales();
-    void MailSupport();
+    void applyLimitEnabled();
+    void applyLimitByTime();
+    void applyQualityRule();
+    void mainNameEdited();
+    void dateTimeNameChosen();
+    void customNameChosen();
+    void showSourceWindow();
+    void showFolderDialog();
+    void showNextPage();
+    void showPreviousPage();
+    void openWebsite();
+    void mailSales();
+    void mailSupport();
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void BuildTree();
-    void BuildSourcePane();
-    void BuildFilePane();
-    void BuildFormatPane();
-    void BuildOggPane();
-    void BuildAboutPane();
-    void RefreshExampleLabels();
-    void ShowOnly(QGroupBox* pane);
+    void buildTree();
+    void buildSourcePane();
+    void buildFilePane();
+    void buildFormatPane();
+    void buildOggPane();
+    void buildAboutPane();
+    void refreshExampleLabels();
+    void showOnly(QGroupBox* pane);
     // Shows another top-level window over this one, usable while this one is modal.
-    void ShowOver(QWidget& window, int dx, int dy);
+    void showOver(QWidget& window, int dx, int dy);
     // Hides the schedule window if this dialog has it.
-    void HideScheduleDialog();
-    // The time box's digit filter (FilterDigitKey): a refused key changes nothing.
-    bool FilterLimitSecondsKey(QEvent* event);
+    void hideScheduleDialog();
+    // The time box's digit filter (filterDigitKey): a refused key changes nothing.
+    bool filterLimitSecondsKey(QEvent* event);
 
     SettingsFile& settings_;
     IAudioWriter& writer_;

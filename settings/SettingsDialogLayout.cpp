@@ -26,20 +26,20 @@ namespace varnelo {
 
 namespace {
 
-QGroupBox* MakePane(QWidget* parent, const char* caption, int height) {
+QGroupBox* makePane(QWidget* parent, const char* caption, int height) {
     auto* pane = new QGroupBox(QString::fromLatin1(caption), parent);
     pane->setGeometry(129, 2, 257, height);
     pane->hide();
     return pane;
 }
 
-QLabel* MakeLabel(QWidget* parent, const QString& text, int x, int y, int w, int h = 20) {
+QLabel* makeLabel(QWidget* parent, const QString& text, int x, int y, int w, int h = 20) {
     auto* label = new QLabel(text, parent);
     label->setGeometry(x, y, w, h);
     return label;
 }
 
-QComboBox* MakeList(QWidget* parent, const QStringList& items, int position, int x, int y, int w) {
+QComboBox* makeList(QWidget* parent, const QStringList& items, int position, int x, int y, int w) {
     auto* list = new QComboBox(parent); // pick-only: not editable
     list->addItems(items);
     list->setCurrentIndex(position);
@@ -47,7 +47,7 @@ QComboBox* MakeList(QWidget* parent, const QStringList& items, int position, int
     return list;
 }
 
-template <std::size_t N> QStringList TableTexts(const std::array<int, N>& table, const char* unit) {
+template <std::size_t N> QStringList tableTexts(const std::array<int, N>& table, const char* unit) {
     QStringList texts;
     for (int value : table)
         texts << QString::number(value) + QLatin1String(unit);
@@ -55,7 +55,7 @@ template <std::size_t N> QStringList TableTexts(const std::array<int, N>& table,
 }
 
 // A label that reads as a web link and reports a click.
-QLabel* MakeLink(QWidget* parent, const QString& text, int x, int y, int w) {
+QLabel* makeLink(QWidget* parent, const QString& text, int x, int y, int w) {
     auto* label = new QLabel(parent);
     label->setObjectName(QStringLiteral("link"));
     label->setText(
@@ -68,7 +68,7 @@ QLabel* MakeLink(QWidget* parent, const QString& text, int x, int y, int w) {
 
 // The program's icon: the application's own when it has one, otherwise a
 // drawn one in the skin's colours (a level bar over a dark tile).
-QPixmap ProgramIcon() {
+QPixmap makeProgramIcon() {
     if (!qApp->windowIcon().isNull())
         return qApp->windowIcon().pixmap(48, 48);
     QPixmap icon(48, 48);
@@ -92,7 +92,7 @@ QPixmap ProgramIcon() {
 
 } // namespace
 
-void SettingsDialog::BuildTree() {
+void SettingsDialog::buildTree() {
     topicTree = new QTreeWidget(this);
     topicTree->setObjectName(QStringLiteral("topicTree"));
     topicTree->setGeometry(4, 6, 122, 231);
@@ -116,12 +116,12 @@ void SettingsDialog::BuildTree() {
     topicTree->viewport()->installEventFilter(this);
 }
 
-void SettingsDialog::BuildSourcePane() {
+void SettingsDialog::buildSourcePane() {
     sourcePane =
-        MakePane(this, "----------------------Recording Source----------------------------", 268);
+        makePane(this, "----------------------Recording Source----------------------------", 268);
     sourceHelpGroup = new QGroupBox(QStringLiteral("Help"), sourcePane);
     sourceHelpGroup->setGeometry(8, 20, 241, 210);
-    helpPages = MakeHelpPages(sourceHelpGroup, QRect(8, 22, 225, 180));
+    helpPages = makeHelpPages(sourceHelpGroup, QRect(8, 22, 225, 180));
     previousPageButton = new QPushButton(QStringLiteral("Preview"), sourcePane);
     previousPageButton->setGeometry(8, 236, 75, 24);
     nextPageButton = new QPushButton(QStringLiteral("Next"), sourcePane);
@@ -129,14 +129,14 @@ void SettingsDialog::BuildSourcePane() {
     openSourceButton = new QPushButton(QStringLiteral("Set"), sourcePane);
     openSourceButton->setGeometry(174, 236, 75, 24);
     connectGuarded(previousPageButton, &QPushButton::clicked, this,
-                   &SettingsDialog::ShowPreviousPage);
-    connectGuarded(nextPageButton, &QPushButton::clicked, this, &SettingsDialog::ShowNextPage);
+                   &SettingsDialog::showPreviousPage);
+    connectGuarded(nextPageButton, &QPushButton::clicked, this, &SettingsDialog::showNextPage);
     connectGuarded(openSourceButton, &QPushButton::clicked, this,
-                   &SettingsDialog::ShowSourceWindow);
+                   &SettingsDialog::showSourceWindow);
 }
 
-void SettingsDialog::BuildFilePane() {
-    lengthPane = MakePane(
+void SettingsDialog::buildFilePane() {
+    lengthPane = makePane(
         this, "--------------------------File Length Limitation---------------------", 268);
     limitEnabledBox =
         new QCheckBox(QStringLiteral("Enable File Length Limitation System"), lengthPane);
@@ -151,7 +151,7 @@ void SettingsDialog::BuildFilePane() {
     limitSecondsEdit->setObjectName(QStringLiteral("limitSecondsEdit"));
     limitSecondsEdit->setGeometry(78, 26, 80, 22);
     limitSecondsEdit->installEventFilter(this);
-    MakeLabel(limitGroup, QStringLiteral("Seconds"), 166, 27, 64);
+    makeLabel(limitGroup, QStringLiteral("Seconds"), 166, 27, 64);
 
     stopAtLimitBox =
         new QCheckBox(QStringLiteral("Stop recording when the limit is reached "), lengthPane);
@@ -161,25 +161,25 @@ void SettingsDialog::BuildFilePane() {
         new QCheckBox(QStringLiteral("Record a new file when the limit is reached"), lengthPane);
     newFileAtLimitBox->setGeometry(10, 154, 240, 22);
 
-    connectGuarded(limitEnabledBox, &QCheckBox::clicked, this, &SettingsDialog::ApplyLimitEnabled);
+    connectGuarded(limitEnabledBox, &QCheckBox::clicked, this, &SettingsDialog::applyLimitEnabled);
     connectGuarded(limitByTimeOption, &QRadioButton::clicked, this,
-                   &SettingsDialog::ApplyLimitByTime);
+                   &SettingsDialog::applyLimitByTime);
 }
 
-void SettingsDialog::BuildFormatPane() {
-    formatPane = MakePane(
+void SettingsDialog::buildFormatPane() {
+    formatPane = makePane(
         this, "------------------------------Output Format----------------------------", 268);
     auto* dirGroup = new QGroupBox(QStringLiteral("Output Directory:"), formatPane);
     dirGroup->setGeometry(8, 20, 241, 52);
-    outputFolderEdit = new QLineEdit(DefaultOutputDirectory(), dirGroup);
+    outputFolderEdit = new QLineEdit(defaultOutputDirectory(), dirGroup);
     outputFolderEdit->setObjectName(QStringLiteral("outputFolderEdit"));
     outputFolderEdit->setGeometry(8, 22, 194, 22);
     chooseFolderButton = new QPushButton(QStringLiteral("..."), dirGroup);
     chooseFolderButton->setGeometry(206, 22, 27, 22);
 
-    MakeLabel(formatPane, QStringLiteral("Output Format:"), 10, 80, 90, 22);
-    formatBox = MakeList(formatPane, {QStringLiteral("OGG File (*.ogg)")}, 0, 102, 80, 147);
-    MakeLabel(formatPane, QStringLiteral("Main name:"), 10, 106, 90, 22);
+    makeLabel(formatPane, QStringLiteral("Output Format:"), 10, 80, 90, 22);
+    formatBox = makeList(formatPane, {QStringLiteral("OGG File (*.ogg)")}, 0, 102, 80, 147);
+    makeLabel(formatPane, QStringLiteral("Main name:"), 10, 106, 90, 22);
     mainNameEdit = new QLineEdit(QStringLiteral("ZEV"), formatPane);
     mainNameEdit->setObjectName(QStringLiteral("mainNameEdit"));
     mainNameEdit->setGeometry(102, 106, 147, 22);
@@ -190,92 +190,92 @@ void SettingsDialog::BuildFormatPane() {
     dateTimeNameOption = new QRadioButton(QStringLiteral("Date_Time Mode"), nameGroup);
     dateTimeNameOption->setGeometry(8, 20, 225, 20);
     dateTimeNameOption->setChecked(true);
-    dateTimeExample = MakeLabel(nameGroup, QStringLiteral("Example: ZEV-19-05-2006--00;08;04.MP3"),
+    dateTimeExample = makeLabel(nameGroup, QStringLiteral("Example: ZEV-19-05-2006--00;08;04.MP3"),
                                 14, 40, 224, 16);
     customNameOption = new QRadioButton(QStringLiteral("Custom Name"), nameGroup);
     customNameOption->setGeometry(8, 56, 225, 20);
-    customNameExample = MakeLabel(nameGroup, QStringLiteral("Example: ZEV.MP3"), 14, 74, 224, 16);
+    customNameExample = makeLabel(nameGroup, QStringLiteral("Example: ZEV.MP3"), 14, 74, 224, 16);
     for (QLabel* example : {dateTimeExample, customNameExample})
         example->setObjectName(QStringLiteral("example"));
 
-    MakeLabel(formatPane, QStringLiteral("If the filename already exists, the file will be "), 10,
+    makeLabel(formatPane, QStringLiteral("If the filename already exists, the file will be "), 10,
               230, 240, 16);
-    MakeLabel(formatPane, QStringLiteral("overwritten automatically.  "), 10, 246, 240, 16);
+    makeLabel(formatPane, QStringLiteral("overwritten automatically.  "), 10, 246, 240, 16);
 
     connectGuarded(chooseFolderButton, &QPushButton::clicked, this,
-                   &SettingsDialog::ShowFolderDialog);
+                   &SettingsDialog::showFolderDialog);
     connectGuarded(dateTimeNameOption, &QRadioButton::clicked, this,
-                   &SettingsDialog::DateTimeNameChosen);
+                   &SettingsDialog::dateTimeNameChosen);
     connectGuarded(customNameOption, &QRadioButton::clicked, this,
-                   &SettingsDialog::CustomNameChosen);
+                   &SettingsDialog::customNameChosen);
 }
 
-void SettingsDialog::BuildOggPane() {
-    oggPane = MakePane(
+void SettingsDialog::buildOggPane() {
+    oggPane = makePane(
         this, "---------------------------------OGG---------------------------------------", 268);
     auto* general = new QGroupBox(QStringLiteral("General Options  "), oggPane);
     general->setGeometry(8, 20, 241, 90);
-    MakeLabel(general, QStringLiteral("Frequency:  "), 8, 18, 86, 22);
-    frequencyBox = MakeList(general, TableTexts(FrequencyTable, " Hz"), 8, 96, 18, 137);
-    MakeLabel(general, QStringLiteral("Channet:  "), 8, 42, 86, 22);
-    channelsBox = MakeList(
-        general, {QString::fromLatin1(ChannelNames[0]), QString::fromLatin1(ChannelNames[1])}, 1,
+    makeLabel(general, QStringLiteral("Frequency:  "), 8, 18, 86, 22);
+    frequencyBox = makeList(general, tableTexts(kFrequencyTable, " Hz"), 8, 96, 18, 137);
+    makeLabel(general, QStringLiteral("Channet:  "), 8, 42, 86, 22);
+    channelsBox = makeList(
+        general, {QString::fromLatin1(kChannelNames[0]), QString::fromLatin1(kChannelNames[1])}, 1,
         96, 42, 137);
-    MakeLabel(general, QStringLiteral("Bitrate:  "), 8, 66, 86, 22);
-    bitrateBox = MakeList(general, TableTexts(NominalBitrateTable, " Kbps"), 4, 96, 66, 137);
+    makeLabel(general, QStringLiteral("Bitrate:  "), 8, 66, 86, 22);
+    bitrateBox = makeList(general, tableTexts(kNominalBitrateTable, " Kbps"), 4, 96, 66, 137);
 
     auto* vbr = new QGroupBox(QStringLiteral("VRB(Variable Bit Rate) "), oggPane);
     vbr->setGeometry(8, 114, 241, 118);
     qualityEnabledBox = new QCheckBox(QStringLiteral("Enable Quality "), vbr);
     qualityEnabledBox->setGeometry(8, 18, 200, 20);
     qualityEnabledBox->setChecked(true);
-    MakeLabel(vbr, QStringLiteral("VBR Quality:  "), 8, 42, 86, 22);
+    makeLabel(vbr, QStringLiteral("VBR Quality:  "), 8, 42, 86, 22);
     qualityEdit = new QLineEdit(vbr);
     qualityEdit->setObjectName(QStringLiteral("qualityEdit"));
     qualityEdit->setGeometry(96, 42, 60, 22);
     qualityUpDown = new UpDown(*qualityEdit, 0, 1000, vbr);
     qualityUpDown->setGeometry(156, 42, 16, 22);
-    qualityUpDown->SetPosition(300);
-    const QStringList bitrates = TableTexts(BitrateTable, " Kbps");
-    MakeLabel(vbr, QStringLiteral("Min Bitrate:  "), 8, 66, 86, 22);
-    minBitrateBox = MakeList(vbr, bitrates, 11, 96, 66, 137);
+    qualityUpDown->setPosition(300);
+    const QStringList bitrates = tableTexts(kBitrateTable, " Kbps");
+    makeLabel(vbr, QStringLiteral("Min Bitrate:  "), 8, 66, 86, 22);
+    minBitrateBox = makeList(vbr, bitrates, 11, 96, 66, 137);
     minBitrateBox->setEnabled(false);
-    MakeLabel(vbr, QStringLiteral("Max Bitrate:  "), 8, 90, 86, 22);
-    maxBitrateBox = MakeList(vbr, bitrates, 11, 96, 90, 137);
+    makeLabel(vbr, QStringLiteral("Max Bitrate:  "), 8, 90, 86, 22);
+    maxBitrateBox = makeList(vbr, bitrates, 11, 96, 90, 137);
     maxBitrateBox->setEnabled(false);
 
-    MakeLabel(oggPane, QStringLiteral("8Kbps - poor quality, small file, "), 10, 234, 240, 16);
-    MakeLabel(oggPane, QStringLiteral("350Kbps  - good quality, big file"), 10, 249, 240, 16);
+    makeLabel(oggPane, QStringLiteral("8Kbps - poor quality, small file, "), 10, 234, 240, 16);
+    makeLabel(oggPane, QStringLiteral("350Kbps  - good quality, big file"), 10, 249, 240, 16);
 
-    connectGuarded(qualityEnabledBox, &QCheckBox::clicked, this, &SettingsDialog::ApplyQualityRule);
+    connectGuarded(qualityEnabledBox, &QCheckBox::clicked, this, &SettingsDialog::applyQualityRule);
 }
 
-void SettingsDialog::BuildAboutPane() {
-    aboutPane = MakePane(
+void SettingsDialog::buildAboutPane() {
+    aboutPane = makePane(
         this, "---------------------------------About-------------------------------------", 271);
     programIcon = new QLabel(aboutPane);
-    programIcon->setPixmap(ProgramIcon());
+    programIcon->setPixmap(makeProgramIcon());
     programIcon->setGeometry(16, 30, 48, 48);
-    auto* name = MakeLabel(aboutPane, QStringLiteral("Varnelo"), 76, 30, 160, 26);
+    auto* name = makeLabel(aboutPane, QStringLiteral("Varnelo"), 76, 30, 160, 26);
     name->setObjectName(QStringLiteral("programName"));
     QFont bold = name->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.6);
     name->setFont(bold);
-    MakeLabel(aboutPane, QStringLiteral("Version: ") + QStringLiteral("1.02"), 76, 58, 160);
+    makeLabel(aboutPane, QStringLiteral("Version: ") + QStringLiteral("1.02"), 76, 58, 160);
     for (auto [text, y] :
          {std::pair{"Vavudizu to OGG file. ", 100}, {"Join/Merge OGG file. ", 120}}) {
-        QLabel* line = MakeLabel(aboutPane, QString::fromLatin1(text), 16, y, 230);
+        QLabel* line = makeLabel(aboutPane, QString::fromLatin1(text), 16, y, 230);
         line->setObjectName(QStringLiteral("blueLine"));
     }
-    MakeLabel(aboutPane, QStringLiteral("Website:  "), 16, 160, 60);
-    websiteLink = MakeLink(aboutPane, QStringLiteral("www.varnelo.example.com"), 76, 160, 176);
-    MakeLabel(aboutPane, QStringLiteral("E-mail:  "), 16, 186, 60);
-    salesMailLink = MakeLink(aboutPane, QString::fromLatin1(SalesAddress), 76, 186, 176);
-    supportMailLink = MakeLink(aboutPane, QString::fromLatin1(SupportAddress), 76, 208, 176);
-    connectGuarded(websiteLink, &QLabel::linkActivated, this, &SettingsDialog::OpenWebsite);
-    connectGuarded(salesMailLink, &QLabel::linkActivated, this, &SettingsDialog::MailSales);
-    connectGuarded(supportMailLink, &QLabel::linkActivated, this, &SettingsDialog::MailSupport);
+    makeLabel(aboutPane, QStringLiteral("Website:  "), 16, 160, 60);
+    websiteLink = makeLink(aboutPane, QStringLiteral("www.varnelo.example.com"), 76, 160, 176);
+    makeLabel(aboutPane, QStringLiteral("E-mail:  "), 16, 186, 60);
+    salesMailLink = makeLink(aboutPane, QString::fromLatin1(kSalesAddress), 76, 186, 176);
+    supportMailLink = makeLink(aboutPane, QString::fromLatin1(kSupportAddress), 76, 208, 176);
+    connectGuarded(websiteLink, &QLabel::linkActivated, this, &SettingsDialog::openWebsite);
+    connectGuarded(salesMailLink, &QLabel::linkActivated, this, &SettingsDialog::mailSales);
+    connectGuarded(supportMailLink, &QLabel::linkActivated, this, &SettingsDialog::mailSupport);
 }
 
 } // namespace varnelo

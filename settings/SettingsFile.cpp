@@ -50,24 +50,24 @@ std::optional<int> parseInteger(QStringView text) {
 }
 
 QString timeFormat() {
-    return SettingsFile::LongTimeFormat();
+    return SettingsFile::longTimeFormat();
 }
 
 QString dateFormat() {
-    return SettingsFile::ShortDateFormat();
+    return SettingsFile::shortDateFormat();
 }
 
 } // namespace
 
 // Without the time zone, which a time of day does not have.
-QString SettingsFile::LongTimeFormat() {
+QString SettingsFile::longTimeFormat() {
     QString format = QLocale::system().timeFormat(QLocale::LongFormat);
     format.remove(QLatin1Char('t'));
     return format.trimmed();
 }
 
 // With four-digit years so that a stored date never moves to another century.
-QString SettingsFile::ShortDateFormat() {
+QString SettingsFile::shortDateFormat() {
     QString format = QLocale::system().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QLatin1String("yyyy")))
         format.replace(QLatin1String("yy"), QLatin1String("yyyy"));
@@ -80,7 +80,7 @@ SettingsFile::~SettingsFile() {
     delete profile_;
 }
 
-QString SettingsFile::DefaultPath() {
+QString SettingsFile::defaultPath() {
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (base.isEmpty())
         base = QDir::homePath() + QStringLiteral("/.config");
@@ -93,11 +93,11 @@ QString SettingsFile::path() const {
 
 std::optional<QString> SettingsFile::storedString(const QString& section,
                                                   const QString& key) const {
-    return profile_->Read(section, key);
+    return profile_->read(section, key);
 }
 
 std::optional<int> SettingsFile::storedInteger(const QString& section, const QString& key) const {
-    const auto text = profile_->Read(section, key);
+    const auto text = profile_->read(section, key);
     if (!text)
         return std::nullopt;
     return parseInteger(*text);
@@ -111,7 +111,7 @@ std::optional<bool> SettingsFile::storedBool(const QString& section, const QStri
 }
 
 std::optional<QTime> SettingsFile::storedTime(const QString& section, const QString& key) const {
-    const auto text = profile_->Read(section, key);
+    const auto text = profile_->read(section, key);
     if (!text || text->isEmpty())
         return std::nullopt;
     const QTime time = QLocale::system().toTime(*text, timeFormat());
@@ -121,7 +121,7 @@ std::optional<QTime> SettingsFile::storedTime(const QString& section, const QStr
 }
 
 std::optional<QDate> SettingsFile::storedDate(const QString& section, const QString& key) const {
-    const auto text = profile_->Read(section, key);
+    const auto text = profile_->read(section, key);
     if (!text || text->isEmpty())
         return std::nullopt;
     const QDate date = QLocale::system().toDate(*text, dateFormat());
@@ -130,45 +130,45 @@ std::optional<QDate> SettingsFile::storedDate(const QString& section, const QStr
     return date;
 }
 
-QString SettingsFile::ReadString(const QString& section, const QString& key,
+QString SettingsFile::readString(const QString& section, const QString& key,
                                  const QString& def) const {
-    return storedString(section, key).value_or(def.left(PrivateProfile::MaxValueLength));
+    return storedString(section, key).value_or(def.left(PrivateProfile::kMaxValueLength));
 }
 
-void SettingsFile::WriteString(const QString& section, const QString& key, const QString& value) {
-    profile_->Write(section, key, value);
+void SettingsFile::writeString(const QString& section, const QString& key, const QString& value) {
+    profile_->write(section, key, value);
 }
 
-int SettingsFile::ReadInteger(const QString& section, const QString& key, int def) const {
+int SettingsFile::readInteger(const QString& section, const QString& key, int def) const {
     return storedInteger(section, key).value_or(def);
 }
 
-void SettingsFile::WriteInteger(const QString& section, const QString& key, int value) {
-    profile_->Write(section, key, QString::number(value));
+void SettingsFile::writeInteger(const QString& section, const QString& key, int value) {
+    profile_->write(section, key, QString::number(value));
 }
 
-bool SettingsFile::ReadBool(const QString& section, const QString& key, bool def) const {
+bool SettingsFile::readBool(const QString& section, const QString& key, bool def) const {
     return storedBool(section, key).value_or(def);
 }
 
-void SettingsFile::WriteBool(const QString& section, const QString& key, bool value) {
-    profile_->Write(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+void SettingsFile::writeBool(const QString& section, const QString& key, bool value) {
+    profile_->write(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-QTime SettingsFile::ReadTime(const QString& section, const QString& key, const QTime& def) const {
+QTime SettingsFile::readTime(const QString& section, const QString& key, const QTime& def) const {
     return storedTime(section, key).value_or(def);
 }
 
-void SettingsFile::WriteTime(const QString& section, const QString& key, const QTime& value) {
-    profile_->Write(section, key, QLocale::system().toString(value, timeFormat()));
+void SettingsFile::writeTime(const QString& section, const QString& key, const QTime& value) {
+    profile_->write(section, key, QLocale::system().toString(value, timeFormat()));
 }
 
-QDate SettingsFile::ReadDate(const QString& section, const QString& key, const QDate& def) const {
+QDate SettingsFile::readDate(const QString& section, const QString& key, const QDate& def) const {
     return storedDate(section, key).value_or(def);
 }
 
-void SettingsFile::WriteDate(const QString& section, const QString& key, const QDate& value) {
-    profile_->Write(section, key, QLocale::system().toString(value, dateFormat()));
+void SettingsFile::writeDate(const QString& section, const QString& key, const QDate& value) {
+    profile_->write(section, key, QLocale::system().toString(value, dateFormat()));
 }
 
 } // namespace varnelo

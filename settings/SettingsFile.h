@@ -27,24 +27,24 @@ public:
     SettingsFile& operator=(const SettingsFile&) = delete;
 
     // $XDG_CONFIG_HOME/varnelo/Varn.ini (~/.config/varnelo/Varn.ini when unset).
-    static QString DefaultPath();
+    static QString defaultPath();
     QString path() const;
 
-    QString ReadString(const QString& section, const QString& key, const QString& def) const;
-    void WriteString(const QString& section, const QString& key, const QString& value);
-    int ReadInteger(const QString& section, const QString& key, int def) const;
-    void WriteInteger(const QString& section, const QString& key, int value);
-    bool ReadBool(const QString& section, const QString& key, bool def) const;
-    void WriteBool(const QString& section, const QString& key, bool value);
+    QString readString(const QString& section, const QString& key, const QString& def) const;
+    void writeString(const QString& section, const QString& key, const QString& value);
+    int readInteger(const QString& section, const QString& key, int def) const;
+    void writeInteger(const QString& section, const QString& key, int value);
+    bool readBool(const QString& section, const QString& key, bool def) const;
+    void writeBool(const QString& section, const QString& key, bool value);
     // The locale's long time and short date formats, as times and dates are
     // stored and shown.
-    static QString LongTimeFormat();
-    static QString ShortDateFormat();
+    static QString longTimeFormat();
+    static QString shortDateFormat();
     // Times and dates use the locale's long time and short date formats.
-    QTime ReadTime(const QString& section, const QString& key, const QTime& def) const;
-    void WriteTime(const QString& section, const QString& key, const QTime& value);
-    QDate ReadDate(const QString& section, const QString& key, const QDate& def) const;
-    void WriteDate(const QString& section, const QString& key, const QDate& value);
+    QTime readTime(const QString& section, const QString& key, const QTime& def) const;
+    void writeTime(const QString& section, const QString& key, const QTime& value);
+    QDate readDate(const QString& section, const QString& key, const QDate& def) const;
+    void writeDate(const QString& section, const QString& key, const QDate& value);
 
     // The stored value of a typed key, or the key's default.
     template <typename T> T read(const SettingKey<T>& key) const;
@@ -52,11 +52,9 @@ public:
     void write(const SettingKey<T>& key, const std::type_identity_t<StoredSettingType<T>>& value);
 
     // A typed key read with the caller's own default, the form of the readers
-    // that do not yet take the key's; and the former name of write().
+    // that do not yet take the key's.
     template <typename T>
-    T Read(const SettingKey<T>& key, const std::type_identity_t<T>& def) const;
-    template <typename T>
-    void Write(const SettingKey<T>& key, const std::type_identity_t<T>& value);
+    T read(const SettingKey<T>& key, const std::type_identity_t<T>& def) const;
 
 private:
     // What the file holds under the key as a value of the type, if anything.
@@ -101,30 +99,25 @@ void SettingsFile::write(const SettingKey<T>& key,
     const QString section = QLatin1String(key.section);
     const QString name = QLatin1String(key.name);
     if constexpr (std::is_same_v<V, bool>)
-        WriteBool(section, name, value);
+        writeBool(section, name, value);
     else if constexpr (std::is_same_v<V, int>)
-        WriteInteger(section, name, value);
+        writeInteger(section, name, value);
     else if constexpr (std::is_same_v<V, QString>)
-        WriteString(section, name, value);
+        writeString(section, name, value);
     else if constexpr (std::is_same_v<V, QTime>)
-        WriteTime(section, name, value);
+        writeTime(section, name, value);
     else {
         static_assert(std::is_same_v<V, QDate>, "a type the settings file does not store");
-        WriteDate(section, name, value);
+        writeDate(section, name, value);
     }
 }
 
 template <typename T>
-T SettingsFile::Read(const SettingKey<T>& key, const std::type_identity_t<T>& def) const {
+T SettingsFile::read(const SettingKey<T>& key, const std::type_identity_t<T>& def) const {
     if constexpr (std::is_same_v<T, QString>)
-        return ReadString(QLatin1String(key.section), QLatin1String(key.name), def);
+        return readString(QLatin1String(key.section), QLatin1String(key.name), def);
     else
         return stored<T>(key.section, key.name).value_or(def);
-}
-
-template <typename T>
-void SettingsFile::Write(const SettingKey<T>& key, const std::type_identity_t<T>& value) {
-    write(key, value);
 }
 
 } // namespace varnelo

@@ -9,7 +9,7 @@
 namespace varnelo {
 
 // Where recordings and joins go until the user chooses a directory.
-inline QString DefaultOutputDirectory() {
+inline QString defaultOutputDirectory() {
     return QDir::homePath() + QStringLiteral("/Ro Dezirevu");
 }
 
@@ -34,9 +34,9 @@ inline constexpr SettingKey<int> kOutputFormat{"output", "format", 0};
 inline constexpr SettingKey<QString> kOutputName{"output", "out_name", "ZEV"};
 inline constexpr SettingKey<bool> kNameByTime{"output", "rb_time", true};
 inline constexpr SettingKey<bool> kNameCustom{"output", "rb_cust", false};
-inline constexpr SettingKey<QString> kOutputDir{"output", "dir", &DefaultOutputDirectory};
+inline constexpr SettingKey<QString> kOutputDir{"output", "dir", &defaultOutputDirectory};
 // The directory dialog's last choice, shown in the settings dialog at start-up.
-inline constexpr SettingKey<QString> kOutputPath{"output", "path", &DefaultOutputDirectory};
+inline constexpr SettingKey<QString> kOutputPath{"output", "path", &defaultOutputDirectory};
 
 // [ogg]: the encoder; list positions into the value tables.
 inline constexpr SettingKey<int> kOggChannel{"ogg", "channel", 1};

@@ -24,7 +24,7 @@ SourceDialog::SourceDialog(ILineMixer& mixer, QWidget* parent)
     setObjectName(QStringLiteral("sourceDialog"));
     setWindowTitle(QStringLiteral("Recording Source"));
     setFixedSize(250, 239);
-    ApplyDialogStyle(*this);
+    applyDialogStyle(*this);
 
     deviceGroup = new QGroupBox(QStringLiteral("Recording Device "), this);
     deviceGroup->setGeometry(6, 4, 238, 84);
@@ -65,7 +65,7 @@ SourceDialog::SourceDialog(ILineMixer& mixer, QWidget* parent)
     helpPanel = new QGroupBox(QStringLiteral("Help"), this);
     helpPanel->setObjectName(QStringLiteral("helpPanel"));
     helpPanel->setGeometry(0, 0, 250, 239);
-    helpPages = MakeHelpPages(helpPanel, QRect(8, 22, 234, 174));
+    helpPages = makeHelpPages(helpPanel, QRect(8, 22, 234, 174));
     previousPageButton = new QPushButton(QStringLiteral("Preview"), helpPanel);
     previousPageButton->setGeometry(8, 204, 72, 26);
     nextPageButton = new QPushButton(QStringLiteral("Next"), helpPanel);
@@ -75,15 +75,15 @@ SourceDialog::SourceDialog(ILineMixer& mixer, QWidget* parent)
     helpPanel->hide();
 
     // Only a pick by the user acts; filling the list at start-up does not.
-    connectGuarded(lineBox, &QComboBox::activated, this, &SourceDialog::LineChosen);
-    connectGuarded(volumeSlider, &QSlider::valueChanged, this, &SourceDialog::VolumeMoved);
-    connectGuarded(okButton, &QPushButton::clicked, this, &SourceDialog::Ok);
-    connectGuarded(cancelButton, &QPushButton::clicked, this, &SourceDialog::Cancel);
-    connectGuarded(helpButton, &QPushButton::clicked, this, &SourceDialog::ShowHelp);
-    connectGuarded(closeHelpButton, &QPushButton::clicked, this, &SourceDialog::HideHelp);
-    connectGuarded(nextPageButton, &QPushButton::clicked, this, &SourceDialog::ShowNextPage);
+    connectGuarded(lineBox, &QComboBox::activated, this, &SourceDialog::lineChosen);
+    connectGuarded(volumeSlider, &QSlider::valueChanged, this, &SourceDialog::volumeMoved);
+    connectGuarded(okButton, &QPushButton::clicked, this, &SourceDialog::ok);
+    connectGuarded(cancelButton, &QPushButton::clicked, this, &SourceDialog::cancel);
+    connectGuarded(helpButton, &QPushButton::clicked, this, &SourceDialog::showHelp);
+    connectGuarded(closeHelpButton, &QPushButton::clicked, this, &SourceDialog::hideHelp);
+    connectGuarded(nextPageButton, &QPushButton::clicked, this, &SourceDialog::showNextPage);
     connectGuarded(previousPageButton, &QPushButton::clicked, this,
-                   &SourceDialog::ShowPreviousPage);
+                   &SourceDialog::showPreviousPage);
 }
 
 int SourceDialog::exec() {
@@ -96,38 +96,38 @@ int SourceDialog::exec() {
     return QDialog::exec();
 }
 
-int SourceDialog::ListSources() {
+int SourceDialog::listSources() {
     SourceList list;
-    const auto show = qScopeGuard([&] { ShowLists(list); });
-    return ReadSources(mixer_, list);
+    const auto show = qScopeGuard([&] { showLists(list); });
+    return readSources(mixer_, list);
 }
 
-int SourceDialog::ReadSources(ILineMixer& mixer, SourceList& list) {
+int SourceDialog::readSources(ILineMixer& mixer, SourceList& list) {
     list.devices.clear();
     list.lines.clear();
     list.deviceShown = -1;
     list.lineShown = -1;
-    const int n = static_cast<int16_t>(mixer.DeviceLastIndex());
+    const int n = static_cast<int16_t>(mixer.deviceLastIndex());
     for (int i = 0; i <= n; ++i) {
-        mixer.SelectDevice(i);
-        list.devices << mixer.DeviceName();
+        mixer.selectDevice(i);
+        list.devices << mixer.deviceName();
     }
-    const int m = static_cast<int16_t>(mixer.DeviceLineCount());
+    const int m = static_cast<int16_t>(mixer.deviceLineCount());
     for (int c = 1; c <= m; ++c) {
-        mixer.SelectLine(c);
-        list.lines << mixer.LineName();
-        if (mixer.LineSelected())
+        mixer.selectLine(c);
+        list.lines << mixer.lineName();
+        if (mixer.lineSelected())
             list.lineShown = c - 1;
     }
     return n;
 }
 
-void SourceDialog::ShowSources(const SourceList& list) {
-    ShowLists(list);
-    ShowVolume(list.volume);
+void SourceDialog::showSources(const SourceList& list) {
+    showLists(list);
+    showVolume(list.volume);
 }
 
-void SourceDialog::ShowLists(const SourceList& list) {
+void SourceDialog::showLists(const SourceList& list) {
     deviceBox->clear();
     lineBox->clear();
     // The lists must not pick their first items on their own.
@@ -139,16 +139,16 @@ void SourceDialog::ShowLists(const SourceList& list) {
 
 // The lines of the recorder's last device as it has them now (a lost server
 // is connected to again on the way).
-QStringList SourceDialog::RecorderLines() {
+QStringList SourceDialog::recorderLines() {
     QStringList lines;
-    const int n = static_cast<int16_t>(mixer_.DeviceLastIndex());
+    const int n = static_cast<int16_t>(mixer_.deviceLastIndex());
     if (n < 0)
         return lines;
-    mixer_.SelectDevice(n);
-    const int m = static_cast<int16_t>(mixer_.DeviceLineCount());
+    mixer_.selectDevice(n);
+    const int m = static_cast<int16_t>(mixer_.deviceLineCount());
     for (int c = 1; c <= m; ++c) {
-        mixer_.SelectLine(c);
-        lines << mixer_.LineName();
+        mixer_.selectLine(c);
+        lines << mixer_.lineName();
     }
     return lines;
 }
@@ -158,59 +158,59 @@ void SourceDialog::showEvent(QShowEvent* event) {
     QStringList shown;
     for (int i = 0; i < lineBox->count(); ++i)
         shown << lineBox->itemText(i);
-    const bool changed = RecorderLines() != shown;
+    const bool changed = recorderLines() != shown;
     if (changed)
-        deviceBox->setCurrentIndex(ListSources());
+        deviceBox->setCurrentIndex(listSources());
     // The recorder goes back to the line the list shows.
-    mixer_.SelectLine(lineBox->currentIndex() + 1);
+    mixer_.selectLine(lineBox->currentIndex() + 1);
     if (changed)
-        ShowLineVolume();
+        showLineVolume();
 }
 
-void SourceDialog::LineChosen(int index) {
-    mixer_.SelectLine(index + 1);
-    mixer_.SetLineSelected(true);
-    ShowLineVolume();
+void SourceDialog::lineChosen(int index) {
+    mixer_.selectLine(index + 1);
+    mixer_.setLineSelected(true);
+    showLineVolume();
 }
 
-void SourceDialog::ShowLineVolume() {
-    ShowVolume(mixer_.LineVolume());
+void SourceDialog::showLineVolume() {
+    showVolume(mixer_.lineVolume());
 }
 
-void SourceDialog::ShowVolume(int volume) {
+void SourceDialog::showVolume(int volume) {
     // Written back, a shown volume would flatten the channels' balance and
     // cut a boost above the slider's range.
     const QSignalBlocker quiet(volumeSlider);
     volumeSlider->setValue(volume);
 }
 
-void SourceDialog::VolumeMoved(int position) {
-    mixer_.SetLineVolume(position);
+void SourceDialog::volumeMoved(int position) {
+    mixer_.setLineVolume(position);
 }
 
-void SourceDialog::Ok() {
+void SourceDialog::ok() {
     accept();
 }
 
-void SourceDialog::Cancel() {
+void SourceDialog::cancel() {
     reject();
 }
 
-void SourceDialog::ShowHelp() {
+void SourceDialog::showHelp() {
     helpPanel->show();
     helpPanel->raise();
 }
 
-void SourceDialog::HideHelp() {
+void SourceDialog::hideHelp() {
     helpPanel->hide();
 }
 
-void SourceDialog::ShowNextPage() {
-    TurnHelpPage(helpPages, +1);
+void SourceDialog::showNextPage() {
+    turnHelpPage(helpPages, +1);
 }
 
-void SourceDialog::ShowPreviousPage() {
-    TurnHelpPage(helpPages, -1);
+void SourceDialog::showPreviousPage() {
+    turnHelpPage(helpPages, -1);
 }
 
 } // namespace varnelo

@@ -61,37 +61,37 @@ public:
 
     // Shows the volume of the line selected in the recorder. The sound
     // server's volume is left as it is: only a move of the slider sets it.
-    void ShowLineVolume();
+    void showLineVolume();
 
     // Fills both lists from the recorder: every device (the last one stays
     // selected in the recorder), then that device's lines with the active
     // one selected. Returns the last device's index (-1: none).
-    int ListSources();
+    int listSources();
 
-    // Reads into `list` what ListSources shows, with the same calls on the
+    // Reads into `list` what listSources shows, with the same calls on the
     // mixer in the same order; what was read before an error stays in
     // `list`. Returns the last device's index (-1: none).
-    static int ReadSources(ILineMixer& mixer, SourceList& list);
+    static int readSources(ILineMixer& mixer, SourceList& list);
     // Shows `list` in the lists and on the slider; nothing reaches the mixer.
-    void ShowSources(const SourceList& list);
+    void showSources(const SourceList& list);
 
 public slots:
-    void LineChosen(int index);
-    void VolumeMoved(int position);
-    void Ok();
-    void Cancel();
-    void ShowHelp();
-    void HideHelp();
-    void ShowNextPage();
-    void ShowPreviousPage();
+    void lineChosen(int index);
+    void volumeMoved(int position);
+    void ok();
+    void cancel();
+    void showHelp();
+    void hideHelp();
+    void showNextPage();
+    void showPreviousPage();
 
 protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    QStringList RecorderLines();
-    void ShowLists(const SourceList& list);
-    void ShowVolume(int volume);
+    QStringList recorderLines();
+    void showLists(const SourceList& list);
+    void showVolume(int volume);
 
     ILineMixer& mixer_;
 };

@@ -25,29 +25,29 @@ UpDown::UpDown(QLineEdit& buddy, int minimum, int maximum, QWidget* parent)
         b->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(b);
     }
-    connect(up_, &QToolButton::clicked, this, [this] { SetPosition(position_ + 1); });
-    connect(down_, &QToolButton::clicked, this, [this] { SetPosition(position_ - 1); });
-    connect(&buddy_, &QLineEdit::textEdited, this, &UpDown::TakeTypedText);
+    connect(up_, &QToolButton::clicked, this, [this] { setPosition(position_ + 1); });
+    connect(down_, &QToolButton::clicked, this, [this] { setPosition(position_ - 1); });
+    connect(&buddy_, &QLineEdit::textEdited, this, &UpDown::takeTypedText);
     buddy_.setText(QString::number(position_));
 }
 
-void UpDown::SetPosition(int position) {
+void UpDown::setPosition(int position) {
     position = std::clamp(position, minimum_, maximum_);
     buddy_.setText(QString::number(position));
     if (position == position_)
         return;
     position_ = position;
-    emit PositionChanged(position_);
+    emit positionChanged(position_);
 }
 
-void UpDown::TakeTypedText(const QString& text) {
+void UpDown::takeTypedText(const QString& text) {
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     if (!ok || value < minimum_ || value > maximum_)
         return;
     if (value != position_) {
         position_ = value;
-        emit PositionChanged(position_);
+        emit positionChanged(position_);
     }
 }
 

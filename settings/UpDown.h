@@ -16,15 +16,15 @@ class UpDown : public QWidget {
 public:
     UpDown(QLineEdit& buddy, int minimum, int maximum, QWidget* parent = nullptr);
 
-    int Position() const { return position_; }
+    int position() const { return position_; }
     // Clamped to the range; the edit box shows the new position.
-    void SetPosition(int position);
+    void setPosition(int position);
 
 signals:
-    void PositionChanged(int position);
+    void positionChanged(int position);
 
 private:
-    void TakeTypedText(const QString& text);
+    void takeTypedText(const QString& text);
 
     QLineEdit& buddy_;
     int minimum_;

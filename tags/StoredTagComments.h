@@ -18,7 +18,7 @@ class SettingsFile;
 // Value" or "Invalid Track Value". The stored "genre" is the genre's index
 // (-1: none), handed over as the genre's name. Other failures throw
 // AppError.
-std::optional<FileComments> StoredTagComments(IAudioInfo& info, const SettingsFile& settings,
+std::optional<FileComments> storedTagComments(IAudioInfo& info, const SettingsFile& settings,
                                               QString& refusal);
 
 } // namespace varnelo

@@ -7,14 +7,14 @@ namespace varnelo {
 
 namespace stored_tags {
 
-int GenreIndex(const QString& stored, const std::function<QString(int)>& genreName) {
+int genreIndex(const QString& stored, const std::function<QString(int)>& genreName) {
     const QString text = stored.trimmed();
     if (text.isEmpty())
         return -1;
     bool isNumber = false;
     const int index = text.toInt(&isNumber, 10);
     if (isNumber)
-        return IAudioInfo::GenreOrNone(index);
+        return IAudioInfo::genreOrNone(index);
     for (int i = 0; i < IAudioInfo::kGenreCount; ++i) {
         if (genreName(i).compare(text, Qt::CaseInsensitive) == 0)
             return i;
@@ -22,7 +22,7 @@ int GenreIndex(const QString& stored, const std::function<QString(int)>& genreNa
     return -1;
 }
 
-QString Quoted(const QString& text) {
+QString quoted(const QString& text) {
     if (text.isEmpty())
         return text;
     const auto needsQuotes = [](QChar c) { return c.isSpace() || c == u'"' || c == u'\''; };
@@ -33,7 +33,7 @@ QString Quoted(const QString& text) {
 
 } // namespace stored_tags
 
-bool ParseTagNumber(const QString& text, int& value) {
+bool parseTagNumber(const QString& text, int& value) {
     bool ok = false;
     const int parsed = text.trimmed().toInt(&ok, 10);
     if (!ok)
@@ -42,9 +42,9 @@ bool ParseTagNumber(const QString& text, int& value) {
     return true;
 }
 
-bool SetTagNumber(const QString& text, const std::function<void(int)>& setter) {
+bool setTagNumber(const QString& text, const std::function<void(int)>& setter) {
     int value = 0;
-    if (!ParseTagNumber(text, value))
+    if (!parseTagNumber(text, value))
         return false;
     try {
         setter(value);

@@ -26,7 +26,7 @@ using namespace stored_tags;
 
 namespace {
 
-QLineEdit* AddField(QFormLayout* form, const QString& label, const char* name) {
+QLineEdit* addField(QFormLayout* form, const QString& label, const char* name) {
     auto* edit = new QLineEdit;
     edit->setObjectName(QString::fromLatin1(name));
     form->addRow(label, edit);
@@ -45,16 +45,16 @@ TagEditor::TagEditor(IAudioInfo& audioInfo, SettingsFile& settings, QWidget* par
     setSizeGripEnabled(false);
     // The dialogs' look, set before the controls exist: each control takes it
     // when first shown instead of every one being styled anew at start-up.
-    ApplyDialogStyle(*this);
+    applyDialogStyle(*this);
 
     auto* tags = new QFormLayout;
-    infoFileName = AddField(tags, QStringLiteral("File Name:"), "infoFileName");
+    infoFileName = addField(tags, QStringLiteral("File Name:"), "infoFileName");
     QPalette red = infoFileName->palette();
     red.setColor(QPalette::Text, Qt::red);
     infoFileName->setPalette(red);
-    infoTitle = AddField(tags, QStringLiteral("Title:"), "infoTitle");
-    infoArtist = AddField(tags, QStringLiteral("Artist:"), "infoArtist");
-    infoAlbum = AddField(tags, QStringLiteral("Album:"), "infoAlbum");
+    infoTitle = addField(tags, QStringLiteral("Title:"), "infoTitle");
+    infoArtist = addField(tags, QStringLiteral("Artist:"), "infoArtist");
+    infoAlbum = addField(tags, QStringLiteral("Album:"), "infoAlbum");
     infoGenre = new QComboBox;
     infoGenre->setObjectName(QStringLiteral("infoGenre"));
     infoGenre->setEditable(false);
@@ -62,11 +62,11 @@ TagEditor::TagEditor(IAudioInfo& audioInfo, SettingsFile& settings, QWidget* par
     infoGenre->setMaxVisibleItems(16);
     infoGenre->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
     tags->addRow(QStringLiteral("Genre:"), infoGenre);
-    infoYear = AddField(tags, QStringLiteral("Year:"), "infoYear");
+    infoYear = addField(tags, QStringLiteral("Year:"), "infoYear");
     infoYear->setText(QStringLiteral("0"));
-    infoTrack = AddField(tags, QStringLiteral("Track:"), "infoTrack");
+    infoTrack = addField(tags, QStringLiteral("Track:"), "infoTrack");
     infoTrack->setText(QStringLiteral("0"));
-    infoComment = AddField(tags, QStringLiteral("Comment:"), "infoComment");
+    infoComment = addField(tags, QStringLiteral("Comment:"), "infoComment");
     for (QLineEdit* digits : {infoYear, infoTrack}) {
         digits->installEventFilter(this);
         // Every character arrives as a key press the digit filter sees.
@@ -76,14 +76,14 @@ TagEditor::TagEditor(IAudioInfo& audioInfo, SettingsFile& settings, QWidget* par
 
     streamGroup = new QGroupBox;
     auto* stream = new QFormLayout(streamGroup);
-    infoFrequency = AddField(stream, QStringLiteral("Frequency:"), "infoFrequency");
-    infoBitrate = AddField(stream, QStringLiteral("Bitrate:"), "infoBitrate");
-    infoDuration = AddField(stream, QStringLiteral("Duration:"), "infoDuration");
-    infoChannels = AddField(stream, QStringLiteral("Channels:"), "infoChannels");
-    infoSamples = AddField(stream, QStringLiteral("Samples:"), "infoSamples");
-    infoSize = AddField(stream, QStringLiteral("Size:"), "infoSize");
-    infoBitsPerSample = AddField(stream, QStringLiteral("BitsPerSample:"), "infoBitsPerSample");
-    infoFormatTag = AddField(stream, QStringLiteral("FormatTag:"), "infoFormatTag");
+    infoFrequency = addField(stream, QStringLiteral("Frequency:"), "infoFrequency");
+    infoBitrate = addField(stream, QStringLiteral("Bitrate:"), "infoBitrate");
+    infoDuration = addField(stream, QStringLiteral("Duration:"), "infoDuration");
+    infoChannels = addField(stream, QStringLiteral("Channels:"), "infoChannels");
+    infoSamples = addField(stream, QStringLiteral("Samples:"), "infoSamples");
+    infoSize = addField(stream, QStringLiteral("Size:"), "infoSize");
+    infoBitsPerSample = addField(stream, QStringLiteral("BitsPerSample:"), "infoBitsPerSample");
+    infoFormatTag = addField(stream, QStringLiteral("FormatTag:"), "infoFormatTag");
     for (QLineEdit* edit : {infoFrequency, infoBitrate, infoDuration, infoChannels, infoSamples,
                             infoSize, infoBitsPerSample, infoFormatTag})
         edit->setReadOnly(true);
@@ -95,9 +95,9 @@ TagEditor::TagEditor(IAudioInfo& audioInfo, SettingsFile& settings, QWidget* par
     clearButton->setObjectName(QStringLiteral("clearButton"));
     cancelButton = new QPushButton(QStringLiteral("Cancel"));
     cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    connectGuarded(okButton, &QPushButton::clicked, this, &TagEditor::Ok);
-    connectGuarded(clearButton, &QPushButton::clicked, this, &TagEditor::Clear);
-    connectGuarded(cancelButton, &QPushButton::clicked, this, &TagEditor::Cancel);
+    connectGuarded(okButton, &QPushButton::clicked, this, &TagEditor::ok);
+    connectGuarded(clearButton, &QPushButton::clicked, this, &TagEditor::clear);
+    connectGuarded(cancelButton, &QPushButton::clicked, this, &TagEditor::cancel);
 
     auto* columns = new QHBoxLayout;
     columns->addLayout(tags, 3);
@@ -112,19 +112,19 @@ TagEditor::TagEditor(IAudioInfo& audioInfo, SettingsFile& settings, QWidget* par
     root->addLayout(buttons);
     root->setSizeConstraint(QLayout::SetFixedSize);
 
-    FillGenreList();
+    fillGenreList();
 }
 
 TagEditor::~TagEditor() = default;
 
-void TagEditor::SetJoinList(SelectedItemSource selectedItem) {
+void TagEditor::setJoinList(SelectedItemSource selectedItem) {
     selectedItem_ = std::move(selectedItem);
 }
 
 // The genre list: position i holds genre i.
-void TagEditor::FillGenreList() {
+void TagEditor::fillGenreList() {
     for (int i = 0; i < IAudioInfo::kGenreCount; ++i)
-        infoGenre->addItem(audioInfo_.GenreName(i));
+        infoGenre->addItem(audioInfo_.genreName(i));
     infoGenre->setCurrentIndex(-1);
 }
 
@@ -134,45 +134,45 @@ void TagEditor::showEvent(QShowEvent* event) {
     if (event->spontaneous())
         return;
     try {
-        LoadForShow();
+        loadForShow();
         infoTitle->setFocus();
     } catch (const std::exception& error) {
         // Nothing to edit: the editor closes at once and says why.
-        const QString message = MessageOf(error);
+        const QString message = messageOf(error);
         QMetaObject::invokeMethod(
             this,
             [this, message] {
                 reject();
-                ShowInfoBox(nullptr, message);
+                showInfoBox(nullptr, message);
             },
             Qt::QueuedConnection);
     }
 }
 
-void TagEditor::LoadForShow() {
+void TagEditor::loadForShow() {
     const std::optional<TagEditorItem> item = selectedItem_ ? selectedItem_() : std::nullopt;
     if (!item) {
-        ShowStoredTags();
+        showStoredTags();
         return;
     }
     IAudioInfo& info = audioInfo_;
     // Until the file is read, "OK" has nothing to store or write.
-    EditingStoredTags = false;
+    editingStoredTags = false;
     shownPath_.clear();
-    info.ReadFromFile(item->path);
+    info.readFromFile(item->path);
     shownPath_ = item->path;
     infoFileName->setText(item->caption);
     infoTitle->setText(info.infoTitle());
     infoArtist->setText(info.infoArtist());
     infoAlbum->setText(info.infoAlbum());
-    SelectGenre(info.infoGenreIndex());
+    selectGenre(info.infoGenreIndex());
     infoComment->setText(info.infoComments());
     infoYear->setText(QString::number(info.infoYear()));
     infoTrack->setText(QString::number(info.infoTrack()));
-    ShowStreamFields();
+    showStreamFields();
 }
 
-void TagEditor::ShowStoredTags() {
+void TagEditor::showStoredTags() {
     const SettingsFile& s = settings_;
     shownPath_.clear();
     infoFileName->clear();
@@ -181,12 +181,12 @@ void TagEditor::ShowStoredTags() {
     infoTitle->setText(s.read(kTitle));
     infoArtist->setText(s.read(kArtist));
     infoAlbum->setText(s.read(kAlbum));
-    SelectGenre(GenreIndex(s.read(kGenre), [this](int i) { return infoGenre->itemText(i); }));
+    selectGenre(genreIndex(s.read(kGenre), [this](int i) { return infoGenre->itemText(i); }));
     infoComment->setText(s.read(kComment));
-    EditingStoredTags = true;
+    editingStoredTags = true;
 }
 
-void TagEditor::ShowStreamFields() {
+void TagEditor::showStreamFields() {
     const IAudioInfo& info = audioInfo_;
     infoFrequency->setText(QString::number(info.infoFrequency()) + QStringLiteral(" Hz"));
     infoBitrate->setText(QString::number(info.infoBitrate()) + QStringLiteral(" bps"));
@@ -199,35 +199,35 @@ void TagEditor::ShowStreamFields() {
 }
 
 // A genre index outside the list selects no genre.
-void TagEditor::SelectGenre(int index) {
-    infoGenre->setCurrentIndex(IAudioInfo::GenreOrNone(index));
+void TagEditor::selectGenre(int index) {
+    infoGenre->setCurrentIndex(IAudioInfo::genreOrNone(index));
 }
 
-void TagEditor::Ok() {
-    if (Writing())
+void TagEditor::ok() {
+    if (writing())
         return;
     try {
-        if (EditingStoredTags) {
-            if (StoreTags())
+        if (editingStoredTags) {
+            if (storeTags())
                 accept();
         } else {
-            StartWritingShownFile();
+            startWritingShownFile();
         }
     } catch (const AppError& error) {
         // A settings file that cannot be written: the editor stays open with
         // every value typed, so the user loses nothing.
-        ShowInfoBox(this, error.message());
+        showInfoBox(this, error.message());
     }
 }
 
-bool TagEditor::StoreTags() {
+bool TagEditor::storeTags() {
     // The settings file gives back at most kMaxTextLength characters.
     const std::pair<QLineEdit*, const char*> texts[] = {
         {infoTitle, "title"}, {infoArtist, "artist"}, {infoAlbum, "album"},
         {infoYear, "year"},   {infoTrack, "track"},   {infoComment, "comment"}};
     for (const auto& [edit, name] : texts) {
         if (edit->text().size() > kMaxTextLength) {
-            ShowInfoBox(this, QStringLiteral("The %1 is too long to be stored: stored tags hold "
+            showInfoBox(this, QStringLiteral("The %1 is too long to be stored: stored tags hold "
                                              "at most %2 characters.")
                                   .arg(QLatin1String(name))
                                   .arg(kMaxTextLength));
@@ -236,7 +236,7 @@ bool TagEditor::StoreTags() {
         }
     }
     const auto store = [this](const SettingKey<QString>& key, const QLineEdit* edit) {
-        settings_.write(key, Quoted(edit->text()));
+        settings_.write(key, quoted(edit->text()));
     };
     store(kTrack, infoTrack);
     store(kYear, infoYear);
@@ -248,41 +248,41 @@ bool TagEditor::StoreTags() {
     return true;
 }
 
-void TagEditor::StartWritingShownFile() {
+void TagEditor::startWritingShownFile() {
     IAudioInfo& info = audioInfo_;
     info.setInfoTitle(infoTitle->text());
     info.setInfoArtist(infoArtist->text());
     info.setInfoAlbum(infoAlbum->text());
     info.setInfoGenreIndex(infoGenre->currentIndex());
     info.setInfoComments(infoComment->text());
-    if (!SetTagNumber(infoYear->text(), [&](int v) { info.setInfoYear(v); })) {
-        ShowInfoBox(this, QStringLiteral("Invalid Year Value"));
+    if (!setTagNumber(infoYear->text(), [&](int v) { info.setInfoYear(v); })) {
+        showInfoBox(this, QStringLiteral("Invalid Year Value"));
         infoYear->setFocus();
         return;
     }
-    if (!SetTagNumber(infoTrack->text(), [&](int v) { info.setInfoTrack(v); })) {
-        ShowInfoBox(this, QStringLiteral("Invalid Track Value"));
+    if (!setTagNumber(infoTrack->text(), [&](int v) { info.setInfoTrack(v); })) {
+        showInfoBox(this, QStringLiteral("Invalid Track Value"));
         infoTrack->setFocus();
         return;
     }
-    write_ = BackgroundFileWork::Start(this, info.WriteToFileWork(shownPath_),
-                                       [this](const QString& error) { WriteEnded(error); });
-    ShowWriting(true);
+    write_ = BackgroundFileWork::start(this, info.writeToFileWork(shownPath_),
+                                       [this](const QString& error) { writeEnded(error); });
+    showWriting(true);
 }
 
-void TagEditor::WriteEnded(const QString& error) {
+void TagEditor::writeEnded(const QString& error) {
     write_.reset();
-    ShowWriting(false);
+    showWriting(false);
     if (error.isEmpty()) {
         accept();
         return;
     }
     // A file that cannot be written: the editor stays open with every value
     // typed, so the user loses nothing.
-    ShowInfoBox(this, error);
+    showInfoBox(this, error);
 }
 
-void TagEditor::ShowWriting(bool writing) {
+void TagEditor::showWriting(bool writing) {
     for (QWidget* input :
          std::initializer_list<QWidget*>{infoTitle, infoArtist, infoAlbum, infoGenre, infoYear,
                                          infoTrack, infoComment, okButton, clearButton})
@@ -298,23 +298,23 @@ void TagEditor::ShowWriting(bool writing) {
 // "Cancel", the close box and Escape; a write under way is stopped first.
 void TagEditor::reject() {
     if (write_) {
-        write_->Cancel();
+        write_->cancel();
         write_.reset();
-        ShowWriting(false);
+        showWriting(false);
     }
     QDialog::reject();
 }
 
-void TagEditor::Clear() {
+void TagEditor::clear() {
     for (QLineEdit* edit : {infoTitle, infoArtist, infoAlbum, infoComment})
         edit->clear();
-    SelectGenre(audioInfo_.infoGenreIndex());
+    selectGenre(audioInfo_.infoGenreIndex());
     infoYear->setText(QStringLiteral("0"));
     infoTrack->setText(QStringLiteral("0"));
-    ShowStreamFields();
+    showStreamFields();
 }
 
-void TagEditor::Cancel() {
+void TagEditor::cancel() {
     reject();
 }
 
@@ -323,7 +323,7 @@ bool TagEditor::eventFilter(QObject* watched, QEvent* event) {
         const auto& key = static_cast<const QKeyEvent&>(*event);
         // The year and track boxes take digits only.
         if (watched == infoYear || watched == infoTrack)
-            return ApplyKeyFilter(key, FilterDigitKey);
+            return applyKeyFilter(key, filterDigitKey);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -38,7 +38,7 @@ public:
 
     // The join list is created after the editor; without one every show is
     // in stored mode.
-    void SetJoinList(SelectedItemSource selectedItem);
+    void setJoinList(SelectedItemSource selectedItem);
 
     // Tags
     QLineEdit* infoFileName = nullptr;
@@ -65,7 +65,7 @@ public:
     QPushButton* cancelButton = nullptr;
 
     // True while the editor shows the stored tags; set by every show.
-    bool EditingStoredTags = false;
+    bool editingStoredTags = false;
 
     // "OK": stores or writes the tags and closes; on invalid input or a
     // failed write it says why and stays open with everything typed. The
@@ -73,14 +73,14 @@ public:
     // slow drive): meanwhile the window stays live, only "Cancel" (or the
     // close box) can be used, and it stops the write, leaving the file as
     // it was.
-    void Ok();
+    void ok();
     // True while "OK" writes the shown file.
-    bool Writing() const { return write_ != nullptr; }
+    bool writing() const { return write_ != nullptr; }
     // "Clear": empty texts, year and track "0", genre and stream fields
     // from the tag component; nothing is stored or written.
-    void Clear();
+    void clear();
     // "Cancel" (and the close box): closes; nothing is stored or written.
-    void Cancel();
+    void cancel();
     void reject() override;
 
 protected:
@@ -88,20 +88,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void FillGenreList();
+    void fillGenreList();
     // Chooses the mode and fills the fields; throws AppError when the
     // selected file cannot be read.
-    void LoadForShow();
-    void ShowStoredTags();
-    void ShowStreamFields();
-    void SelectGenre(int index);
+    void loadForShow();
+    void showStoredTags();
+    void showStreamFields();
+    void selectGenre(int index);
     // Stored mode "OK"; false when a text is too long to be stored.
-    bool StoreTags();
+    bool storeTags();
     // File mode "OK": starts the write, unless the year or track is refused.
-    void StartWritingShownFile();
-    void WriteEnded(const QString& error);
+    void startWritingShownFile();
+    void writeEnded(const QString& error);
     // While the shown file is written, nothing but "Cancel" takes input.
-    void ShowWriting(bool writing);
+    void showWriting(bool writing);
 
     IAudioInfo& audioInfo_;
     SettingsFile& settings_;

@@ -4,23 +4,23 @@
 #include <QWidget>
 
 // Resources of a static library must be registered by name, outside any namespace.
-static void InitDialogStyleResource() {
+static void initDialogStyleResource() {
     Q_INIT_RESOURCE(dialogs);
 }
 
 namespace varnelo {
 
-QString DialogStyleSheet() {
-    static const QString sheet = [] {
-        InitDialogStyleResource();
+QString dialogStyleSheet() {
+    static const QString kSheet = [] {
+        initDialogStyleResource();
         QFile file(QStringLiteral(":/varnelo/DialogStyle.qss"));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }();
-    return sheet;
+    return kSheet;
 }
 
-void ApplyDialogStyle(QWidget& dialog) {
-    dialog.setStyleSheet(DialogStyleSheet());
+void applyDialogStyle(QWidget& dialog) {
+    dialog.setStyleSheet(dialogStyleSheet());
 }
 
 } // namespace varnelo

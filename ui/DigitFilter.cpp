@@ -8,12 +8,12 @@ namespace {
 constexpr QChar kBackspace(8);
 }
 
-void FilterDigitKey(QChar& Key) {
-    if ((Key < u'0' || Key > u'9') && Key != kBackspace)
-        Key = QChar();
+void filterDigitKey(QChar& key) {
+    if ((key < u'0' || key > u'9') && key != kBackspace)
+        key = QChar();
 }
 
-QChar TypedCharacter(const QKeyEvent& event) {
+QChar typedCharacter(const QKeyEvent& event) {
     switch (event.key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -32,8 +32,8 @@ QChar TypedCharacter(const QKeyEvent& event) {
     return text.isEmpty() ? QChar() : text.front();
 }
 
-bool ApplyKeyFilter(const QKeyEvent& event, const std::function<void(QChar&)>& filter) {
-    const QChar typed = TypedCharacter(event);
+bool applyKeyFilter(const QKeyEvent& event, const std::function<void(QChar&)>& filter) {
+    const QChar typed = typedCharacter(event);
     if (typed.isNull())
         return false;
     QChar key = typed;

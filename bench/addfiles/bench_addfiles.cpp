@@ -3,7 +3,7 @@
 //
 // 1. 100 files of mixed formats (MP3, WAV, WMA, OGG; a few seconds to a few
 //    minutes each, made with ffmpeg) are added through the list's own path
-//    (AddFiles: measured on worker threads with the real file component,
+//    (addFiles: measured on worker threads with the real file component,
 //    listed in order), the list window shown on the offscreen platform; the
 //    add is repeated and judged by its median.
 // 2. 10,000 files, hard links to the same 100 (so making them is quick), are
@@ -65,12 +65,12 @@ constexpr double kGoalStallMs = 100;
 constexpr double kGoalQuarterRatio = 1.5;
 
 // 3 s to 4 min, spread over the files so every format gets short and long ones.
-int SecondsFor(int i, int count) {
+int secondsFor(int i, int count) {
     const int lo = 3, hi = 240;
     return lo + static_cast<int>(static_cast<long long>(hi - lo) * ((i * 37) % count) / count);
 }
 
-bool RunTool(const QString& program, const QStringList& args, QByteArray* output = nullptr) {
+bool runTool(const QString& program, const QStringList& args, QByteArray* output = nullptr) {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
     process.start(program, args);
@@ -85,7 +85,7 @@ bool RunTool(const QString& program, const QStringList& args, QByteArray* output
     return true;
 }
 
-double Median(std::vector<double> v) {
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
@@ -98,12 +98,12 @@ struct AddRun {
 };
 
 // Adds `paths` in one choice to the emptied list, the window live.
-AddRun AddThroughTheList(JoinListWindow& list, const QStringList& paths) {
+AddRun addThroughTheList(JoinListWindow& list, const QStringList& paths) {
     list.fileList->selectAll();
-    list.RemoveSelected();
-    list.SetFileChooser([&] { return std::optional<QStringList>(paths); });
+    list.removeSelected();
+    list.setFileChooser([&] { return std::optional<QStringList>(paths); });
     AddRun run;
-    run.quarterKb.push_back(StatusKb("VmRSS:"));
+    run.quarterKb.push_back(statusKb("VmRSS:"));
     const int count = int(paths.size());
     const QMetaObject::Connection sampler =
         QObject::connect(list.fileList->model(), &QAbstractItemModel::rowsInserted,
@@ -111,26 +111,26 @@ AddRun AddThroughTheList(JoinListWindow& list, const QStringList& paths) {
                              const int next =
                                  int(run.quarterKb.size()); // the quarter to reach next
                              if (next <= 4 && (last + 1) * 4 >= count * next)
-                                 run.quarterKb.push_back(StatusKb("VmRSS:"));
+                                 run.quarterKb.push_back(statusKb("VmRSS:"));
                          });
     QTimer heartbeat;
     heartbeat.setInterval(5);
     heartbeat.start();
     StallWatch watch;
-    watch.Begin();
+    watch.begin();
     QElapsedTimer timer;
     timer.start();
     {
         QEventLoop listed;
         QObject::connect(&list, &JoinListWindow::addingEnded, &listed, &QEventLoop::quit);
-        list.AddFiles();
-        if (list.IsAdding())
+        list.addFiles();
+        if (list.isAdding())
             listed.exec();
     }
     run.ms = double(timer.nsecsElapsed()) / 1e6;
-    run.stallMs = watch.End();
+    run.stallMs = watch.end();
     QObject::disconnect(sampler);
-    run.listed = list.Count();
+    run.listed = list.count();
     return run;
 }
 
@@ -169,7 +169,7 @@ int main(int argc, char** argv) {
     makeTimer.start();
     for (int i = 0; i < count; ++i) {
         const Format& format = kFormats[i % 4];
-        const int seconds = SecondsFor(i, count);
+        const int seconds = secondsFor(i, count);
         const QString path = QDir(dir).filePath(
             QStringLiteral("f%1.%2").arg(i, 3, 10, QLatin1Char('0')).arg(format.extension));
         if (!QFile::exists(path)) {
@@ -185,7 +185,7 @@ int main(int argc, char** argv) {
                            "-ac",
                            "2"};
             ff << format.codecArgs << path;
-            if (!RunTool("ffmpeg", ff))
+            if (!runTool("ffmpeg", ff))
                 return 2;
         }
         paths << path;
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
     // --- the join list, shown ---
     AudioReader reader;
     Skin skin;
-    skin.LoadSkin(QDir(QCoreApplication::applicationDirPath()).filePath("du3vor.dll"));
+    skin.loadSkin(QDir(QCoreApplication::applicationDirPath()).filePath("du3vor.dll"));
     QWidget main;
     main.setGeometry(100, 80, 383, 207);
     JoinListWindow list(
@@ -222,16 +222,16 @@ int main(int argc, char** argv) {
     main.show();
     list.show();
     int errors = 0;
-    SetInfoBoxHandler([&](QWidget*, const QString& text) {
+    setInfoBoxHandler([&](QWidget*, const QString& text) {
         ++errors;
         std::fprintf(stderr, "%s\n", qPrintable(text));
     });
 
     // Once before measuring: FFmpeg's libraries are loaded at the first file.
-    AddThroughTheList(list, paths.mid(0, 4));
+    addThroughTheList(list, paths.mid(0, 4));
     std::vector<double> times, stalls;
     for (int r = 0; r < repeat; ++r) {
-        const AddRun run = AddThroughTheList(list, paths);
+        const AddRun run = addThroughTheList(list, paths);
         if (errors || run.listed != count) {
             std::fprintf(stderr, "the join list took %d of %d files\n", run.listed, count);
             return 1;
@@ -242,9 +242,9 @@ int main(int argc, char** argv) {
                     run.ms / count, run.stallMs);
         std::fflush(stdout);
     }
-    const double median100 = Median(times);
+    const double median100 = median(times);
 
-    const AddRun big = AddThroughTheList(list, manyPaths);
+    const AddRun big = addThroughTheList(list, manyPaths);
     if (errors || big.listed != many) {
         std::fprintf(stderr, "the join list took %d of %d files\n", big.listed, many);
         return 1;
@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
         probeTimer.start();
         for (const QString& path : paths) {
             QByteArray out;
-            if (!RunTool("ffprobe",
+            if (!runTool("ffprobe",
                          {"-v", "error", "-show_entries", "format=duration", "-of",
                           "default=noprint_wrappers=1:nokey=1", path},
                          &out))

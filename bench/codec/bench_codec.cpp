@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
                 .arg(kMixedInputSeconds),
             "-ac",
             QString::number(in.channels)};
-        if (!Run("ffmpeg", args + in.codec + QStringList{path})) {
+        if (!run("ffmpeg", args + in.codec + QStringList{path})) {
             out << "ffmpeg could not make " << path << "\n";
             return 1;
         }
@@ -44,32 +44,32 @@ int main(int argc, char** argv) {
 
     // Ours: decode each input and encode it into one OGG.
     const QString ours = dir.filePath("ours.ogg");
-    const double cpu0 = CpuSeconds(RUSAGE_SELF);
+    const double cpu0 = cpuSeconds(RUSAGE_SELF);
     QElapsedTimer t;
     t.start();
     {
         AudioReader reader;
         AudioWriter writer;
-        writer.SetOggParams(44100, 2, 128, 128, 128, 300);
-        writer.CreateNewFile(ours);
+        writer.setOggParams(44100, 2, 128, 128, 128, 300);
+        writer.createNewFile(ours);
         for (const QString& path : paths) {
-            reader.OpenFile(path);
-            writer.SetInputFormat(reader.SampleRate(), reader.Channels());
+            reader.openFile(path);
+            writer.setInputFormat(reader.sampleRate(), reader.channels());
             while (true) {
-                const SampleArray block = reader.ReadArray(4100);
-                if (block.UpperBound() < 0)
+                const SampleArray block = reader.readArray(4100);
+                if (block.upperBound() < 0)
                     break;
-                writer.WriteArray(block);
+                writer.writeArray(block);
             }
-            reader.CloseFile();
+            reader.closeFile();
         }
-        writer.CloseFile();
+        writer.closeFile();
     }
-    const Timing mine{double(t.nsecsElapsed()) / 1e9, CpuSeconds(RUSAGE_SELF) - cpu0};
+    const Timing mine{double(t.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_SELF) - cpu0};
 
     // ffmpeg concatenating the same inputs into one OGG.
-    const Timing ffmpeg = TimeChildren([&] {
-        Run("ffmpeg", FfmpegConcat(paths) << "-c:a"
+    const Timing ffmpeg = timeChildren([&] {
+        run("ffmpeg", ffmpegConcat(paths) << "-c:a"
                                           << "libvorbis"
                                           << "-q:a"
                                           << "3" << dir.filePath("ffmpeg.ogg"));
@@ -77,10 +77,10 @@ int main(int argc, char** argv) {
 
     // oggenc on one WAV holding the same audio.
     const QString wav = dir.filePath("all.wav");
-    Run("ffmpeg", FfmpegConcat(paths) << "-c:a"
+    run("ffmpeg", ffmpegConcat(paths) << "-c:a"
                                       << "pcm_s16le" << wav);
-    const Timing oggenc = TimeChildren([&] {
-        Run("oggenc", {"-Q", "-q", "3", "-o", dir.filePath("oggenc.ogg"), wav});
+    const Timing oggenc = timeChildren([&] {
+        run("oggenc", {"-Q", "-q", "3", "-o", dir.filePath("oggenc.ogg"), wav});
     });
 
     out << QStringLiteral("varnelo  wall %1 s  cpu %2 s\n")

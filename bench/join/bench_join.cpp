@@ -1,5 +1,5 @@
 // Joins the six minutes of mixed MP3/WAV/WMA/OGG of bench_codec through the
-// program's own "join" path (the list window's JoinFiles, its save dialog
+// program's own "join" path (the list window's joinFiles, its save dialog
 // answered here, on the offscreen platform), and times it beside `oggenc -q 3`
 // on one WAV of the same audio, `ffmpeg` concatenating the inputs and `sox`
 // on that WAV. Prints wall and CPU time and the ratios, the longest gap
@@ -61,9 +61,9 @@ constexpr double kWallGoal = 1.0;
 constexpr double kStallGoalMs = 50;
 
 // A beeping sine of the input's format, `seconds` long.
-bool MakeSine(const QString& path, const MixedInput& in, double seconds) {
+bool makeSine(const QString& path, const MixedInput& in, double seconds) {
     return QFile::exists(path) ||
-           Run("ffmpeg", QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
+           run("ffmpeg", QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
                                      QStringLiteral("sine=frequency=440:beep_factor=3:"
                                                     "sample_rate=%1:duration=%2")
                                          .arg(in.rate)
@@ -84,24 +84,24 @@ struct JoinRun {
 
 // The user's join: the list holds `paths`, "join" is given, the save dialog
 // is answered with `output`.
-JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const QString& output) {
+JoinRun joinThroughTheList(JoinListWindow& list, const QStringList& paths, const QString& output) {
     list.fileList->selectAll();
-    list.RemoveSelected();
-    list.SetFileChooser([&] { return std::optional<QStringList>(paths); });
+    list.removeSelected();
+    list.setFileChooser([&] { return std::optional<QStringList>(paths); });
     // A steady source of GUI events, as a user's mouse would be.
     QTimer heartbeat;
     heartbeat.setInterval(5);
     heartbeat.start();
     StallWatch addWatch;
-    addWatch.Begin();
+    addWatch.begin();
     {
         QEventLoop listed;
         QObject::connect(&list, &JoinListWindow::addingEnded, &listed, &QEventLoop::quit);
-        list.AddFiles();
-        if (list.IsAdding())
+        list.addFiles();
+        if (list.isAdding())
             listed.exec();
     }
-    const double addStallMs = addWatch.End();
+    const double addStallMs = addWatch.end();
     QTimer answer;
     answer.setInterval(50);
     QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -113,14 +113,14 @@ JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const
         }
         // Typed into the name box, as a user does (selectFile leaves a box
         // that has the focus alone).
-        auto* name = list.SaveDialog()->findChild<QLineEdit*>("fileNameEdit");
-        if (!name || QApplication::activeModalWidget() != list.SaveDialog())
+        auto* name = list.saveDialog()->findChild<QLineEdit*>("fileNameEdit");
+        if (!name || QApplication::activeModalWidget() != list.saveDialog())
             return;
         name->setText(output);
         // Queued, so that this timer answers what the dialog may ask next.
         QMetaObject::invokeMethod(
-            list.SaveDialog(),
-            [dialog = list.SaveDialog()] {
+            list.saveDialog(),
+            [dialog = list.saveDialog()] {
                 if (dialog->isVisible()) // not once it has taken a name
                     static_cast<QDialog*>(dialog)->accept();
             },
@@ -131,33 +131,33 @@ JoinRun JoinThroughTheList(JoinListWindow& list, const QStringList& paths, const
     // The time from the save dialog's answer to the end of the join.
     QElapsedTimer wall;
     double cpu0 = 0, gui0 = 0;
-    QObject::connect(list.SaveDialog(), &QDialog::accepted, &answer, [&] {
+    QObject::connect(list.saveDialog(), &QDialog::accepted, &answer, [&] {
         answer.stop();
         wall.start();
-        cpu0 = CpuSeconds(RUSAGE_SELF);
-        gui0 = ThreadCpuSeconds();
-        watch.Begin();
+        cpu0 = cpuSeconds(RUSAGE_SELF);
+        gui0 = threadCpuSeconds();
+        watch.begin();
     });
     JoinRun run;
     run.addStallMs = addStallMs;
-    run.baseKb = StatusKb("VmRSS:");
-    ResetPeak();
+    run.baseKb = statusKb("VmRSS:");
+    resetPeak();
     {
         QEventLoop ended;
         QObject::connect(list.joinEngine(), &JoinEngine::joinEnded, &ended, &QEventLoop::quit);
-        list.JoinFiles();
+        list.joinFiles();
         if (list.joinEngine()->joinRuns())
             ended.exec();
     }
-    run.stallMs = watch.End();
-    run.timing = {double(wall.nsecsElapsed()) / 1e9, CpuSeconds(RUSAGE_SELF) - cpu0};
-    run.guiCpu = ThreadCpuSeconds() - gui0;
-    run.ok = list.Count() == paths.size() && QFile::exists(output);
-    run.peakKb = StatusKb("VmHWM:");
+    run.stallMs = watch.end();
+    run.timing = {double(wall.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_SELF) - cpu0};
+    run.guiCpu = threadCpuSeconds() - gui0;
+    run.ok = list.count() == paths.size() && QFile::exists(output);
+    run.peakKb = statusKb("VmHWM:");
     if (run.ok) {
         const std::unique_ptr<IAudioReader> joined = createAudioReader();
-        joined->OpenFile(output);
-        run.audioSeconds = double(joined->Duration()) / 1000;
+        joined->openFile(output);
+        run.audioSeconds = double(joined->duration()) / 1000;
     }
     return run;
 }
@@ -203,7 +203,7 @@ int main(int argc, char** argv) {
     QStringList paths, pieces;
     for (const MixedInput& in : kMixedInputs) {
         const QString path = QDir(dir).filePath(in.name);
-        if (!MakeSine(path, in, kSeconds)) {
+        if (!makeSine(path, in, kSeconds)) {
             out << "ffmpeg could not make " << path << "\n";
             return 2;
         }
@@ -214,7 +214,7 @@ int main(int argc, char** argv) {
                                                          .arg(in.name[0])
                                                          .arg(k, 2, 10, QChar('0'))
                                                          .arg(suffix));
-            if (!MakeSine(piece, in, double(kSeconds) / kPieces))
+            if (!makeSine(piece, in, double(kSeconds) / kPieces))
                 return 2;
             pieces << piece;
         }
@@ -237,26 +237,26 @@ int main(int argc, char** argv) {
             cut << "-ss" << QString::number(k * seconds, 'f', 6) << "-t"
                 << QString::number(seconds, 'f', 6) << in.codec << manyPaths.back();
         }
-        if (!QFile::exists(manyPaths.back()) && !Run("ffmpeg", cut)) {
+        if (!QFile::exists(manyPaths.back()) && !run("ffmpeg", cut)) {
             out << "ffmpeg could not cut " << paths[n] << "\n";
             return 2;
         }
     }
 
     // --- the program, its windows shown on the offscreen platform ---
-    SettingsFile settings(SettingsFile::DefaultPath());
+    SettingsFile settings(SettingsFile::defaultPath());
     // Like oggenc -q 3: quality mode at 300, 44100 Hz stereo.
-    settings.WriteString("output", "dir", dir + "/out");
-    settings.WriteBool("ogg", "enable quality", true);
-    settings.WriteInteger("ogg", "quality", 300);
-    settings.WriteInteger("ogg", "frequency", 8);
-    settings.WriteInteger("ogg", "channel", 1);
-    SetInfoBoxHandler(
+    settings.writeString("output", "dir", dir + "/out");
+    settings.writeBool("ogg", "enable quality", true);
+    settings.writeInteger("ogg", "quality", 300);
+    settings.writeInteger("ogg", "frequency", 8);
+    settings.writeInteger("ogg", "channel", 1);
+    setInfoBoxHandler(
         [](QWidget*, const QString& text) { std::fprintf(stderr, "box: %s\n", qPrintable(text)); });
-    SetDesktopOpener([](const QUrl&) {});
-    Program program(settings, AudioComponentSet::CreateDefault(), Program::DefaultSkinPath());
+    setDesktopOpener([](const QUrl&) {});
+    Program program(settings, AudioComponentSet::createDefault(), Program::defaultSkinPath());
     bool shown = false;
-    QObject::connect(program.mainWindow.get(), &MainWindow::ShowSequenceEnded,
+    QObject::connect(program.mainWindow.get(), &MainWindow::showSequenceEnded,
                      [&](bool completed) { shown = completed; });
     program.mainWindow->show();
     QElapsedTimer wait;
@@ -271,11 +271,11 @@ int main(int argc, char** argv) {
 
     // --- the same audio in one WAV, for the others ---
     const QString wav = dir + "/all.wav";
-    Run("ffmpeg", FfmpegConcat(paths) << "-c:a"
+    run("ffmpeg", ffmpegConcat(paths) << "-c:a"
                                       << "pcm_s16le" << wav);
     const auto runOggenc = [&] {
-        return TimeChildren([&] {
-            return Run("oggenc", {"-Q", "-q", "3", "-o", dir + "/oggenc.ogg", wav});
+        return timeChildren([&] {
+            return run("oggenc", {"-Q", "-q", "3", "-o", dir + "/oggenc.ogg", wav});
         });
     };
 
@@ -287,7 +287,7 @@ int main(int argc, char** argv) {
     std::vector<double> wallRatios, cpuRatios, decodingCpu, manyWallRatios, manyCpuRatios;
     for (int r = 0; r < repeat; ++r) {
         QFile::remove(dir + "/out/joined.ogg");
-        joins.push_back(JoinThroughTheList(list, paths, dir + "/out/joined.ogg"));
+        joins.push_back(joinThroughTheList(list, paths, dir + "/out/joined.ogg"));
         oggencs.push_back(runOggenc());
         if (!joins.back().ok) {
             out << "a join did not finish\n";
@@ -313,7 +313,7 @@ int main(int argc, char** argv) {
         if (manyFiles > 0) {
             const QString manyOutput = dir + QStringLiteral("/out/joined-%1.ogg").arg(manyFiles);
             QFile::remove(manyOutput);
-            manyJoins.push_back(JoinThroughTheList(list, manyPaths, manyOutput));
+            manyJoins.push_back(joinThroughTheList(list, manyPaths, manyOutput));
             if (!manyJoins.back().ok) {
                 out << "the join of the many files did not finish\n";
                 return 2;
@@ -345,7 +345,7 @@ int main(int argc, char** argv) {
             out.flush();
         }
     }
-    const JoinRun many = JoinThroughTheList(list, pieces, dir + "/out/joined-many.ogg");
+    const JoinRun many = joinThroughTheList(list, pieces, dir + "/out/joined-many.ogg");
     if (!many.ok) {
         out << "a join did not finish\n";
         return 2;
@@ -355,14 +355,14 @@ int main(int argc, char** argv) {
         size_t(std::min_element(cpuRatios.begin(), cpuRatios.end()) - cpuRatios.begin());
     const JoinRun& mine = joins[best];
     const Timing& oggenc = oggencs[best];
-    const Timing ffmpeg = TimeChildren([&] {
-        return Run("ffmpeg", FfmpegConcat(paths) << "-c:a"
+    const Timing ffmpeg = timeChildren([&] {
+        return run("ffmpeg", ffmpegConcat(paths) << "-c:a"
                                                  << "libvorbis"
                                                  << "-q:a"
                                                  << "3" << dir + "/ffmpeg.ogg");
     });
     // sox reads neither WMA nor (here) every MP3: it encodes the one WAV.
-    const Timing sox = TimeChildren([&] { return Run("sox", {wav, "-C", "3", dir + "/sox.ogg"}); });
+    const Timing sox = timeChildren([&] { return run("sox", {wav, "-C", "3", dir + "/sox.ogg"}); });
 
     const auto line = [&](const char* name, const Timing& t) {
         out << QStringLiteral("%1 wall %2 s  cpu %3 s  varnelo/%4: wall %5  cpu %6\n")

@@ -34,17 +34,17 @@ struct DecodeRun {
     bool ok = true;
 };
 
-DecodeRun DecodeAll(const QStringList& paths, std::FILE* dump) {
+DecodeRun decodeAll(const QStringList& paths, std::FILE* dump) {
     std::mutex mutex;
     std::condition_variable woken;
     bool news = false;
-    JoinSourceReader reader(paths, createAudioReader, CreateSampleConverter, 44100, 2, [&] {
+    JoinSourceReader reader(paths, createAudioReader, createSampleConverter, 44100, 2, [&] {
         std::lock_guard lock(mutex);
         news = true;
         woken.notify_one();
     });
-    const double cpu0 = CpuSeconds(RUSAGE_SELF);
-    const double own0 = ThreadCpuSeconds();
+    const double cpu0 = cpuSeconds(RUSAGE_SELF);
+    const double own0 = threadCpuSeconds();
     reader.start();
     DecodeRun run;
     int ended = 0;
@@ -64,7 +64,7 @@ DecodeRun DecodeAll(const QStringList& paths, std::FILE* dump) {
         if (event->kind == JoinSourceEvent::Kind::Ended)
             ++ended;
         if (event->kind == JoinSourceEvent::Kind::Block) {
-            run.frames += event->block.Frames();
+            run.frames += event->block.frames();
             if (dump)
                 std::fwrite(event->block.samples.data(), sizeof(float), event->block.samples.size(),
                             dump);
@@ -72,7 +72,7 @@ DecodeRun DecodeAll(const QStringList& paths, std::FILE* dump) {
         reader.giveBack(std::move(*event));
     }
     reader.stop();
-    run.decodingCpu = (CpuSeconds(RUSAGE_SELF) - cpu0) - (ThreadCpuSeconds() - own0);
+    run.decodingCpu = (cpuSeconds(RUSAGE_SELF) - cpu0) - (threadCpuSeconds() - own0);
     return run;
 }
 
@@ -101,7 +101,7 @@ int main(int argc, char** argv) {
         std::FILE* dump = i == 0 && !dumpPath.isEmpty()
                               ? std::fopen(QFile::encodeName(dumpPath).constData(), "wb")
                               : nullptr;
-        const DecodeRun run = DecodeAll(args, dump);
+        const DecodeRun run = decodeAll(args, dump);
         if (dump)
             std::fclose(dump);
         if (!run.ok)

@@ -106,10 +106,10 @@ int main(int argc, char** argv) {
     QCoreApplication::processEvents(); // the window is exposed and can paint
 
     const double setup0 = processCpu();
-    writer.SetOggParams(44100, 2, 256, 128, 128, 300);
-    writer.CreateNewFile(dir.filePath("hour.ogg"));
-    recorder.SetRecordFormat(writer.SampleRate(), writer.Channels());
-    recorder.SetBlockSize(int(recorder.MsToSamples(200)));
+    writer.setOggParams(44100, 2, 256, 128, 128, 300);
+    writer.createNewFile(dir.filePath("hour.ogg"));
+    recorder.setRecordFormat(writer.sampleRate(), writer.channels());
+    recorder.setBlockSize(int(recorder.msToSamples(200)));
     // Where the time goes: encoder, level display, and the rest (the simulated
     // source and the recorder's block queue). Reading the CPU clock is a
     // system call of about a microsecond, as much as a frame of the display
@@ -117,16 +117,16 @@ int main(int argc, char** argv) {
     // times, so that the clock does not weigh on the path it measures.
     constexpr int kFrameSample = 16;
     double encodeCpu = 0, displayCpu = 0;
-    QObject::connect(&recorder, &IRecorder::OnEndArrayRecord, [&] {
-        const SampleArray block = recorder.GetRecordArray();
+    QObject::connect(&recorder, &IRecorder::blockRecorded, [&] {
+        const SampleArray block = recorder.getRecordArray();
         const double t0 = processCpu();
-        writer.WriteArray(block);
+        writer.writeArray(block);
         const double t1 = processCpu();
-        display.ShowArray(block);
+        display.showArray(block);
         encodeCpu += t1 - t0;
         displayCpu += processCpu() - t1;
     });
-    recorder.StartRecord();
+    recorder.startRecord();
     double mine = processCpu() - setup0;
     double theirs = 0, mineWall = 0;
 
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
             t += step;
             const bool timed = frame++ % kFrameSample == 0;
             const double d0 = timed ? processCpu() : 0;
-            display.AdvanceAnimation(int(step / 1000));
+            display.advanceAnimation(int(step / 1000));
             if (paintEveryFrame)
                 display.update();
             // Everything posted, as the event loop delivers it (a repaint posts
@@ -166,8 +166,8 @@ int main(int argc, char** argv) {
                 displayCpu += (processCpu() - d0) * kFrameSample;
         }
         if (piece == pieces - 1) {
-            recorder.StopRecord();
-            writer.CloseFile();
+            recorder.stopRecord();
+            writer.closeFile();
         }
         const double pieceMine = processCpu() - cpu0;
         mineWall += double(wall.nsecsElapsed()) / 1e9;
@@ -175,8 +175,8 @@ int main(int argc, char** argv) {
 
         const QString wav = dir.filePath("piece.wav");
         writeWav(wav, *server, begin * 44100 / 1000000, (end - begin) * 44100 / 1000000);
-        const Timing oggenc = TimeChildren([&] {
-            Run("oggenc", {"-Q", "-q", "3", "-o", dir.filePath("oggenc.ogg"), wav});
+        const Timing oggenc = timeChildren([&] {
+            run("oggenc", {"-Q", "-q", "3", "-o", dir.filePath("oggenc.ogg"), wav});
         });
         QFile::remove(wav);
         theirs += oggenc.cpu;

@@ -46,7 +46,7 @@ constexpr int64_t kGapEvery = 3 * kHour;
 const QString kAway = QStringLiteral("No sound: the sound server was away");
 const QString kBack = QStringLiteral("Sound again");
 
-int64_t ResidentKb() {
+int64_t residentKb() {
     std::ifstream statm("/proc/self/statm");
     int64_t size = 0, resident = 0;
     statm >> size >> resident;
@@ -54,7 +54,7 @@ int64_t ResidentKb() {
 }
 
 // The gaps of the day in frames of the take: [begin, end).
-std::vector<std::pair<int64_t, int64_t>> DayGaps(int64_t takeFrames) {
+std::vector<std::pair<int64_t, int64_t>> dayGaps(int64_t takeFrames) {
     std::vector<std::pair<int64_t, int64_t>> gaps;
     for (int64_t hour = kGapEvery; hour - kGapLead < takeFrames; hour += kGapEvery)
         gaps.push_back({hour - kGapLead, hour - kGapLead + kGapFrames});
@@ -71,7 +71,7 @@ struct DayCheck {
     QTextStream* out = nullptr;
 
     // The marks a part from `base` of `frames` must have.
-    std::vector<SoundGaps::Mark> Expected(int64_t frames) const {
+    std::vector<SoundGaps::Mark> expected(int64_t frames) const {
         std::vector<SoundGaps::Mark> marks;
         for (const auto& [from, to] : gaps) {
             if (to <= base || from >= base + frames)
@@ -83,7 +83,7 @@ struct DayCheck {
         return marks;
     }
 
-    void Part(const QString& path, const std::vector<SoundGaps::Mark>& marks) {
+    void part(const QString& path, const std::vector<SoundGaps::Mark>& marks) {
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) {
             *out << "  part " << parts + 1 << " is missing\n";
@@ -102,17 +102,17 @@ struct DayCheck {
                 while (mark < marks.size() && marks[mark].position <= at)
                     silent = marks[mark++].name != kBack;
                 const bool right = silent ? frame[0] == 0 && frame[1] == 0
-                                          : DecodeCount(frame) == (base + at) % kCountingPeriod;
+                                          : decodeCount(frame) == (base + at) % kCountingPeriod;
                 wrongFrames += right ? 0 : 1;
             }
         }
-        const std::vector<SoundGaps::Mark> expected = Expected(frames);
-        bool same = expected.size() == marks.size();
+        const std::vector<SoundGaps::Mark> wanted = expected(frames);
+        bool same = wanted.size() == marks.size();
         for (size_t i = 0; same && i < marks.size(); ++i)
-            same = marks[i].position == expected[i].position && marks[i].name == expected[i].name;
+            same = marks[i].position == wanted[i].position && marks[i].name == wanted[i].name;
         if (!same) {
             ++wrongMarks;
-            *out << "  part " << parts + 1 << ": " << marks.size() << " marks, " << expected.size()
+            *out << "  part " << parts + 1 << ": " << marks.size() << " marks, " << wanted.size()
                  << " expected\n";
         }
         for (const SoundGaps::Mark& m : marks)
@@ -129,20 +129,20 @@ struct DayCheck {
 class CheckedWriter : public AudioWriter {
 public:
     explicit CheckedWriter(DayCheck& check) : check_(check) {}
-    void CreateNewFile(const QString& path) override {
-        AudioWriter::CreateNewFile(path);
+    void createNewFile(const QString& path) override {
+        AudioWriter::createNewFile(path);
         path_ = path;
         marks_.clear();
     }
-    void AddChapter(int64_t position, const QString& name) override {
+    void addChapter(int64_t position, const QString& name) override {
         marks_.push_back({position, name});
-        AudioWriter::AddChapter(position, name);
+        AudioWriter::addChapter(position, name);
     }
-    void CloseFile() override {
-        const bool writing = !path_.isEmpty() && IsOpen();
-        AudioWriter::CloseFile();
+    void closeFile() override {
+        const bool writing = !path_.isEmpty() && isOpen();
+        AudioWriter::closeFile();
         if (writing)
-            check_.Part(path_, marks_);
+            check_.part(path_, marks_);
         path_.clear();
     }
 
@@ -162,25 +162,25 @@ int main(int argc, char** argv) {
     QTextStream out(stdout);
     QTemporaryDir dir;
     SettingsFile settings(dir.filePath("Varn.ini"));
-    settings.WriteString("output", "dir", dir.filePath("out"));
-    settings.WriteInteger("output", "format", 4);
+    settings.writeString("output", "dir", dir.filePath("out"));
+    settings.writeInteger("output", "format", 4);
     // Parts named "ZEV.raw", "ZEV-2.raw"...
-    settings.WriteBool("output", "rb_cust", true);
-    settings.WriteInteger("raw", "f", 1); // 8000 Hz
-    settings.WriteInteger("raw", "c", 1); // stereo
-    settings.WriteBool("file", "enlength", true);
-    settings.WriteBool("file", "rbtime", true);
-    settings.WriteString("file", "timet", "3600");
-    settings.WriteBool("file", "limit_n", true);
+    settings.writeBool("output", "rb_cust", true);
+    settings.writeInteger("raw", "f", 1); // 8000 Hz
+    settings.writeInteger("raw", "c", 1); // stereo
+    settings.writeBool("file", "enlength", true);
+    settings.writeBool("file", "rbtime", true);
+    settings.writeString("file", "timet", "3600");
+    settings.writeBool("file", "limit_n", true);
 
     const int64_t takeFrames = hours * kHour;
     DayCheck check;
-    check.gaps = DayGaps(takeFrames);
+    check.gaps = dayGaps(takeFrames);
     check.out = &out;
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
     server->lines() = {{QStringLiteral("Counting"), 0.0, 65536,
                         [](int64_t first, int64_t frames, int, int channels, float* samples) {
-                            RenderCounting(first, frames, channels, samples);
+                            renderCounting(first, frames, channels, samples);
                         }}};
     server->setActiveLine(1);
     SimulatedRecorder recorder(server);
@@ -196,7 +196,7 @@ int main(int argc, char** argv) {
 
     QElapsedTimer wall;
     wall.start();
-    engine.StartRecording();
+    engine.startRecording();
     out << "goal: every part exact but for its marked silent gaps, every gap marked, flat "
            "memory\nhour  resident KB\n";
     std::vector<int64_t> resident;
@@ -215,12 +215,12 @@ int main(int argc, char** argv) {
         }
         server->advance(100000);
         if ((at + kStep) % kHour == 0) {
-            resident.push_back(ResidentKb());
+            resident.push_back(residentKb());
             out << QStringLiteral("%1  %2\n").arg((at + kStep) / kHour, 4).arg(resident.back(), 11);
             out.flush();
         }
     }
-    engine.StopRecording();
+    engine.stopRecording();
 
     const int expectedGaps = int(check.gaps.size());
     const int64_t growth = resident.size() > 2 ? resident.back() - resident[1] : 0;

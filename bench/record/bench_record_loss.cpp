@@ -28,13 +28,13 @@ namespace {
 constexpr int kRate = 44100;
 
 // The user's pause between actions.
-void Pass(int ms) {
+void pass(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
-double Ms(int64_t frames) {
+double ms(int64_t frames) {
     return double(frames) * 1000 / kRate;
 }
 
@@ -47,23 +47,23 @@ struct RunLoss {
 // One program start: the recorder picks the monitor, the user plays the
 // signal, clicks record 3 s later, lets three 1 s parts roll over and stops
 // 3.5 s after the click.
-RunLoss RunOnce(const QString& outDir) {
+RunLoss runOnce(const QString& outDir) {
     QDir(outDir).removeRecursively();
     QTemporaryDir dir;
     SettingsFile settings(dir.filePath("Varn.ini"));
-    WriteRawRollOverSettings(settings, outDir, 1);
+    writeRawRollOverSettings(settings, outDir, 1);
     RecordingRig rig(settings);
-    rig.SelectMonitor();
+    rig.selectMonitor();
     AudioEngine& engine = rig.engine;
 
     SignalPlayer signal(SignalPlayer::Signal::Counting, QStringLiteral("varnelo_null"),
                         SignalPlayer::Buffer::Large);
-    Pass(3000);
-    const int64_t clicked = signal.PlayedFrame();
-    engine.StartRecording();
-    Pass(3500);
-    const int64_t stopped = signal.PlayedFrame();
-    engine.StopRecording();
+    pass(3000);
+    const int64_t clicked = signal.playedFrame();
+    engine.startRecording();
+    pass(3500);
+    const int64_t stopped = signal.playedFrame();
+    engine.stopRecording();
 
     RunLoss loss;
     int64_t previous = -1;
@@ -71,20 +71,20 @@ RunLoss RunOnce(const QString& outDir) {
         QFile file(outDir + "/" + QLatin1String(name));
         if (!file.open(QIODevice::ReadOnly))
             break;
-        const std::vector<int64_t> counts = DecodeCounts(file.readAll());
+        const std::vector<int64_t> counts = decodeCounts(file.readAll());
         if (counts.empty())
             continue;
         if (previous < 0)
-            loss.start = Ms(counts.front() - clicked);
+            loss.start = ms(counts.front() - clicked);
         else
-            loss.rollOvers.push_back(Ms(counts.front() - previous - 1));
+            loss.rollOvers.push_back(ms(counts.front() - previous - 1));
         previous = counts.back();
     }
-    loss.stop = Ms(stopped - previous);
+    loss.stop = ms(stopped - previous);
     return loss;
 }
 
-QString Figures(std::vector<double> values) {
+QString figures(std::vector<double> values) {
     if (values.empty())
         return QStringLiteral("-");
     std::sort(values.begin(), values.end());
@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     PrivateSoundServer soundServer;
-    if (!soundServer.Started())
+    if (!soundServer.started())
         return 1;
     int status = 0;
     {
@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
         std::vector<double> starts, rollOvers, stops;
         out << "run  start ms  roll-overs ms     stop ms\n";
         for (int run = 1; run <= 10; ++run) {
-            const RunLoss loss = RunOnce(outDir.filePath("out"));
+            const RunLoss loss = runOnce(outDir.filePath("out"));
             starts.push_back(loss.start);
             stops.push_back(loss.stop);
             QStringList cuts;
@@ -128,9 +128,9 @@ int main(int argc, char** argv) {
                 status = 2; // a part is missing
         }
         out << "min / median / max (negative: more than asked for, never a repeat)\n";
-        out << "  start:      " << Figures(starts) << " ms (goal under 100)\n";
-        out << "  roll-over:  " << Figures(rollOvers) << " ms (goal 0)\n";
-        out << "  stop:       " << Figures(stops) << " ms (goal 0)\n";
+        out << "  start:      " << figures(starts) << " ms (goal under 100)\n";
+        out << "  roll-over:  " << figures(rollOvers) << " ms (goal 0)\n";
+        out << "  stop:       " << figures(stops) << " ms (goal 0)\n";
     }
     return status;
 }

@@ -17,7 +17,7 @@
 using namespace varnelo::testing;
 
 namespace {
-QString MinMedianMax(std::vector<double> values) {
+QString minMedianMax(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     const double median = n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
         << "run  after-gap offset ms  file - clock ms  gap from s  back at ms\n";
     std::vector<double> offsets, lengths;
     for (int run = 1; run <= runs; ++run) {
-        const OutageFigures f = RunOutageTake(Outage::ServerKilled);
+        const OutageFigures f = runOutageTake(Outage::ServerKilled);
         if (!f.failure.isEmpty()) {
             out << "run " << run << " failed: " << f.failure << "\n";
             return 1;
@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
                    .arg(f.chapters.value(1).section(' ', 0, 0), 10);
         out.flush();
     }
-    out << "after-gap offset ms, min / median / max: " << MinMedianMax(offsets) << "\n"
-        << "file - clock ms, min / median / max: " << MinMedianMax(lengths) << "\n";
+    out << "after-gap offset ms, min / median / max: " << minMedianMax(offsets) << "\n"
+        << "file - clock ms, min / median / max: " << minMedianMax(lengths) << "\n";
     const bool met =
         std::all_of(offsets.begin(), offsets.end(), [](double ms) { return std::fabs(ms) <= 100; });
     out << (met ? "goal met\n" : "goal NOT met\n");

@@ -28,20 +28,20 @@ using namespace varnelo::testing;
 
 namespace {
 
-void Pass(int ms) {
+void pass(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
-int64_t ResidentKb() {
+int64_t residentKb() {
     std::ifstream statm("/proc/self/statm");
     int64_t size = 0, resident = 0;
     statm >> size >> resident;
     return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
-QString PartName(int part) {
+QString partName(int part) {
     return part == 1 ? QStringLiteral("ZEV.raw") : QStringLiteral("ZEV-%1.raw").arg(part);
 }
 
@@ -54,16 +54,16 @@ struct PartChecker {
     int breaksAtCuts = 0;
     int emptyParts = 0;
 
-    void Check(int upTo, QTextStream& out) {
+    void check(int upTo, QTextStream& out) {
         for (; checked < upTo; ++checked) {
-            const QString path = outDir + "/" + PartName(checked + 1);
+            const QString path = outDir + "/" + partName(checked + 1);
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
                 out << "  part " << checked + 1 << " is missing\n";
                 ++emptyParts;
                 continue;
             }
-            const std::vector<int64_t> counts = DecodeCounts(file.readAll());
+            const std::vector<int64_t> counts = decodeCounts(file.readAll());
             file.remove();
             if (counts.empty()) {
                 ++emptyParts;
@@ -74,11 +74,11 @@ struct PartChecker {
                 out << "  cut before part " << checked + 1 << ": " << (counts.front() - last - 1)
                     << " frames\n";
             }
-            for (int64_t at = FirstBreak(counts); at >= 0;) {
+            for (int64_t at = firstBreak(counts); at >= 0;) {
                 ++breaksInside;
                 out << "  part " << checked + 1 << " breaks at frame " << at << "\n";
                 const std::vector<int64_t> rest(counts.begin() + at, counts.end());
-                const int64_t next = FirstBreak(rest);
+                const int64_t next = firstBreak(rest);
                 at = next < 0 ? -1 : at + next;
             }
             last = counts.back();
@@ -96,7 +96,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     PrivateSoundServer soundServer;
-    if (!soundServer.Started())
+    if (!soundServer.started())
         return 1;
     int status = 0;
     {
@@ -105,27 +105,27 @@ int main(int argc, char** argv) {
         QTemporaryDir dir;
         const QString outDir = dir.filePath("out");
         SettingsFile settings(dir.filePath("Varn.ini"));
-        WriteRawRollOverSettings(settings, outDir, 60);
+        writeRawRollOverSettings(settings, outDir, 60);
         RecordingRig rig(settings);
-        rig.SelectMonitor();
+        rig.selectMonitor();
         AudioEngine& engine = rig.engine;
 
         SignalPlayer signal(SignalPlayer::Signal::Counting, QStringLiteral("varnelo_null"),
                             SignalPlayer::Buffer::Large);
-        Pass(1000);
+        pass(1000);
         PartChecker parts{outDir};
-        engine.StartRecording();
+        engine.startRecording();
         out << "minute  resident KB\n";
         for (int minute = 1; minute <= minutes; ++minute) {
-            Pass(60000);
-            out << QStringLiteral("%1  %2\n").arg(minute, 6).arg(ResidentKb(), 11);
+            pass(60000);
+            out << QStringLiteral("%1  %2\n").arg(minute, 6).arg(residentKb(), 11);
             out.flush();
             // The part begun last is still being written.
-            parts.Check(minute - 1, out);
+            parts.check(minute - 1, out);
         }
-        Pass(500);
-        engine.StopRecording();
-        parts.Check(minutes + 1, out);
+        pass(500);
+        engine.stopRecording();
+        parts.check(minutes + 1, out);
         out << "parts " << parts.checked << ", empty or missing " << parts.emptyParts
             << ", breaks inside parts " << parts.breaksInside << ", breaks at cuts "
             << parts.breaksAtCuts << "\n";

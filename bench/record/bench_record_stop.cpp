@@ -41,7 +41,7 @@ using namespace varnelo;
 namespace {
 
 // Bytes of disk the files of a folder take, hidden ones included.
-int64_t FolderBytes(const QString& folder) {
+int64_t folderBytes(const QString& folder) {
     int64_t bytes = 0;
     for (const QString& name :
          QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
@@ -57,18 +57,18 @@ int64_t FolderBytes(const QString& folder) {
 class PeakDiskUse {
 public:
     explicit PeakDiskUse(QString folder) : folder_(std::move(folder)) {
-        peak_ = FolderBytes(folder_);
+        peak_ = folderBytes(folder_);
         watcher_ = std::thread([this] {
             while (!stop_) {
-                peak_ = std::max<int64_t>(peak_, FolderBytes(folder_));
+                peak_ = std::max<int64_t>(peak_, folderBytes(folder_));
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
             }
         });
     }
-    int64_t Stop() {
+    int64_t stop() {
         stop_ = true;
         watcher_.join();
-        return std::max<int64_t>(peak_, FolderBytes(folder_));
+        return std::max<int64_t>(peak_, folderBytes(folder_));
     }
 
 private:
@@ -78,13 +78,13 @@ private:
     std::thread watcher_;
 };
 
-int64_t FileBytes(const QString& path) {
+int64_t fileBytes(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int64_t(info.st_blocks) * 512
                                                                    : 0;
 }
 
-double LoadAverage() {
+double loadAverage() {
     QFile load(QStringLiteral("/proc/loadavg"));
     return load.open(QIODevice::ReadOnly) ? load.readAll().split(' ').value(0).toDouble() : -1;
 }
@@ -105,12 +105,12 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     const QString outDir = dir.filePath(QStringLiteral("out"));
     SettingsFile settings(dir.filePath(QStringLiteral("Varn.ini")));
-    settings.WriteString(QStringLiteral("output"), QStringLiteral("dir"), outDir);
-    settings.WriteString(QStringLiteral("info"), QStringLiteral("title"),
+    settings.writeString(QStringLiteral("output"), QStringLiteral("dir"), outDir);
+    settings.writeString(QStringLiteral("info"), QStringLiteral("title"),
                          QStringLiteral("The night's broadcast"));
-    settings.WriteString(QStringLiteral("info"), QStringLiteral("arist"),
+    settings.writeString(QStringLiteral("info"), QStringLiteral("arist"),
                          QStringLiteral("Radio Varnelo"));
-    settings.WriteString(QStringLiteral("info"), QStringLiteral("year"), QStringLiteral("2025"));
+    settings.writeString(QStringLiteral("info"), QStringLiteral("year"), QStringLiteral("2025"));
 
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
     AudioComponentSet components;
@@ -119,17 +119,17 @@ int main(int argc, char** argv) {
     components.player = std::make_unique<SimulatedPlayer>(server);
     components.writer = createAudioWriter();
     components.reader = createAudioReader();
-    components.audioInfo = CreateAudioInformation();
-    Program program(settings, std::move(components), Program::DefaultSkinPath());
+    components.audioInfo = createAudioInformation();
+    Program program(settings, std::move(components), Program::defaultSkinPath());
     MainWindow& main = *program.mainWindow;
     {
         QEventLoop shown;
-        QObject::connect(&main, &MainWindow::ShowSequenceEnded, &shown, &QEventLoop::quit);
+        QObject::connect(&main, &MainWindow::showSequenceEnded, &shown, &QEventLoop::quit);
         main.show();
         shown.exec();
     }
 
-    program.commands->StartRecording();
+    program.commands->startRecording();
     if (!program.engine->takeRuns()) {
         out << "the recording did not start: " << boxes.texts.join(u'\n') << "\n";
         return 1;
@@ -151,20 +151,20 @@ int main(int argc, char** argv) {
     }
 
     // The stop.
-    const int64_t before = FileBytes(path);
+    const int64_t before = fileBytes(path);
     PeakDiskUse stopDisk(outDir);
     QElapsedTimer stopping;
     stopping.start();
-    program.commands->StopRecording();
+    program.commands->stopRecording();
     const double stopMs = double(stopping.nsecsElapsed()) / 1e6;
-    const int64_t stopPeak = stopDisk.Stop();
-    const int64_t finished = FileBytes(path);
-    const bool listed = program.listWindow->Count() == 1 &&
-                        program.listWindow->ItemPath(0) == path && !program.engine->takeRuns();
+    const int64_t stopPeak = stopDisk.stop();
+    const int64_t finished = fileBytes(path);
+    const bool listed = program.listWindow->count() == 1 &&
+                        program.listWindow->itemPath(0) == path && !program.engine->takeRuns();
     AudioInfo check;
-    check.ReadFromFile(path);
+    check.readFromFile(path);
     const bool tagged = check.infoTitle() == QStringLiteral("The night's broadcast");
-    const double stopLoad = LoadAverage();
+    const double stopLoad = loadAverage();
 
     // The stop as it was: the stored tags written into a copy of the whole
     // file, renamed over it.
@@ -173,9 +173,9 @@ int main(int argc, char** argv) {
     PeakDiskUse copyDisk(outDir);
     QElapsedTimer copying;
     copying.start();
-    oldWay.WriteToFile(path);
+    oldWay.writeToFile(path);
     const double copyMs = double(copying.nsecsElapsed()) / 1e6;
-    const int64_t copyPeak = copyDisk.Stop();
+    const int64_t copyPeak = copyDisk.stop();
 
     const int64_t extra = stopPeak - finished;
     out << QStringLiteral("take: %1 h, %2 MB (%3 bytes before the stop)\n")
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
     out << QStringLiteral("the stop's tagging as it was (copy and rename): %1 ms, peak extra disk "
                           "%2 MB\n")
                .arg(copyMs, 0, 'f', 1)
-               .arg(double(copyPeak - FileBytes(path)) / 1e6, 0, 'f', 1);
+               .arg(double(copyPeak - fileBytes(path)) / 1e6, 0, 'f', 1);
     if (!boxes.texts.isEmpty())
         out << "messages: " << boxes.texts.join(QStringLiteral(" | ")) << "\n";
     const bool met = stopMs < 100 && extra <= 0 && listed && tagged && boxes.texts.isEmpty();

@@ -47,7 +47,7 @@ using namespace varnelo;
 
 namespace {
 
-double CpuSeconds() {
+double cpuSeconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
@@ -55,7 +55,7 @@ double CpuSeconds() {
 }
 
 // Runs the event loop until `done` (looked at every 5 ms) or `ms` have passed.
-bool RunUntil(const std::function<bool()>& done, int ms) {
+bool runUntil(const std::function<bool()>& done, int ms) {
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -70,14 +70,14 @@ bool RunUntil(const std::function<bool()>& done, int ms) {
 }
 
 // Runs the event loop for `ms` with nothing else to wake it.
-void Idle(int ms) {
+void idle(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
 
 enum class Condition { Idle, Dragging, ModalBox };
-const char* Name(Condition c) {
+const char* name(Condition c) {
     switch (c) {
     case Condition::Idle:
         return "idle";
@@ -94,7 +94,7 @@ struct Sample {
     qint64 arrivalMs; // begin second's start to the first 200 ms block's arrival
 };
 
-void Report(Condition c, std::vector<Sample> samples, int expected, int started) {
+void report(Condition c, std::vector<Sample> samples, int expected, int started) {
     auto stats = [&](auto field) {
         std::vector<qint64> v;
         v.reserve(samples.size());
@@ -110,11 +110,11 @@ void Report(Condition c, std::vector<Sample> samples, int expected, int started)
     std::printf("%-15s begins acted on %d/%d, block seen %zu | recording started: median %lld ms, "
                 "min %lld, "
                 "worst %lld | first block arrived: median %lld ms, worst %lld\n",
-                Name(c), started, expected, samples.size(), (long long)cmed, (long long)cmin,
+                name(c), started, expected, samples.size(), (long long)cmed, (long long)cmin,
                 (long long)cmax, (long long)amed, (long long)amax);
 }
 
-std::vector<Sample> MeasureBegins(Program& program, Condition condition, int begins, int& started) {
+std::vector<Sample> measureBegins(Program& program, Condition condition, int begins, int& started) {
     MainWindow& main = *program.mainWindow;
     ScheduleDialog& sche = *program.scheduleDialog;
     const IEnginePhases& phases = *program.engine;
@@ -137,7 +137,7 @@ std::vector<Sample> MeasureBegins(Program& program, Condition condition, int beg
     } watch(recording, startedMs);
     qApp->installEventFilter(&watch);
     QMetaObject::Connection blockArrived =
-        QObject::connect(program.components.recorder.get(), &IRecorder::OnEndArrayRecord, [&] {
+        QObject::connect(program.components.recorder.get(), &IRecorder::blockRecorded, [&] {
             if (arrivedMs < 0 && recording())
                 arrivedMs = QDateTime::currentMSecsSinceEpoch();
         });
@@ -155,24 +155,24 @@ std::vector<Sample> MeasureBegins(Program& program, Condition condition, int beg
     }
 
     sche.everyDayOption->setChecked(true);
-    sche.WindowBox(0)->setChecked(true);
+    sche.windowBox(0)->setChecked(true);
     for (int i = 0; i < begins; ++i) {
         const QDateTime now = QDateTime::currentDateTime();
         const QDateTime begin =
             QDateTime::fromSecsSinceEpoch(now.toSecsSinceEpoch() + 2); // the next second but one
         beginMs = begin.toMSecsSinceEpoch();
-        sche.BeginPicker(0)->setTime(begin.time());
-        sche.EndPicker(0)->setTime(begin.time().addSecs(1));
+        sche.beginPicker(0)->setTime(begin.time());
+        sche.endPicker(0)->setTime(begin.time().addSecs(1));
         arrivedMs = startedMs = -1;
         if (condition == Condition::ModalBox) {
             QDialog box;
             QTimer::singleShot(0, &box, [&] {
-                RunUntil([&] { return arrivedMs >= 0; }, 4000);
+                runUntil([&] { return arrivedMs >= 0; }, 4000);
                 box.accept();
             });
             box.exec();
         } else {
-            RunUntil([&] { return arrivedMs >= 0; }, 4000);
+            runUntil([&] { return arrivedMs >= 0; }, 4000);
         }
         if (startedMs >= 0)
             ++started;
@@ -180,11 +180,11 @@ std::vector<Sample> MeasureBegins(Program& program, Condition condition, int beg
             samples.push_back({startedMs - beginMs, arrivedMs - beginMs});
         else
             std::printf("  %s: begin %s: no block within 4 s (recording %s, started %lld ms)\n",
-                        Name(condition), qPrintable(begin.time().toString()),
+                        name(condition), qPrintable(begin.time().toString()),
                         recording() ? "running" : "not running",
                         static_cast<long long>(startedMs < 0 ? -1 : startedMs - beginMs));
         // The end second passes before the next begin is set.
-        RunUntil([&] { return !recording(); }, 3000);
+        runUntil([&] { return !recording(); }, 3000);
     }
     if (condition == Condition::Dragging) {
         drag.stop();
@@ -208,13 +208,13 @@ public:
 
 class NoPowerOff : public IPowerOff {
 public:
-    void PowerOff(Done) override {}
+    void powerOff(Done) override {}
 };
 
-void MeasureIdleCost(int seconds) {
+void measureIdleCost(int seconds) {
     QTemporaryDir dir;
     SettingsFile settings(dir.filePath("Varn.ini"));
-    settings.WriteBool("timeclose", "bclose", true);
+    settings.writeBool("timeclose", "bclose", true);
     Schedule schedule(settings);
     const QTime far = QTime::currentTime().addSecs(6 * 3600);
     ScheduleModel edited = schedule.live();
@@ -231,16 +231,16 @@ void MeasureIdleCost(int seconds) {
     ComputerShutdown shutdown(host, powerOff);
 
     const int ms = seconds * 1000;
-    double before = CpuSeconds();
-    Idle(ms);
-    const double baseline = CpuSeconds() - before;
+    double before = cpuSeconds();
+    idle(ms);
+    const double baseline = cpuSeconds() - before;
 
     ScheduleTrigger trigger(schedule, host, shutdown);
     trigger.setClock([&] { return QDateTime::currentMSecsSinceEpoch(); });
-    before = CpuSeconds();
+    before = cpuSeconds();
     trigger.start();
-    Idle(ms);
-    const double withTrigger = CpuSeconds() - before;
+    idle(ms);
+    const double withTrigger = cpuSeconds() - before;
     const double perHour = (withTrigger - baseline) * 3600.0 / seconds;
     std::printf("idle trigger cost: %.3f s CPU over %d s (idle loop alone %.3f s) -> %.2f s CPU "
                 "per hour (%.4f %% of one core)\n",
@@ -251,13 +251,13 @@ void MeasureIdleCost(int seconds) {
     qint64 fake = QDateTime::currentMSecsSinceEpoch();
     trigger.setClock([&] { return fake; });
     trigger.check();
-    before = CpuSeconds();
+    before = cpuSeconds();
     for (int s = 0; s < 3600; ++s) {
         fake += 1000;
         trigger.check();
     }
     std::printf("3600 seconds evaluated back to back: %.3f s CPU (%.1f us per second)\n",
-                CpuSeconds() - before, (CpuSeconds() - before) * 1e6 / 3600);
+                cpuSeconds() - before, (cpuSeconds() - before) * 1e6 / 3600);
 }
 
 } // namespace
@@ -277,24 +277,24 @@ int main(int argc, char** argv) {
         if (args[i] == "--idle-seconds")
             idleSeconds = args[i + 1].toInt();
     }
-    SetInfoBoxHandler(
+    setInfoBoxHandler(
         [](QWidget*, const QString& text) { std::printf("info: %s\n", qPrintable(text)); });
 
     // First, with nothing else in the process (the simulated server ticks
     // once it exists).
-    MeasureIdleCost(idleSeconds);
+    measureIdleCost(idleSeconds);
 
     QTemporaryDir out;
     SettingsFile settings(config.filePath("varnelo/Varn.ini"));
-    settings.WriteString("output", "path", out.path());
-    settings.WriteString("output", "dir", out.path());
+    settings.writeString("output", "path", out.path());
+    settings.writeString("output", "dir", out.path());
     {
-        Program program(settings, AudioComponentSet::CreateDefault(), Program::DefaultSkinPath());
+        Program program(settings, AudioComponentSet::createDefault(), Program::defaultSkinPath());
         bool ready = false;
-        QObject::connect(program.mainWindow.get(), &MainWindow::ShowSequenceEnded,
+        QObject::connect(program.mainWindow.get(), &MainWindow::showSequenceEnded,
                          [&](bool completed) { ready = completed; });
         program.mainWindow->show();
-        if (!RunUntil([&] { return ready; }, 10000)) {
+        if (!runUntil([&] { return ready; }, 10000)) {
             std::fprintf(stderr, "the program did not start\n");
             return 1;
         }
@@ -302,8 +302,8 @@ int main(int argc, char** argv) {
                     begins);
         for (Condition c : {Condition::Idle, Condition::Dragging, Condition::ModalBox}) {
             int started = 0;
-            std::vector<Sample> samples = MeasureBegins(program, c, begins, started);
-            Report(c, std::move(samples), begins, started);
+            std::vector<Sample> samples = measureBegins(program, c, begins, started);
+            report(c, std::move(samples), begins, started);
         }
     }
     return 0;

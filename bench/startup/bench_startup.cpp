@@ -42,16 +42,16 @@ struct Start {
 constexpr double kGoalTimeFactor = 2.0;
 constexpr double kGoalPeakFactor = 1.5;
 
-double Median(std::vector<double> v) {
+double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-std::string BesideThisTool(const char* name) {
+std::string besideThisTool(const char* name) {
     return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / name).string();
 }
 
-std::string MakeTempDir() {
+std::string makeTempDir() {
     char pattern[] = "/tmp/varnelo-bench-XXXXXX";
     if (!mkdtemp(pattern)) {
         std::perror("mkdtemp");
@@ -60,7 +60,7 @@ std::string MakeTempDir() {
     return pattern;
 }
 
-Start RunOnce(const std::string& program, const std::vector<std::string>& env) {
+Start runOnce(const std::string& program, const std::vector<std::string>& env) {
     int out[2];
     if (pipe(out) != 0) {
         std::perror("pipe");
@@ -120,7 +120,7 @@ struct Figures {
     double peakMb = 0;
 };
 
-Figures Report(const char* what, const std::vector<Start>& results) {
+Figures report(const char* what, const std::vector<Start>& results) {
     std::vector<double> ms, cpu;
     double peak = 0;
     for (const Start& s : results) {
@@ -130,18 +130,18 @@ Figures Report(const char* what, const std::vector<Start>& results) {
     }
     std::printf("%s: start to shown min %.1f ms, median %.1f ms, max %.1f ms; CPU of a whole "
                 "run median %.1f ms; peak resident memory %.1f MB\n",
-                what, *std::min_element(ms.begin(), ms.end()), Median(ms),
-                *std::max_element(ms.begin(), ms.end()), Median(cpu), peak);
-    return {Median(ms), peak};
+                what, *std::min_element(ms.begin(), ms.end()), median(ms),
+                *std::max_element(ms.begin(), ms.end()), median(cpu), peak);
+    return {median(ms), peak};
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const int starts = std::max(argc > 1 ? std::atoi(argv[1]) : 20, 1);
-    const std::string program = argc > 2 ? argv[2] : BesideThisTool("varnelo");
-    const std::string runtime = MakeTempDir();
-    const std::string config = MakeTempDir();
+    const std::string program = argc > 2 ? argv[2] : besideThisTool("varnelo");
+    const std::string runtime = makeTempDir();
+    const std::string config = makeTempDir();
 
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
@@ -160,16 +160,16 @@ int main(int argc, char** argv) {
     env.push_back("XDG_RUNTIME_DIR=" + runtime);
     env.push_back("XDG_CONFIG_HOME=" + config);
 
-    const std::string floor = BesideThisTool("bench_startup_empty_window");
+    const std::string floor = besideThisTool("bench_startup_empty_window");
     std::vector<Start> programStarts, floorStarts;
     for (int i = 0; i < starts; ++i) {
-        programStarts.push_back(RunOnce(program, env));
-        floorStarts.push_back(RunOnce(floor, env));
+        programStarts.push_back(runOnce(program, env));
+        floorStarts.push_back(runOnce(floor, env));
     }
     std::printf("%d starts each of %s and of an empty Qt Widgets window\n", starts,
                 program.c_str());
-    const Figures ours = Report("program", programStarts);
-    const Figures empty = Report("empty window", floorStarts);
+    const Figures ours = report("program", programStarts);
+    const Figures empty = report("empty window", floorStarts);
     const double timeFactor = ours.medianMs / empty.medianMs;
     const double peakFactor = ours.peakMb / empty.peakMb;
     const bool timeMet = timeFactor <= kGoalTimeFactor;

@@ -22,7 +22,7 @@ namespace varnelo::bench {
 // ffmpeg's arguments that read `paths` and join them one after the other,
 // each made 44100 Hz stereo, into the stream "[out]"; the output's codec and
 // file follow.
-inline QStringList FfmpegConcat(const QStringList& paths) {
+inline QStringList ffmpegConcat(const QStringList& paths) {
     QStringList args{"-v", "error", "-y"};
     QString filter;
     for (int i = 0; i < paths.size(); ++i) {
@@ -38,7 +38,7 @@ inline QStringList FfmpegConcat(const QStringList& paths) {
 }
 
 // User + system CPU seconds of RUSAGE_SELF or RUSAGE_CHILDREN.
-inline double CpuSeconds(int who) {
+inline double cpuSeconds(int who) {
     rusage usage{};
     getrusage(who, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
@@ -46,14 +46,14 @@ inline double CpuSeconds(int who) {
 }
 
 // CPU seconds of the calling thread.
-inline double ThreadCpuSeconds() {
+inline double threadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 // Runs a tool to its end, its output discarded, its errors shown; true when it succeeded.
-inline bool Run(const QString& program, const QStringList& args) {
+inline bool run(const QString& program, const QStringList& args) {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.setStandardOutputFile(QProcess::nullDevice());
@@ -83,16 +83,16 @@ struct Timing {
 };
 
 // Wall time of `body` and the CPU time of the child processes it ran.
-template <typename F> Timing TimeChildren(F body) {
-    const double cpu0 = CpuSeconds(RUSAGE_CHILDREN);
+template <typename F> Timing timeChildren(F body) {
+    const double cpu0 = cpuSeconds(RUSAGE_CHILDREN);
     QElapsedTimer t;
     t.start();
     body();
-    return {double(t.nsecsElapsed()) / 1e9, CpuSeconds(RUSAGE_CHILDREN) - cpu0};
+    return {double(t.nsecsElapsed()) / 1e9, cpuSeconds(RUSAGE_CHILDREN) - cpu0};
 }
 
 // Resident memory of this process: now, and the peak since the last reset.
-inline long StatusKb(const char* key) {
+inline long statusKb(const char* key) {
     QFile status("/proc/self/status");
     if (!status.open(QIODevice::ReadOnly))
         return -1;
@@ -101,7 +101,7 @@ inline long StatusKb(const char* key) {
             return line.mid(int(qstrlen(key))).trimmed().split(' ').first().toLong();
     return -1;
 }
-inline void ResetPeak() {
+inline void resetPeak() {
     QFile clear("/proc/self/clear_refs");
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
@@ -110,13 +110,13 @@ inline void ResetPeak() {
 // Records the longest time between two events the application processed.
 class StallWatch : public QObject {
 public:
-    void Begin() {
+    void begin() {
         clock_.start();
         last_ = 0;
         longest_ = 0;
         QCoreApplication::instance()->installEventFilter(this);
     }
-    double End() {
+    double end() {
         QCoreApplication::instance()->removeEventFilter(this);
         return double(longest_) / 1e6;
     }

@@ -30,7 +30,7 @@ private:
 
 // The text to show for any error: an AppError's message, or what() of
 // another exception (the standard library's and Qt's are plain text).
-inline QString MessageOf(const std::exception& error) {
+inline QString messageOf(const std::exception& error) {
     if (const auto* app = dynamic_cast<const AppError*>(&error))
         return app->message();
     return QString::fromLocal8Bit(error.what());

@@ -9,7 +9,7 @@
 namespace varnelo {
 
 namespace {
-std::atomic<int> running{0};
+std::atomic<int> runningThreads{0};
 }
 
 // What the GUI thread and the work's thread share; the last to let go frees it.
@@ -26,12 +26,12 @@ BackgroundFileWork::BackgroundFileWork(std::shared_ptr<Shared> shared)
     : shared_(std::move(shared)) {}
 
 BackgroundFileWork::~BackgroundFileWork() {
-    Cancel();
+    cancel();
 }
 
 // GUI thread.
 std::shared_ptr<BackgroundFileWork>
-BackgroundFileWork::Start(QObject* receiver, FileWork work,
+BackgroundFileWork::start(QObject* receiver, FileWork work,
                           std::function<void(const QString&)> done) {
     auto shared = std::make_shared<Shared>();
     shared->work = std::move(work);
@@ -41,14 +41,14 @@ BackgroundFileWork::Start(QObject* receiver, FileWork work,
         std::lock_guard lock(raw->mutex);
         raw->receiver = nullptr;
     });
-    ++running;
+    ++runningThreads;
     try {
         std::thread([shared] {
             QString error;
             try {
                 shared->work(shared->cancelled);
             } catch (const std::exception& failure) {
-                error = MessageOf(failure);
+                error = messageOf(failure);
             }
             shared->work = nullptr; // what it captured goes here, on its own thread
             {
@@ -66,10 +66,10 @@ BackgroundFileWork::Start(QObject* receiver, FileWork work,
                         },
                         Qt::QueuedConnection);
             }
-            --running;
+            --runningThreads;
         }).detach();
     } catch (...) {
-        --running;
+        --runningThreads;
         QObject::disconnect(shared->watch);
         throw;
     }
@@ -77,14 +77,14 @@ BackgroundFileWork::Start(QObject* receiver, FileWork work,
 }
 
 // GUI thread.
-void BackgroundFileWork::Cancel() {
+void BackgroundFileWork::cancel() {
     shared_->cancelled = true;
     shared_->done = nullptr;
     QObject::disconnect(shared_->watch);
 }
 
-int BackgroundFileWork::Running() {
-    return running.load();
+int BackgroundFileWork::running() {
+    return runningThreads.load();
 }
 
 } // namespace varnelo

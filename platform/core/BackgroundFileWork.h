@@ -24,16 +24,16 @@ public:
     // message of the error the work threw, or an empty text when it
     // succeeded; it does not run when the work was cancelled first or
     // `receiver` was destroyed first.
-    static std::shared_ptr<BackgroundFileWork> Start(QObject* receiver, FileWork work,
+    static std::shared_ptr<BackgroundFileWork> start(QObject* receiver, FileWork work,
                                                      std::function<void(const QString&)> done);
     ~BackgroundFileWork();
 
     // GUI thread: asks the work to stop; `done` will not run.
-    void Cancel();
+    void cancel();
 
     // Threads of background file work still running, those cancelled
     // included. Any thread.
-    static int Running();
+    static int running();
 
     struct Shared;
 

@@ -39,13 +39,13 @@ struct FileJob {
 thread_local FileJob* currentJob = nullptr;
 thread_local FileAnswerWatch* currentWatch = nullptr;
 
-int64_t NowNs() {
+int64_t nowNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
         .count();
 }
 
 // The work's thread.
-void RunJob(const std::shared_ptr<FileJob>& job) {
+void runJob(const std::shared_ptr<FileJob>& job) {
     currentJob = job.get();
     std::exception_ptr error;
     try {
@@ -70,24 +70,24 @@ void RunJob(const std::shared_ptr<FileJob>& job) {
     --runningWork;
 }
 
-Clock::time_point Deadline(const FileJob& job) {
-    return Clock::time_point(Clock::duration(job.lastAnswer.load())) + FileAnswerLimit();
+Clock::time_point deadlineOf(const FileJob& job) {
+    return Clock::time_point(Clock::duration(job.lastAnswer.load())) + fileAnswerLimit();
 }
 
-bool OnGuiThread() {
+bool onGuiThread() {
     const QCoreApplication* app = QCoreApplication::instance();
     return app && QThread::currentThread() == app->thread();
 }
 
 // GUI thread: events go on (user input held back) until the work ends or
 // stops answering.
-void WaitProcessingEvents(FileJob& job) {
+void waitProcessingEvents(FileJob& job) {
     QEventLoop loop;
     QTimer deadline;
     deadline.setSingleShot(true);
     const auto arm = [&] {
         const auto left =
-            std::chrono::ceil<std::chrono::milliseconds>(Deadline(job) - Clock::now());
+            std::chrono::ceil<std::chrono::milliseconds>(deadlineOf(job) - Clock::now());
         if (left.count() <= 0)
             return false;
         deadline.start(left);
@@ -109,19 +109,19 @@ void WaitProcessingEvents(FileJob& job) {
     job.loop = nullptr;
 }
 
-void WaitBlocking(FileJob& job) {
+void waitBlocking(FileJob& job) {
     std::unique_lock lock(job.mutex);
-    while (!job.done && Clock::now() < Deadline(job))
-        job.finished.wait_until(lock, Deadline(job));
+    while (!job.done && Clock::now() < deadlineOf(job))
+        job.finished.wait_until(lock, deadlineOf(job));
 }
 
 // Waits for the job: true when it ended in time, else it is marked abandoned.
-bool AwaitInTime(FileJob& job) {
+bool awaitInTime(FileJob& job) {
     try {
-        if (OnGuiThread())
-            WaitProcessingEvents(job);
+        if (onGuiThread())
+            waitProcessingEvents(job);
         else
-            WaitBlocking(job);
+            waitBlocking(job);
     } catch (...) {
         std::lock_guard lock(job.mutex);
         job.abandoned = true;
@@ -134,7 +134,7 @@ bool AwaitInTime(FileJob& job) {
 
 } // namespace
 
-void RunBoundedFileWork(const QString& path, std::function<void()> work) {
+void runBoundedFileWork(const QString& path, std::function<void()> work) {
     if (currentWatch) {
         // This thread's reads are watched from another: held by a hung file,
         // it is itself the thread left behind, so the work needs no thread
@@ -147,21 +147,21 @@ void RunBoundedFileWork(const QString& path, std::function<void()> work) {
     ++runningWork;
     std::thread worker;
     try {
-        worker = std::thread([job] { RunJob(job); });
+        worker = std::thread([job] { runJob(job); });
     } catch (...) {
         --runningWork;
         throw;
     }
     bool inTime = false;
     try {
-        inTime = AwaitInTime(*job);
+        inTime = awaitInTime(*job);
     } catch (...) {
         worker.detach();
         throw;
     }
     if (!inTime) {
         worker.detach(); // it frees what it holds when the kernel lets it return
-        throw FileDoesNotAnswer(path);
+        throw fileDoesNotAnswer(path);
     }
     // The work is done and its thread only has to end. Joining it lets the
     // thread's own state (Qt's per-thread data among it) go before the caller
@@ -171,20 +171,20 @@ void RunBoundedFileWork(const QString& path, std::function<void()> work) {
         std::rethrow_exception(job->error);
 }
 
-void NoteFileProgress() {
+void noteFileProgress() {
     if (currentJob)
         currentJob->lastAnswer = Clock::now().time_since_epoch().count();
     if (currentWatch)
-        currentWatch->NoteAnswer();
+        currentWatch->noteAnswer();
 }
 
-AppError FileDoesNotAnswer(const QString& path) {
+AppError fileDoesNotAnswer(const QString& path) {
     const QString reason = QStringLiteral("the file does not answer (a hung network drive?)");
     return AppError(QStringLiteral("Cannot read %1: %2").arg(path, reason), reason);
 }
 
 FileAnswerWatch::Read::Read(FileAnswerWatch& watch) : watch_(watch), outer_(currentWatch) {
-    watch_.NoteAnswer();
+    watch_.noteAnswer();
     watch_.reading_ = true;
     currentWatch = &watch_;
 }
@@ -194,30 +194,30 @@ FileAnswerWatch::Read::~Read() {
     currentWatch = outer_;
 }
 
-void FileAnswerWatch::NoteAnswer() {
-    lastAnswerNs_ = NowNs();
+void FileAnswerWatch::noteAnswer() {
+    lastAnswerNs_ = nowNs();
 }
 
-bool FileAnswerWatch::GaveNoAnswer() const {
-    return Silence() >= FileAnswerLimit();
+bool FileAnswerWatch::gaveNoAnswer() const {
+    return silence() >= fileAnswerLimit();
 }
 
-std::chrono::milliseconds FileAnswerWatch::Silence() const {
+std::chrono::milliseconds FileAnswerWatch::silence() const {
     if (!reading_)
         return std::chrono::milliseconds(0);
     return std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::nanoseconds(NowNs() - lastAnswerNs_.load()));
+        std::chrono::nanoseconds(nowNs() - lastAnswerNs_.load()));
 }
 
-std::chrono::milliseconds FileAnswerLimit() {
+std::chrono::milliseconds fileAnswerLimit() {
     return std::chrono::milliseconds(answerLimitMs.load());
 }
 
-void SetFileAnswerLimit(std::chrono::milliseconds limit) {
+void setFileAnswerLimit(std::chrono::milliseconds limit) {
     answerLimitMs = limit.count();
 }
 
-int RunningFileWork() {
+int runningFileWork() {
     return runningWork.load();
 }
 

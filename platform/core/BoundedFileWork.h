@@ -15,7 +15,7 @@ namespace varnelo {
 // Work on a user's file (open, stat, read) can hang in the kernel for good: a
 // hung network mount, a stalled FUSE file system. Such work runs here on a
 // thread of its own while the caller waits at most the answer limit, reset
-// whenever the work notes progress (NoteFileProgress). The GUI thread's events
+// whenever the work notes progress (noteFileProgress). The GUI thread's events
 // go on meanwhile (the user's input is held back until the wait ends); any
 // other thread simply waits. Work that ends in time has its thread ended,
 // per-thread state and all, by the time the call returns.
@@ -31,15 +31,15 @@ namespace varnelo {
 // its watcher (a join's decoding thread opens its sources so, without a
 // thread for each).
 //
-// Any thread may call RunBoundedFileWork; the GUI thread's wait processes events.
-void RunBoundedFileWork(const QString& path, std::function<void()> work);
+// Any thread may call runBoundedFileWork; the GUI thread's wait processes events.
+void runBoundedFileWork(const QString& path, std::function<void()> work);
 
 // The same, handing back what `work` returns (a value or a move-only owner).
 template <typename Work>
-auto RunBoundedFileWork(const QString& path, Work work) -> decltype(work()) {
+auto runBoundedFileWork(const QString& path, Work work) -> decltype(work()) {
     using Result = decltype(work());
     auto result = std::make_shared<std::optional<Result>>();
-    RunBoundedFileWork(path, std::function<void()>([result, work = std::move(work)]() mutable {
+    runBoundedFileWork(path, std::function<void()>([result, work = std::move(work)]() mutable {
                            result->emplace(work());
                        }));
     return std::move(**result);
@@ -48,7 +48,7 @@ auto RunBoundedFileWork(const QString& path, Work work) -> decltype(work()) {
 // Called by the work, on its thread, after each piece of progress (a block
 // read): the wait then starts anew. Inside a FileAnswerWatch::Read it counts
 // as an answer of that read. Does nothing on any other thread.
-void NoteFileProgress();
+void noteFileProgress();
 
 // The reads of a file by a thread that reads on and on (a playback's or a
 // join's), as another thread sees them: how long the read under way has gone
@@ -57,7 +57,7 @@ void NoteFileProgress();
 class FileAnswerWatch {
 public:
     // The reading thread, around each call that may read the file (a read, a
-    // seek, a close); NoteFileProgress within it counts as an answer.
+    // seek, a close); noteFileProgress within it counts as an answer.
     class Read {
     public:
         explicit Read(FileAnswerWatch& watch);
@@ -72,12 +72,12 @@ public:
 
     // Any thread: how long the read under way has waited for its last
     // answer; zero between reads.
-    std::chrono::milliseconds Silence() const;
+    std::chrono::milliseconds silence() const;
     // Any thread: whether that reaches the answer limit.
-    bool GaveNoAnswer() const;
+    bool gaveNoAnswer() const;
 
-    // Reading thread (NoteFileProgress).
-    void NoteAnswer();
+    // Reading thread (noteFileProgress).
+    void noteAnswer();
 
 private:
     std::atomic<bool> reading_{false};
@@ -86,14 +86,14 @@ private:
 
 // The error of a file that gave no answer within the limit: "Cannot read
 // <path>: the file does not answer (a hung network drive?)".
-AppError FileDoesNotAnswer(const QString& path);
+AppError fileDoesNotAnswer(const QString& path);
 
 // How long a file may give no answer before the wait gives up: 5 s. Tests
 // shorten it. Any thread.
-std::chrono::milliseconds FileAnswerLimit();
-void SetFileAnswerLimit(std::chrono::milliseconds limit);
+std::chrono::milliseconds fileAnswerLimit();
+void setFileAnswerLimit(std::chrono::milliseconds limit);
 
 // Threads of file work still running, those left behind included. Any thread.
-int RunningFileWork();
+int runningFileWork();
 
 } // namespace varnelo

@@ -29,7 +29,7 @@ void reportError(const QString& message) noexcept {
         policy(message);
     } catch (const std::exception& error) {
         // The policy's own failure has nowhere left to go.
-        writeToStderr(MessageOf(error));
+        writeToStderr(messageOf(error));
     } catch (...) {
         writeToStderr(message);
     }

@@ -34,7 +34,7 @@ template <class Work> bool catchErrors(Work&& work) noexcept {
         std::forward<Work>(work)();
         return true;
     } catch (const std::exception& error) {
-        reportError(MessageOf(error));
+        reportError(messageOf(error));
     } catch (...) {
         reportError(QStringLiteral("An unknown error occurred."));
     }

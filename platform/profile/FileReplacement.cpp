@@ -14,7 +14,7 @@ namespace {
 
 // A new file beside `target`, created with the permissions the umask allows;
 // -1 when none can be made.
-int CreateSibling(const QByteArray& target, QByteArray& name) {
+int createSibling(const QByteArray& target, QByteArray& name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         name =
             target + ".new-" + QByteArray::number(::getpid()) + '-' + QByteArray::number(attempt);
@@ -25,7 +25,7 @@ int CreateSibling(const QByteArray& target, QByteArray& name) {
     return -1;
 }
 
-bool WriteAll(int fd, const QByteArray& data) {
+bool writeAll(int fd, const QByteArray& data) {
     const char* next = data.constData();
     qsizetype left = data.size();
     while (left > 0) {
@@ -42,12 +42,12 @@ bool WriteAll(int fd, const QByteArray& data) {
 
 // Delayed allocation reports a full disk only here, so its answer counts;
 // file systems that cannot sync at all say EINVAL.
-bool Sync(int fd) {
+bool sync(int fd) {
     return ::fsync(fd) == 0 || errno == EINVAL;
 }
 
 // Makes the rename itself durable; a failure leaves the data correct.
-void SyncFolder(const QByteArray& target) {
+void syncFolder(const QByteArray& target) {
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(target)).path());
     const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
@@ -58,24 +58,24 @@ void SyncFolder(const QByteArray& target) {
 
 } // namespace
 
-bool ReplaceFileContents(const QString& path, const QByteArray& data) {
+bool replaceFileContents(const QString& path, const QByteArray& data) {
     const QFileInfo info(path);
     const QByteArray target =
         QFile::encodeName(info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath());
     QByteArray name;
-    const int fd = CreateSibling(target, name);
+    const int fd = createSibling(target, name);
     if (fd < 0)
         return false;
     struct stat old {};
     bool ok = ::stat(target.constData(), &old) != 0 || ::fchmod(fd, old.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, data) && Sync(fd);
+    ok = ok && writeAll(fd, data) && sync(fd);
     ok = ::close(fd) == 0 && ok;
     ok = ok && ::rename(name.constData(), target.constData()) == 0;
     if (!ok) {
         ::unlink(name.constData());
         return false;
     }
-    SyncFolder(target);
+    syncFolder(target);
     return true;
 }
 

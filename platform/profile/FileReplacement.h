@@ -12,6 +12,6 @@ namespace varnelo {
 // included, whether it shows at a write, at the sync or at the close; the new
 // file is then removed and the old one is untouched. The new file keeps the
 // old one's permissions. Not for concurrent writers of the same path.
-bool ReplaceFileContents(const QString& path, const QByteArray& data);
+bool replaceFileContents(const QString& path, const QByteArray& data);
 
 } // namespace varnelo

@@ -15,7 +15,7 @@ namespace {
 const QByteArray kUtf8Mark("\xEF\xBB\xBF");
 
 // UTF-8 when the bytes are valid UTF-8, otherwise Latin-1 (older files).
-QString Decoded(const QByteArray& bytes) {
+QString decoded(const QByteArray& bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     return utf8.hasError() ? QString::fromLatin1(bytes) : text;
@@ -28,7 +28,7 @@ bool isSectionLine(const QByteArray& line) {
 
 QString sectionName(const QByteArray& line) {
     const QByteArray t = line.trimmed();
-    return Decoded(t.mid(1, t.indexOf(']') - 1)).trimmed();
+    return decoded(t.mid(1, t.indexOf(']') - 1)).trimmed();
 }
 
 // Key of a "key=value" line; empty for comments and other lines.
@@ -37,7 +37,7 @@ QString keyName(const QByteArray& line) {
     if (t.isEmpty() || t.startsWith(';') || t.startsWith('#'))
         return {};
     const qsizetype eq = t.indexOf('=');
-    return eq > 0 ? Decoded(t.left(eq)).trimmed() : QString();
+    return eq > 0 ? decoded(t.left(eq)).trimmed() : QString();
 }
 
 QString unquoted(const QByteArray& stored) {
@@ -47,7 +47,7 @@ QString unquoted(const QByteArray& stored) {
         if ((first == '"' || first == '\'') && value.back() == first)
             value = value.mid(1, value.size() - 2);
     }
-    return Decoded(value).left(PrivateProfile::MaxValueLength);
+    return decoded(value).left(PrivateProfile::kMaxValueLength);
 }
 
 // A value is one line: line breaks would start new keys in the file.
@@ -129,7 +129,7 @@ PrivateProfile::Location PrivateProfile::locate(const QString& section, const QS
     return where;
 }
 
-std::optional<QString> PrivateProfile::Read(const QString& section, const QString& key) const {
+std::optional<QString> PrivateProfile::read(const QString& section, const QString& key) const {
     refresh();
     const Location where = locate(section, key);
     if (where.keyLine < 0)
@@ -145,7 +145,7 @@ QByteArray PrivateProfile::serialized(const std::vector<Line>& lines) const {
     return data;
 }
 
-void PrivateProfile::Write(const QString& section, const QString& key, const QString& value) {
+void PrivateProfile::write(const QString& section, const QString& key, const QString& value) {
     refresh();
     std::vector<Line> lines = lines_;
     const Location where = locate(section, key);
@@ -175,7 +175,7 @@ void PrivateProfile::Write(const QString& section, const QString& key, const QSt
     const QString failure =
         QStringLiteral("Unable to write to %1").arg(QFileInfo(path_).fileName());
     if (!QDir().mkpath(QFileInfo(path_).absolutePath()) ||
-        !ReplaceFileContents(path_, serialized(lines)))
+        !replaceFileContents(path_, serialized(lines)))
         throw AppError(failure);
 
     lines_ = std::move(lines);

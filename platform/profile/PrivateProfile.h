@@ -24,13 +24,13 @@ public:
     // The value as stored: blanks around it trimmed, one enclosing pair of
     // quotes removed, at most 2047 characters. nullopt when the file, the
     // section or the key is missing. Never creates anything.
-    std::optional<QString> Read(const QString& section, const QString& key) const;
+    std::optional<QString> read(const QString& section, const QString& key) const;
 
     // Throws AppError("Unable to write to <file name>") when the file cannot
     // be written (a full disk included); the file on disk is then unchanged.
-    void Write(const QString& section, const QString& key, const QString& value);
+    void write(const QString& section, const QString& key, const QString& value);
 
-    static constexpr int MaxValueLength = 2047;
+    static constexpr int kMaxValueLength = 2047;
 
 private:
     struct Line {

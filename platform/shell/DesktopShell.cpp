@@ -13,7 +13,7 @@ DesktopOpener& openerSlot() {
     return opener;
 }
 
-void Open(const QUrl& url) {
+void open(const QUrl& url) {
     if (const auto& opener = openerSlot()) {
         opener(url);
         return;
@@ -25,31 +25,31 @@ void Open(const QUrl& url) {
 }
 } // namespace
 
-void OpenFolder(const QString& directory) {
-    Open(QUrl::fromLocalFile(QDir(directory).absolutePath()));
+void openFolder(const QString& directory) {
+    open(QUrl::fromLocalFile(QDir(directory).absolutePath()));
 }
 
-void OpenWebAddress(const QString& url) {
-    Open(QUrl::fromUserInput(url));
+void openWebAddress(const QString& url) {
+    open(QUrl::fromUserInput(url));
 }
 
-void OpenMailTo(const QString& address) {
+void openMailTo(const QString& address) {
     QUrl url;
     url.setScheme(QStringLiteral("mailto"));
     url.setPath(address);
-    Open(url);
+    open(url);
 }
 
-QString HelpFilePath() {
+QString helpFilePath() {
     return QDir(QCoreApplication::applicationDirPath())
         .filePath(QStringLiteral("help/varnguide.html"));
 }
 
-void OpenHelpFile() {
-    Open(QUrl::fromLocalFile(HelpFilePath()));
+void openHelpFile() {
+    open(QUrl::fromLocalFile(helpFilePath()));
 }
 
-DesktopOpener SetDesktopOpener(DesktopOpener opener) {
+DesktopOpener setDesktopOpener(DesktopOpener opener) {
     auto previous = std::move(openerSlot());
     openerSlot() = std::move(opener);
     return previous;

@@ -12,21 +12,21 @@ namespace varnelo {
 // each returns as soon as the request is passed on. GUI thread only.
 
 // Opens a folder in the desktop's file manager.
-void OpenFolder(const QString& directory);
+void openFolder(const QString& directory);
 // Opens a web address in the desktop's browser.
-void OpenWebAddress(const QString& url);
+void openWebAddress(const QString& url);
 // Starts a new mail to `address` in the desktop's mail program.
-void OpenMailTo(const QString& address);
+void openMailTo(const QString& address);
 // help/varnguide.html in the directory of the running executable.
-QString HelpFilePath();
+QString helpFilePath();
 // Opens the user's guide in the desktop's viewer; whether the viewer or the
 // file exists is not checked.
-void OpenHelpFile();
+void openHelpFile();
 
 // Every request ends in one URL handed to the desktop. Tests install an
 // opener that records the URL; an empty opener restores the desktop's.
 // Returns the previous opener.
 using DesktopOpener = std::function<void(const QUrl& url)>;
-DesktopOpener SetDesktopOpener(DesktopOpener opener);
+DesktopOpener setDesktopOpener(DesktopOpener opener);
 
 } // namespace varnelo

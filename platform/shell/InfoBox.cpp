@@ -21,7 +21,7 @@ QString& titleSlot() {
 }
 } // namespace
 
-void ShowInfoBox(QWidget* parent, const QString& text) {
+void showInfoBox(QWidget* parent, const QString& text) {
     if (const auto& handler = handlerSlot()) {
         handler(parent, text);
         return;
@@ -34,17 +34,17 @@ void ShowInfoBox(QWidget* parent, const QString& text) {
     box.exec();
 }
 
-InfoBoxHandler SetInfoBoxHandler(InfoBoxHandler handler) {
+InfoBoxHandler setInfoBoxHandler(InfoBoxHandler handler) {
     auto previous = std::move(handlerSlot());
     handlerSlot() = std::move(handler);
     return previous;
 }
 
-void SetInfoBoxStyleSheet(const QString& sheet) {
+void setInfoBoxStyleSheet(const QString& sheet) {
     styleSheetSlot() = sheet;
 }
 
-void SetInfoBoxTitle(const QString& title) {
+void setInfoBoxTitle(const QString& title) {
     titleSlot() = title;
 }
 

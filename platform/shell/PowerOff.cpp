@@ -11,22 +11,22 @@
 
 namespace varnelo {
 
-QString GetWindowsFamily() {
+QString getWindowsFamily() {
     return QSysInfo::kernelType() == QLatin1String("linux") ? QStringLiteral("Linux") : QString();
 }
 
-QString SystemBusAddress() {
+QString systemBusAddress() {
     const QString address = qEnvironmentVariable("DBUS_SYSTEM_BUS_ADDRESS");
     return address.isEmpty() ? QStringLiteral("unix:path=/run/dbus/system_bus_socket") : address;
 }
 
-void WriteProgramLog(const QString& line) {
+void writeProgramLog(const QString& line) {
     std::fprintf(stderr, "varnelo: %s\n", qPrintable(line));
     std::fflush(stderr);
 }
 
-void LogindPowerOff::PowerOff(Done done) {
-    const QString address = SystemBusAddress();
+void LogindPowerOff::powerOff(Done done) {
+    const QString address = systemBusAddress();
     // One connection per address: a bus that went away is not reused for another.
     const QString name = QStringLiteral("varnelo-system-bus ") + address;
     QDBusConnection bus = QDBusConnection::connectToBus(address, name);
@@ -53,7 +53,7 @@ void LogindPowerOff::PowerOff(Done done) {
         });
 }
 
-void SyncToDisk() {
+void syncToDisk() {
     ::sync();
 }
 

@@ -7,14 +7,14 @@ namespace varnelo {
 
 // The name of the system family the power-off knows how to ask: "Linux"
 // (systemd-logind), or "" where there is no known way.
-QString GetWindowsFamily();
+QString getWindowsFamily();
 
 // The system bus as the environment names it (DBUS_SYSTEM_BUS_ADDRESS), or
 // the usual system socket when it is not set.
-QString SystemBusAddress();
+QString systemBusAddress();
 
 // Writes one line to the program's log on standard error.
-void WriteProgramLog(const QString& line);
+void writeProgramLog(const QString& line);
 
 // Asks the system to switch the computer off. GUI thread only.
 class IPowerOff {
@@ -24,19 +24,19 @@ public:
     // the GUI thread with "" when the request was accepted, or with the
     // reason it was refused or failed.
     using Done = std::function<void(const QString& failure)>;
-    virtual void PowerOff(Done done) = 0;
+    virtual void powerOff(Done done) = 0;
 };
 
 // Asks systemd-logind on the system D-Bus to power off
-// (org.freedesktop.login1.Manager.PowerOff, not interactive: a request that
+// (org.freedesktop.login1.Manager.powerOff, not interactive: a request that
 // would need the user's authentication is refused rather than asked).
 class LogindPowerOff : public IPowerOff {
 public:
-    void PowerOff(Done done) override;
+    void powerOff(Done done) override;
 };
 
 // Flushes what has been written (finished recordings, the settings file) to
 // the disks, before the power goes.
-void SyncToDisk();
+void syncToDisk();
 
 } // namespace varnelo

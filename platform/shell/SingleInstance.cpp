@@ -31,19 +31,19 @@ constexpr qint64 kMaxMessageBytes = qint64(4) * 1024 * 1024;
 // While the running instance starts up its socket may not answer yet.
 constexpr int kRetryMs = 100;
 
-QString RuntimeDirectory() {
+QString runtimeDirectory() {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
     return dir;
 }
 
-QString SystemError(int error) {
+QString systemError(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
 // The socket's address; false when the path does not fit in one.
-bool AddressOf(const QString& path, sockaddr_un& address) {
+bool addressOf(const QString& path, sockaddr_un& address) {
     const QByteArray name = QFile::encodeName(path);
     address = {};
     address.sun_family = AF_UNIX;
@@ -53,7 +53,7 @@ bool AddressOf(const QString& path, sockaddr_un& address) {
     return true;
 }
 
-QByteArray Message(const QStringList& paths) {
+QByteArray handOverMessage(const QStringList& paths) {
     QByteArray message;
     QDataStream out(&message, QIODevice::WriteOnly);
     out.setVersion(QDataStream::Qt_6_0);
@@ -64,7 +64,7 @@ QByteArray Message(const QStringList& paths) {
 }
 
 // Writes all of `message` to the connected `socket` before `deadline`.
-bool Send(int socket, const QByteArray& message, const QDeadlineTimer& deadline) {
+bool send(int socket, const QByteArray& message, const QDeadlineTimer& deadline) {
     qsizetype sent = 0;
     while (sent < message.size()) {
         pollfd ready{socket, POLLOUT, 0};
@@ -86,8 +86,8 @@ bool Send(int socket, const QByteArray& message, const QDeadlineTimer& deadline)
 } // namespace
 
 SingleInstanceGuard::SingleInstanceGuard(const QString& key)
-    : path_(QDir(RuntimeDirectory()).filePath(key + QStringLiteral(".lock"))),
-      socketPath_(QDir(RuntimeDirectory()).filePath(key + QStringLiteral(".socket"))),
+    : path_(QDir(runtimeDirectory()).filePath(key + QStringLiteral(".lock"))),
+      socketPath_(QDir(runtimeDirectory()).filePath(key + QStringLiteral(".socket"))),
       lock_(std::make_unique<QLockFile>(path_)) {
     // The lock lives as long as the process; it is never stale while held.
     lock_->setStaleLockTime(0);
@@ -95,7 +95,7 @@ SingleInstanceGuard::SingleInstanceGuard(const QString& key)
 
 SingleInstanceGuard::~SingleInstanceGuard() {
     while (!connections_.empty())
-        Close(connections_.back().get());
+        close(connections_.back().get());
     if (listener_ >= 0) {
         delete listening_;
         ::close(listener_);
@@ -103,7 +103,7 @@ SingleInstanceGuard::~SingleInstanceGuard() {
     }
 }
 
-bool SingleInstanceGuard::TryAcquire() {
+bool SingleInstanceGuard::tryAcquire() {
     // tryLock(0) answers at once; a lock whose owner process is gone is
     // removed and taken.
     if (lock_->isLocked() || lock_->tryLock(0))
@@ -128,7 +128,7 @@ bool SingleInstanceGuard::TryAcquire() {
     }
 }
 
-void SingleInstanceGuard::Listen() {
+void SingleInstanceGuard::listen() {
     if (listener_ >= 0 || !lock_->isLocked())
         return;
     const auto fail = [this](const QString& reason) {
@@ -137,27 +137,27 @@ void SingleInstanceGuard::Listen() {
                            .arg(socketPath_, reason));
     };
     sockaddr_un address;
-    if (!AddressOf(socketPath_, address))
+    if (!addressOf(socketPath_, address))
         fail(QStringLiteral("the path is too long for a socket"));
     // Holding the lock, a socket file left there belongs to a process that
     // is gone.
     QFile::remove(socketPath_);
     const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (listener < 0)
-        fail(SystemError(errno));
+        fail(systemError(errno));
     // Only the user may hand files over.
     if (::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::chmod(address.sun_path, S_IRUSR | S_IWUSR) != 0 || ::listen(listener, 16) != 0) {
         const int error = errno;
         ::close(listener);
-        fail(SystemError(error));
+        fail(systemError(error));
     }
     listener_ = listener;
     listening_ = new QSocketNotifier(qintptr(listener_), QSocketNotifier::Read, this);
-    connect(listening_, &QSocketNotifier::activated, this, &SingleInstanceGuard::Accept);
+    connect(listening_, &QSocketNotifier::activated, this, &SingleInstanceGuard::accept);
 }
 
-void SingleInstanceGuard::Accept() {
+void SingleInstanceGuard::accept() {
     for (;;) {
         const int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (socket < 0) {
@@ -170,19 +170,19 @@ void SingleInstanceGuard::Accept() {
         connection->notifier = new QSocketNotifier(qintptr(socket), QSocketNotifier::Read, this);
         Connection* raw = connection.get();
         connections_.push_back(std::move(connection));
-        connect(raw->notifier, &QSocketNotifier::activated, this, [this, raw] { ReadFrom(raw); });
-        ReadFrom(raw);
+        connect(raw->notifier, &QSocketNotifier::activated, this, [this, raw] { readFrom(raw); });
+        readFrom(raw);
     }
 }
 
-void SingleInstanceGuard::ReadFrom(Connection* connection) {
+void SingleInstanceGuard::readFrom(Connection* connection) {
     char buffer[16 * 1024];
     for (;;) {
         const ssize_t n = ::read(connection->socket, buffer, sizeof buffer);
         if (n > 0) {
             connection->message.append(buffer, n);
             if (connection->message.size() > kMaxMessageBytes) {
-                Close(connection);
+                close(connection);
                 return;
             }
             continue;
@@ -193,13 +193,13 @@ void SingleInstanceGuard::ReadFrom(Connection* connection) {
             return; // the rest comes later
         // The end of the connection ends the message; a broken one is dropped.
         const QByteArray message = n == 0 ? connection->message : QByteArray();
-        Close(connection);
-        Receive(message);
+        close(connection);
+        receive(message);
         return;
     }
 }
 
-void SingleInstanceGuard::Close(Connection* connection) {
+void SingleInstanceGuard::close(Connection* connection) {
     delete connection->notifier;
     ::close(connection->socket);
     std::erase_if(connections_, [connection](const std::unique_ptr<Connection>& c) {
@@ -207,7 +207,7 @@ void SingleInstanceGuard::Close(Connection* connection) {
     });
 }
 
-void SingleInstanceGuard::Receive(const QByteArray& message) {
+void SingleInstanceGuard::receive(const QByteArray& message) {
     if (message.isEmpty())
         return;
     QDataStream in(message);
@@ -228,15 +228,15 @@ void SingleInstanceGuard::Receive(const QByteArray& message) {
     }
     if (in.status() != QDataStream::Ok || !in.atEnd())
         return;
-    emit PathsReceived(paths);
+    emit pathsReceived(paths);
 }
 
-bool SingleInstanceGuard::HandOver(const QStringList& paths, int timeoutMs) {
+bool SingleInstanceGuard::handOver(const QStringList& paths, int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     sockaddr_un address;
-    if (!AddressOf(socketPath_, address))
+    if (!addressOf(socketPath_, address))
         return false;
-    const QByteArray message = Message(paths);
+    const QByteArray message = handOverMessage(paths);
     // The socket appears when the running instance starts listening.
     QFileSystemWatcher watcher({QFileInfo(socketPath_).absolutePath()});
     for (;;) {
@@ -245,7 +245,7 @@ bool SingleInstanceGuard::HandOver(const QStringList& paths, int timeoutMs) {
             return false;
         if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
             // The receiver reads the message once the connection ends.
-            const bool sent = Send(socket, message, deadline);
+            const bool sent = send(socket, message, deadline);
             ::close(socket);
             return sent;
         }

@@ -31,22 +31,22 @@ public:
     // false when another running process holds it. Throws AppError when the
     // lock can be neither taken nor found held (the runtime folder is full
     // or unwritable, something else holds the lock's name).
-    bool TryAcquire();
-    QString LockPath() const { return path_; }
-    QString SocketPath() const { return socketPath_; }
+    bool tryAcquire();
+    QString lockPath() const { return path_; }
+    QString socketPath() const { return socketPath_; }
 
     // The holder: starts taking file lists from later starts (needs the
     // application object). Throws AppError when the socket cannot be opened.
-    void Listen();
+    void listen();
 
     // Not the holder: hands `paths` to the running instance, waiting up to
     // `timeoutMs` for it to listen (it may be starting up). Returns whether
     // the running instance took them.
-    bool HandOver(const QStringList& paths, int timeoutMs);
+    bool handOver(const QStringList& paths, int timeoutMs);
 
 signals:
     // A later start handed over these paths (absolute, in its order).
-    void PathsReceived(const QStringList& paths);
+    void pathsReceived(const QStringList& paths);
 
 private:
     // A later start's connection: what it sent so far.
@@ -55,10 +55,10 @@ private:
         QSocketNotifier* notifier = nullptr;
         QByteArray message;
     };
-    void Accept();
-    void ReadFrom(Connection* connection);
-    void Close(Connection* connection);
-    void Receive(const QByteArray& message);
+    void accept();
+    void readFrom(Connection* connection);
+    void close(Connection* connection);
+    void receive(const QByteArray& message);
 
     QString path_;
     QString socketPath_;

@@ -6,12 +6,12 @@
 
 namespace varnelo {
 
-bool IsGzip(const QByteArray& data) {
+bool isGzip(const QByteArray& data) {
     return data.size() >= 2 && static_cast<unsigned char>(data[0]) == 0x1f &&
            static_cast<unsigned char>(data[1]) == 0x8b;
 }
 
-QByteArray Gunzip(const QByteArray& data, const QString& what, qsizetype maxSize) {
+QByteArray gunzip(const QByteArray& data, const QString& what, qsizetype maxSize) {
     z_stream zs{};
     // 16 + MAX_WBITS: expect a gzip header and trailer, not a raw zlib stream.
     if (inflateInit2(&zs, 16 + MAX_WBITS) != Z_OK)

@@ -38,8 +38,8 @@ Skin::~Skin() {
             s->setForm(nullptr);
 }
 
-void Skin::LoadSkin(const QString& path) {
-    auto document = SkinDocument::Load(path);
+void Skin::loadSkin(const QString& path) {
+    auto document = SkinDocument::load(path);
     // A reload moves every skinned window to the new document's form of the
     // same name (or to none); objects of the old document end here.
     for (const auto& s : impl_->surfaces)
@@ -49,7 +49,7 @@ void Skin::LoadSkin(const QString& path) {
     impl_->path = path;
 }
 
-void Skin::ApplySkin(QWidget* window) {
+void Skin::applySkin(QWidget* window) {
     if (!window)
         throw AppError("The skin cannot be applied: no window was given");
     // A skinned window made a part of another window keeps no frame of its
@@ -67,7 +67,7 @@ void Skin::ApplySkin(QWidget* window) {
         window->show(); // changing the flags hides a shown window
 }
 
-SkinForm& Skin::LoadedForm(const QString& formName) const {
+SkinForm& Skin::loadedForm(const QString& formName) const {
     if (!impl_->document)
         throw AppError(QStringLiteral("The skin form \"%1\" cannot be applied: no skin is loaded")
                            .arg(formName));
@@ -78,20 +78,20 @@ SkinForm& Skin::LoadedForm(const QString& formName) const {
     return *form;
 }
 
-QStringList Skin::MissingObjects(const QString& formName, const QStringList& names) const {
-    SkinItem& window = LoadedForm(formName).window();
+QStringList Skin::missingObjects(const QString& formName, const QStringList& names) const {
+    SkinItem& window = loadedForm(formName).window();
     QStringList missing;
     for (const QString& name : names)
-        if (!window.FindObject(name))
+        if (!window.findObject(name))
             missing << name;
     return missing;
 }
 
-void Skin::ApplySkinForm(QWidget* window, const QString& formName) {
+void Skin::applySkinForm(QWidget* window, const QString& formName) {
     if (!window)
         throw AppError(
             QStringLiteral("The skin form \"%1\" cannot be applied: no window").arg(formName));
-    SkinForm* form = &LoadedForm(formName);
+    SkinForm* form = &loadedForm(formName);
     SkinSurface* surface = impl_->surfaceOf(window);
     if (!surface) {
         surface = new SkinSurface(*this, window);
@@ -108,21 +108,21 @@ void Skin::ApplySkinForm(QWidget* window, const QString& formName) {
     window->setMouseTracking(true);
 }
 
-ISkinObject* Skin::GetSkinObject(QWidget* window) {
+ISkinObject* Skin::getSkinObject(QWidget* window) {
     SkinSurface* surface = impl_->surfaceOf(window);
     if (!surface || !surface->form())
         throw AppError("The window has no skin form applied");
     return &surface->form()->window();
 }
 
-void Skin::SetWindowDragHandler(QWidget* window, WindowDragHandler handler) {
+void Skin::setWindowDragHandler(QWidget* window, WindowDragHandler handler) {
     auto& handlers = impl_->dragHandlers;
     std::erase_if(handlers, [window](const auto& h) { return !h.first || h.first == window; });
     if (window && handler)
         handlers.emplace_back(window, std::move(handler));
 }
 
-void Skin::SetShortcut(const QString& objectName, const QKeySequence& keys) {
+void Skin::setShortcut(const QString& objectName, const QKeySequence& keys) {
     if (keys.isEmpty())
         impl_->shortcuts.remove(objectName);
     else
@@ -132,18 +132,18 @@ void Skin::SetShortcut(const QString& objectName, const QKeySequence& keys) {
             s->refreshShortcuts();
 }
 
-QKeySequence Skin::ShortcutOf(const QString& objectName) const {
+QKeySequence Skin::shortcutOf(const QString& objectName) const {
     return impl_->shortcuts.value(objectName);
 }
 
-void Skin::DragWindow(QWidget* window, QPoint delta, bool first) {
+void Skin::dragWindow(QWidget* window, QPoint delta, bool first) {
     for (const auto& [target, handler] : impl_->dragHandlers)
         if (target == window) {
             handler(delta, first);
             return;
         }
-    if (WindowSystemPlacesWindows())
-        StartSystemMove(*window);
+    if (windowSystemPlacesWindows())
+        startSystemMove(*window);
     else // skinned windows have no frame: their client area is the window
         window->move(window->pos() + delta);
 }

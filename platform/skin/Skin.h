@@ -21,12 +21,12 @@ class SkinForm;
 // (missing or broken skin file, unknown form) throw AppError with a message
 // naming the file or form. GUI thread only.
 //
-// Mouse contract: a press anywhere on a skinned window first emits MouseDown
+// Mouse contract: a press anywhere on a skinned window first emits mouseDown
 // (when over an object), then reaches the window's own mousePressEvent with
 // the position in the window's client coordinates; moves and releases reach
-// the window's own mouseMoveEvent/mouseReleaseEvent as well. MouseUp is
+// the window's own mouseMoveEvent/mouseReleaseEvent as well. mouseUp is
 // emitted for the object under the release, then the window gets its release;
-// Click is emitted (after MouseUp) when the release is over the object that
+// Click is emitted (after mouseUp) when the release is over the object that
 // was pressed.
 class Skin : public QObject {
     Q_OBJECT
@@ -34,14 +34,14 @@ public:
     explicit Skin(QObject* parent = nullptr);
     ~Skin() override;
 
-    void LoadSkin(const QString& path);
-    void ApplySkin(QWidget* window);
-    void ApplySkinForm(QWidget* window, const QString& formName);
+    void loadSkin(const QString& path);
+    void applySkin(QWidget* window);
+    void applySkinForm(QWidget* window, const QString& formName);
     // Which of `names` the loaded skin's form `formName` lacks, in the order
     // given. Throws AppError when no skin is loaded or it has no such form.
-    QStringList MissingObjects(const QString& formName, const QStringList& names) const;
+    QStringList missingObjects(const QString& formName, const QStringList& names) const;
     // The object standing for the whole skinned window (named after the form).
-    ISkinObject* GetSkinObject(QWidget* window);
+    ISkinObject* getSkinObject(QWidget* window);
 
     // Dragging a window by its title bar (an object with skin:action="move",
     // the "bar" area by default). While the left button is held after a press
@@ -52,26 +52,26 @@ public:
     // docks can apply its own rule); any other one the skin moves by delta.
     // Where the window system places windows (Wayland) only the first move
     // is reported: the handler (or the skin) hands the drag to the
-    // compositor (StartSystemMove), which holds the pointer from then on.
+    // compositor (startSystemMove), which holds the pointer from then on.
     using WindowDragHandler = std::function<void(QPoint delta, bool first)>;
-    void SetWindowDragHandler(QWidget* window, WindowDragHandler handler);
+    void setWindowDragHandler(QWidget* window, WindowDragHandler handler);
 
     // A key that clicks the button `objectName` on whichever skinned window
     // it sits, from anywhere in the program; shown in the button's tooltip.
     // An empty sequence removes it.
-    void SetShortcut(const QString& objectName, const QKeySequence& keys);
-    QKeySequence ShortcutOf(const QString& objectName) const;
+    void setShortcut(const QString& objectName, const QKeySequence& keys);
+    QKeySequence shortcutOf(const QString& objectName) const;
 
 signals:
-    void Click(varnelo::ISkinObject* source);
-    void MouseDown(varnelo::ISkinObject* source, int button, int x, int y);
-    void MouseUp(varnelo::ISkinObject* source, int button, int x, int y);
+    void clicked(varnelo::ISkinObject* source);
+    void pressed(varnelo::ISkinObject* source, int button, int x, int y);
+    void released(varnelo::ISkinObject* source, int button, int x, int y);
 
 private:
     friend class SkinSurface;
-    SkinForm& LoadedForm(const QString& formName) const;
+    SkinForm& loadedForm(const QString& formName) const;
     // Called by the window's surface for each move of a title bar drag.
-    void DragWindow(QWidget* window, QPoint delta, bool first);
+    void dragWindow(QWidget* window, QPoint delta, bool first);
 
     struct Impl;
     std::unique_ptr<Impl> impl_;

@@ -8,19 +8,19 @@
 namespace varnelo {
 
 namespace {
-QAccessibleInterface* SkinAccessibleFactory(const QString&, QObject* object) {
+QAccessibleInterface* skinAccessibleFactory(const QString&, QObject* object) {
     if (auto* surface = qobject_cast<SkinSurface*>(object))
         return new SkinSurfaceAccessible(surface);
     return nullptr;
 }
 } // namespace
 
-void InstallSkinAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(SkinAccessibleFactory);
+void installSkinAccessibility() {
+    static const bool kInstalled = [] {
+        QAccessible::installFactory(skinAccessibleFactory);
         return true;
     }();
-    (void)installed;
+    (void)kInstalled;
 }
 
 // --- the surface ---
@@ -95,7 +95,7 @@ QString SkinItemAccessible::text(QAccessible::Text t) const {
         return item_->kind() == SkinKind::Label ? item_->text() : item_->toolTip();
     case QAccessible::Value:
         if (item_->kind() == SkinKind::Slider)
-            return QString::number(item_->GetPosition());
+            return QString::number(item_->getPosition());
         return item_->kind() == SkinKind::Label ? item_->text() : QString();
     case QAccessible::Accelerator:
         return surface_->shortcutTextOf(*item_);
@@ -179,7 +179,7 @@ QStringList SkinItemAccessible::keyBindingsForAction(const QString& actionName) 
 }
 
 QVariant SkinItemAccessible::currentValue() const {
-    return isValid() ? QVariant(item_->GetPosition()) : QVariant();
+    return isValid() ? QVariant(item_->getPosition()) : QVariant();
 }
 
 void SkinItemAccessible::setCurrentValue(const QVariant& value) {

@@ -11,7 +11,7 @@ class SkinItem;
 class SkinSurface;
 
 // Makes every skin surface known to screen readers (once per program).
-void InstallSkinAccessibility();
+void installSkinAccessibility();
 
 // A skinned window's surface as screen readers see it: a client area whose
 // children are the form's buttons, labels and sliders.

@@ -40,8 +40,8 @@ public:
     std::unique_ptr<SkinLook> look(const SvgNode& node, const SkinForm& form, const QRect& target,
                                    const std::function<LayerFilter(const SvgNode&)>& filter,
                                    const QString& owner) const {
-        const QByteArray svg = WriteSvgLayer(root_, node, filter);
-        if (checkEachLook_ && !SkinLook::Readable(svg))
+        const QByteArray svg = writeSvgLayer(root_, node, filter);
+        if (checkEachLook_ && !SkinLook::readable(svg))
             fail(QStringLiteral("the drawing of %1 cannot be read").arg(owner));
         const QRectF viewBox(target.translated(form.documentRect().topLeft()));
         return std::make_unique<SkinLook>(svg, viewBox, target);
@@ -143,10 +143,10 @@ public:
     }
 
     void loadStates(const SvgNode& node, SkinForm& form, SkinItem& item, const QString& owner) {
-        static const char* const names[] = {"normal", "hover", "pressed", "disabled"};
+        static const char* const kNames[] = {"normal", "hover", "pressed", "disabled"};
         for (int s = 0; s < 4; ++s) {
             const SvgNode* layer =
-                findMarked(node, QStringLiteral("skin:state"), QString::fromLatin1(names[s]));
+                findMarked(node, QStringLiteral("skin:state"), QString::fromLatin1(kNames[s]));
             if (layer)
                 item.setLook(SkinState(s), look(*layer, form, item.bounds(), keepAll, owner));
         }
@@ -276,19 +276,19 @@ private:
 
 } // namespace
 
-std::unique_ptr<SkinDocument> SkinDocument::Load(const QString& path) {
+std::unique_ptr<SkinDocument> SkinDocument::load(const QString& path) {
     const QString what = QStringLiteral("Cannot load the skin file %1").arg(path);
     QFile file(path);
     if (!QFileInfo(path).isFile())
         throw AppError(QStringLiteral("%1: no such file").arg(what));
     if (!file.open(QIODevice::ReadOnly))
         throw AppError(QStringLiteral("%1: %2").arg(what, file.errorString()));
-    return FromData(file.readAll(), what);
+    return fromData(file.readAll(), what);
 }
 
-std::unique_ptr<SkinDocument> SkinDocument::FromData(const QByteArray& raw, const QString& what) {
-    const QByteArray data = IsGzip(raw) ? Gunzip(raw, what) : raw;
-    const std::unique_ptr<SvgNode> root = ParseSvgTree(data, what);
+std::unique_ptr<SkinDocument> SkinDocument::fromData(const QByteArray& raw, const QString& what) {
+    const QByteArray data = isGzip(raw) ? gunzip(raw, what) : raw;
+    const std::unique_ptr<SvgNode> root = parseSvgTree(data, what);
     if (root->localName() != u"svg")
         throw AppError(QStringLiteral("%1: not a skin file (no SVG document)").arg(what));
     std::unique_ptr<SkinDocument> doc(new SkinDocument);
@@ -296,7 +296,7 @@ std::unique_ptr<SkinDocument> SkinDocument::FromData(const QByteArray& raw, cons
     // here), written anew: when QSvgRenderer reads the whole, it reads every
     // part, in one pass instead of 86. Only a document it cannot read has
     // each look read, to name the first that fails as before.
-    Loader loader(*root, what, !SkinLook::Readable(data));
+    Loader loader(*root, what, !SkinLook::readable(data));
     loader.findForms(*root, doc->forms_);
     if (doc->forms_.empty())
         throw AppError(QStringLiteral("%1: not a skin file (it defines no skin form)").arg(what));

@@ -16,9 +16,9 @@ struct SvgNode;
 class SkinDocument {
 public:
     // Reads and checks the file; throws AppError naming the file.
-    static std::unique_ptr<SkinDocument> Load(const QString& path);
+    static std::unique_ptr<SkinDocument> load(const QString& path);
     // Same from bytes already read; `what` names the source in messages.
-    static std::unique_ptr<SkinDocument> FromData(const QByteArray& data, const QString& what);
+    static std::unique_ptr<SkinDocument> fromData(const QByteArray& data, const QString& what);
     ~SkinDocument();
 
     SkinForm* form(const QString& name) const;

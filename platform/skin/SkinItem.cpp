@@ -14,7 +14,7 @@ namespace varnelo {
 SkinLook::SkinLook(const QByteArray& svg, const QRectF& viewBox, const QRect& target)
     : svg_(svg), viewBox_(viewBox), target_(target) {}
 
-bool SkinLook::Readable(const QByteArray& svg) {
+bool SkinLook::readable(const QByteArray& svg) {
     return QSvgRenderer(svg).isValid();
 }
 
@@ -44,38 +44,38 @@ void SkinLook::paint(QPainter& painter, QPointF offset, qreal opacity) {
 SkinItem::SkinItem(SkinForm& form, QString name, SkinKind kind, QRect bounds)
     : form_(form), name_(std::move(name)), kind_(kind), bounds_(bounds) {}
 
-ISkinObject* SkinItem::FindObject(const QString& name) {
+ISkinObject* SkinItem::findObject(const QString& name) {
     // Only the window object has descendants; names match exactly.
     return kind_ == SkinKind::Window ? form_.find(name) : nullptr;
 }
 
-ISkinSlider* SkinItem::QuerySlider() {
+ISkinSlider* SkinItem::querySlider() {
     return kind_ == SkinKind::Slider ? this : nullptr;
 }
 
-ISkinLabel* SkinItem::QueryLabel() {
+ISkinLabel* SkinItem::queryLabel() {
     return kind_ == SkinKind::Label ? this : nullptr;
 }
 
-void SkinItem::SetEnabled(bool enabled) {
+void SkinItem::setEnabled(bool enabled) {
     if (enabled_ == enabled)
         return;
     enabled_ = enabled;
     changed();
 }
 
-void SkinItem::Redraw() {
+void SkinItem::redraw() {
     changed();
 }
 
-void SkinItem::SetText(const QString& text) {
+void SkinItem::setText(const QString& text) {
     if (text_ == text)
         return;
     text_ = text;
     changed();
 }
 
-void SkinItem::SetPosition(int position) {
+void SkinItem::setPosition(int position) {
     position = std::clamp(position, minimum_, maximum_);
     if (position_ == position)
         return;
@@ -205,7 +205,7 @@ SkinItem& SkinForm::addItem(std::unique_ptr<SkinItem> item) {
 
 SkinItem* SkinForm::find(const QString& name) const {
     for (const auto& item : items_)
-        if (item->GetName() == name)
+        if (item->getName() == name)
             return item.get();
     return nullptr;
 }

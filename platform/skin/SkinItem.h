@@ -33,7 +33,7 @@ public:
     // the document (document units) that lands on `target` (form pixels).
     SkinLook(const QByteArray& svg, const QRectF& viewBox, const QRect& target);
     // Whether `svg` reads as a drawing; a layer that does not draws nothing.
-    static bool Readable(const QByteArray& svg);
+    static bool readable(const QByteArray& svg);
     QRect target() const { return target_; }
     void paint(QPainter& painter, QPointF offset = {}, qreal opacity = 1.0);
 
@@ -65,19 +65,19 @@ class SkinItem final : public ISkinObject,
 public:
     SkinItem(SkinForm& form, QString name, SkinKind kind, QRect bounds);
 
-    QString GetName() const override { return name_; }
-    ISkinObject* FindObject(const QString& name) override;
-    ISkinSlider* QuerySlider() override;
-    ISkinElement* QueryElement() override { return this; }
-    ISkinLabel* QueryLabel() override;
+    QString getName() const override { return name_; }
+    ISkinObject* findObject(const QString& name) override;
+    ISkinSlider* querySlider() override;
+    ISkinElement* queryElement() override { return this; }
+    ISkinLabel* queryLabel() override;
 
-    void SetEnabled(bool enabled) override;
-    void Redraw() override;
-    void SetText(const QString& text) override;
-    int GetPosition() const override { return position_; }
+    void setEnabled(bool enabled) override;
+    void redraw() override;
+    void setText(const QString& text) override;
+    int getPosition() const override { return position_; }
     int minimum() const { return minimum_; }
     int maximum() const { return maximum_; }
-    void SetPosition(int position) override;
+    void setPosition(int position) override;
 
     SkinKind kind() const { return kind_; }
     QRect bounds() const { return bounds_; }
@@ -130,7 +130,7 @@ private:
 class SkinForm {
 public:
     SkinForm(const QString& name, const QRect& documentRect);
-    QString name() const { return window_.GetName(); }
+    QString name() const { return window_.getName(); }
     QSize size() const { return documentRect_.size(); }
     QRect documentRect() const { return documentRect_; }
     SkinItem& window() { return window_; }

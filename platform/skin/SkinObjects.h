@@ -13,34 +13,34 @@ class ISkinLabel;
 class ISkinObject {
 public:
     virtual ~ISkinObject() = default;
-    virtual QString GetName() const = 0;
+    virtual QString getName() const = 0;
     // The descendant of that exact (case-sensitive) name, or nullptr.
-    virtual ISkinObject* FindObject(const QString& name) = 0;
+    virtual ISkinObject* findObject(const QString& name) = 0;
     // Interface queries: nullptr when the object does not offer it.
-    virtual ISkinSlider* QuerySlider() = 0;
-    virtual ISkinElement* QueryElement() = 0;
-    virtual ISkinLabel* QueryLabel() = 0;
+    virtual ISkinSlider* querySlider() = 0;
+    virtual ISkinElement* queryElement() = 0;
+    virtual ISkinLabel* queryLabel() = 0;
 };
 
 // A slider's position scale is the skin's own; the play bar's is 0..980.
 class ISkinSlider {
 public:
     virtual ~ISkinSlider() = default;
-    virtual int GetPosition() const = 0;
-    virtual void SetPosition(int position) = 0;
+    virtual int getPosition() const = 0;
+    virtual void setPosition(int position) = 0;
 };
 
 class ISkinElement {
 public:
     virtual ~ISkinElement() = default;
-    virtual void SetEnabled(bool enabled) = 0;
-    virtual void Redraw() = 0;
+    virtual void setEnabled(bool enabled) = 0;
+    virtual void redraw() = 0;
 };
 
 class ISkinLabel {
 public:
     virtual ~ISkinLabel() = default;
-    virtual void SetText(const QString& text) = 0; // empty clears
+    virtual void setText(const QString& text) = 0; // empty clears
 };
 
 } // namespace varnelo

@@ -23,7 +23,7 @@ SkinSurface::SkinSurface(Skin& skin, QWidget* window) : QWidget(window), skin_(&
     // Reached by Tab only: a mouse click works an object, it does not move
     // the focus mark onto it.
     setFocusPolicy(Qt::TabFocus);
-    InstallSkinAccessibility();
+    installSkinAccessibility();
 }
 
 SkinSurface::~SkinSurface() {
@@ -62,7 +62,7 @@ void SkinSurface::refreshShortcuts() {
     if (!form_ || !skin_)
         return;
     for (const auto& item : form_->items()) {
-        const QKeySequence keys = skin_->ShortcutOf(item->GetName());
+        const QKeySequence keys = skin_->shortcutOf(item->getName());
         if (keys.isEmpty() || item->kind() != SkinKind::Button)
             continue;
         // Anywhere in the program, unless a modal dialog is open.
@@ -78,7 +78,7 @@ void SkinSurface::refreshShortcuts() {
 }
 
 QString SkinSurface::shortcutTextOf(const SkinItem& item) const {
-    return skin_ ? skin_->ShortcutOf(item.GetName()).toString(QKeySequence::NativeText) : QString();
+    return skin_ ? skin_->shortcutOf(item.getName()).toString(QKeySequence::NativeText) : QString();
 }
 
 QString SkinSurface::toolTipOf(const SkinItem& item) const {
@@ -121,7 +121,7 @@ void SkinSurface::itemChanged(SkinItem& item) {
     if (index < 0 || !QAccessible::isActive())
         return;
     if (item.kind() == SkinKind::Slider) {
-        QAccessibleValueChangeEvent event(this, item.GetPosition());
+        QAccessibleValueChangeEvent event(this, item.getPosition());
         event.setChild(index);
         QAccessible::updateAccessibility(&event);
     } else if (item.kind() == SkinKind::Label) {
@@ -266,7 +266,7 @@ void SkinSurface::keyPressEvent(QKeyEvent* event) {
         const int range = item->maximum() - item->minimum();
         const int step = std::max(1, range / 50);
         const int page = std::max(1, range / 10);
-        int position = item->GetPosition();
+        int position = item->getPosition();
         switch (event->key()) {
         case Qt::Key_Left:
         case Qt::Key_Down:
@@ -301,17 +301,17 @@ void SkinSurface::keyPressEvent(QKeyEvent* event) {
 void SkinSurface::activate(SkinItem& item) {
     const QPointer<SkinSurface> alive(this);
     if (skin_)
-        emit skin_->Click(&item);
+        emit skin_->clicked(&item);
     if (alive)
         runAction(item);
 }
 
 void SkinSurface::moveSlider(SkinItem& item, int position) {
-    item.SetPosition(position);
+    item.setPosition(position);
     // The program acts on a slider when the mouse lets go of it.
     const QPoint centre = item.bounds().center();
     if (skin_)
-        emit skin_->MouseUp(&item, int(Qt::LeftButton), centre.x(), centre.y());
+        emit skin_->released(&item, int(Qt::LeftButton), centre.x(), centre.y());
 }
 
 SkinItem* SkinSurface::itemAt(QPointF pos) const {
@@ -340,7 +340,7 @@ void SkinSurface::forward(QMouseEvent* event) {
 
 void SkinSurface::dragSlider(qreal x) {
     if (pressed_ && dragging_)
-        pressed_->SetPosition(pressed_->positionAt(x - grabOffset_));
+        pressed_->setPosition(pressed_->positionAt(x - grabOffset_));
 }
 
 void SkinSurface::dragWindow(QMouseEvent* event) {
@@ -354,11 +354,11 @@ void SkinSurface::dragWindow(QMouseEvent* event) {
         return;
     // Where the compositor moves the window, it holds the pointer until the
     // release: the first move is the only one.
-    if (WindowSystemPlacesWindows())
+    if (windowSystemPlacesWindows())
         movingWindow_ = false;
     const bool first = !movedWindow_;
     movedWindow_ = true;
-    skin_->DragWindow(target, delta, first);
+    skin_->dragWindow(target, delta, first);
 }
 
 void SkinSurface::mousePressEvent(QMouseEvent* event) {
@@ -390,7 +390,7 @@ void SkinSurface::mousePressEvent(QMouseEvent* event) {
         update(item->bounds());
     const QPoint p = event->position().toPoint();
     if (item && skin_)
-        emit skin_->MouseDown(item, int(event->button()), p.x(), p.y());
+        emit skin_->pressed(item, int(event->button()), p.x(), p.y());
     if (alive)
         forward(event);
     event->accept();
@@ -422,7 +422,7 @@ void SkinSurface::mouseReleaseEvent(QMouseEvent* event) {
     setHover(item);
     const QPoint p = event->position().toPoint();
     if (item && skin_)
-        emit skin_->MouseUp(item, int(event->button()), p.x(), p.y());
+        emit skin_->released(item, int(event->button()), p.x(), p.y());
     if (!alive)
         return;
     forward(event);

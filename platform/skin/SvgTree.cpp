@@ -11,7 +11,7 @@
 
 namespace varnelo {
 
-std::unique_ptr<SvgNode> ParseSvgTree(const QByteArray& xml, const QString& what) {
+std::unique_ptr<SvgNode> parseSvgTree(const QByteArray& xml, const QString& what) {
     QXmlStreamReader reader(xml);
     // Qualified names are kept as written; the skin attributes are recognised
     // by their prefix, and the layers are written back byte for byte.
@@ -63,24 +63,24 @@ std::unique_ptr<SvgNode> ParseSvgTree(const QByteArray& xml, const QString& what
 
 namespace {
 
-bool IsAncestorOf(const SvgNode& node, const SvgNode& target) {
+bool isAncestorOf(const SvgNode& node, const SvgNode& target) {
     for (const SvgNode* p = target.parent; p; p = p->parent)
         if (p == &node)
             return true;
     return false;
 }
 
-bool IsStyle(const SvgNode& node) {
+bool isStyle(const SvgNode& node) {
     return node.localName() == u"style";
 }
 
-bool IsDefs(const SvgNode& node) {
+bool isDefs(const SvgNode& node) {
     return !node.isText() && node.localName() == u"defs";
 }
 
 // The ids a text refers to: url(#id) (fill, stroke, filter, clip-path, mask,
 // a style attribute or a style sheet).
-void CollectUrlReferences(QStringView text, QSet<QString>& ids) {
+void collectUrlReferences(QStringView text, QSet<QString>& ids) {
     for (qsizetype at = text.indexOf(u"url("); at >= 0; at = text.indexOf(u"url(", at)) {
         at += 4;
         while (at < text.size() && (text[at].isSpace() || text[at] == u'\'' || text[at] == u'"'))
@@ -96,10 +96,10 @@ void CollectUrlReferences(QStringView text, QSet<QString>& ids) {
 }
 
 // The ids `node` itself refers to: url(#id) in any attribute, "#id" in an href.
-void CollectReferences(const SvgNode& node, QSet<QString>& ids) {
+void collectReferences(const SvgNode& node, QSet<QString>& ids) {
     if (node.isText()) {
         if (node.parent && node.parent->localName() == u"style")
-            CollectUrlReferences(node.text, ids);
+            collectUrlReferences(node.text, ids);
         return;
     }
     for (const QXmlStreamAttribute& a : node.attributes) {
@@ -108,26 +108,26 @@ void CollectReferences(const SvgNode& node, QSet<QString>& ids) {
             if (value.startsWith(u'#'))
                 ids.insert(value.mid(1).toString());
         } else {
-            CollectUrlReferences(value, ids);
+            collectUrlReferences(value, ids);
         }
     }
 }
 
-void CollectSubtreeReferences(const SvgNode& node,
+void collectSubtreeReferences(const SvgNode& node,
                               const std::function<LayerFilter(const SvgNode&)>* filter,
                               QSet<QString>& ids) {
     if (!node.isText() && filter && (*filter)(node) == LayerFilter::Drop)
         return;
-    CollectReferences(node, ids);
+    collectReferences(node, ids);
     for (const auto& child : node.children)
-        CollectSubtreeReferences(*child, filter, ids);
+        collectSubtreeReferences(*child, filter, ids);
 }
 
 // The entries of the <defs> that a layer of `target` needs: those its
 // ancestors, its own subtree, the style sheets and, in turn, the needed
 // entries themselves refer to. Every other gradient or shape of the document
 // would only lengthen each look's document (and QSvgRenderer's parse of it).
-QSet<QString> NeededDefinitions(const SvgNode& target,
+QSet<QString> neededDefinitions(const SvgNode& target,
                                 const std::function<LayerFilter(const SvgNode&)>& filter) {
     QSet<QString> referred;
     QHash<QString, const SvgNode*> definitions;
@@ -135,18 +135,18 @@ QSet<QString> NeededDefinitions(const SvgNode& target,
     for (const SvgNode* p = target.parent; p; p = p->parent)
         path.push_back(p);
     for (const SvgNode* ancestor : path) {
-        CollectReferences(*ancestor, referred);
+        collectReferences(*ancestor, referred);
         for (const auto& child : ancestor->children) {
-            if (IsDefs(*child)) {
+            if (isDefs(*child)) {
                 for (const auto& entry : child->children)
                     if (!entry->isText() && entry->hasAttr(QStringLiteral("id")))
                         definitions.insert(entry->attr(QStringLiteral("id")), entry.get());
             } else if (!child->isText() && child->localName() == u"style") {
-                CollectSubtreeReferences(*child, nullptr, referred);
+                collectSubtreeReferences(*child, nullptr, referred);
             }
         }
     }
-    CollectSubtreeReferences(target, &filter, referred);
+    collectSubtreeReferences(target, &filter, referred);
     QSet<QString> needed;
     QList<QString> pending(referred.begin(), referred.end());
     while (!pending.isEmpty()) {
@@ -156,7 +156,7 @@ QSet<QString> NeededDefinitions(const SvgNode& target,
             continue;
         needed.insert(id);
         QSet<QString> more;
-        CollectSubtreeReferences(**found, nullptr, more);
+        collectSubtreeReferences(**found, nullptr, more);
         pending.append(QList<QString>(more.begin(), more.end()));
     }
     return needed;
@@ -263,7 +263,7 @@ private:
     bool startTagOpen_ = false;
 };
 
-void WriteNode(LayerWriter& w, const SvgNode& node,
+void writeNode(LayerWriter& w, const SvgNode& node,
                const std::function<LayerFilter(const SvgNode&)>* filter) {
     if (node.isText()) {
         w.text(node);
@@ -273,50 +273,50 @@ void WriteNode(LayerWriter& w, const SvgNode& node,
         return;
     w.startElement(node);
     for (const auto& child : node.children)
-        WriteNode(w, *child, filter);
+        writeNode(w, *child, filter);
     w.endElement();
 }
 
 // A <defs> with the entries in `needed` and those no one can refer to (no id).
-void WriteDefinitions(LayerWriter& w, const SvgNode& defs, const QSet<QString>& needed) {
+void writeDefinitions(LayerWriter& w, const SvgNode& defs, const QSet<QString>& needed) {
     w.startElement(defs);
     for (const auto& entry : defs.children)
         if (entry->isText() || !entry->hasAttr(QStringLiteral("id")) ||
             needed.contains(entry->attr(QStringLiteral("id"))))
-            WriteNode(w, *entry, nullptr);
+            writeNode(w, *entry, nullptr);
     w.endElement();
 }
 
 // Walks from the root towards the target, keeping the shared definitions it needs.
-void WritePath(LayerWriter& w, const SvgNode& node, const SvgNode& target,
+void writePath(LayerWriter& w, const SvgNode& node, const SvgNode& target,
                const std::function<LayerFilter(const SvgNode&)>& filter,
                const QSet<QString>& needed) {
     if (&node == &target) {
-        WriteNode(w, node, &filter);
+        writeNode(w, node, &filter);
         return;
     }
-    if (IsDefs(node)) {
-        WriteDefinitions(w, node, needed);
+    if (isDefs(node)) {
+        writeDefinitions(w, node, needed);
         return;
     }
-    if (IsStyle(node)) {
-        WriteNode(w, node, nullptr);
+    if (isStyle(node)) {
+        writeNode(w, node, nullptr);
         return;
     }
-    if (node.isText() || !IsAncestorOf(node, target))
+    if (node.isText() || !isAncestorOf(node, target))
         return;
     w.startElement(node);
     for (const auto& child : node.children)
-        WritePath(w, *child, target, filter, needed);
+        writePath(w, *child, target, filter, needed);
     w.endElement();
 }
 
 } // namespace
 
-QByteArray WriteSvgLayer(const SvgNode& root, const SvgNode& target,
+QByteArray writeSvgLayer(const SvgNode& root, const SvgNode& target,
                          const std::function<LayerFilter(const SvgNode&)>& filter) {
     LayerWriter w;
-    WritePath(w, root, target, filter, NeededDefinitions(target, filter));
+    writePath(w, root, target, filter, neededDefinitions(target, filter));
     return w.finish();
 }
 

@@ -31,9 +31,9 @@ struct SvgNode {
 };
 
 // Parses the document; throws AppError naming `what` when it is not XML.
-std::unique_ptr<SvgNode> ParseSvgTree(const QByteArray& xml, const QString& what);
+std::unique_ptr<SvgNode> parseSvgTree(const QByteArray& xml, const QString& what);
 
-// What WriteSvgLayer does with a node inside the target's subtree.
+// What writeSvgLayer does with a node inside the target's subtree.
 enum class LayerFilter { Keep, Drop };
 
 // Writes a document that holds the root element, every <style>, the entries
@@ -41,7 +41,7 @@ enum class LayerFilter { Keep, Drop };
 // other entries; entries without an id stay too), the ancestors of `target`
 // (so their transforms apply) and the target's subtree minus the nodes that
 // `filter` drops. Attributes with the skin prefix are left out.
-QByteArray WriteSvgLayer(const SvgNode& root, const SvgNode& target,
+QByteArray writeSvgLayer(const SvgNode& root, const SvgNode& target,
                          const std::function<LayerFilter(const SvgNode&)>& filter);
 
 } // namespace varnelo

@@ -6,11 +6,11 @@
 
 namespace varnelo {
 
-bool WindowSystemPlacesWindows() {
+bool windowSystemPlacesWindows() {
     return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
-bool StartSystemMove(QWidget& widget) {
+bool startSystemMove(QWidget& widget) {
     QWindow* window = widget.window()->windowHandle();
     return window && window->startSystemMove();
 }

@@ -28,38 +28,38 @@ using namespace varnelo::test;
 namespace {
 
 // Reads the open file to its end in blocks of 4100 positions.
-SampleArray ReadAll(AudioReader& reader) {
+SampleArray readAll(AudioReader& reader) {
     SampleArray all;
-    all.channels = reader.Channels();
-    all.sampleRate = reader.SampleRate();
+    all.channels = reader.channels();
+    all.sampleRate = reader.sampleRate();
     while (true) {
-        SampleArray block = reader.ReadArray(4100);
-        if (block.UpperBound() < 0)
+        SampleArray block = reader.readArray(4100);
+        if (block.upperBound() < 0)
             break;
         all.samples.insert(all.samples.end(), block.samples.begin(), block.samples.end());
     }
     return all;
 }
 
-void WriteInBlocks(AudioWriter& writer, const SampleArray& audio, int64_t blockFrames) {
-    for (int64_t at = 0; at < audio.Frames(); at += blockFrames) {
+void writeInBlocks(AudioWriter& writer, const SampleArray& audio, int64_t blockFrames) {
+    for (int64_t at = 0; at < audio.frames(); at += blockFrames) {
         SampleArray block;
         block.channels = audio.channels;
         block.sampleRate = audio.sampleRate;
-        const int64_t n = std::min(blockFrames, audio.Frames() - at);
+        const int64_t n = std::min(blockFrames, audio.frames() - at);
         block.samples.assign(audio.samples.begin() + at * audio.channels,
                              audio.samples.begin() + (at + n) * audio.channels);
-        writer.WriteArray(block);
+        writer.writeArray(block);
     }
 }
 
-void WriteBytes(const QString& path, const QByteArray& bytes) {
+void writeBytes(const QString& path, const QByteArray& bytes) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
 
-QByteArray ReadBytes(const QString& path) {
+QByteArray readBytes(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
@@ -91,29 +91,29 @@ TEST_P(OggRoundTrip, SineComesBackWithItsLengthAndFrequency) {
     QTemporaryDir dir;
     const QString path = dir.filePath("sine.ogg");
     const double hz = c.rate <= 8000 ? 440 : 1000;
-    const SampleArray sine = Sine(hz, c.rate, c.channels, int64_t(c.rate) * 2);
+    const SampleArray sine = sineWave(hz, c.rate, c.channels, int64_t(c.rate) * 2);
 
     AudioWriter writer;
-    writer.SetOggParams(c.rate, c.channels, c.nominalKbps, c.maxKbps, c.minKbps, c.quality);
-    EXPECT_EQ(writer.SampleRate(), c.rate);
-    EXPECT_EQ(writer.Channels(), c.channels);
-    writer.CreateNewFile(path);
-    WriteInBlocks(writer, sine, c.rate / 5);
-    writer.CloseFile();
+    writer.setOggParams(c.rate, c.channels, c.nominalKbps, c.maxKbps, c.minKbps, c.quality);
+    EXPECT_EQ(writer.sampleRate(), c.rate);
+    EXPECT_EQ(writer.channels(), c.channels);
+    writer.createNewFile(path);
+    writeInBlocks(writer, sine, c.rate / 5);
+    writer.closeFile();
 
     AudioReader reader;
-    reader.OpenFile(path);
-    EXPECT_EQ(reader.FileSampleRate(), c.rate);
-    EXPECT_EQ(reader.FileChannels(), c.channels);
-    EXPECT_EQ(reader.Length(), sine.Frames());
-    EXPECT_EQ(reader.Duration(), 2000);
-    const SampleArray back = ReadAll(reader);
-    EXPECT_EQ(back.Frames(), sine.Frames());
-    EXPECT_NEAR(ZeroCrossingFrequency(back), hz, hz * 0.01);
+    reader.openFile(path);
+    EXPECT_EQ(reader.fileSampleRate(), c.rate);
+    EXPECT_EQ(reader.fileChannels(), c.channels);
+    EXPECT_EQ(reader.length(), sine.frames());
+    EXPECT_EQ(reader.duration(), 2000);
+    const SampleArray back = readAll(reader);
+    EXPECT_EQ(back.frames(), sine.frames());
+    EXPECT_NEAR(zeroCrossingFrequency(back), hz, hz * 0.01);
     // Shown to the user as "...K": a real figure even where the header
     // names no nominal bitrate (quality mode at low rates).
-    EXPECT_GE(reader.Bitrate(), 1000);
-    EXPECT_LE(reader.Bitrate(), 500000);
+    EXPECT_GE(reader.bitrate(), 1000);
+    EXPECT_LE(reader.bitrate(), 500000);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,29 +143,29 @@ TEST_P(InputFormat, DecodesWithLengthEqualToWhatIsDelivered) {
     const InputCase c = GetParam();
     QTemporaryDir dir;
     const QString path = dir.filePath(QString("in.") + c.extension);
-    ASSERT_TRUE(FfmpegSine(path, 1000, c.rate, c.channels, 1.5, c.codecArgs));
+    ASSERT_TRUE(ffmpegSine(path, 1000, c.rate, c.channels, 1.5, c.codecArgs));
     const bool raw = QString(c.extension).toLower() == "raw";
 
     AudioReader reader;
-    reader.OpenFile(path);
-    ASSERT_TRUE(reader.IsOpen());
-    EXPECT_EQ(reader.FileSampleRate(), c.rate);
-    EXPECT_EQ(reader.FileChannels(), c.channels);
-    EXPECT_EQ(reader.SampleRate(), c.rate);
-    EXPECT_EQ(reader.Channels(), c.channels);
-    EXPECT_GT(reader.Bitrate(), 0);
+    reader.openFile(path);
+    ASSERT_TRUE(reader.isOpen());
+    EXPECT_EQ(reader.fileSampleRate(), c.rate);
+    EXPECT_EQ(reader.fileChannels(), c.channels);
+    EXPECT_EQ(reader.sampleRate(), c.rate);
+    EXPECT_EQ(reader.channels(), c.channels);
+    EXPECT_GT(reader.bitrate(), 0);
     // The reference decoder's count, encoder delay and padding removed: exact
     // where the file states its length, within a frame where it does not.
     const int64_t reference =
-        raw ? QFileInfo(path).size() / 4 : FfmpegDecodedFrames(path, c.channels);
-    EXPECT_NEAR(double(reader.Length()), double(reference), c.tolerance);
-    EXPECT_NEAR(double(reader.Duration()), 1500, 60);
-    const int64_t length = reader.Length();
-    const SampleArray all = ReadAll(reader);
-    EXPECT_EQ(all.Frames(), length);
-    EXPECT_NEAR(ZeroCrossingFrequency(all), 1000, 15);
-    reader.CloseFile();
-    EXPECT_FALSE(reader.IsOpen());
+        raw ? QFileInfo(path).size() / 4 : ffmpegDecodedFrames(path, c.channels);
+    EXPECT_NEAR(double(reader.length()), double(reference), c.tolerance);
+    EXPECT_NEAR(double(reader.duration()), 1500, 60);
+    const int64_t length = reader.length();
+    const SampleArray all = readAll(reader);
+    EXPECT_EQ(all.frames(), length);
+    EXPECT_NEAR(zeroCrossingFrequency(all), 1000, 15);
+    reader.closeFile();
+    EXPECT_FALSE(reader.isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,7 +205,7 @@ class Mp3InAWav : public ::testing::TestWithParam<const char*> {};
 TEST_P(Mp3InAWav, ThatDeclaresPcmIsReadAsMp3) {
     QTemporaryDir dir;
     const QString mp3 = dir.filePath("tone.mp3");
-    ASSERT_TRUE(FfmpegSine(mp3, 1000, 44100, 2, 3.0, {"-c:a", "libmp3lame", "-b:a", GetParam()}));
+    ASSERT_TRUE(ffmpegSine(mp3, 1000, 44100, 2, 3.0, {"-c:a", "libmp3lame", "-b:a", GetParam()}));
     QFile source(mp3);
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QByteArray data = source.readAll();
@@ -226,13 +226,13 @@ TEST_P(Mp3InAWav, ThatDeclaresPcmIsReadAsMp3) {
     ASSERT_GT(data.size(), 16 * 1024);
 
     AudioReader reader;
-    reader.OpenFile(path);
-    EXPECT_EQ(reader.FileSampleRate(), 44100);
-    EXPECT_EQ(reader.FileChannels(), 2);
+    reader.openFile(path);
+    EXPECT_EQ(reader.fileSampleRate(), 44100);
+    EXPECT_EQ(reader.fileChannels(), 2);
     // As PCM, the bytes would last a quarter of a second of noise. The MP3's
     // header frame, delay and padding, which the WAV hides, count as audio.
-    EXPECT_NEAR(double(reader.Length()), double(FfmpegDecodedFrames(mp3, 2)), 3 * 1152);
-    EXPECT_NEAR(ZeroCrossingFrequency(ReadAll(reader)), 1000, 15);
+    EXPECT_NEAR(double(reader.length()), double(ffmpegDecodedFrames(mp3, 2)), 3 * 1152);
+    EXPECT_NEAR(zeroCrossingFrequency(readAll(reader)), 1000, 15);
 }
 
 INSTANTIATE_TEST_SUITE_P(BitRates, Mp3InAWav, ::testing::Values("64k", "128k", "320k"),
@@ -242,16 +242,16 @@ INSTANTIATE_TEST_SUITE_P(BitRates, Mp3InAWav, ::testing::Values("64k", "128k", "
 
 // How far (in frames) `part` lies from position `target` of `all`: the
 // offset within +-40 at which the first channel matches best, and how well.
-std::pair<int, double> Misplacement(const SampleArray& all, const SampleArray& part,
+std::pair<int, double> misplacement(const SampleArray& all, const SampleArray& part,
                                     int64_t target) {
     int best = 0;
     double bestError = 1e9;
     for (int offset = -40; offset <= 40; ++offset) {
         double error = 0;
-        for (int64_t i = 0; i < part.Frames(); ++i) {
+        for (int64_t i = 0; i < part.frames(); ++i) {
             const int64_t at = target + offset + i;
             const float ref =
-                at >= 0 && at < all.Frames() ? all.samples[size_t(at * all.channels)] : 0;
+                at >= 0 && at < all.frames() ? all.samples[size_t(at * all.channels)] : 0;
             error =
                 std::max(error, double(std::abs(part.samples[size_t(i * part.channels)] - ref)));
         }
@@ -282,34 +282,34 @@ TEST(FileComponent, SeekDeliversTheSameAudioAsReadingThrough) {
                     c.args + QStringList{path});
         ASSERT_TRUE(p.waitForFinished(60000) && p.exitCode() == 0);
         AudioReader reader;
-        reader.OpenFile(path);
-        const SampleArray all = ReadAll(reader);
-        for (int64_t target : {int64_t(0), int64_t(44100), reader.Length() / 2 + 17}) {
-            reader.Seek(target);
-            const SampleArray part = reader.ReadArray(1000);
-            ASSERT_EQ(part.Frames(), 1000) << c.extension;
-            const auto [offset, error] = Misplacement(all, part, target);
+        reader.openFile(path);
+        const SampleArray all = readAll(reader);
+        for (int64_t target : {int64_t(0), int64_t(44100), reader.length() / 2 + 17}) {
+            reader.seek(target);
+            const SampleArray part = reader.readArray(1000);
+            ASSERT_EQ(part.frames(), 1000) << c.extension;
+            const auto [offset, error] = misplacement(all, part, target);
             EXPECT_LE(std::abs(offset), c.tolerance) << c.extension << " at " << target;
             // Lossy decoders restart after a seek; their first frames may differ a little.
             EXPECT_LT(error, 0.1) << c.extension << " at " << target;
         }
-        reader.Seek(reader.Length());
-        EXPECT_EQ(reader.ReadArray(4100).UpperBound(), -1) << c.extension;
+        reader.seek(reader.length());
+        EXPECT_EQ(reader.readArray(4100).upperBound(), -1) << c.extension;
     }
 }
 
 // Reads the open file to its end in requests of the given sizes, in turn;
 // every spent array is spoilt and handed back for the next read to fill.
-SampleArray ReadRecycling(AudioReader& reader, const std::vector<int>& requests) {
+SampleArray readRecycling(AudioReader& reader, const std::vector<int>& requests) {
     SampleArray all;
     for (size_t i = 0;; ++i) {
-        SampleArray block = reader.ReadArray(requests[i % requests.size()]);
-        if (block.UpperBound() < 0)
+        SampleArray block = reader.readArray(requests[i % requests.size()]);
+        if (block.upperBound() < 0)
             return all;
         all.samples.insert(all.samples.end(), block.samples.begin(), block.samples.end());
         std::fill(block.samples.begin(), block.samples.end(), std::nanf(""));
         block.samples.resize(block.samples.size() / 2 + 3, 7.0f);
-        reader.RecycleArray(std::move(block.samples));
+        reader.recycleArray(std::move(block.samples));
     }
 }
 
@@ -326,19 +326,19 @@ TEST(FileComponent, ReadingIntoHandedBackStorageDeliversTheSameSamples) {
           Case{"ogg", {"-c:a", "libvorbis"}, 32000, 1},
           Case{"raw", {"-f", "s16le", "-c:a", "pcm_s16le"}, 44100, 2}}) {
         const QString path = dir.filePath(QString("recycled.") + c.extension);
-        ASSERT_TRUE(FfmpegSine(path, 700, c.rate, c.channels, 3.3, c.args));
+        ASSERT_TRUE(ffmpegSine(path, 700, c.rate, c.channels, 3.3, c.args));
         AudioReader plain;
-        plain.OpenFile(path);
-        const SampleArray reference = ReadAll(plain);
-        ASSERT_EQ(reference.Frames(), plain.Length()) << c.extension;
+        plain.openFile(path);
+        const SampleArray reference = readAll(plain);
+        ASSERT_EQ(reference.frames(), plain.length()) << c.extension;
         // Requests of a second, of less than one decoded frame and of odd
         // sizes: what a read decodes beyond its request comes first in the
         // next, whatever storage it is given.
         for (const std::vector<int>& requests :
              {std::vector<int>{c.rate}, std::vector<int>{c.rate, 100, 5000, 1}}) {
             AudioReader recycling;
-            recycling.OpenFile(path);
-            const SampleArray back = ReadRecycling(recycling, requests);
+            recycling.openFile(path);
+            const SampleArray back = readRecycling(recycling, requests);
             ASSERT_EQ(back.samples.size(), reference.samples.size()) << c.extension;
             EXPECT_EQ(std::memcmp(back.samples.data(), reference.samples.data(),
                                   back.samples.size() * sizeof(float)),
@@ -370,10 +370,10 @@ TEST(SampleConverter, TheOutputDoesNotDependOnHowTheInputIsCut) {
             SampleConverter converter(c.inRate, c.inChannels, c.outRate, c.outChannels);
             std::vector<float> all, out(3, 9.0f); // the storage given is emptied first
             for (int64_t at = 0; at < frames; at += piece) {
-                converter.Convert(in.data() + at * c.inChannels, std::min(piece, frames - at), out);
+                converter.convert(in.data() + at * c.inChannels, std::min(piece, frames - at), out);
                 all.insert(all.end(), out.begin(), out.end());
             }
-            converter.Drain(out);
+            converter.drain(out);
             all.insert(all.end(), out.begin(), out.end());
             return all;
         };
@@ -398,13 +398,13 @@ TEST(SampleConverter, ARestartedConverterIsANewOne) {
     };
     for (const Case& c : {Case{48000, 2, true}, Case{48000, 2, false}, Case{32000, 1, true},
                           Case{22050, 1, false}}) {
-        const SampleArray before = Sine(700, c.inRate, c.inChannels, c.inRate / 3 + 11);
-        const SampleArray next = Sine(1900, c.inRate, c.inChannels, c.inRate / 2 + 5);
+        const SampleArray before = sineWave(700, c.inRate, c.inChannels, c.inRate / 3 + 11);
+        const SampleArray next = sineWave(1900, c.inRate, c.inChannels, c.inRate / 2 + 5);
         const auto convertNext = [&](SampleConverter& converter) {
             std::vector<float> all, out;
-            converter.Convert(next.samples.data(), next.Frames(), out);
+            converter.convert(next.samples.data(), next.frames(), out);
             all = out;
-            converter.Drain(out);
+            converter.drain(out);
             all.insert(all.end(), out.begin(), out.end());
             return all;
         };
@@ -412,10 +412,10 @@ TEST(SampleConverter, ARestartedConverterIsANewOne) {
         const std::vector<float> expected = convertNext(fresh);
         SampleConverter reused(c.inRate, c.inChannels, 44100, 2);
         std::vector<float> out;
-        reused.Convert(before.samples.data(), before.Frames(), out);
+        reused.convert(before.samples.data(), before.frames(), out);
         if (c.drained)
-            reused.Drain(out);
-        reused.Restart();
+            reused.drain(out);
+        reused.restart();
         const std::vector<float> got = convertNext(reused);
         ASSERT_EQ(got.size(), expected.size()) << c.inRate << " Hz, drained " << c.drained;
         EXPECT_EQ(std::memcmp(got.data(), expected.data(), got.size() * sizeof(float)), 0)
@@ -426,35 +426,35 @@ TEST(SampleConverter, ARestartedConverterIsANewOne) {
 TEST(FileComponent, RawIsWrittenAndReadAsHeaderlessPcm) {
     QTemporaryDir dir;
     const QString path = dir.filePath("rec.RAW");
-    const SampleArray sine = Sine(1000, 44100, 2, 44100);
+    const SampleArray sine = sineWave(1000, 44100, 2, 44100);
     AudioWriter writer;
-    writer.SetWaveFormat(0, 44100, 2, 16);
-    writer.CreateNewFile(path);
-    WriteInBlocks(writer, sine, 8820);
-    writer.CloseFile();
+    writer.setWaveFormat(0, 44100, 2, 16);
+    writer.createNewFile(path);
+    writeInBlocks(writer, sine, 8820);
+    writer.closeFile();
     EXPECT_EQ(QFile(path).size(), 44100 * 4);
 
     AudioReader reader;
-    reader.OpenFile(path);
-    EXPECT_EQ(reader.FileSampleRate(), 44100);
-    EXPECT_EQ(reader.FileChannels(), 2);
-    EXPECT_EQ(reader.Length(), 44100);
-    const SampleArray back = ReadAll(reader);
+    reader.openFile(path);
+    EXPECT_EQ(reader.fileSampleRate(), 44100);
+    EXPECT_EQ(reader.fileChannels(), 2);
+    EXPECT_EQ(reader.length(), 44100);
+    const SampleArray back = readAll(reader);
     ASSERT_EQ(back.samples.size(), sine.samples.size());
     for (size_t i = 0; i < sine.samples.size(); i += 97)
         EXPECT_NEAR(back.samples[i], sine.samples[i], 1.0 / 16384);
 
     // Every sample format comes back as the sine it was given (little-endian).
-    const SampleArray mono = Sine(440, 8000, 1, 800);
+    const SampleArray mono = sineWave(440, 8000, 1, 800);
     for (const auto& [code, bits] : {std::pair{1, 8}, std::pair{0, 16}, std::pair{1, 24},
                                      std::pair{1, 32}, std::pair{3, 32}}) {
-        writer.SetWaveFormat(code, 8000, 1, bits);
-        EXPECT_EQ(writer.SampleRate(), 8000);
-        EXPECT_EQ(writer.Channels(), 1);
-        writer.CreateNewFile(dir.filePath("b.raw"));
-        WriteInBlocks(writer, mono, 300);
-        writer.CloseFile();
-        const QByteArray bytes = ReadBytes(dir.filePath("b.raw"));
+        writer.setWaveFormat(code, 8000, 1, bits);
+        EXPECT_EQ(writer.sampleRate(), 8000);
+        EXPECT_EQ(writer.channels(), 1);
+        writer.createNewFile(dir.filePath("b.raw"));
+        writeInBlocks(writer, mono, 300);
+        writer.closeFile();
+        const QByteArray bytes = readBytes(dir.filePath("b.raw"));
         ASSERT_EQ(bytes.size(), 800 * bits / 8) << code << "/" << bits;
         const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
         for (int i = 0; i < 800; i += 37) {
@@ -477,8 +477,8 @@ TEST(FileComponent, RawIsWrittenAndReadAsHeaderlessPcm) {
                 << code << "/" << bits << " at " << i;
         }
     }
-    writer.SetWaveFormat(0, 44100, 2, 5);
-    EXPECT_EQ(messageOf([&] { writer.CreateNewFile(dir.filePath("c.raw")); }),
+    writer.setWaveFormat(0, 44100, 2, 5);
+    EXPECT_EQ(messageOf([&] { writer.createNewFile(dir.filePath("c.raw")); }),
               ("Cannot create " + dir.filePath("c.raw") +
                ": RAW files are written with 8, 16, 24 or 32 bits per sample, not 5")
                   .toStdString());
@@ -488,22 +488,22 @@ TEST(FileComponent, MonoInputAtAnotherRateIsJoinedIntoStereoOgg) {
     QTemporaryDir dir;
     const QString path = dir.filePath("joined.ogg");
     AudioWriter writer;
-    writer.SetOggParams(44100, 2, 128, 128, 128, 300);
-    writer.SetInputFormat(22050, 1);
-    writer.CreateNewFile(path);
-    WriteInBlocks(writer, Sine(500, 22050, 1, int64_t(22050) * 2), 4100);
-    writer.CloseFile();
+    writer.setOggParams(44100, 2, 128, 128, 128, 300);
+    writer.setInputFormat(22050, 1);
+    writer.createNewFile(path);
+    writeInBlocks(writer, sineWave(500, 22050, 1, int64_t(22050) * 2), 4100);
+    writer.closeFile();
 
     AudioReader reader;
-    reader.OpenFile(path);
-    EXPECT_EQ(reader.FileSampleRate(), 44100);
-    EXPECT_EQ(reader.FileChannels(), 2);
-    EXPECT_NEAR(double(reader.Length()), 88200, 64);
-    const SampleArray back = ReadAll(reader);
-    EXPECT_NEAR(ZeroCrossingFrequency(back), 500, 5);
+    reader.openFile(path);
+    EXPECT_EQ(reader.fileSampleRate(), 44100);
+    EXPECT_EQ(reader.fileChannels(), 2);
+    EXPECT_NEAR(double(reader.length()), 88200, 64);
+    const SampleArray back = readAll(reader);
+    EXPECT_NEAR(zeroCrossingFrequency(back), 500, 5);
     // Both channels carry the mono signal.
     double difference = 0;
-    for (int64_t i = 0; i < back.Frames(); ++i)
+    for (int64_t i = 0; i < back.frames(); ++i)
         difference = std::max(difference, double(std::abs(back.samples[size_t(2 * i)] -
                                                           back.samples[size_t(2 * i + 1)])));
     EXPECT_LT(difference, 0.02);
@@ -513,18 +513,18 @@ TEST(FileComponent, InputsOfSeveralFormatsFollowEachOtherInOneFile) {
     QTemporaryDir dir;
     const QString path = dir.filePath("several.ogg");
     AudioWriter writer;
-    writer.SetOggParams(44100, 2, 128, 128, 128, 300);
-    writer.CreateNewFile(path);
+    writer.setOggParams(44100, 2, 128, 128, 128, 300);
+    writer.createNewFile(path);
     const struct { int rate, channels; } parts[] = {{22050, 1}, {48000, 2}, {44100, 2}, {8000, 1}};
     for (const auto& part : parts) {
-        writer.SetInputFormat(part.rate, part.channels);
-        WriteInBlocks(writer, Sine(440, part.rate, part.channels, part.rate), 4100);
+        writer.setInputFormat(part.rate, part.channels);
+        writeInBlocks(writer, sineWave(440, part.rate, part.channels, part.rate), 4100);
     }
-    writer.CloseFile();
+    writer.closeFile();
     AudioReader reader;
-    reader.OpenFile(path);
-    EXPECT_NEAR(double(reader.Length()), 4 * 44100, 256);
-    EXPECT_NEAR(ZeroCrossingFrequency(ReadAll(reader)), 440, 3);
+    reader.openFile(path);
+    EXPECT_NEAR(double(reader.length()), 4 * 44100, 256);
+    EXPECT_NEAR(zeroCrossingFrequency(readAll(reader)), 440, 3);
 }
 
 TEST(FileComponent, CheckOggFormatIsTheEncodersOwnAnswer) {
@@ -541,7 +541,7 @@ TEST(FileComponent, CheckOggFormatIsTheEncodersOwnAnswer) {
         {8000, 2, 320, 320, 320, false}, {44100, 3, 128, 128, 128, false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(writer.CheckOggFormat(c.rate, c.channels, c.nominal, c.bound1, c.bound2),
+        EXPECT_EQ(writer.checkOggFormat(c.rate, c.channels, c.nominal, c.bound1, c.bound2),
                   c.accepted)
             << c.rate << " Hz " << c.channels << " ch " << c.bound1 << ".." << c.bound2;
 }
@@ -571,23 +571,23 @@ TEST(FileComponent, BadInputsNameTheFileAndTheReason) {
     for (const Case& c : {Case{missing, "there is no such file"}, Case{empty, "the file is empty"},
                           Case{text, "it is not an audio file"}}) {
         AudioReader reader;
-        EXPECT_EQ(messageOf([&] { reader.OpenFile(c.path); }),
+        EXPECT_EQ(messageOf([&] { reader.openFile(c.path); }),
                   ("Cannot read " + c.path + ": " + c.reason).toStdString());
-        EXPECT_FALSE(reader.IsOpen());
+        EXPECT_FALSE(reader.isOpen());
     }
     // Garbage either fails to open or to decode, always with the file's name.
     AudioReader reader;
     const std::string noiseMessage = messageOf([&] {
-        reader.OpenFile(garbage);
-        if (reader.Length() > 0)
-            ReadAll(reader);
+        reader.openFile(garbage);
+        if (reader.length() > 0)
+            readAll(reader);
         throw AppError(QString("decoded"));
     });
     EXPECT_NE(noiseMessage.find(garbage.toStdString()), std::string::npos) << noiseMessage;
 
     // A file cut off in the middle reads up to the cut and then says so.
     const QString whole = dir.filePath("whole.wav");
-    ASSERT_TRUE(FfmpegSine(whole, 440, 44100, 2, 4, {}));
+    ASSERT_TRUE(ffmpegSine(whole, 440, 44100, 2, 4, {}));
     QFile w(whole);
     w.open(QIODevice::ReadOnly);
     const QByteArray bytes = w.readAll();
@@ -598,24 +598,24 @@ TEST(FileComponent, BadInputsNameTheFileAndTheReason) {
     c.close();
     AudioReader cutReader;
     EXPECT_EQ(messageOf([&] {
-                  cutReader.OpenFile(cut);
-                  ReadAll(cutReader);
+                  cutReader.openFile(cut);
+                  readAll(cutReader);
               }),
               ("Cannot read " + cut + ": the file is cut off or damaged").toStdString());
 
     // Writing where no folder exists fails at once and creates nothing.
     const QString nowhere = dir.filePath("no/such/folder/out.ogg");
     AudioWriter writer;
-    writer.SetOggParams(44100, 2, 128, 128, 128, 300);
-    EXPECT_EQ(messageOf([&] { writer.CreateNewFile(nowhere); }),
+    writer.setOggParams(44100, 2, 128, 128, 128, 300);
+    EXPECT_EQ(messageOf([&] { writer.createNewFile(nowhere); }),
               ("Cannot create " + nowhere + ": No such file or directory").toStdString());
-    EXPECT_FALSE(writer.IsOpen());
-    EXPECT_EQ(messageOf([&] { writer.WriteArray(Sine(1, 44100, 2, 10)); }),
+    EXPECT_FALSE(writer.isOpen());
+    EXPECT_EQ(messageOf([&] { writer.writeArray(sineWave(1, 44100, 2, 10)); }),
               "No output file is open for writing.");
 }
 
 // A WAV header that declares no channels, followed by some data.
-QByteArray WavWithoutChannels() {
+QByteArray wavWithoutChannels() {
     QByteArray wav("RIFF\0\0\0\0WAVEfmt \x10\0\0\0", 20);
     const char fmt[16] = {1, 0, 0, 0, char(0x44), char(0xac), 0, 0, 0, 0, 0, 0, 0, 0, 16, 0};
     wav.append(fmt, 16);
@@ -627,7 +627,7 @@ QByteArray WavWithoutChannels() {
 TEST(FileComponent, UnreadableFilesNameTheFileAndTheReason) {
     QTemporaryDir dir;
     const QString zero = dir.filePath("zero.wav");
-    WriteBytes(zero, WavWithoutChannels());
+    writeBytes(zero, wavWithoutChannels());
     const QString video = dir.filePath("picture.mkv");
     QProcess p;
     p.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=duration=0.2:size=32x32",
@@ -640,9 +640,9 @@ TEST(FileComponent, UnreadableFilesNameTheFileAndTheReason) {
          {std::pair<const char*, QStringList>{"mp3", {"-c:a", "libmp3lame"}},
           std::pair<const char*, QStringList>{"flac", {"-c:a", "flac"}}}) {
         const QString whole = dir.filePath(QString("whole.") + ext);
-        ASSERT_TRUE(FfmpegSine(whole, 440, 44100, 2, 3, args));
+        ASSERT_TRUE(ffmpegSine(whole, 440, 44100, 2, 3, args));
         cut << dir.filePath(QString("cut.") + ext);
-        WriteBytes(cut.back(), ReadBytes(whole).left(int(QFileInfo(whole).size() / 2)));
+        writeBytes(cut.back(), readBytes(whole).left(int(QFileInfo(whole).size() / 2)));
     }
     struct Case {
         QString path;
@@ -654,57 +654,57 @@ TEST(FileComponent, UnreadableFilesNameTheFileAndTheReason) {
                           Case{cut[1], "the file is cut off or damaged"}}) {
         AudioReader reader;
         EXPECT_EQ(messageOf([&] {
-                      reader.OpenFile(c.path);
-                      ReadAll(reader);
+                      reader.openFile(c.path);
+                      readAll(reader);
                   }),
                   ("Cannot read " + c.path + ": " + c.reason).toStdString());
     }
 
     // An OGG cut in half is read up to the cut, its length what is there.
     const QString ogg = dir.filePath("whole.ogg");
-    ASSERT_TRUE(FfmpegSine(ogg, 440, 44100, 2, 4, {"-c:a", "libvorbis"}));
+    ASSERT_TRUE(ffmpegSine(ogg, 440, 44100, 2, 4, {"-c:a", "libvorbis"}));
     const QString cutOgg = dir.filePath("cut.ogg");
-    WriteBytes(cutOgg, ReadBytes(ogg).left(int(QFileInfo(ogg).size() / 2)));
+    writeBytes(cutOgg, readBytes(ogg).left(int(QFileInfo(ogg).size() / 2)));
     AudioReader reader;
-    reader.OpenFile(cutOgg);
-    EXPECT_GT(reader.Length(), 44100);
-    EXPECT_LT(reader.Length(), 3 * 44100);
-    EXPECT_EQ(ReadAll(reader).Frames(), reader.Length());
+    reader.openFile(cutOgg);
+    EXPECT_GT(reader.length(), 44100);
+    EXPECT_LT(reader.length(), 3 * 44100);
+    EXPECT_EQ(readAll(reader).frames(), reader.length());
 }
 
 TEST(FileComponent, UnwritablePlacesNameTheFileAndTheReason) {
     QTemporaryDir dir;
     const QString plain = dir.filePath("plain.txt");
-    WriteBytes(plain, "not a folder");
+    writeBytes(plain, "not a folder");
     const QString underFile = plain + "/out.ogg";
     AudioWriter writer;
-    writer.SetOggParams(44100, 2, 128, 128, 128, 300);
-    EXPECT_EQ(messageOf([&] { writer.CreateNewFile(underFile); }),
+    writer.setOggParams(44100, 2, 128, 128, 128, 300);
+    EXPECT_EQ(messageOf([&] { writer.createNewFile(underFile); }),
               ("Cannot create " + underFile + ": Not a directory").toStdString());
     // A full device: the OGG headers already fail, RAW fails at its first array.
-    EXPECT_EQ(messageOf([&] { writer.CreateNewFile("/dev/full"); }),
+    EXPECT_EQ(messageOf([&] { writer.createNewFile("/dev/full"); }),
               "Cannot write /dev/full: No space left on device");
-    EXPECT_FALSE(writer.IsOpen());
-    writer.SetWaveFormat(1, 44100, 2, 16);
-    writer.CreateNewFile("/dev/full");
-    EXPECT_EQ(messageOf([&] { writer.WriteArray(Sine(440, 44100, 2, 4410)); }),
+    EXPECT_FALSE(writer.isOpen());
+    writer.setWaveFormat(1, 44100, 2, 16);
+    writer.createNewFile("/dev/full");
+    EXPECT_EQ(messageOf([&] { writer.writeArray(sineWave(440, 44100, 2, 4410)); }),
               "Cannot write /dev/full: No space left on device");
-    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_FALSE(writer.isOpen());
     // RAW formats the writer does not know.
     for (const auto& [code, bits, reason] :
          {std::tuple{3, 16, "RAW float samples have 32 bits, not 16"},
           std::tuple{2, 16, "RAW sample format 2 is unknown (0 or 1: PCM, 3: float)"},
           std::tuple{1, 4, "RAW files are written with 8, 16, 24 or 32 bits per sample, not 4"}}) {
-        writer.SetWaveFormat(code, 8000, 1, bits);
+        writer.setWaveFormat(code, 8000, 1, bits);
         const QString path = dir.filePath("x.raw");
-        EXPECT_EQ(messageOf([&] { writer.CreateNewFile(path); }),
+        EXPECT_EQ(messageOf([&] { writer.createNewFile(path); }),
                   ("Cannot create " + path + ": " + reason).toStdString());
         EXPECT_FALSE(QFileInfo::exists(path));
     }
 }
 
 // Runs `body` in a child process; returns its exit status.
-int InChild(const std::function<int()>& body) {
+int inChild(const std::function<int()>& body) {
     const pid_t pid = fork();
     if (pid == 0)
         _exit(body());
@@ -717,79 +717,79 @@ TEST(FileComponent, AFullDiskStopsWritingWithAnErrorAndKeepsWhatWasWritten) {
     QTemporaryDir dir;
     const QString path = dir.filePath("full.ogg");
     const std::string expected = ("Cannot write " + path + ": File too large").toStdString();
-    const int status = InChild([&] {
+    const int status = inChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{60000, 60000};
         setrlimit(RLIMIT_FSIZE, &limit);
         AudioWriter writer;
-        writer.SetOggParams(44100, 2, 128, 128, 128, 500);
-        writer.CreateNewFile(path);
-        const SampleArray block = Sine(440, 44100, 2, 8820);
+        writer.setOggParams(44100, 2, 128, 128, 128, 500);
+        writer.createNewFile(path);
+        const SampleArray block = sineWave(440, 44100, 2, 8820);
         for (int i = 0; i < 1000; ++i) {
             try {
-                writer.WriteArray(block);
+                writer.writeArray(block);
             } catch (const AppError& e) {
-                return e.what() == expected && !writer.IsOpen() ? 0 : 2;
+                return e.what() == expected && !writer.isOpen() ? 0 : 2;
             }
         }
         return 3;
     });
     ASSERT_EQ(status, 0);
     AudioReader reader;
-    reader.OpenFile(path);
-    EXPECT_GT(reader.Length(), 44100 / 2);
-    const SampleArray back = ReadAll(reader);
-    EXPECT_NEAR(ZeroCrossingFrequency(back), 440, 5);
+    reader.openFile(path);
+    EXPECT_GT(reader.length(), 44100 / 2);
+    const SampleArray back = readAll(reader);
+    EXPECT_NEAR(zeroCrossingFrequency(back), 440, 5);
 }
 
 TEST(FileComponent, AWriterThatDiesLeavesAPlayableFileWithAllButTheLastSecond) {
     QTemporaryDir dir;
     const QString path = dir.filePath("crash.ogg");
-    ASSERT_EQ(InChild([&] {
+    ASSERT_EQ(inChild([&] {
                   AudioWriter writer;
-                  writer.SetOggParams(44100, 2, 128, 128, 128, 300);
-                  writer.CreateNewFile(path);
-                  WriteInBlocks(writer, Sine(440, 44100, 2, int64_t(44100) * 5), 8820);
-                  _exit(0); // no CloseFile: as if the program crashed here
+                  writer.setOggParams(44100, 2, 128, 128, 128, 300);
+                  writer.createNewFile(path);
+                  writeInBlocks(writer, sineWave(440, 44100, 2, int64_t(44100) * 5), 8820);
+                  _exit(0); // no closeFile: as if the program crashed here
                   return 1;
               }),
               0);
     AudioReader reader;
-    reader.OpenFile(path);
-    EXPECT_GT(reader.Length(), 44100 * 4);
-    EXPECT_NEAR(ZeroCrossingFrequency(ReadAll(reader)), 440, 5);
+    reader.openFile(path);
+    EXPECT_GT(reader.length(), 44100 * 4);
+    EXPECT_NEAR(zeroCrossingFrequency(readAll(reader)), 440, 5);
 }
 
 TEST(FileComponent, AFileClosedBeforeAnyAudioIsEmptyNotDamaged) {
     QTemporaryDir dir;
     const QString path = dir.filePath("nothing.ogg");
     AudioWriter writer;
-    writer.SetOggParams(44100, 2, 128, 128, 128, 300);
-    writer.CreateNewFile(path);
-    writer.CloseFile();
+    writer.setOggParams(44100, 2, 128, 128, 128, 300);
+    writer.createNewFile(path);
+    writer.closeFile();
     AudioReader reader;
-    reader.OpenFile(path);
-    EXPECT_EQ(reader.Length(), 0);
-    EXPECT_EQ(reader.Duration(), 0);
-    EXPECT_EQ(reader.ReadArray(4100).UpperBound(), -1);
+    reader.openFile(path);
+    EXPECT_EQ(reader.length(), 0);
+    EXPECT_EQ(reader.duration(), 0);
+    EXPECT_EQ(reader.readArray(4100).upperBound(), -1);
 }
 
 TEST(FileComponent, CreateNewFileOverwritesAndAFailedOpenLeavesTheFileAlone) {
     QTemporaryDir dir;
     const QString path = dir.filePath("same.ogg");
     AudioWriter writer;
-    writer.SetOggParams(44100, 1, 128, 128, 128, 300);
+    writer.setOggParams(44100, 1, 128, 128, 128, 300);
     for (int seconds : {3, 1}) {
-        writer.CreateNewFile(path);
-        WriteInBlocks(writer, Sine(440, 44100, 1, int64_t(44100) * seconds), 8820);
-        writer.CloseFile();
+        writer.createNewFile(path);
+        writeInBlocks(writer, sineWave(440, 44100, 1, int64_t(44100) * seconds), 8820);
+        writer.closeFile();
     }
     AudioReader reader;
-    reader.OpenFile(path);
-    EXPECT_EQ(reader.Length(), 44100);
+    reader.openFile(path);
+    EXPECT_EQ(reader.length(), 44100);
     const qint64 size = QFile(path).size();
-    EXPECT_THROW(reader.OpenFile(dir.filePath("absent.ogg")), AppError);
-    EXPECT_FALSE(reader.IsOpen());
+    EXPECT_THROW(reader.openFile(dir.filePath("absent.ogg")), AppError);
+    EXPECT_FALSE(reader.isOpen());
     EXPECT_EQ(QFile(path).size(), size);
 }
 

@@ -16,7 +16,7 @@ namespace {
 #if defined(__x86_64__) || defined(__i386__)
 // Leaves the upper half of ymm0 in use, as Qt's AVX2 fill does; the compiler
 // adds no vzeroupper after an instruction it did not emit itself.
-void UseUpperHalves() {
+void useUpperHalves() {
     asm volatile("vpcmpeqd %%ymm0, %%ymm0, %%ymm0" ::: "xmm0");
 }
 #else
@@ -26,41 +26,41 @@ void UseUpperHalves() {}
 class UpperVectorState : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!CanReadUpperVectorState())
+        if (!canReadUpperVectorState())
             GTEST_SKIP() << "the processor does not report the AVX state in use";
-        writer.SetOggParams(44100, 2, 128, 128, 128, 300);
-        writer.CreateNewFile(dir.filePath("out.ogg"));
+        writer_.setOggParams(44100, 2, 128, 128, 128, 300);
+        writer_.createNewFile(dir_.filePath("out.ogg"));
     }
     // Puts the upper halves in use; true when the processor shows it.
-    static bool Dirty() {
-        UseUpperHalves();
-        return UpperVectorStateInUse();
+    static bool dirty() {
+        useUpperHalves();
+        return upperVectorStateInUse();
     }
-    QTemporaryDir dir;
-    AudioWriter writer;
+    QTemporaryDir dir_;
+    AudioWriter writer_;
 };
 
 TEST_F(UpperVectorState, ClearingLeavesThemUnused) {
-    ASSERT_TRUE(Dirty());
-    ClearUpperVectorState();
-    EXPECT_FALSE(UpperVectorStateInUse());
+    ASSERT_TRUE(dirty());
+    clearUpperVectorState();
+    EXPECT_FALSE(upperVectorStateInUse());
 }
 
 TEST_F(UpperVectorState, WritingClearsThemBeforeTheEncoderRuns) {
     // An empty array runs no libvorbis and no library call that could
     // clear them by chance: only the writer's own clearing does.
     SampleArray empty;
-    ASSERT_TRUE(Dirty());
-    writer.WriteArray(empty);
-    EXPECT_FALSE(UpperVectorStateInUse());
+    ASSERT_TRUE(dirty());
+    writer_.writeArray(empty);
+    EXPECT_FALSE(upperVectorStateInUse());
 
-    ASSERT_TRUE(Dirty());
-    writer.WriteArray(Sine(440, 44100, 2, 8820));
-    EXPECT_FALSE(UpperVectorStateInUse());
+    ASSERT_TRUE(dirty());
+    writer_.writeArray(sineWave(440, 44100, 2, 8820));
+    EXPECT_FALSE(upperVectorStateInUse());
 
-    ASSERT_TRUE(Dirty());
-    writer.CloseFile();
-    EXPECT_FALSE(UpperVectorStateInUse());
+    ASSERT_TRUE(dirty());
+    writer_.closeFile();
+    EXPECT_FALSE(upperVectorStateInUse());
 }
 
 } // namespace

@@ -33,21 +33,21 @@ namespace {
 
 class DesktopWindows : public ProgramRig {
 protected:
-    JoinListWindow& List() { return *program_->listWindow; }
+    JoinListWindow& list() { return *program_->listWindow; }
 
-    static SkinSurface* SurfaceOf(QWidget& window) {
+    static SkinSurface* surfaceOf(QWidget& window) {
         return window.findChild<SkinSurface*>(QString(), Qt::FindDirectChildrenOnly);
     }
 
-    QString Wav(const char* name, int seconds = 1) {
+    QString wav(const char* name, int seconds = 1) {
         const QString path = dir_.filePath(QLatin1String(name));
-        testing::MakeWav(path, 44100, 2, int64_t(44100) * seconds);
+        testing::makeWav(path, 44100, 2, int64_t(44100) * seconds);
         return path;
     }
 
     // Drags `urls` over `window` and drops them; returns whether the window
     // offered to take them.
-    bool Drop(QWidget& window, const QList<QUrl>& urls) {
+    bool drop(QWidget& window, const QList<QUrl>& urls) {
         QMimeData data;
         data.setUrls(urls);
         const QPoint at(window.width() / 2, 8);
@@ -58,14 +58,14 @@ protected:
         return enter.isAccepted();
     }
 
-    QStringList ListedPaths() {
+    QStringList listedPaths() {
         QStringList paths;
-        for (int i = 0; i < List().Count(); ++i)
-            paths << List().ItemPath(i);
+        for (int i = 0; i < list().count(); ++i)
+            paths << list().itemPath(i);
         return paths;
     }
 
-    void Activate(QWidget& window) {
+    void activate(QWidget& window) {
         window.activateWindow();
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -76,36 +76,36 @@ protected:
 
 class DropOnWindow : public DesktopWindows, public ::testing::WithParamInterface<bool> {
 protected:
-    QWidget& Target() { return GetParam() ? static_cast<QWidget&>(List()) : Main(); }
+    QWidget& target() { return GetParam() ? static_cast<QWidget&>(list()) : mainWindow(); }
 };
 
 TEST_P(DropOnWindow, AddsTheReadableFilesAndNamesTheOthers) {
-    const QString before = Wav("before.wav");
-    testing::AddAndWait(List(), {before});
-    const QString good1 = Wav("good one.wav");
-    const QString good2 = Wav("good-two.wav");
+    const QString before = wav("before.wav");
+    testing::addAndWait(list(), {before});
+    const QString good1 = wav("good one.wav");
+    const QString good2 = wav("good-two.wav");
     const QString garbage = dir_.filePath("notes.wav");
-    testing::MakeGarbage(garbage);
+    testing::makeGarbage(garbage);
     const QString missing = dir_.filePath("gone.ogg");
 
-    EXPECT_TRUE(Drop(Target(), {QUrl::fromLocalFile(good1), QUrl::fromLocalFile(garbage),
+    EXPECT_TRUE(drop(target(), {QUrl::fromLocalFile(good1), QUrl::fromLocalFile(garbage),
                                 QUrl("https://www.varnelo.example.com/remote.ogg"),
                                 QUrl::fromLocalFile(missing), QUrl::fromLocalFile(good2)}));
 
-    QTRY_COMPARE_WITH_TIMEOUT(List().Count(), 3, 10000);
-    EXPECT_EQ(ListedPaths(), QStringList({before, good1, good2}));
+    QTRY_COMPARE_WITH_TIMEOUT(list().count(), 3, 10000);
+    EXPECT_EQ(listedPaths(), QStringList({before, good1, good2}));
     EXPECT_EQ(boxes_, QStringList({"Read " + garbage + " error!!\nIt is not an audio file.",
                                    "Read " + missing + " error!!\nThere is no such file."}));
     // As Add selects: the first of the new items, and only it.
-    EXPECT_EQ(List().FirstSelectedIndex(), 1);
-    EXPECT_FALSE(List().fileList->selectionModel()->isRowSelected(2));
-    EXPECT_EQ(List().model().itemStatus(1), "00:00:01");
+    EXPECT_EQ(list().firstSelectedIndex(), 1);
+    EXPECT_FALSE(list().fileList->selectionModel()->isRowSelected(2));
+    EXPECT_EQ(list().model().itemStatus(1), "00:00:01");
 }
 
 TEST_P(DropOnWindow, IgnoresDragsWithoutLocalFiles) {
-    EXPECT_FALSE(Drop(Target(), {QUrl("https://www.varnelo.example.com/remote.ogg")}));
+    EXPECT_FALSE(drop(target(), {QUrl("https://www.varnelo.example.com/remote.ogg")}));
     QTest::qWait(0);
-    EXPECT_EQ(List().Count(), 0);
+    EXPECT_EQ(list().count(), 0);
     EXPECT_TRUE(boxes_.isEmpty());
 }
 
@@ -123,35 +123,35 @@ struct RefusalCase {
 class DropRefused : public DesktopWindows, public ::testing::WithParamInterface<RefusalCase> {
 public:
     // A real take and a real playback: the refusal reads the engine's phases.
-    void StartTake() {
-        Click("vavudizu");
-        ASSERT_TRUE(Prog().engine->takeRuns()) << boxes_.join('\n').toStdString();
+    void startTake() {
+        click("vavudizu");
+        ASSERT_TRUE(prog().engine->takeRuns()) << boxes_.join('\n').toStdString();
     }
-    void StartLongPlayback() {
+    void startLongPlayback() {
         const QString source = dir_.filePath("ten-minutes-to-play.wav");
-        testing::MakeWav(source, 8000, 1, int64_t(8000) * 600);
-        testing::AddAndWait(List(), {source});
-        Click("play");
-        ASSERT_TRUE(Prog().engine->playbackRuns()) << boxes_.join('\n').toStdString();
+        testing::makeWav(source, 8000, 1, int64_t(8000) * 600);
+        testing::addAndWait(list(), {source});
+        click("play");
+        ASSERT_TRUE(prog().engine->playbackRuns()) << boxes_.join('\n').toStdString();
     }
     // A join of a source long enough to run all through the test; it is
     // ended when the test ends.
-    void StartLongJoin() {
+    void startLongJoin() {
         const QString source = dir_.filePath("ten-minutes.wav");
-        testing::MakeWav(source, 8000, 1, int64_t(8000) * 600);
-        testing::AddAndWait(List(), {source});
-        previousOpener_ = SetDesktopOpener([](const QUrl&) {});
-        const testing::SaveDialogAnswer answer(List().SaveDialog(),
+        testing::makeWav(source, 8000, 1, int64_t(8000) * 600);
+        testing::addAndWait(list(), {source});
+        previousOpener_ = setDesktopOpener([](const QUrl&) {});
+        const testing::SaveDialogAnswer answer(list().saveDialog(),
                                                dir_.filePath("out/joined.ogg"));
-        List().JoinFiles();
-        ASSERT_TRUE(List().joinEngine()->joinRuns()) << boxes_.join('\n').toStdString();
+        list().joinFiles();
+        ASSERT_TRUE(list().joinEngine()->joinRuns()) << boxes_.join('\n').toStdString();
     }
 
 protected:
     void TearDown() override {
-        List().FinishJoinAtClose();
+        list().finishJoinAtClose();
         if (previousOpener_)
-            SetDesktopOpener(previousOpener_);
+            setDesktopOpener(previousOpener_);
         DesktopWindows::TearDown();
     }
 
@@ -159,83 +159,83 @@ protected:
 };
 
 TEST_P(DropRefused, WhileAddingIsForbiddenNothingIsReadAndTheUserIsTold) {
-    const QString good = Wav("good.wav");
+    const QString good = wav("good.wav");
     GetParam().busy(*this);
-    const int listed = List().Count();
+    const int listed = list().count();
     // The drag is refused at once; a drop that comes anyway is answered.
-    EXPECT_FALSE(Drop(List(), {QUrl::fromLocalFile(good)}));
+    EXPECT_FALSE(drop(list(), {QUrl::fromLocalFile(good)}));
     QTRY_COMPARE_WITH_TIMEOUT(boxes_.size(), 1, 5000);
     EXPECT_EQ(boxes_.first(), GetParam().message);
-    EXPECT_EQ(List().Count(), listed);
+    EXPECT_EQ(list().count(), listed);
     // The same refusal for files from the command line or a later start.
-    program_->fileIntake->Add({good});
+    program_->fileIntake->add({good});
     EXPECT_EQ(boxes_, QStringList({GetParam().message, GetParam().message}));
-    EXPECT_EQ(List().Count(), listed);
+    EXPECT_EQ(list().count(), listed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Busy, DropRefused,
-    ::testing::Values(RefusalCase{"Recording", [](DropRefused& test) { test.StartTake(); },
+    ::testing::Values(RefusalCase{"Recording", [](DropRefused& test) { test.startTake(); },
                                   "Please stop recording first."},
-                      RefusalCase{"Playing", [](DropRefused& test) { test.StartLongPlayback(); },
+                      RefusalCase{"Playing", [](DropRefused& test) { test.startLongPlayback(); },
                                   "Please stop playing first."},
-                      RefusalCase{"Joining", [](DropRefused& test) { test.StartLongJoin(); },
+                      RefusalCase{"Joining", [](DropRefused& test) { test.startLongJoin(); },
                                   "Please wait until the join has finished."}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(DesktopWindows, FilesGivenBeforeTheShowSequenceWaitForIt) {
     // A fresh program whose main window has not been shown yet.
     program_.reset();
-    program_ = std::make_unique<Program>(*settings_, AudioComponentSet::CreateDefault(),
+    program_ = std::make_unique<Program>(*settings_, AudioComponentSet::createDefault(),
                                          QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
-    const QString good = Wav("early.wav");
-    program_->fileIntake->Add({good});
-    EXPECT_EQ(List().Count(), 0);
-    QSignalSpy ended(&Main(), &MainWindow::ShowSequenceEnded);
-    Main().show();
+    const QString good = wav("early.wav");
+    program_->fileIntake->add({good});
+    EXPECT_EQ(list().count(), 0);
+    QSignalSpy ended(&mainWindow(), &MainWindow::showSequenceEnded);
+    mainWindow().show();
     ASSERT_TRUE(ended.wait(10000));
-    testing::WaitUntilListed(List());
-    EXPECT_EQ(ListedPaths(), QStringList({good}));
+    testing::waitUntilListed(list());
+    EXPECT_EQ(listedPaths(), QStringList({good}));
 }
 
 // --- the keyboard ---
 
 TEST_F(DesktopWindows, TabWalksEveryButtonOfTheMainWindowAndRoundAgain) {
-    Activate(Main());
-    SkinSurface* surface = SurfaceOf(Main());
+    activate(mainWindow());
+    SkinSurface* surface = surfaceOf(mainWindow());
     ASSERT_NE(surface, nullptr);
     QStringList buttons;
     for (const auto& item : surface->form()->items())
         if (item->kind() == SkinKind::Button)
-            buttons << item->GetName();
+            buttons << item->getName();
     ASSERT_GE(buttons.size(), 13);
 
     surface->clearFocus();
     QStringList walked;
     for (int i = 0; i <= buttons.size(); ++i) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Main(),
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &mainWindow(),
                         Qt::Key_Tab);
         ASSERT_EQ(QApplication::focusWidget(), surface);
-        walked << surface->focusItem()->GetName();
+        walked << surface->focusItem()->getName();
     }
     // The play bar is inactive while nothing plays, so Tab passes it by.
     EXPECT_EQ(walked, buttons + QStringList{buttons.first()});
 
     // Back from the first button goes round to the last.
     QTest::keyClick(surface, Qt::Key_Backtab);
-    EXPECT_EQ(surface->focusItem()->GetName(), buttons.last());
+    EXPECT_EQ(surface->focusItem()->getName(), buttons.last());
 }
 
 TEST_F(DesktopWindows, TheFocusMarkIsDrawnOverTheFocusedButtonOnceTheKeyboardIsUsed) {
-    Activate(Main());
-    SkinSurface* surface = SurfaceOf(Main());
+    activate(mainWindow());
+    SkinSurface* surface = surfaceOf(mainWindow());
     // Coming to the front gives the surface the focus but shows no mark.
     const QImage activated = surface->grab().toImage();
     surface->clearFocus();
     const QImage unfocused = surface->grab().toImage();
     EXPECT_EQ(activated, unfocused);
 
-    QTest::keyClick(&Main(), Qt::Key_Tab);
+    QTest::keyClick(&mainWindow(), Qt::Key_Tab);
     ASSERT_NE(surface->focusItem(), nullptr);
     const QImage marked = surface->grab().toImage();
     const QRect bounds = surface->focusItem()->bounds();
@@ -256,87 +256,87 @@ TEST_F(DesktopWindows, TheFocusMarkIsDrawnOverTheFocusedButtonOnceTheKeyboardIsU
 }
 
 TEST_F(DesktopWindows, SpaceAndEnterWorkTheFocusedButton) {
-    Activate(Main());
-    SkinSurface* surface = SurfaceOf(Main());
-    QTest::keyClick(&Main(), Qt::Key_Tab);
-    while (surface->focusItem()->GetName() != "list")
+    activate(mainWindow());
+    SkinSurface* surface = surfaceOf(mainWindow());
+    QTest::keyClick(&mainWindow(), Qt::Key_Tab);
+    while (surface->focusItem()->getName() != "list")
         QTest::keyClick(surface, Qt::Key_Tab);
-    ASSERT_TRUE(List().shown());
+    ASSERT_TRUE(list().shown());
     QTest::keyClick(surface, Qt::Key_Space);
-    EXPECT_FALSE(List().shown());
-    EXPECT_FALSE(List().isVisible());
+    EXPECT_FALSE(list().shown());
+    EXPECT_FALSE(list().isVisible());
     QTest::keyClick(surface, Qt::Key_Return);
-    EXPECT_TRUE(List().shown());
-    EXPECT_TRUE(List().isVisible());
+    EXPECT_TRUE(list().shown());
+    EXPECT_TRUE(list().isVisible());
     // A keyboard click is no mouse press: it arms no drag and marks nothing.
-    EXPECT_FALSE(Main().skinControlPressed());
+    EXPECT_FALSE(mainWindow().skinControlPressed());
 }
 
 TEST_F(DesktopWindows, TabOnTheListWindowReachesItsButtonsAndTheList) {
-    Activate(List());
-    SkinSurface* surface = SurfaceOf(List());
+    activate(list());
+    SkinSurface* surface = surfaceOf(list());
     QStringList buttons;
     for (const auto& item : surface->form()->items())
         if (item->kind() == SkinKind::Button)
-            buttons << item->GetName();
+            buttons << item->getName();
     QSet<QString> reached;
     bool listReached = false;
     for (int i = 0; i < 2 * (buttons.size() + 1); ++i) {
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &List(),
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &list(),
                         Qt::Key_Tab);
-        if (QApplication::focusWidget() == List().fileList)
+        if (QApplication::focusWidget() == list().fileList)
             listReached = true;
         else if (QApplication::focusWidget() == surface)
-            reached << surface->focusItem()->GetName();
+            reached << surface->focusItem()->getName();
     }
     EXPECT_TRUE(listReached);
     EXPECT_EQ(reached, QSet<QString>(buttons.begin(), buttons.end()));
 }
 
 TEST_F(DesktopWindows, ShortcutsRecordPauseStopAndPlayFromEitherWindow) {
-    Activate(List());
-    QTest::keyClick(&List(), Qt::Key_R, Qt::ControlModifier);
-    ASSERT_TRUE(Prog().engine->takeRuns()) << boxes_.join('\n').toStdString();
-    QTest::keyClick(&List(), Qt::Key_P, Qt::ControlModifier);
-    EXPECT_FALSE((Prog().engine->takePhase() != TakePhase::Paused));
-    Activate(Main());
-    QTest::keyClick(&Main(), Qt::Key_P, Qt::ControlModifier);
-    EXPECT_TRUE((Prog().engine->takePhase() != TakePhase::Paused));
-    QTest::keyClick(&Main(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(Prog().engine->takeRuns());
-    ASSERT_EQ(List().Count(), 1); // the finished recording
-    QTest::keyClick(&Main(), Qt::Key_L, Qt::ControlModifier);
-    EXPECT_TRUE(Prog().engine->playbackRuns()) << boxes_.join('\n').toStdString();
-    QTest::keyClick(&Main(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(Prog().engine->playbackRuns());
+    activate(list());
+    QTest::keyClick(&list(), Qt::Key_R, Qt::ControlModifier);
+    ASSERT_TRUE(prog().engine->takeRuns()) << boxes_.join('\n').toStdString();
+    QTest::keyClick(&list(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_FALSE((prog().engine->takePhase() != TakePhase::Paused));
+    activate(mainWindow());
+    QTest::keyClick(&mainWindow(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE((prog().engine->takePhase() != TakePhase::Paused));
+    QTest::keyClick(&mainWindow(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(prog().engine->takeRuns());
+    ASSERT_EQ(list().count(), 1); // the finished recording
+    QTest::keyClick(&mainWindow(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(prog().engine->playbackRuns()) << boxes_.join('\n').toStdString();
+    QTest::keyClick(&mainWindow(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(prog().engine->playbackRuns());
 }
 
 TEST_F(DesktopWindows, ThePlayBarTakesArrowKeysWhilePlaying) {
-    testing::AddAndWait(List(), {Wav("long.wav", 60)});
-    Activate(Main());
-    QTest::keyClick(&Main(), Qt::Key_L, Qt::ControlModifier);
-    ASSERT_TRUE(Prog().engine->playbackRuns()) << boxes_.join('\n').toStdString();
-    SkinSurface* surface = SurfaceOf(Main());
+    testing::addAndWait(list(), {wav("long.wav", 60)});
+    activate(mainWindow());
+    QTest::keyClick(&mainWindow(), Qt::Key_L, Qt::ControlModifier);
+    ASSERT_TRUE(prog().engine->playbackRuns()) << boxes_.join('\n').toStdString();
+    SkinSurface* surface = surfaceOf(mainWindow());
     SkinItem* bar = surface->form()->find("play_bar");
     ASSERT_TRUE(bar->enabled());
     // Tab reaches the play bar now that it is active.
     surface->clearFocus();
     for (int i = 0; i < 20 && surface->focusItem() != bar; ++i)
-        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &Main(),
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &mainWindow(),
                         Qt::Key_Tab);
     ASSERT_EQ(surface->focusItem(), bar);
     QTest::keyClick(surface, Qt::Key_Home);
-    EXPECT_EQ(bar->GetPosition(), 0);
-    EXPECT_TRUE(Prog().engine->playBarFollows()); // the seek let go of the bar
+    EXPECT_EQ(bar->getPosition(), 0);
+    EXPECT_TRUE(prog().engine->playBarFollows()); // the seek let go of the bar
     QTest::keyClick(surface, Qt::Key_Right);
-    EXPECT_EQ(bar->GetPosition(), 980 / 50);
+    EXPECT_EQ(bar->getPosition(), 980 / 50);
     // The end of the bar ends the playback, as a release there does.
     QTest::keyClick(surface, Qt::Key_End);
-    EXPECT_FALSE(Prog().engine->playbackRuns());
+    EXPECT_FALSE(prog().engine->playbackRuns());
 }
 
 TEST_F(DesktopWindows, TooltipsNameTheShortcuts) {
-    SkinSurface* surface = SurfaceOf(Main());
+    SkinSurface* surface = surfaceOf(mainWindow());
     const std::pair<const char*, const char*> expected[] = {{"vavudizu", "Record (Ctrl+R)"},
                                                             {"pause", "Pause (Ctrl+P)"},
                                                             {"stop", "Stop (Ctrl+S)"},
@@ -351,64 +351,64 @@ TEST_F(DesktopWindows, TooltipsNameTheShortcuts) {
 
 // --- what screen readers see ---
 
-QAccessibleInterface* FindAccessible(QAccessibleInterface* root, QAccessible::Role role,
+QAccessibleInterface* findAccessible(QAccessibleInterface* root, QAccessible::Role role,
                                      const std::function<bool(const QString&)>& nameMatches) {
     if (!root)
         return nullptr;
     if (root->role() == role && nameMatches(root->text(QAccessible::Name)))
         return root;
     for (int i = 0; i < root->childCount(); ++i)
-        if (QAccessibleInterface* found = FindAccessible(root->child(i), role, nameMatches))
+        if (QAccessibleInterface* found = findAccessible(root->child(i), role, nameMatches))
             return found;
     return nullptr;
 }
 
 TEST_F(DesktopWindows, ScreenReadersPressTheRecordButtonAndReadTheTime) {
-    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&Main());
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(&mainWindow());
     ASSERT_NE(window, nullptr);
     auto named = [](const char* name) {
         return [name](const QString& text) { return text == QLatin1String(name); };
     };
-    QAccessibleInterface* record = FindAccessible(window, QAccessible::PushButton, named("Record"));
+    QAccessibleInterface* record = findAccessible(window, QAccessible::PushButton, named("Record"));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->text(QAccessible::Accelerator), "Ctrl+R");
     EXPECT_TRUE(record->state().focusable);
-    EXPECT_EQ(record->parent()->object(), SurfaceOf(Main()));
-    const QRect bounds = SurfaceOf(Main())->form()->find("vavudizu")->bounds();
+    EXPECT_EQ(record->parent()->object(), surfaceOf(mainWindow()));
+    const QRect bounds = surfaceOf(mainWindow())->form()->find("vavudizu")->bounds();
     EXPECT_EQ(record->rect().size(), bounds.size());
     QAccessibleActionInterface* action = record->actionInterface();
     ASSERT_NE(action, nullptr);
     ASSERT_EQ(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
 
     action->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_VERIFY_WITH_TIMEOUT(Prog().engine->takeRuns(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(prog().engine->takeRuns(), 5000);
     auto startsWithTime = [](const QString& text) { return text.startsWith("Time: "); };
     QAccessibleInterface* time = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (time = FindAccessible(window, QAccessible::StaticText, startsWithTime)) != nullptr, 5000);
+        (time = findAccessible(window, QAccessible::StaticText, startsWithTime)) != nullptr, 5000);
     EXPECT_EQ(time->text(QAccessible::Name).size(), QString("Time: 00:00:00").size());
     EXPECT_TRUE(time->state().readOnly);
 
     // The play bar is a slider on the 0..980 scale, inactive while recording.
     QAccessibleInterface* bar =
-        FindAccessible(window, QAccessible::Slider, named("Playback position"));
+        findAccessible(window, QAccessible::Slider, named("Playback position"));
     ASSERT_NE(bar, nullptr);
     ASSERT_NE(bar->valueInterface(), nullptr);
     EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 980);
     EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 0);
     EXPECT_TRUE(bar->state().disabled);
 
-    QAccessibleInterface* stop = FindAccessible(window, QAccessible::PushButton, named("Stop"));
+    QAccessibleInterface* stop = findAccessible(window, QAccessible::PushButton, named("Stop"));
     ASSERT_NE(stop, nullptr);
     stop->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_VERIFY_WITH_TIMEOUT(!Prog().engine->takeRuns(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!prog().engine->takeRuns(), 5000);
     // The display is cleared at the end of a recording.
-    EXPECT_EQ(FindAccessible(window, QAccessible::StaticText, startsWithTime), nullptr);
+    EXPECT_EQ(findAccessible(window, QAccessible::StaticText, startsWithTime), nullptr);
 }
 
 TEST_F(DesktopWindows, EveryButtonOfBothWindowsIsANamedPushButton) {
-    for (QWidget* window : {static_cast<QWidget*>(&Main()), static_cast<QWidget*>(&List())}) {
-        SkinSurface* surface = SurfaceOf(*window);
+    for (QWidget* window : {static_cast<QWidget*>(&mainWindow()), static_cast<QWidget*>(&list())}) {
+        SkinSurface* surface = surfaceOf(*window);
         QAccessibleInterface* face = QAccessible::queryAccessibleInterface(surface);
         ASSERT_NE(face, nullptr);
         int buttons = 0;
@@ -425,15 +425,15 @@ TEST_F(DesktopWindows, EveryButtonOfBothWindowsIsANamedPushButton) {
             const QPoint centre = child->rect().center();
             EXPECT_EQ(face->childAt(centre.x(), centre.y()), child);
         }
-        EXPECT_GE(buttons, window == &Main() ? 13 : 7);
+        EXPECT_GE(buttons, window == &mainWindow() ? 13 : 7);
     }
 }
 
 TEST_F(DesktopWindows, ReloadingTheSkinRetiresTheOldObjectsInterfaces) {
-    SkinSurface* surface = SurfaceOf(Main());
+    SkinSurface* surface = surfaceOf(mainWindow());
     QAccessibleInterface* face = QAccessible::queryAccessibleInterface(surface);
     const QAccessible::Id old = QAccessible::uniqueId(face->child(0));
-    Main().skin.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
+    mainWindow().skin.loadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
     EXPECT_EQ(QAccessible::accessibleInterface(old), nullptr);
     QAccessibleInterface* fresh = face->child(0);
     ASSERT_NE(fresh, nullptr);

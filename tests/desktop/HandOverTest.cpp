@@ -28,21 +28,21 @@ protected:
 
 TEST_F(HandOver, TheRunningInstanceReceivesTheLaterStartsPathsUnchanged) {
     SingleInstanceGuard running(QStringLiteral("Varnelo test"));
-    ASSERT_TRUE(running.TryAcquire());
-    running.Listen();
-    QSignalSpy received(&running, &SingleInstanceGuard::PathsReceived);
+    ASSERT_TRUE(running.tryAcquire());
+    running.listen();
+    QSignalSpy received(&running, &SingleInstanceGuard::pathsReceived);
 
     SingleInstanceGuard later(QStringLiteral("Varnelo test"));
-    ASSERT_FALSE(later.TryAcquire());
+    ASSERT_FALSE(later.tryAcquire());
     const QStringList paths = {QStringLiteral("/music/a b.ogg"),
                                QStringLiteral("/music/line\nbreak.wav"),
                                QStringLiteral("/music/Grüße – 日本.mp3")};
-    ASSERT_TRUE(later.HandOver(paths, 5000));
+    ASSERT_TRUE(later.handOver(paths, 5000));
     ASSERT_TRUE(received.wait(5000));
     EXPECT_EQ(received.first().first().toStringList(), paths);
 
     // A second hand-over is a message of its own.
-    ASSERT_TRUE(later.HandOver({QStringLiteral("/music/c.ogg")}, 5000));
+    ASSERT_TRUE(later.handOver({QStringLiteral("/music/c.ogg")}, 5000));
     ASSERT_TRUE(received.wait(5000));
     EXPECT_EQ(received.at(1).first().toStringList(), QStringList{"/music/c.ogg"});
 }
@@ -50,41 +50,41 @@ TEST_F(HandOver, TheRunningInstanceReceivesTheLaterStartsPathsUnchanged) {
 TEST_F(HandOver, ASocketLeftByAProgramThatDiedIsReplaced) {
     {
         SingleInstanceGuard died(QStringLiteral("Varnelo test"));
-        ASSERT_TRUE(died.TryAcquire());
-        died.Listen();
+        ASSERT_TRUE(died.tryAcquire());
+        died.listen();
     }
     // A plain file in the socket's place, as a crash could leave one.
     QFile stale(QDir(runtime_.path()).filePath("Varnelo test.socket"));
     ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
     stale.close();
     SingleInstanceGuard running(QStringLiteral("Varnelo test"));
-    ASSERT_TRUE(running.TryAcquire());
-    EXPECT_NO_THROW(running.Listen());
+    ASSERT_TRUE(running.tryAcquire());
+    EXPECT_NO_THROW(running.listen());
 }
 
 TEST_F(HandOver, NobodyListeningMeansTheFilesWereNotTaken) {
     SingleInstanceGuard holder(QStringLiteral("Varnelo test"));
-    ASSERT_TRUE(holder.TryAcquire()); // holds the lock but never listens
+    ASSERT_TRUE(holder.tryAcquire()); // holds the lock but never listens
     SingleInstanceGuard later(QStringLiteral("Varnelo test"));
-    ASSERT_FALSE(later.TryAcquire());
-    EXPECT_FALSE(later.HandOver({QStringLiteral("/music/a.ogg")}, 300));
+    ASSERT_FALSE(later.tryAcquire());
+    EXPECT_FALSE(later.handOver({QStringLiteral("/music/a.ogg")}, 300));
 }
 
 TEST_F(HandOver, AGarbledMessageIsDropped) {
     SingleInstanceGuard running(QStringLiteral("Varnelo test"));
-    ASSERT_TRUE(running.TryAcquire());
-    running.Listen();
-    QSignalSpy received(&running, &SingleInstanceGuard::PathsReceived);
+    ASSERT_TRUE(running.tryAcquire());
+    running.listen();
+    QSignalSpy received(&running, &SingleInstanceGuard::pathsReceived);
     QLocalSocket socket;
-    socket.connectToServer(running.SocketPath());
+    socket.connectToServer(running.socketPath());
     ASSERT_TRUE(socket.waitForConnected(5000));
     socket.write("\xff\xff\xff\x7fnot a list");
     socket.disconnectFromServer();
     // A good message after it still arrives, alone.
     SingleInstanceGuard later(QStringLiteral("Varnelo test"));
-    ASSERT_TRUE(later.HandOver({QStringLiteral("/music/a.ogg")}, 5000));
+    ASSERT_TRUE(later.handOver({QStringLiteral("/music/a.ogg")}, 5000));
     ASSERT_TRUE(received.wait(5000));
-    ASSERT_TRUE(later.HandOver({QStringLiteral("/music/b.ogg")}, 5000));
+    ASSERT_TRUE(later.handOver({QStringLiteral("/music/b.ogg")}, 5000));
     ASSERT_TRUE(received.wait(5000));
     ASSERT_EQ(received.size(), 2);
     EXPECT_EQ(received.at(0).first().toStringList(), QStringList{"/music/a.ogg"});
@@ -104,7 +104,7 @@ class CommandLines : public ::testing::TestWithParam<LineCase> {};
 
 TEST_P(CommandLines, NameTheFilesAsAbsolutePaths) {
     const LineCase& c = GetParam();
-    const CommandLine line = CommandLine::Parse(c.arguments);
+    const CommandLine line = CommandLine::parse(c.arguments);
     QStringList expected;
     for (const QString& file : c.files)
         expected << QDir::cleanPath(QDir::current().absoluteFilePath(file));

@@ -20,7 +20,7 @@
 namespace varnelo::test {
 namespace {
 
-QString InstalledTree() {
+QString installedTree() {
     const QString named = qEnvironmentVariable("VARNELO_INSTALL_TREE");
     return named.isEmpty() ? QStringLiteral(VARNELO_BUILD_DIR) : named;
 }
@@ -31,7 +31,7 @@ struct ToolRun {
     QString output; // standard output and error
 };
 
-ToolRun RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 120000) {
+ToolRun runTool(const QString& program, const QStringList& arguments, int timeoutMs = 120000) {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
@@ -49,15 +49,15 @@ ToolRun RunTool(const QString& program, const QStringList& arguments, int timeou
 // A private runtime, configuration and home for each started program.
 class ProgramRun : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(home_.IsValid()); }
+    void SetUp() override { ASSERT_TRUE(home_.isValid()); }
 
-    void Start(QProcess& process, const QString& program, const char* probe,
+    void start(QProcess& process, const QString& program, const char* probe,
                const QStringList& arguments = {}) {
-        ASSERT_TRUE(home_.Start(process, program, probe, arguments)) << program.toStdString();
+        ASSERT_TRUE(home_.start(process, program, probe, arguments)) << program.toStdString();
     }
 
     // Reads standard output until every line of `lines` has been seen.
-    static QStringList ReadUntil(QProcess& process, const QStringList& lines) {
+    static QStringList readUntil(QProcess& process, const QStringList& lines) {
         QStringList seen;
         QByteArray pending;
         auto missing = [&] {
@@ -88,14 +88,14 @@ protected:
         prefix_ = new QTemporaryDir;
         ASSERT_TRUE(prefix_->isValid());
         const ToolRun run =
-            RunTool("cmake", {"--install", InstalledTree(), "--prefix", prefix_->path()});
+            runTool("cmake", {"--install", installedTree(), "--prefix", prefix_->path()});
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
     }
     static void TearDownTestSuite() {
         delete prefix_;
         prefix_ = nullptr;
     }
-    static QString At(const QString& relative) { return QDir(prefix_->path()).filePath(relative); }
+    static QString at(const QString& relative) { return QDir(prefix_->path()).filePath(relative); }
 
     static QTemporaryDir* prefix_;
 };
@@ -114,22 +114,22 @@ TEST_F(Installed, LaysTheProgramOutWithItsSkinAndGuideBesideIt) {
         "share/man/man1/varnelo.1.gz",
     };
     for (const QString& file : files)
-        EXPECT_TRUE(QFileInfo(At(file)).isFile()) << file.toStdString();
-    EXPECT_TRUE(QFileInfo(At("lib/varnelo/varnelo")).isExecutable());
+        EXPECT_TRUE(QFileInfo(at(file)).isFile()) << file.toStdString();
+    EXPECT_TRUE(QFileInfo(at("lib/varnelo/varnelo")).isExecutable());
     // The launcher in bin is a relative link, so the tree can move.
-    const QFileInfo launcher(At("bin/varnelo"));
+    const QFileInfo launcher(at("bin/varnelo"));
     ASSERT_TRUE(launcher.isSymLink());
-    EXPECT_EQ(QFile::symLinkTarget(At("bin/varnelo")),
-              QFileInfo(At("lib/varnelo/varnelo")).canonicalFilePath());
+    EXPECT_EQ(QFile::symLinkTarget(at("bin/varnelo")),
+              QFileInfo(at("lib/varnelo/varnelo")).canonicalFilePath());
     // Nothing of the build (tests, libraries, preview tools) comes along;
     // TagLib's module sits beside the program that loads it.
-    EXPECT_EQ(QDir(At("lib/varnelo")).entryList(QDir::Files),
+    EXPECT_EQ(QDir(at("lib/varnelo")).entryList(QDir::Files),
               QStringList({"du3vor.dll", "varnelo", "varnelo_taglib.so"}));
 }
 
 TEST_F(Installed, StartsThroughTheLauncherAndFindsItsSkin) {
     QProcess program;
-    Start(program, At("bin/varnelo"), "exit");
+    start(program, at("bin/varnelo"), "exit");
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.readAllStandardOutput(), "ready\n")
         << program.readAllStandardError().toStdString();
@@ -147,9 +147,9 @@ class InstalledFileValid : public Installed, public ::testing::WithParamInterfac
 
 TEST_P(InstalledFileValid, PassesItsValidator) {
     const ValidatorCase& c = GetParam();
-    const QString file = At(QString(QLatin1String(c.file)).replace("%1", kAppId));
+    const QString file = at(QString(QLatin1String(c.file)).replace("%1", kAppId));
     ASSERT_TRUE(QFileInfo::exists(file)) << file.toStdString();
-    const ToolRun run = RunTool(QLatin1String(c.tool), c.arguments + QStringList{file});
+    const ToolRun run = runTool(QLatin1String(c.tool), c.arguments + QStringList{file});
     EXPECT_EQ(run.exitCode, 0) << run.output.toStdString();
     // Warnings count as failures too.
     EXPECT_FALSE(run.output.contains("warning", Qt::CaseInsensitive)) << run.output.toStdString();
@@ -170,7 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(Installed, DesktopEntryOpensTheJoinListsAudioTypes) {
-    QFile entry(At("share/applications/" + kAppId + ".desktop"));
+    QFile entry(at("share/applications/" + kAppId + ".desktop"));
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
     EXPECT_TRUE(text.contains("\nExec=varnelo %F\n"));
@@ -182,7 +182,7 @@ TEST_F(Installed, DesktopEntryOpensTheJoinListsAudioTypes) {
 }
 
 TEST_F(Installed, IconIsAScalableSvg) {
-    QFile icon(At("share/icons/hicolor/scalable/apps/" + kAppId + ".svg"));
+    QFile icon(at("share/icons/hicolor/scalable/apps/" + kAppId + ".svg"));
     ASSERT_TRUE(icon.open(QIODevice::ReadOnly));
     QXmlStreamReader svg(&icon);
     ASSERT_TRUE(svg.readNextStartElement());
@@ -206,9 +206,9 @@ protected:
         }
         out_ = new QTemporaryDir;
         ASSERT_TRUE(out_->isValid());
-        const ToolRun run = RunTool(
+        const ToolRun run = runTool(
             "cpack",
-            {"-G", "DEB", "--config", InstalledTree() + "/CPackConfig.cmake", "-B", out_->path()},
+            {"-G", "DEB", "--config", installedTree() + "/CPackConfig.cmake", "-B", out_->path()},
             300000);
         ASSERT_EQ(run.exitCode, 0) << run.output.toStdString();
         const QStringList debs = QDir(out_->path()).entryList({"varnelo_*.deb"}, QDir::Files);
@@ -221,8 +221,8 @@ protected:
         deb_ = nullptr;
         out_ = nullptr;
     }
-    static QString Field(const char* name) {
-        return RunTool("dpkg-deb", {"-f", *deb_, QLatin1String(name)}).output.trimmed();
+    static QString field(const char* name) {
+        return runTool("dpkg-deb", {"-f", *deb_, QLatin1String(name)}).output.trimmed();
     }
 
     static QTemporaryDir* out_;
@@ -233,25 +233,25 @@ QString* Package::deb_ = nullptr;
 
 TEST_F(Package, IsNamedAndDescribedAsDebianExpects) {
     EXPECT_TRUE(QFileInfo(*deb_).fileName().startsWith("varnelo_1.02_"));
-    EXPECT_EQ(Field("Package"), "varnelo");
-    EXPECT_EQ(Field("Version"), "1.02");
-    EXPECT_EQ(Field("Section"), "sound");
-    EXPECT_FALSE(Field("Maintainer").isEmpty());
-    EXPECT_FALSE(Field("Description").isEmpty());
+    EXPECT_EQ(field("Package"), "varnelo");
+    EXPECT_EQ(field("Version"), "1.02");
+    EXPECT_EQ(field("Section"), "sound");
+    EXPECT_FALSE(field("Maintainer").isEmpty());
+    EXPECT_FALSE(field("Description").isEmpty());
 }
 
 TEST_F(Package, DependsOnWhatTheProgramLinksAndLoads) {
-    const QString depends = Field("Depends");
+    const QString depends = field("Depends");
     for (const char* package : {"libqt6widgets6", "libqt6svg6", "libpulse0", "libavformat",
                                 "libavcodec", "libswresample", "libvorbisenc2", "libogg0",
                                 "libtag1v5", "zlib1g", "qt6-qpa-plugins", "fonts-dejavu-core"})
         EXPECT_TRUE(depends.contains(QLatin1String(package)))
             << package << " missing from: " << depends.toStdString();
-    EXPECT_TRUE(Field("Recommends").contains("pulseaudio | pipewire-pulse"));
+    EXPECT_TRUE(field("Recommends").contains("pulseaudio | pipewire-pulse"));
 }
 
 TEST_F(Package, HoldsTheInstalledFilesUnderUsr) {
-    const ToolRun list = RunTool("dpkg-deb", {"-c", *deb_});
+    const ToolRun list = runTool("dpkg-deb", {"-c", *deb_});
     ASSERT_EQ(list.exitCode, 0) << list.output.toStdString();
     for (const QString& path :
          {QString("./usr/lib/varnelo/varnelo"), QString("./usr/lib/varnelo/du3vor.dll"),
@@ -276,11 +276,11 @@ TEST_F(Package, HoldsTheInstalledFilesUnderUsr) {
 TEST_F(Package, UnpackedItStartsAndFindsItsSkin) {
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
-    const ToolRun unpack = RunTool("dpkg-deb", {"-x", *deb_, root.path()});
+    const ToolRun unpack = runTool("dpkg-deb", {"-x", *deb_, root.path()});
     ASSERT_EQ(unpack.exitCode, 0) << unpack.output.toStdString();
     const testing::ProgramHome home;
     QProcess program;
-    ASSERT_TRUE(home.Start(program, root.path() + "/usr/bin/varnelo", "exit"));
+    ASSERT_TRUE(home.start(program, root.path() + "/usr/bin/varnelo", "exit"));
     ASSERT_TRUE(program.waitForFinished(30000));
     EXPECT_EQ(program.readAllStandardOutput(), "ready\n")
         << program.readAllStandardError().toStdString();
@@ -294,14 +294,14 @@ protected:
         ProgramRun::SetUp();
         ASSERT_TRUE(files_.isValid());
     }
-    QString Wav(const char* name) {
+    QString wav(const char* name) {
         const QString path = files_.filePath(QLatin1String(name));
-        testing::MakeWav(path, 44100, 2, 22050);
+        testing::makeWav(path, 44100, 2, 22050);
         return path;
     }
-    QString Garbage(const char* name) {
+    QString garbage(const char* name) {
         const QString path = files_.filePath(QLatin1String(name));
-        testing::MakeGarbage(path);
+        testing::makeGarbage(path);
         return path;
     }
 
@@ -310,12 +310,12 @@ protected:
 };
 
 TEST_F(CommandLineFiles, TheFirstStartListsItsFilesOnceItIsUp) {
-    const QString good = Wav("first.wav");
-    const QString bad = Garbage("broken.ogg");
+    const QString good = wav("first.wav");
+    const QString bad = garbage("broken.ogg");
     QProcess first;
-    Start(first, program_, "print", {good, bad});
+    start(first, program_, "print", {good, bad});
     const QStringList lines =
-        ReadUntil(first, {"ready", "listed: " + good, "info: Read " + bad + " error!!"});
+        readUntil(first, {"ready", "listed: " + good, "info: Read " + bad + " error!!"});
     EXPECT_TRUE(lines.contains("listed: " + good)) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("info: Read " + bad + " error!!")) << lines.join('\n').toStdString();
     first.kill();
@@ -324,28 +324,28 @@ TEST_F(CommandLineFiles, TheFirstStartListsItsFilesOnceItIsUp) {
 
 TEST_F(CommandLineFiles, ALaterStartHandsItsFilesToTheRunningOneAndLeaves) {
     QProcess first;
-    Start(first, program_, "print");
-    ASSERT_EQ(ReadUntil(first, {"ready"}), QStringList{"ready"});
+    start(first, program_, "print");
+    ASSERT_EQ(readUntil(first, {"ready"}), QStringList{"ready"});
 
-    const QString good = Wav("later one.wav");
-    const QString bad = Garbage("later.wav");
+    const QString good = wav("later one.wav");
+    const QString bad = garbage("later.wav");
     QProcess later;
     // A relative name is the later start's own current directory's.
     later.setWorkingDirectory(files_.path());
-    Start(later, program_, "print", {"later one.wav", bad});
+    start(later, program_, "print", {"later one.wav", bad});
     ASSERT_TRUE(later.waitForFinished(30000));
     EXPECT_EQ(later.exitCode(), 0) << later.readAllStandardError().toStdString();
     EXPECT_TRUE(later.readAllStandardOutput().isEmpty()); // no window, no show sequence
 
     const QStringList lines =
-        ReadUntil(first, {"listed: " + good, "info: Read " + bad + " error!!"});
+        readUntil(first, {"listed: " + good, "info: Read " + bad + " error!!"});
     EXPECT_TRUE(lines.contains("listed: " + good)) << lines.join('\n').toStdString();
     EXPECT_TRUE(lines.contains("info: Read " + bad + " error!!")) << lines.join('\n').toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
 
     // Without files a later start leaves silently and the first lists nothing.
     QProcess empty;
-    Start(empty, program_, "print");
+    start(empty, program_, "print");
     ASSERT_TRUE(empty.waitForFinished(30000));
     EXPECT_EQ(empty.exitCode(), 0);
     EXPECT_TRUE(empty.readAllStandardOutput().isEmpty());
@@ -360,7 +360,7 @@ TEST_F(CommandLineFiles, HelpAndVersionAnswerWithoutStarting) {
                                                          {"--help", "Usage: varnelo"}};
     for (const auto& [option, answer] : cases) {
         QProcess process;
-        Start(process, program_, "print", {QLatin1String(option)});
+        start(process, program_, "print", {QLatin1String(option)});
         ASSERT_TRUE(process.waitForFinished(30000));
         EXPECT_EQ(process.exitCode(), 0);
         EXPECT_TRUE(process.readAllStandardOutput().startsWith(answer)) << option;

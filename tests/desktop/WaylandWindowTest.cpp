@@ -29,27 +29,27 @@ class WaylandWindows : public ProgramRig {
 protected:
     void SetUp() override {
         // A finished join opens its folder: not in a test.
-        previousOpener_ = SetDesktopOpener([](const QUrl&) {});
+        previousOpener_ = setDesktopOpener([](const QUrl&) {});
         ProgramRig::SetUp();
     }
-    void Show() override {
-        joined_ = std::make_unique<JoinedWindow>(Main(), List());
+    void show() override {
+        joined_ = std::make_unique<JoinedWindow>(mainWindow(), list());
         joined_->show();
     }
     void TearDown() override {
         joined_.reset();
         ProgramRig::TearDown();
-        SetDesktopOpener(previousOpener_);
+        setDesktopOpener(previousOpener_);
     }
-    JoinListWindow& List() { return *program_->listWindow; }
+    JoinListWindow& list() { return *program_->listWindow; }
 
-    static SkinSurface* SurfaceOf(QWidget& window) {
+    static SkinSurface* surfaceOf(QWidget& window) {
         return window.findChild<SkinSurface*>(QString(), Qt::FindDirectChildrenOnly);
     }
-    static SkinItem& ItemOf(QWidget& window, const char* name) {
+    static SkinItem& itemOf(QWidget& window, const char* name) {
         SkinItem* found = nullptr;
-        for (const auto& item : SurfaceOf(window)->form()->items())
-            if (item->GetName() == QLatin1String(name))
+        for (const auto& item : surfaceOf(window)->form()->items())
+            if (item->getName() == QLatin1String(name))
                 found = item.get();
         EXPECT_NE(found, nullptr) << name;
         return *found;
@@ -61,34 +61,34 @@ protected:
 
 TEST_F(WaylandWindows, RunOnWaylandWhereTheCompositorPlacesTheWindows) {
     EXPECT_EQ(QGuiApplication::platformName(), "wayland");
-    EXPECT_TRUE(WindowSystemPlacesWindows());
+    EXPECT_TRUE(windowSystemPlacesWindows());
 }
 
 TEST_F(WaylandWindows, OneWindowHoldsTheListDockedUnderTheMainWindowWhileItIsShown) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(joined_.get()));
-    EXPECT_TRUE(Main().isVisible());
-    EXPECT_TRUE(List().isVisible());
-    EXPECT_TRUE(List().shown());
-    EXPECT_EQ(Main().geometry(), QRect(0, 0, 383, 207));
-    EXPECT_EQ(List().geometry(), QRect(0, 207, 580, 246));
+    EXPECT_TRUE(mainWindow().isVisible());
+    EXPECT_TRUE(list().isVisible());
+    EXPECT_TRUE(list().shown());
+    EXPECT_EQ(mainWindow().geometry(), QRect(0, 0, 383, 207));
+    EXPECT_EQ(list().geometry(), QRect(0, 207, 580, 246));
     EXPECT_EQ(joined_->size(), QSize(580, 453));
     // Beside the narrower main window the window takes no clicks.
     EXPECT_EQ(joined_->mask(), QRegion(0, 0, 383, 207) + QRegion(0, 207, 580, 246));
 
-    Click("list");
-    EXPECT_FALSE(List().isVisible());
-    EXPECT_FALSE(List().shown());
+    click("list");
+    EXPECT_FALSE(list().isVisible());
+    EXPECT_FALSE(list().shown());
     EXPECT_EQ(joined_->size(), QSize(383, 207));
-    Click("list");
-    EXPECT_TRUE(List().shown());
-    EXPECT_EQ(List().geometry(), QRect(0, 207, 580, 246));
+    click("list");
+    EXPECT_TRUE(list().shown());
+    EXPECT_EQ(list().geometry(), QRect(0, 207, 580, 246));
     EXPECT_EQ(joined_->size(), QSize(580, 453));
 
     // The list's own close button hides the list, not the program.
-    QSignalSpy closed(&Main(), &MainWindow::Closed);
-    SurfaceOf(List())->activate(ItemOf(List(), "close"));
-    EXPECT_FALSE(List().isVisible());
-    EXPECT_FALSE(List().shown());
+    QSignalSpy closed(&mainWindow(), &MainWindow::closed);
+    surfaceOf(list())->activate(itemOf(list(), "close"));
+    EXPECT_FALSE(list().isVisible());
+    EXPECT_FALSE(list().shown());
     EXPECT_EQ(joined_->size(), QSize(383, 207));
     EXPECT_TRUE(joined_->isVisible());
     EXPECT_TRUE(closed.isEmpty());
@@ -100,54 +100,54 @@ TEST_F(WaylandWindows, OneWindowHoldsTheListDockedUnderTheMainWindowWhileItIsSho
 
 TEST_F(WaylandWindows, ADragEndsThePressWhetherOrNotTheCompositorTakesIt) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(joined_.get()));
-    SkinSurface* surface = SurfaceOf(Main());
+    SkinSurface* surface = surfaceOf(mainWindow());
     QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(150, 12));
-    EXPECT_TRUE(Main().skinControlPressed()); // a press on the title bar
+    EXPECT_TRUE(mainWindow().skinControlPressed()); // a press on the title bar
     QMouseEvent move(QEvent::MouseMove, QPointF(170, 30), surface->mapToGlobal(QPointF(170, 30)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(surface, &move);
     // The compositor holds the pointer from here and may keep the release:
     // a press on the background then arms a drag again.
-    EXPECT_FALSE(Main().skinControlPressed());
-    EXPECT_TRUE(Main().mainDragIdle());
+    EXPECT_FALSE(mainWindow().skinControlPressed());
+    EXPECT_TRUE(mainWindow().mainDragIdle());
     QTest::mousePress(surface, Qt::LeftButton, {}, QPoint(5, 140));
-    EXPECT_FALSE(Main().mainDragIdle());
+    EXPECT_FALSE(mainWindow().mainDragIdle());
 }
 
 TEST_F(WaylandWindows, RecordsPlaysAndJoins) {
     // Two recordings of the simulated line, each listed when it stops.
     for (int i = 0; i < 2; ++i) {
-        RecordBlocks(4);
-        Click("stop");
-        ASSERT_FALSE(Prog().engine->takeRuns());
-        ASSERT_EQ(List().Count(), i + 1) << boxes_.join('\n').toStdString();
+        recordBlocks(4);
+        click("stop");
+        ASSERT_FALSE(prog().engine->takeRuns());
+        ASSERT_EQ(list().count(), i + 1) << boxes_.join('\n').toStdString();
     }
     // The selected recording plays to its end.
-    List().SelectItem(0);
-    Click("play");
-    ASSERT_TRUE(Prog().engine->playbackRuns()) << boxes_.join('\n').toStdString();
-    QTRY_VERIFY_WITH_TIMEOUT(!Prog().engine->playbackRuns(), 20000);
+    list().selectItem(0);
+    click("play");
+    ASSERT_TRUE(prog().engine->playbackRuns()) << boxes_.join('\n').toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(!prog().engine->playbackRuns(), 20000);
 
     // The join, its save dialog answered as a user would.
     const QString output = dir_.filePath("out/joined.ogg");
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        auto* box = List().SaveDialog()->findChild<QLineEdit*>("fileNameEdit");
-        if (!List().SaveDialog()->isVisible() || !box)
+        auto* box = list().saveDialog()->findChild<QLineEdit*>("fileNameEdit");
+        if (!list().saveDialog()->isVisible() || !box)
             return;
         answer.stop();
         box->setText(output);
-        QMetaObject::invokeMethod(List().SaveDialog(), "accept", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(list().saveDialog(), "accept", Qt::QueuedConnection);
     });
     answer.start(50);
-    Click("join", &List());
-    QTRY_VERIFY_WITH_TIMEOUT(!List().joinEngine()->joinRuns(), 20000);
+    click("join", &list());
+    QTRY_VERIFY_WITH_TIMEOUT(!list().joinEngine()->joinRuns(), 20000);
     ASSERT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 
     ProbedFile joined, first, second;
-    ASSERT_TRUE(testing::Probe(output, joined));
-    ASSERT_TRUE(testing::Probe(List().ItemPath(0), first));
-    ASSERT_TRUE(testing::Probe(List().ItemPath(1), second));
+    ASSERT_TRUE(testing::probe(output, joined));
+    ASSERT_TRUE(testing::probe(list().itemPath(0), first));
+    ASSERT_TRUE(testing::probe(list().itemPath(1), second));
     EXPECT_EQ(joined.codec, "vorbis");
     EXPECT_GT(first.seconds, 0.0);
     EXPECT_NEAR(joined.seconds, first.seconds + second.seconds, 0.05);

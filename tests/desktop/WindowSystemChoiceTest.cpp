@@ -21,7 +21,7 @@ class PlatformChoice : public ::testing::TestWithParam<ChoiceCase> {};
 TEST_P(PlatformChoice, FollowsTheSessionAndTheUser) {
     const ChoiceCase& c = GetParam();
     QStringList asked;
-    const auto chosen = ChooseQtPlatform(c.session, [&](const QString& display) {
+    const auto chosen = chooseQtPlatform(c.session, [&](const QString& display) {
         asked << display;
         return c.x11Answers;
     });
@@ -47,9 +47,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(PlatformArgument, IsSeenBeforeTheFilesOnly) {
     const char* given[] = {"varnelo", "-platform", "wayland", "a.wav"};
-    EXPECT_TRUE(SessionDisplays::FromEnvironment(4, const_cast<char**>(given)).platformArgument);
+    EXPECT_TRUE(SessionDisplays::fromEnvironment(4, const_cast<char**>(given)).platformArgument);
     const char* file[] = {"varnelo", "--", "-platform"};
-    EXPECT_FALSE(SessionDisplays::FromEnvironment(3, const_cast<char**>(file)).platformArgument);
+    EXPECT_FALSE(SessionDisplays::fromEnvironment(3, const_cast<char**>(file)).platformArgument);
 }
 
 TEST(X11Display, ReachableOnlyWhereAServerListens) {
@@ -58,13 +58,13 @@ TEST(X11Display, ReachableOnlyWhereAServerListens) {
     ASSERT_TRUE(xvfb.waitForStarted(10000));
     ASSERT_TRUE(xvfb.waitForReadyRead(20000));
     const QString number = QString::fromLatin1(xvfb.readLine()).trimmed();
-    EXPECT_TRUE(X11DisplayReachable(":" + number));
-    EXPECT_TRUE(X11DisplayReachable(":" + number + ".0"));
-    EXPECT_TRUE(X11DisplayReachable("unix:" + number));
+    EXPECT_TRUE(x11DisplayReachable(":" + number));
+    EXPECT_TRUE(x11DisplayReachable(":" + number + ".0"));
+    EXPECT_TRUE(x11DisplayReachable("unix:" + number));
     xvfb.terminate();
     ASSERT_TRUE(xvfb.waitForFinished(10000));
-    EXPECT_FALSE(X11DisplayReachable(":" + number));
-    EXPECT_FALSE(X11DisplayReachable("not a display"));
+    EXPECT_FALSE(x11DisplayReachable(":" + number));
+    EXPECT_FALSE(x11DisplayReachable("not a display"));
 }
 
 } // namespace

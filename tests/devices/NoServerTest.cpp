@@ -13,14 +13,14 @@ TEST(NoSoundServer, NoDeviceAClearRecordingErrorAndAPlayerError) {
     const auto lines = std::make_shared<PulseLines>();
     PulseLineMixer mixer(lines);
     PulseRecorder rec(lines);
-    EXPECT_EQ(mixer.DeviceLastIndex(), -1);
-    EXPECT_EQ(mixer.DeviceLineCount(), 0);
-    mixer.SelectLine(1);
-    EXPECT_EQ(mixer.LineVolume(), 0);
-    EXPECT_FALSE(mixer.LineSelected());
-    rec.SetRecordFormat(44100, 2);
+    EXPECT_EQ(mixer.deviceLastIndex(), -1);
+    EXPECT_EQ(mixer.deviceLineCount(), 0);
+    mixer.selectLine(1);
+    EXPECT_EQ(mixer.lineVolume(), 0);
+    EXPECT_FALSE(mixer.lineSelected());
+    rec.setRecordFormat(44100, 2);
     try {
-        rec.StartRecord();
+        rec.startRecord();
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.message(),
@@ -28,9 +28,9 @@ TEST(NoSoundServer, NoDeviceAClearRecordingErrorAndAPlayerError) {
     }
 
     PulsePlayer player;
-    player.SetPlayFormat(44100, 2);
+    player.setPlayFormat(44100, 2);
     try {
-        player.StartPlay();
+        player.startPlay();
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.message(), "Cannot play: no sound server is running (start PulseAudio or "
@@ -41,22 +41,22 @@ TEST(NoSoundServer, NoDeviceAClearRecordingErrorAndAPlayerError) {
 // The factory picks the simulated server only when asked to, and then shares one.
 TEST(NoSoundServer, TheFactoryUsesTheSimulatedServerOnlyWhenAskedTo) {
     qunsetenv("VARNELO_SOUND_SERVER");
-    EXPECT_EQ(createSoundInput().mixer->DeviceLastIndex(), -1);
-    EXPECT_THROW(CreateAudioPlayer()->StartPlay(), AppError);
+    EXPECT_EQ(createSoundInput().mixer->deviceLastIndex(), -1);
+    EXPECT_THROW(createAudioPlayer()->startPlay(), AppError);
 
     qputenv("VARNELO_SOUND_SERVER", "simulated");
     auto first = createSoundInput().mixer;
     auto second = createSoundInput().mixer;
-    ASSERT_EQ(first->DeviceLastIndex(), 0);
-    EXPECT_EQ(first->DeviceName(), "Simulated Sound Card");
-    first->SelectLine(3);
-    first->SetLineSelected(true);
-    first->SetLineVolume(1234);
-    second->SelectLine(3);
-    EXPECT_TRUE(second->LineSelected());
-    EXPECT_EQ(second->LineVolume(), 1234);
-    auto player = CreateAudioPlayer();
-    player->SetPlayFormat(44100, 2);
-    EXPECT_NO_THROW(player->StartPlay());
+    ASSERT_EQ(first->deviceLastIndex(), 0);
+    EXPECT_EQ(first->deviceName(), "Simulated Sound Card");
+    first->selectLine(3);
+    first->setLineSelected(true);
+    first->setLineVolume(1234);
+    second->selectLine(3);
+    EXPECT_TRUE(second->lineSelected());
+    EXPECT_EQ(second->lineVolume(), 1234);
+    auto player = createAudioPlayer();
+    player->setPlayFormat(44100, 2);
+    EXPECT_NO_THROW(player->startPlay());
     qunsetenv("VARNELO_SOUND_SERVER");
 }

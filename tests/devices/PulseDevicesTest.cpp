@@ -23,63 +23,63 @@
 #include <numbers>
 
 using namespace varnelo;
-using varnelo::testing::DecodeCounts;
-using varnelo::testing::FirstBreak;
+using varnelo::testing::decodeCounts;
+using varnelo::testing::firstBreak;
 using varnelo::testing::kCountingPeriod;
-using varnelo::testing::LineNamed;
-using varnelo::testing::LoadNullSink;
-using varnelo::testing::Pactl;
+using varnelo::testing::lineNamed;
+using varnelo::testing::loadNullSink;
+using varnelo::testing::pactl;
 using varnelo::testing::PulseInput;
 using varnelo::testing::SignalPlayer;
-using varnelo::testing::Sine;
-using varnelo::testing::SpacingFrequency;
+using varnelo::testing::sineWave;
+using varnelo::testing::spacingFrequency;
 
 namespace {
 
 TEST(PulseDevices, TheServerIsOneDeviceWithItsSourcesAsLines) {
     PulseInput input;
     PulseLineMixer& mixer = input.mixer;
-    ASSERT_EQ(mixer.DeviceLastIndex(), 0);
-    mixer.SelectDevice(0);
-    EXPECT_FALSE(mixer.DeviceName().isEmpty());
-    const int monitor = LineNamed(mixer, "Monitor of Null_Output");
-    ASSERT_GT(monitor, 0) << "lines: " << mixer.DeviceLineCount();
-    mixer.SelectLine(monitor);
-    EXPECT_TRUE(mixer.LineSelected()); // the daemon's only source is its default
-    for (int none : {0, mixer.DeviceLineCount() + 1}) {
-        mixer.SelectLine(none);
-        EXPECT_EQ(mixer.LineVolume(), 0);
-        EXPECT_FALSE(mixer.LineSelected());
+    ASSERT_EQ(mixer.deviceLastIndex(), 0);
+    mixer.selectDevice(0);
+    EXPECT_FALSE(mixer.deviceName().isEmpty());
+    const int monitor = lineNamed(mixer, "Monitor of Null_Output");
+    ASSERT_GT(monitor, 0) << "lines: " << mixer.deviceLineCount();
+    mixer.selectLine(monitor);
+    EXPECT_TRUE(mixer.lineSelected()); // the daemon's only source is its default
+    for (int none : {0, mixer.deviceLineCount() + 1}) {
+        mixer.selectLine(none);
+        EXPECT_EQ(mixer.lineVolume(), 0);
+        EXPECT_FALSE(mixer.lineSelected());
     }
 }
 
 TEST(PulseDevices, LineVolumeRoundTripAndTheDefaultSourceSwitch) {
-    const QString module = LoadNullSink("varnelo_second", "Second_Output");
+    const QString module = loadNullSink("varnelo_second", "Second_Output");
     ASSERT_FALSE(module.isEmpty());
     {
         PulseInput input;
         PulseLineMixer& mixer = input.mixer;
-        const int first = LineNamed(mixer, "Monitor of Null_Output");
-        const int second = LineNamed(mixer, "Monitor of Second_Output");
+        const int first = lineNamed(mixer, "Monitor of Null_Output");
+        const int second = lineNamed(mixer, "Monitor of Second_Output");
         ASSERT_GT(first, 0);
         ASSERT_GT(second, 0);
 
-        mixer.SelectLine(second);
-        mixer.SetLineVolume(32768);
-        EXPECT_NEAR(mixer.LineVolume(), 32768, 2);
-        mixer.SetLineVolume(65536);
-        EXPECT_NEAR(mixer.LineVolume(), 65536, 2);
+        mixer.selectLine(second);
+        mixer.setLineVolume(32768);
+        EXPECT_NEAR(mixer.lineVolume(), 32768, 2);
+        mixer.setLineVolume(65536);
+        EXPECT_NEAR(mixer.lineVolume(), 65536, 2);
 
-        mixer.SetLineSelected(true);
-        EXPECT_TRUE(mixer.LineSelected());
-        EXPECT_EQ(Pactl({"get-default-source"}), "varnelo_second.monitor");
-        mixer.SelectLine(first);
-        EXPECT_FALSE(mixer.LineSelected());
-        mixer.SetLineSelected(true);
-        EXPECT_TRUE(mixer.LineSelected());
-        EXPECT_EQ(Pactl({"get-default-source"}), "varnelo_null.monitor");
+        mixer.setLineSelected(true);
+        EXPECT_TRUE(mixer.lineSelected());
+        EXPECT_EQ(pactl({"get-default-source"}), "varnelo_second.monitor");
+        mixer.selectLine(first);
+        EXPECT_FALSE(mixer.lineSelected());
+        mixer.setLineSelected(true);
+        EXPECT_TRUE(mixer.lineSelected());
+        EXPECT_EQ(pactl({"get-default-source"}), "varnelo_null.monitor");
     }
-    Pactl({"unload-module", module});
+    pactl({"unload-module", module});
 }
 
 TEST(PulseDevices, RecordsWhatThePlayerPlaysIntoTheSink) {
@@ -87,49 +87,49 @@ TEST(PulseDevices, RecordsWhatThePlayerPlaysIntoTheSink) {
     PulseLineMixer& mixer = input.mixer;
     PulseRecorder& rec = input.rec;
     PulsePlayer player;
-    const int monitor = LineNamed(mixer, "Monitor of Null_Output");
+    const int monitor = lineNamed(mixer, "Monitor of Null_Output");
     ASSERT_GT(monitor, 0);
-    mixer.SelectLine(monitor);
-    mixer.SetLineVolume(65536);
+    mixer.selectLine(monitor);
+    mixer.setLineVolume(65536);
 
     // Keep about two blocks queued in the player, as playback does.
     int64_t fed = 0;
     auto feed = [&] {
-        player.PlayArray(Sine(1000, 44100, 2, 4100, 0.5, fed));
+        player.playArray(sineWave(1000, 44100, 2, 4100, 0.5, fed));
         fed += 4100;
     };
     const Qt::HANDLE gui = QThread::currentThreadId();
     bool offThread = false;
-    QObject::connect(&player, &IPlayer::OnEndArrayPlay, [&] {
+    QObject::connect(&player, &IPlayer::blockPlayed, [&] {
         offThread |= QThread::currentThreadId() != gui;
         feed();
     });
-    QObject::connect(&player, &IPlayer::OnRequestOnLoadArray, [&] { feed(); });
-    player.SetPlayFormat(44100, 2);
-    player.StartPlay();
+    QObject::connect(&player, &IPlayer::blockWanted, [&] { feed(); });
+    player.setPlayFormat(44100, 2);
+    player.startPlay();
     feed();
     feed();
 
     std::vector<float> left;
     std::vector<int64_t> blockFrames;
-    rec.SetRecordFormat(44100, 2);
-    rec.SetBlockSize(8820);
-    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] {
+    rec.setRecordFormat(44100, 2);
+    rec.setBlockSize(8820);
+    QObject::connect(&rec, &IRecorder::blockRecorded, [&] {
         offThread |= QThread::currentThreadId() != gui;
-        const SampleArray block = rec.GetRecordArray();
-        blockFrames.push_back(block.Frames());
-        for (int64_t i = 0; i < block.Frames(); ++i)
+        const SampleArray block = rec.getRecordArray();
+        blockFrames.push_back(block.frames());
+        for (int64_t i = 0; i < block.frames(); ++i)
             left.push_back(block.samples[size_t(2 * i)]);
     });
-    QSignalSpy timer(&rec, &IRecorder::OnTimer);
-    rec.StartRecord();
+    QSignalSpy timer(&rec, &IRecorder::progressed);
+    rec.startRecord();
 
     QElapsedTimer t;
     t.start();
     while (blockFrames.size() < 10 && t.elapsed() < 15000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
-    rec.StopRecord();
-    player.StopPlay();
+    rec.stopRecord();
+    player.stopPlay();
 
     ASSERT_GE(blockFrames.size(), 10u);
     // Whole blocks while capturing; the stop hands on the last, partial one.
@@ -140,26 +140,26 @@ TEST(PulseDevices, RecordsWhatThePlayerPlaysIntoTheSink) {
     EXPECT_GE(timer.count(), 5);
     // The tone arrives after the output's latency; look at the last second.
     const std::vector<float> tail(left.end() - 44100, left.end());
-    EXPECT_NEAR(SpacingFrequency(tail, 44100), 1000, 10);
+    EXPECT_NEAR(spacingFrequency(tail, 44100), 1000, 10);
 }
 
 TEST(PulseDevices, PauseAndResumeHandOnEveryCapturedBlockOnce) {
     PulseInput input;
     PulseRecorder& rec = input.rec;
-    rec.SetRecordFormat(8000, 1);
-    rec.SetBlockSize(800);
+    rec.setRecordFormat(8000, 1);
+    rec.setBlockSize(800);
     int64_t frames = 0;
     std::vector<int64_t> blockFrames;
-    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] {
-        blockFrames.push_back(rec.GetRecordArray().Frames());
+    QObject::connect(&rec, &IRecorder::blockRecorded, [&] {
+        blockFrames.push_back(rec.getRecordArray().frames());
         frames += blockFrames.back();
     });
-    QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
-    QSignalSpy timer(&rec, &IRecorder::OnTimer);
-    rec.StartRecord();
+    QSignalSpy blocks(&rec, &IRecorder::blockRecorded);
+    QSignalSpy timer(&rec, &IRecorder::progressed);
+    rec.startRecord();
     while (blocks.count() < 5)
         ASSERT_TRUE(blocks.wait(5000));
-    rec.StopRecord();
+    rec.stopRecord();
     const int64_t atPause = frames;
     const size_t blocksAtPause = blockFrames.size();
     QElapsedTimer paused;
@@ -168,11 +168,11 @@ TEST(PulseDevices, PauseAndResumeHandOnEveryCapturedBlockOnce) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     // Blocks wait while paused.
     EXPECT_EQ(frames, atPause);
-    rec.StartRecord();
+    rec.startRecord();
     timer.clear();
     while (blocks.count() < 12)
         ASSERT_TRUE(blocks.wait(5000));
-    rec.StopRecord();
+    rec.stopRecord();
     // Whole blocks, but for the last one of each run: each stop hands on
     // what was captured up to it.
     for (size_t i = 0; i < blockFrames.size(); ++i) {
@@ -187,10 +187,10 @@ TEST(PulseDevices, PauseAndResumeHandOnEveryCapturedBlockOnce) {
 }
 
 // The largest sample of the blocks handed on while `meanwhile` runs.
-float Loudest(IRecorder& rec, const std::function<void()>& meanwhile) {
+float loudestOf(IRecorder& rec, const std::function<void()>& meanwhile) {
     float loudest = 0;
-    const QMetaObject::Connection c = QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] {
-        for (float v : rec.GetRecordArray().samples)
+    const QMetaObject::Connection c = QObject::connect(&rec, &IRecorder::blockRecorded, [&] {
+        for (float v : rec.getRecordArray().samples)
             loudest = std::max(loudest, std::fabs(v));
     });
     meanwhile();
@@ -204,38 +204,38 @@ float Loudest(IRecorder& rec, const std::function<void()>& meanwhile) {
 TEST(PulseDevices, AVanishedSourceLeavesTheCaptureSilentAndWaiting) {
     SignalPlayer signal(SignalPlayer::Signal::Counting, QStringLiteral("varnelo_null"),
                         SignalPlayer::Buffer::Large);
-    const QString module = LoadNullSink("varnelo_gone", "Gone_Output");
+    const QString module = loadNullSink("varnelo_gone", "Gone_Output");
     ASSERT_FALSE(module.isEmpty());
     PulseInput input;
     PulseLineMixer& mixer = input.mixer;
     PulseRecorder& rec = input.rec;
-    const int line = LineNamed(mixer, "Monitor of Gone_Output");
+    const int line = lineNamed(mixer, "Monitor of Gone_Output");
     ASSERT_GT(line, 0);
-    mixer.SelectLine(line);
-    rec.SetRecordFormat(44100, 2);
-    rec.SetBlockSize(4410);
-    QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
-    QSignalSpy lost(&rec, &IRecorder::OnSoundLost);
-    QSignalSpy errors(&rec, &IRecorder::OnError);
-    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] { rec.GetRecordArray(); });
-    rec.StartRecord();
+    mixer.selectLine(line);
+    rec.setRecordFormat(44100, 2);
+    rec.setBlockSize(4410);
+    QSignalSpy blocks(&rec, &IRecorder::blockRecorded);
+    QSignalSpy lost(&rec, &IRecorder::soundLost);
+    QSignalSpy errors(&rec, &IRecorder::failed);
+    QObject::connect(&rec, &IRecorder::blockRecorded, [&] { rec.getRecordArray(); });
+    rec.startRecord();
     ASSERT_TRUE(blocks.wait(5000));
-    Pactl({"unload-module", module});
+    pactl({"unload-module", module});
     ASSERT_TRUE(lost.wait(5000));
     EXPECT_EQ(lost.first().at(0).value<IRecorder::SoundLoss>(), IRecorder::SoundLoss::Line);
-    const float loudest = Loudest(rec, [&] {
+    const float loudest = loudestOf(rec, [&] {
         blocks.clear();
         while (blocks.size() < 10)
             ASSERT_TRUE(blocks.wait(5000));
     });
     EXPECT_EQ(loudest, 0.0f) << "recorded from another source";
-    rec.StopRecord();
+    rec.stopRecord();
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_EQ(lost.size(), 1);
     // The line's own operations name the line that went away.
-    const std::function<void()> calls[] = {[&] { mixer.LineVolume(); },
-                                           [&] { mixer.SetLineVolume(1000); },
-                                           [&] { mixer.SetLineSelected(true); }};
+    const std::function<void()> calls[] = {[&] { mixer.lineVolume(); },
+                                           [&] { mixer.setLineVolume(1000); },
+                                           [&] { mixer.setLineSelected(true); }};
     for (const auto& call : calls) {
         try {
             call();
@@ -245,7 +245,7 @@ TEST(PulseDevices, AVanishedSourceLeavesTheCaptureSilentAndWaiting) {
                       "The recording line \"Monitor of Gone_Output\" is no longer available.");
         }
     }
-    EXPECT_FALSE(mixer.LineSelected());
+    EXPECT_FALSE(mixer.lineSelected());
 }
 
 // Gone while paused: the resume goes on silent and says why, never from
@@ -253,38 +253,38 @@ TEST(PulseDevices, AVanishedSourceLeavesTheCaptureSilentAndWaiting) {
 TEST(PulseDevices, ASourceThatVanishesWhilePausedIsWaitedForAtTheResume) {
     SignalPlayer signal(SignalPlayer::Signal::Counting, QStringLiteral("varnelo_null"),
                         SignalPlayer::Buffer::Large);
-    QString module = LoadNullSink("varnelo_gone", "Gone_Output");
+    QString module = loadNullSink("varnelo_gone", "Gone_Output");
     ASSERT_FALSE(module.isEmpty());
     PulseInput input;
     PulseLineMixer& mixer = input.mixer;
     PulseRecorder& rec = input.rec;
-    mixer.SelectLine(LineNamed(mixer, "Monitor of Gone_Output"));
-    rec.SetRecordFormat(44100, 2);
-    rec.SetBlockSize(4410);
-    QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
-    QSignalSpy lost(&rec, &IRecorder::OnSoundLost);
-    QSignalSpy back(&rec, &IRecorder::OnSoundBack);
-    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] { rec.GetRecordArray(); });
-    rec.StartRecord();
+    mixer.selectLine(lineNamed(mixer, "Monitor of Gone_Output"));
+    rec.setRecordFormat(44100, 2);
+    rec.setBlockSize(4410);
+    QSignalSpy blocks(&rec, &IRecorder::blockRecorded);
+    QSignalSpy lost(&rec, &IRecorder::soundLost);
+    QSignalSpy back(&rec, &IRecorder::soundBack);
+    QObject::connect(&rec, &IRecorder::blockRecorded, [&] { rec.getRecordArray(); });
+    rec.startRecord();
     ASSERT_TRUE(blocks.wait(5000));
-    rec.StopRecord();
-    Pactl({"unload-module", module});
+    rec.stopRecord();
+    pactl({"unload-module", module});
     // The server's notice may reach the recorder before or after the resume.
     QCoreApplication::processEvents();
-    rec.StartRecord();
+    rec.startRecord();
     if (lost.isEmpty()) {
         ASSERT_TRUE(lost.wait(5000));
     }
-    const float loudest = Loudest(rec, [&] {
+    const float loudest = loudestOf(rec, [&] {
         blocks.clear();
         while (blocks.size() < 5)
             ASSERT_TRUE(blocks.wait(5000));
     });
     EXPECT_EQ(loudest, 0.0f) << "recorded from another source";
-    module = LoadNullSink("varnelo_gone", "Gone_Output");
+    module = loadNullSink("varnelo_gone", "Gone_Output");
     ASSERT_TRUE(back.wait(5000));
-    rec.StopRecord();
-    Pactl({"unload-module", module});
+    rec.stopRecord();
+    pactl({"unload-module", module});
 }
 
 // The GUI thread stalls for two seconds while the server's thread captures
@@ -297,25 +297,25 @@ TEST(PulseDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
     PulseInput input;
     PulseLineMixer& mixer = input.mixer;
     PulseRecorder& rec = input.rec;
-    const int monitor = LineNamed(mixer, "Monitor of Null_Output");
+    const int monitor = lineNamed(mixer, "Monitor of Null_Output");
     ASSERT_GT(monitor, 0);
-    mixer.SelectLine(monitor);
-    mixer.SetLineVolume(65536); // the counts survive only an unchanged level
-    rec.SetRecordFormat(44100, 2);
-    rec.SetBlockSize(4410);
+    mixer.selectLine(monitor);
+    mixer.setLineVolume(65536); // the counts survive only an unchanged level
+    rec.setRecordFormat(44100, 2);
+    rec.setBlockSize(4410);
     QByteArray pcm; // what was handed on, as 16-bit stereo
-    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] {
-        const SampleArray block = rec.GetRecordArray();
+    QObject::connect(&rec, &IRecorder::blockRecorded, [&] {
+        const SampleArray block = rec.getRecordArray();
         for (float v : block.samples) {
             const auto s = int16_t(std::lround(std::clamp(v * 32768.0f, -32768.0f, 32767.0f)));
             pcm.append(reinterpret_cast<const char*>(&s), sizeof s);
         }
     });
-    QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
-    rec.StartRecord();
+    QSignalSpy blocks(&rec, &IRecorder::blockRecorded);
+    rec.startRecord();
     // The signal is there once a whole block counts on (a null sink starts late).
     const auto countingFrom = [&]() -> int64_t {
-        const std::vector<int64_t> counts = DecodeCounts(pcm);
+        const std::vector<int64_t> counts = decodeCounts(pcm);
         if (counts.empty())
             return -1;
         size_t from = counts.size() - 1;
@@ -332,10 +332,10 @@ TEST(PulseDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
     // all of it, in order, and nothing twice; then capture goes on.
     while (pcm.size() - beforeStall < qsizetype{3} * 44100 * 4)
         ASSERT_TRUE(blocks.wait(5000)) << "capture stopped after the stall";
-    rec.StopRecord();
-    const std::vector<int64_t> counts = DecodeCounts(pcm);
+    rec.stopRecord();
+    const std::vector<int64_t> counts = decodeCounts(pcm);
     const std::vector<int64_t> heard(counts.begin() + first, counts.end());
-    EXPECT_EQ(FirstBreak(heard), -1) << "of " << heard.size() << " frames";
+    EXPECT_EQ(firstBreak(heard), -1) << "of " << heard.size() << " frames";
 }
 
 TEST(PulseDevices, DestroyingARecorderWhileItCapturesIsSafe) {
@@ -343,14 +343,14 @@ TEST(PulseDevices, DestroyingARecorderWhileItCapturesIsSafe) {
     {
         auto input = std::make_unique<PulseInput>();
         PulseRecorder* rec = &input->rec;
-        rec->SetRecordFormat(44100, 2);
-        rec->SetBlockSize(441);
-        QObject::connect(rec, &IRecorder::OnEndArrayRecord, [&, r = rec] {
-            r->GetRecordArray();
+        rec->setRecordFormat(44100, 2);
+        rec->setBlockSize(441);
+        QObject::connect(rec, &IRecorder::blockRecorded, [&, r = rec] {
+            r->getRecordArray();
             ++oldBlocks;
         });
-        QSignalSpy blocks(rec, &IRecorder::OnEndArrayRecord);
-        rec->StartRecord();
+        QSignalSpy blocks(rec, &IRecorder::blockRecorded);
+        rec->startRecord();
         ASSERT_TRUE(blocks.wait(5000));
         QThread::msleep(200); // the server's thread queues data and events meanwhile
         input.reset();        // still capturing, with events pending
@@ -359,11 +359,11 @@ TEST(PulseDevices, DestroyingARecorderWhileItCapturesIsSafe) {
     // The old recorder's pending events die with it; a new one records.
     PulseInput input;
     PulseRecorder& rec = input.rec;
-    rec.SetRecordFormat(44100, 2);
-    rec.SetBlockSize(441);
-    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] { rec.GetRecordArray(); });
-    QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
-    rec.StartRecord();
+    rec.setRecordFormat(44100, 2);
+    rec.setBlockSize(441);
+    QObject::connect(&rec, &IRecorder::blockRecorded, [&] { rec.getRecordArray(); });
+    QSignalSpy blocks(&rec, &IRecorder::blockRecorded);
+    rec.startRecord();
     while (blocks.count() < 3)
         ASSERT_TRUE(blocks.wait(5000));
     EXPECT_EQ(oldBlocks, atDestruction);
@@ -371,14 +371,14 @@ TEST(PulseDevices, DestroyingARecorderWhileItCapturesIsSafe) {
 
 TEST(PulseDevices, PlayerEndsAfterTheEmptyArrayAndCountsWhatWasHeard) {
     PulsePlayer player;
-    player.SetPlayFormat(44100, 2);
-    QSignalSpy ended(&player, &IPlayer::OnEndPlay);
-    QSignalSpy finished(&player, &IPlayer::OnEndArrayPlay);
-    QSignalSpy timer(&player, &IPlayer::OnTimer);
-    player.StartPlay();
+    player.setPlayFormat(44100, 2);
+    QSignalSpy ended(&player, &IPlayer::playEnded);
+    QSignalSpy finished(&player, &IPlayer::blockPlayed);
+    QSignalSpy timer(&player, &IPlayer::progressed);
+    player.startPlay();
     for (int i = 0; i < 5; ++i)
-        player.PlayArray(Sine(440, 44100, 2, 8820, 0.5, int64_t{i} * 8820));
-    player.PlayArray(SampleArray{});
+        player.playArray(sineWave(440, 44100, 2, 8820, 0.5, int64_t{i} * 8820));
+    player.playArray(SampleArray{});
     ASSERT_TRUE(ended.wait(10000));
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(finished.count(), 5);
@@ -387,11 +387,11 @@ TEST(PulseDevices, PlayerEndsAfterTheEmptyArrayAndCountsWhatWasHeard) {
     EXPECT_GT(timer.last().at(0).toLongLong(), 2 * 8820);
 
     // Stop drops the queue: a second run starts from nothing queued.
-    player.StopPlay();
+    player.stopPlay();
     ended.clear();
-    player.StartPlay();
-    player.PlayArray(Sine(440, 44100, 2, 4410));
-    player.PlayArray(SampleArray{});
+    player.startPlay();
+    player.playArray(sineWave(440, 44100, 2, 4410));
+    player.playArray(SampleArray{});
     ASSERT_TRUE(ended.wait(10000));
 }
 

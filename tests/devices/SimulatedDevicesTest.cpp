@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 using namespace varnelo;
-using varnelo::testing::LargestDifference;
+using varnelo::testing::largestDifference;
 
 namespace {
 
@@ -29,12 +29,12 @@ struct ContinuityChecker {
     std::vector<float> expected;
 
     void take() {
-        const SampleArray block = recorder.GetRecordArray();
-        const int64_t frames = block.Frames();
+        const SampleArray block = recorder.getRecordArray();
+        const int64_t frames = block.frames();
         expected.resize(block.samples.size());
         server.render(position, frames, rate, channels, expected.data());
         worst = std::max(worst,
-                         LargestDifference(expected.data(), block.samples.data(), expected.size()));
+                         largestDifference(expected.data(), block.samples.data(), expected.size()));
         position += frames;
         ++blocks;
     }
@@ -43,45 +43,45 @@ struct ContinuityChecker {
 TEST(SimulatedDevices, LinesVolumesAndTheActiveLine) {
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
     SimulatedLineMixer mixer(server);
-    EXPECT_EQ(mixer.DeviceLastIndex(), 0);
-    EXPECT_EQ(mixer.DeviceName(), "Simulated Sound Card");
-    ASSERT_EQ(mixer.DeviceLineCount(), 3);
-    mixer.SelectLine(2);
-    EXPECT_EQ(mixer.LineName(), "Sine 1000 Hz");
-    EXPECT_FALSE(mixer.LineSelected());
-    mixer.SetLineSelected(true);
-    EXPECT_TRUE(mixer.LineSelected());
-    mixer.SetLineVolume(12345);
-    EXPECT_EQ(mixer.LineVolume(), 12345);
+    EXPECT_EQ(mixer.deviceLastIndex(), 0);
+    EXPECT_EQ(mixer.deviceName(), "Simulated Sound Card");
+    ASSERT_EQ(mixer.deviceLineCount(), 3);
+    mixer.selectLine(2);
+    EXPECT_EQ(mixer.lineName(), "Sine 1000 Hz");
+    EXPECT_FALSE(mixer.lineSelected());
+    mixer.setLineSelected(true);
+    EXPECT_TRUE(mixer.lineSelected());
+    mixer.setLineVolume(12345);
+    EXPECT_EQ(mixer.lineVolume(), 12345);
     for (int none : {0, 4, -1}) {
-        mixer.SelectLine(none);
-        EXPECT_EQ(mixer.LineVolume(), 0);
-        EXPECT_EQ(mixer.LineName(), "");
-        EXPECT_FALSE(mixer.LineSelected());
-        mixer.SetLineSelected(true); // selects nothing
+        mixer.selectLine(none);
+        EXPECT_EQ(mixer.lineVolume(), 0);
+        EXPECT_EQ(mixer.lineName(), "");
+        EXPECT_FALSE(mixer.lineSelected());
+        mixer.setLineSelected(true); // selects nothing
     }
-    mixer.SelectLine(2);
-    EXPECT_TRUE(mixer.LineSelected());
+    mixer.selectLine(2);
+    EXPECT_TRUE(mixer.lineSelected());
 }
 
 TEST(SimulatedDevices, AnHourOfCaptureLosesAndRepeatsNothing) {
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
     SimulatedRecorder rec(server);
-    rec.SetRecordFormat(44100, 2);
-    rec.SetBlockSize(8820);
+    rec.setRecordFormat(44100, 2);
+    rec.setBlockSize(8820);
     ContinuityChecker check(rec, *server, 44100, 2);
     int64_t lastTimer = 0, timers = 0;
-    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] { check.take(); });
-    QObject::connect(&rec, &IRecorder::OnTimer, [&](qint64 samples) {
+    QObject::connect(&rec, &IRecorder::blockRecorded, [&] { check.take(); });
+    QObject::connect(&rec, &IRecorder::progressed, [&](qint64 samples) {
         EXPECT_GT(samples, lastTimer);
         lastTimer = samples;
         ++timers;
     });
-    rec.StartRecord();
+    rec.startRecord();
     // Uneven steps, as a real clock gives them.
     for (int64_t t = 0; t < 3600LL * 1000000; t += 37000 + (t / 37000) % 50000)
         server->advance(37000 + (t / 37000) % 50000);
-    rec.StopRecord();
+    rec.stopRecord();
     EXPECT_EQ(check.worst, 0.0);
     EXPECT_GE(check.position, 3600LL * 44100);
     // Every captured sample was handed on, the stop's partial block too.
@@ -93,17 +93,17 @@ TEST(SimulatedDevices, AnHourOfCaptureLosesAndRepeatsNothing) {
 TEST(SimulatedDevices, PauseAndResumeContinueWithoutGapOrRepeat) {
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
     SimulatedRecorder rec(server);
-    rec.SetRecordFormat(22050, 1);
-    rec.SetBlockSize(4410);
+    rec.setRecordFormat(22050, 1);
+    rec.setBlockSize(4410);
     ContinuityChecker check(rec, *server, 22050, 1);
-    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] { check.take(); });
-    QSignalSpy timers(&rec, &IRecorder::OnTimer);
-    rec.StartRecord();
+    QObject::connect(&rec, &IRecorder::blockRecorded, [&] { check.take(); });
+    QSignalSpy timers(&rec, &IRecorder::progressed);
+    rec.startRecord();
     server->advance(1'030'000);
-    rec.StopRecord();
+    rec.stopRecord();
     server->advance(5'000'000); // paused: nothing is captured
     const int64_t beforeResume = check.position;
-    rec.StartRecord();
+    rec.startRecord();
     server->advance(2'000'000);
     EXPECT_EQ(check.worst, 0.0);
     // The pause handed on all of its 1.03 s; of the 2 s after the resume the
@@ -119,26 +119,26 @@ TEST(SimulatedDevices, PauseAndResumeContinueWithoutGapOrRepeat) {
 TEST(SimulatedDevices, ATwoSecondStallOfTheGuiThreadLosesNothing) {
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::RealTime);
     SimulatedRecorder rec(server);
-    rec.SetRecordFormat(44100, 2);
-    rec.SetBlockSize(8820);
+    rec.setRecordFormat(44100, 2);
+    rec.setBlockSize(8820);
     ContinuityChecker check(rec, *server, 44100, 2);
     const Qt::HANDLE gui = QThread::currentThreadId();
     bool offThread = false;
-    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] {
+    QObject::connect(&rec, &IRecorder::blockRecorded, [&] {
         offThread |= QThread::currentThreadId() != gui;
         check.take();
     });
-    QObject::connect(&rec, &IRecorder::OnTimer,
+    QObject::connect(&rec, &IRecorder::progressed,
                      [&] { offThread |= QThread::currentThreadId() != gui; });
-    QSignalSpy blocks(&rec, &IRecorder::OnEndArrayRecord);
-    rec.StartRecord();
+    QSignalSpy blocks(&rec, &IRecorder::blockRecorded);
+    rec.startRecord();
     ASSERT_TRUE(blocks.wait(5000));
     QThread::msleep(2000); // the GUI thread is busy: no event is handled
     QElapsedTimer t;
     t.start();
     while (check.position < int64_t{3} * 44100 && t.elapsed() < 10000)
         blocks.wait(1000);
-    rec.StopRecord();
+    rec.stopRecord();
     EXPECT_EQ(check.worst, 0.0);
     EXPECT_GE(check.position, 3 * 44100);
     EXPECT_FALSE(offThread);
@@ -153,8 +153,8 @@ class SimulatedRecorderHandler : public ::testing::TestWithParam<Inside> {};
 TEST_P(SimulatedRecorderHandler, StopsAndStartsFromItsOwnEvents) {
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
     SimulatedRecorder rec(server);
-    rec.SetRecordFormat(8000, 1);
-    rec.SetBlockSize(1600);
+    rec.setRecordFormat(8000, 1);
+    rec.setBlockSize(1600);
     ContinuityChecker check(rec, *server, 8000, 1);
     std::vector<qint64> timers;
     int afterStop = 0, restarts = 0;
@@ -164,25 +164,25 @@ TEST_P(SimulatedRecorderHandler, StopsAndStartsFromItsOwnEvents) {
             ++afterStop; // nothing may follow a stop inside the same tick
             return;
         }
-        rec.StopRecord();
+        rec.stopRecord();
         if (GetParam() == Inside::TimerStopsAndStarts && restarts < 3) {
             ++restarts;
-            rec.StartRecord();
+            rec.startRecord();
             return;
         }
         stopped = true;
     };
-    QObject::connect(&rec, &IRecorder::OnEndArrayRecord, [&] {
+    QObject::connect(&rec, &IRecorder::blockRecorded, [&] {
         check.take();
         if (GetParam() == Inside::BlockStops)
             act();
     });
-    QObject::connect(&rec, &IRecorder::OnTimer, [&](qint64 samples) {
+    QObject::connect(&rec, &IRecorder::progressed, [&](qint64 samples) {
         timers.push_back(samples);
         if (GetParam() != Inside::BlockStops && samples >= 4000)
             act();
     });
-    rec.StartRecord();
+    rec.startRecord();
     for (int tick = 0; tick < 100; ++tick)
         server->advance(100'000);
     EXPECT_EQ(afterStop, 0);
@@ -199,7 +199,7 @@ TEST_P(SimulatedRecorderHandler, StopsAndStartsFromItsOwnEvents) {
         server->advance(1'000'000); // stopped: nothing more
         EXPECT_EQ(check.position, heldBack);
         stopped = false; // the resumed run may stop itself again
-        rec.StartRecord();
+        rec.startRecord();
         server->advance(1'000'000);
         EXPECT_EQ(afterStop, 0);
         EXPECT_EQ(check.worst, 0.0);
@@ -214,18 +214,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, SimulatedRecorderHandler,
 TEST(SimulatedDevices, PlayerEndsAfterTheEmptyArrayAndStopDropsTheQueue) {
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
     SimulatedPlayer player(server);
-    player.SetPlayFormat(8000, 1);
-    QSignalSpy ended(&player, &IPlayer::OnEndPlay);
-    QSignalSpy finished(&player, &IPlayer::OnEndArrayPlay);
-    QSignalSpy requests(&player, &IPlayer::OnRequestOnLoadArray);
+    player.setPlayFormat(8000, 1);
+    QSignalSpy ended(&player, &IPlayer::playEnded);
+    QSignalSpy finished(&player, &IPlayer::blockPlayed);
+    QSignalSpy requests(&player, &IPlayer::blockWanted);
     SampleArray block;
     block.channels = 1;
     block.sampleRate = 8000;
     block.samples.assign(4000, 0.25f);
-    player.StartPlay();
-    player.PlayArray(block);
-    player.PlayArray(block);
-    player.PlayArray(SampleArray{});
+    player.startPlay();
+    player.playArray(block);
+    player.playArray(block);
+    player.playArray(SampleArray{});
     server->advance(900'000);
     EXPECT_EQ(finished.count(), 1);
     EXPECT_TRUE(ended.isEmpty());
@@ -234,13 +234,13 @@ TEST(SimulatedDevices, PlayerEndsAfterTheEmptyArrayAndStopDropsTheQueue) {
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(player.heard().size(), 8000u);
 
-    // A seek: StopPlay drops the queue; the next start plays only the new data.
-    player.StopPlay();
-    player.PlayArray(block);
-    player.StopPlay();
+    // A seek: stopPlay drops the queue; the next start plays only the new data.
+    player.stopPlay();
+    player.playArray(block);
+    player.stopPlay();
     block.samples.assign(800, -0.5f);
-    player.PlayArray(block);
-    player.StartPlay();
+    player.playArray(block);
+    player.startPlay();
     server->advance(100'000);
     EXPECT_EQ(player.heard().size(), 8800u);
     EXPECT_EQ(player.heard().back(), -0.5f);

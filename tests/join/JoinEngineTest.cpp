@@ -13,16 +13,16 @@ namespace varnelo::testing {
 namespace {
 
 // Each source a tone of its own, so order and duration show in the output.
-const Tone kWav8{"t300_8k_mono_u8.wav", 300, 8000, 1, 1.0, Wav8()};
-const Tone kWav16{"t500_44k_stereo_s16.wav", 500, 44100, 2, 1.2, Wav16()};
-const Tone kWav24{"t700_48k_stereo_s24.wav", 700, 48000, 2, 0.8, Wav24()};
-const Tone kWavFloat{"t900_32k_mono_f32.wav", 900, 32000, 1, 1.0, WavFloat()};
-const Tone kRaw{"t1100.raw", 1100, 44100, 2, 1.0, Raw()};
-const Tone kMp3{"t1300_44k_stereo.mp3", 1300, 44100, 2, 1.5, Mp3()};
-const Tone kWma{"t1500_22k_mono.wma", 1500, 22050, 1, 1.3, Wma()};
-const Tone kOgg{"t1700_16k_mono.ogg", 1700, 16000, 1, 1.1, Ogg()};
+const Tone kWav8{"t300_8k_mono_u8.wav", 300, 8000, 1, 1.0, wav8()};
+const Tone kWav16{"t500_44k_stereo_s16.wav", 500, 44100, 2, 1.2, wav16()};
+const Tone kWav24{"t700_48k_stereo_s24.wav", 700, 48000, 2, 0.8, wav24()};
+const Tone kWavFloat{"t900_32k_mono_f32.wav", 900, 32000, 1, 1.0, wavFloat()};
+const Tone kRaw{"t1100.raw", 1100, 44100, 2, 1.0, raw()};
+const Tone kMp3{"t1300_44k_stereo.mp3", 1300, 44100, 2, 1.5, mp3()};
+const Tone kWma{"t1500_22k_mono.wma", 1500, 22050, 1, 1.3, wma()};
+const Tone kOgg{"t1700_16k_mono.ogg", 1700, 16000, 1, 1.1, ogg()};
 // Longer than two blocks of its format (8000 x 1 x 4 sample positions each).
-const Tone kLong{"t400_8k_mono_long.wav", 400, 8000, 1, 9.0, Wav16()};
+const Tone kLong{"t400_8k_mono_long.wav", 400, 8000, 1, 9.0, wav16()};
 // A source of no length at all.
 const Tone* const kEmpty = nullptr;
 
@@ -107,40 +107,40 @@ class JoinCases : public JoinRig, public ::testing::WithParamInterface<JoinCase>
 TEST_P(JoinCases, WritesOneOggOfEverySourceInListOrder) {
     const JoinCase& c = GetParam();
     for (const auto& [key, value] : c.ogg)
-        settings.WriteString("ogg", key, value);
+        settings_.writeString("ogg", key, value);
     std::vector<Segment> segments;
     double total = 0;
     for (const Tone* tone : c.sources) {
         if (!tone) {
-            const QString empty = dir.filePath("empty.wav");
-            MakeWav(empty, 44100, 2, 0);
-            list.Add(empty, "00:00:00");
+            const QString empty = dir_.filePath("empty.wav");
+            makeWav(empty, 44100, 2, 0);
+            list_.add(empty, "00:00:00");
             continue;
         }
-        const QString path = Source(*tone);
-        list.Add(path, QStringLiteral("00:00:0%1").arg(int(tone->seconds)));
-        segments.push_back({tone->hz, DecodedSeconds(path, *tone)});
+        const QString path = source(*tone);
+        list_.add(path, QStringLiteral("00:00:0%1").arg(int(tone->seconds)));
+        segments.push_back({tone->hz, decodedSeconds(path, *tone)});
         total += segments.back().seconds;
     }
-    const std::vector<StandInList::Item> before = list.items;
+    const std::vector<StandInList::Item> before = list_.items;
 
-    QSignalSpy started(&engine, &JoinEngine::joinStarted);
-    QSignalSpy ended(&engine, &JoinEngine::joinEnded);
-    Join();
+    QSignalSpy started(&engine_, &JoinEngine::joinStarted);
+    QSignalSpy ended(&engine_, &JoinEngine::joinEnded);
+    join();
 
-    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
-    EXPECT_TRUE(EndedCleanly());
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join("\n").toStdString();
+    EXPECT_TRUE(endedCleanly());
     EXPECT_EQ(started.size(), 1);
     EXPECT_EQ(ended.size(), 1);
-    ASSERT_EQ(engine.outputPath(), Output());
+    ASSERT_EQ(engine_.outputPath(), output());
     ProbedFile joined;
-    ASSERT_TRUE(Probe(Output(), joined));
+    ASSERT_TRUE(probe(output(), joined));
     EXPECT_EQ(joined.codec, "vorbis");
     EXPECT_EQ(joined.rate, c.rate);
     EXPECT_EQ(joined.channels, c.channels);
     EXPECT_NEAR(joined.seconds, total, 0.030);
-    EXPECT_EQ(CheckSegments(joined, segments), "");
+    EXPECT_EQ(checkSegments(joined, segments), "");
     EXPECT_EQ(joined.maxBitrate, c.maxBitrate);
     EXPECT_EQ(joined.minBitrate, c.minBitrate);
     if (c.nominalBitrate != kAny) {
@@ -151,16 +151,16 @@ TEST_P(JoinCases, WritesOneOggOfEverySourceInListOrder) {
     std::vector<int> order(c.sources.size());
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = int(i);
-    EXPECT_EQ(list.Converted(), order);
+    EXPECT_EQ(list_.converted(), order);
     for (size_t i = 0; i < before.size(); ++i) {
-        EXPECT_EQ(list.items[i].status, before[i].status) << "item " << i;
-        EXPECT_EQ(list.items[i].progress, -1) << "item " << i;
+        EXPECT_EQ(list_.items[i].status, before[i].status) << "item " << i;
+        EXPECT_EQ(list_.items[i].progress, -1) << "item " << i;
     }
-    EXPECT_EQ(list.headers.first(), "Status");
-    EXPECT_EQ(list.header, "Time");
-    EXPECT_TRUE(list.readsAfterEnd.empty());
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(opened[0].toLocalFile(), dir.path());
+    EXPECT_EQ(list_.headers.first(), "Status");
+    EXPECT_EQ(list_.header, "Time");
+    EXPECT_TRUE(list_.readsAfterEnd.empty());
+    ASSERT_EQ(opened_.size(), 1);
+    EXPECT_EQ(opened_[0].toLocalFile(), dir_.path());
 }
 
 INSTANTIATE_TEST_SUITE_P(Join, JoinCases, ::testing::ValuesIn(kJoinCases));
@@ -170,9 +170,9 @@ INSTANTIATE_TEST_SUITE_P(Join, JoinCases, ::testing::ValuesIn(kJoinCases));
 class RequestLog : public AudioReader {
 public:
     explicit RequestLog(std::vector<int>& requests) : requests_(requests) {}
-    SampleArray ReadArray(int count) override {
+    SampleArray readArray(int count) override {
         requests_.push_back(count);
-        return AudioReader::ReadArray(count);
+        return AudioReader::readArray(count);
     }
 
 private:
@@ -181,18 +181,18 @@ private:
 
 TEST_F(JoinRig, ReadsBlocksOfChannelsTimesRateTimesFourAndCutsTheLastToWhatIsLeft) {
     std::vector<int> requests;
-    makeReader = [&requests] { return std::make_unique<RequestLog>(requests); };
-    list.Add(Source(kLong));
-    list.Add(Source(kWav16));
-    Join();
-    ASSERT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
+    makeReader_ = [&requests] { return std::make_unique<RequestLog>(requests); };
+    list_.add(source(kLong));
+    list_.add(source(kWav16));
+    join();
+    ASSERT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
     // 9 s at 8000 Hz mono: 32000, 32000 and the 8000 left; 1.2 s at 44100 Hz
     // stereo is shorter than its block (352800) and read in one request.
     EXPECT_EQ(requests, (std::vector<int>{32000, 32000, 8000, 52920}));
     ProbedFile joined;
-    ASSERT_TRUE(Probe(Output(), joined));
+    ASSERT_TRUE(probe(output(), joined));
     EXPECT_NEAR(joined.seconds, 10.2, 0.030);
-    EXPECT_EQ(CheckSegments(joined, {{400, 9.0}, {500, 1.2}}), "");
+    EXPECT_EQ(checkSegments(joined, {{400, 9.0}, {500, 1.2}}), "");
 }
 
 struct RefusalCase {
@@ -207,8 +207,8 @@ void PrintTo(const RefusalCase& c, std::ostream* os) {
 
 class JoinRefusals : public JoinRig, public ::testing::WithParamInterface<RefusalCase> {
 public:
-    std::optional<QString>& Answer() { return answer; }
-    std::function<void()>& DuringDialog() { return duringDialog; }
+    std::optional<QString>& answer() { return answer_; }
+    std::function<void()>& duringDialog() { return duringDialog_; }
 };
 
 const RefusalCase kRefusals[] = {
@@ -224,39 +224,39 @@ const RefusalCase kRefusals[] = {
      "Please stop recording first.", 0},
     {"the save dialog cancelled",
      [](JoinRig& rig, StandInPhases&, StandInList&) {
-         static_cast<JoinRefusals&>(rig).Answer() = std::nullopt;
+         static_cast<JoinRefusals&>(rig).answer() = std::nullopt;
      },
      "", 1},
     {"a playback started while the save dialog was open",
      [](JoinRig& rig, StandInPhases& s, StandInList&) {
-         static_cast<JoinRefusals&>(rig).DuringDialog() = [&s] {
+         static_cast<JoinRefusals&>(rig).duringDialog() = [&s] {
              s.playback = PlaybackPhase::Playing;
          };
      },
      "Please stop playing first.", 1},
     {"a recording started while the save dialog was open",
      [](JoinRig& rig, StandInPhases& s, StandInList&) {
-         static_cast<JoinRefusals&>(rig).DuringDialog() = [&s] { s.take = TakePhase::Recording; };
+         static_cast<JoinRefusals&>(rig).duringDialog() = [&s] { s.take = TakePhase::Recording; };
      },
      "Please stop recording first.", 1},
 };
 
 TEST_P(JoinRefusals, ShowTheirTextAndWriteNothing) {
     const RefusalCase& c = GetParam();
-    list.Add(Source(kWav16));
-    c.arrange(*this, phases, list);
-    QSignalSpy started(&engine, &JoinEngine::joinStarted);
-    Join();
-    EXPECT_TRUE(errors.isEmpty());
-    EXPECT_EQ(boxes, *c.box ? QStringList{c.box} : QStringList{});
-    EXPECT_EQ(dialogs, c.dialogs);
+    list_.add(source(kWav16));
+    c.arrange(*this, phases_, list_);
+    QSignalSpy started(&engine_, &JoinEngine::joinStarted);
+    join();
+    EXPECT_TRUE(errors_.isEmpty());
+    EXPECT_EQ(boxes_, *c.box ? QStringList{c.box} : QStringList{});
+    EXPECT_EQ(dialogs_, c.dialogs);
     EXPECT_TRUE(started.isEmpty());
-    EXPECT_EQ(engine.phase(), JoinPhase::Idle);
-    EXPECT_FALSE(QFile::exists(Output()));
-    EXPECT_TRUE(list.statuses.empty());
-    EXPECT_TRUE(list.headers.isEmpty());
-    EXPECT_TRUE(opened.isEmpty());
-    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_EQ(engine_.phase(), JoinPhase::Idle);
+    EXPECT_FALSE(QFile::exists(output()));
+    EXPECT_TRUE(list_.statuses.empty());
+    EXPECT_TRUE(list_.headers.isEmpty());
+    EXPECT_TRUE(opened_.isEmpty());
+    EXPECT_FALSE(writer_.isOpen());
 }
 
 INSTANTIATE_TEST_SUITE_P(Join, JoinRefusals, ::testing::ValuesIn(kRefusals));
@@ -264,27 +264,27 @@ INSTANTIATE_TEST_SUITE_P(Join, JoinRefusals, ::testing::ValuesIn(kRefusals));
 // A second "join" while one runs (the first one's events let commands run)
 // is ignored without a word; the first goes on to its end.
 TEST_F(JoinRig, ASecondJoinWhileOneRunsIsIgnored) {
-    list.Add(Source(kWav16), "00:00:01");
-    list.Add(Source(kOgg), "00:00:01");
+    list_.add(source(kWav16), "00:00:01");
+    list_.add(source(kOgg), "00:00:01");
     bool ranMeanwhile = false;
-    list.onStatus = [&](int item, const QString& text) {
+    list_.onStatus = [&](int item, const QString& text) {
         if (item != 0 || text != "Converting" || ranMeanwhile)
             return;
         ranMeanwhile = true;
-        EXPECT_TRUE(engine.joinRuns());
-        engine.joinFiles();
+        EXPECT_TRUE(engine_.joinRuns());
+        engine_.joinFiles();
     };
-    Join();
+    join();
     EXPECT_TRUE(ranMeanwhile);
-    EXPECT_EQ(dialogs, 1);
-    EXPECT_TRUE(boxes.isEmpty()) << boxes.join("\n").toStdString();
-    EXPECT_TRUE(errors.isEmpty()) << errors.join("\n").toStdString();
-    EXPECT_TRUE(EndedCleanly());
-    EXPECT_EQ(list.Converted(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(dialogs_, 1);
+    EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join("\n").toStdString();
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join("\n").toStdString();
+    EXPECT_TRUE(endedCleanly());
+    EXPECT_EQ(list_.converted(), (std::vector<int>{0, 1}));
     ProbedFile joined;
-    ASSERT_TRUE(Probe(Output(), joined));
-    EXPECT_EQ(CheckSegments(joined, {{kWav16.hz, DecodedSeconds(Source(kWav16), kWav16)},
-                                     {kOgg.hz, DecodedSeconds(Source(kOgg), kOgg)}}),
+    ASSERT_TRUE(probe(output(), joined));
+    EXPECT_EQ(checkSegments(joined, {{kWav16.hz, decodedSeconds(source(kWav16), kWav16)},
+                                     {kOgg.hz, decodedSeconds(source(kOgg), kOgg)}}),
               "");
 }
 
@@ -311,79 +311,79 @@ const FormatRefusal kFormatRefusals[] = {
 
 TEST_P(JoinFormatRefusals, LeaveNoFileAndTheListUntouched) {
     for (const auto& [key, value] : GetParam().ogg)
-        settings.WriteString("ogg", key, value);
-    list.Add(Source(kWav16));
-    Join();
-    EXPECT_EQ(boxes, QStringList{GetParam().box});
-    EXPECT_TRUE(errors.isEmpty());
-    EXPECT_EQ(dialogs, 1);
-    EXPECT_TRUE(EndedCleanly());
-    EXPECT_FALSE(QFile::exists(Output()));
-    EXPECT_TRUE(list.statuses.empty());
-    EXPECT_TRUE(list.headers.isEmpty());
-    EXPECT_TRUE(opened.isEmpty());
+        settings_.writeString("ogg", key, value);
+    list_.add(source(kWav16));
+    join();
+    EXPECT_EQ(boxes_, QStringList{GetParam().box});
+    EXPECT_TRUE(errors_.isEmpty());
+    EXPECT_EQ(dialogs_, 1);
+    EXPECT_TRUE(endedCleanly());
+    EXPECT_FALSE(QFile::exists(output()));
+    EXPECT_TRUE(list_.statuses.empty());
+    EXPECT_TRUE(list_.headers.isEmpty());
+    EXPECT_TRUE(opened_.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Join, JoinFormatRefusals, ::testing::ValuesIn(kFormatRefusals));
 
 TEST_F(JoinRig, StopBetweenTwoSourcesFinishesTheOutputWithTheSourcesDone) {
-    list.Add(Source(kMp3), "00:00:01");
-    list.Add(Source(kWav24), "00:00:00");
-    list.Add(Source(kOgg), "00:00:01");
-    list.onStatus = [this](int item, const QString& text) {
+    list_.add(source(kMp3), "00:00:01");
+    list_.add(source(kWav24), "00:00:00");
+    list_.add(source(kOgg), "00:00:01");
+    list_.onStatus = [this](int item, const QString& text) {
         if (item == 1 && text == "Converting")
-            engine.stop(); // "stopj"
+            engine_.stop(); // "stopj"
     };
-    Join();
-    EXPECT_TRUE(errors.isEmpty());
-    ExpectEndedEarly(1);
-    EXPECT_EQ(list.Converted(), (std::vector<int>{0, 1}));
+    join();
+    EXPECT_TRUE(errors_.isEmpty());
+    expectEndedEarly(1);
+    EXPECT_EQ(list_.converted(), (std::vector<int>{0, 1}));
     ProbedFile joined;
-    ASSERT_TRUE(Probe(Output(), joined));
+    ASSERT_TRUE(probe(output(), joined));
     EXPECT_NEAR(joined.seconds, kMp3.seconds, 0.030);
-    EXPECT_EQ(CheckSegments(joined, {{kMp3.hz, kMp3.seconds}}), "");
+    EXPECT_EQ(checkSegments(joined, {{kMp3.hz, kMp3.seconds}}), "");
 }
 
 TEST_F(JoinRig, StopInTheMiddleOfASourceEndsItThereAndSkipsTheRest) {
-    list.Add(Source(kLong), "00:00:09");
-    list.Add(Source(kWav16), "00:00:01");
+    list_.add(source(kLong), "00:00:09");
+    list_.add(source(kWav16), "00:00:01");
     int stoppedAt = -1;
-    list.onProgress = [&](int item, int percent) {
+    list_.onProgress = [&](int item, int percent) {
         if (item == 0 && percent >= 50 && stoppedAt < 0) {
             stoppedAt = percent;
-            engine.stop();
+            engine_.stop();
         }
     };
-    Join();
-    EXPECT_TRUE(errors.isEmpty());
-    ExpectEndedEarly(1);
-    EXPECT_EQ(list.Converted(), std::vector<int>{0});
-    EXPECT_EQ(list.items[0].progress, -1);
+    join();
+    EXPECT_TRUE(errors_.isEmpty());
+    expectEndedEarly(1);
+    EXPECT_EQ(list_.converted(), std::vector<int>{0});
+    EXPECT_EQ(list_.items[0].progress, -1);
     ProbedFile joined;
-    ASSERT_TRUE(Probe(Output(), joined));
+    ASSERT_TRUE(probe(output(), joined));
     // Everything up to the stop, and not one slice more.
     const double upTo = kLong.seconds * stoppedAt / 100.0;
     EXPECT_GT(joined.seconds, upTo - 0.3);
     EXPECT_LT(joined.seconds, upTo + 0.3);
-    EXPECT_EQ(CheckSegments(joined, {{kLong.hz, joined.seconds}}), "");
+    EXPECT_EQ(checkSegments(joined, {{kLong.hz, joined.seconds}}), "");
 }
 
 TEST_F(JoinRig, ClosingDuringAJoinFinishesTheOutputWithoutOpeningItsFolder) {
-    list.Add(Source(kWav8), "00:00:01");
-    list.Add(Source(kWma), "00:00:01");
-    list.Add(Source(kOgg), "00:00:01");
-    list.onStatus = [this](int item, const QString& text) {
+    list_.add(source(kWav8), "00:00:01");
+    list_.add(source(kWma), "00:00:01");
+    list_.add(source(kOgg), "00:00:01");
+    list_.onStatus = [this](int item, const QString& text) {
         if (item == 1 && text == "Converting")
-            engine.finishAtClose();
+            engine_.finishAtClose();
     };
-    Join();
-    EXPECT_TRUE(errors.isEmpty());
-    ExpectEndedEarly(0);
-    EXPECT_EQ(list.Converted(), (std::vector<int>{0, 1}));
+    join();
+    EXPECT_TRUE(errors_.isEmpty());
+    expectEndedEarly(0);
+    EXPECT_EQ(list_.converted(), (std::vector<int>{0, 1}));
     ProbedFile joined;
-    ASSERT_TRUE(Probe(Output(), joined));
+    ASSERT_TRUE(probe(output(), joined));
     EXPECT_NEAR(joined.seconds, kWav8.seconds, 0.030);
-    EXPECT_EQ(CheckSegments(joined, {{kWav8.hz, kWav8.seconds}}), "");
+    EXPECT_EQ(checkSegments(joined, {{kWav8.hz, kWav8.seconds}}), "");
 }
 
 // What happens to the second of three listed files once the join has begun.
@@ -408,24 +408,24 @@ const SourceFault kSourceFaults[] = {
 };
 
 TEST_P(JoinSourceFaults, EndTheJoinWithOneMessageAndAValidOutput) {
-    const QString victim = dir.filePath("victim.wav");
-    ASSERT_TRUE(QFile::copy(Source(kWav24), victim));
-    list.Add(Source(kWav16), "00:00:01");
-    list.Add(victim, "00:00:00");
-    list.Add(Source(kOgg), "00:00:01");
+    const QString victim = dir_.filePath("victim.wav");
+    ASSERT_TRUE(QFile::copy(source(kWav24), victim));
+    list_.add(source(kWav16), "00:00:01");
+    list_.add(victim, "00:00:00");
+    list_.add(source(kOgg), "00:00:01");
     // The file changes after it was listed, while the join starts.
-    duringDialog = [&] { GetParam().harm(victim); };
-    Join();
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(victim)) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains(GetParam().reason)) << errors[0].toStdString();
-    EXPECT_TRUE(boxes.isEmpty());
-    ExpectEndedEarly(0);
+    duringDialog_ = [&] { GetParam().harm(victim); };
+    join();
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains(victim)) << errors_[0].toStdString();
+    EXPECT_TRUE(errors_[0].contains(GetParam().reason)) << errors_[0].toStdString();
+    EXPECT_TRUE(boxes_.isEmpty());
+    expectEndedEarly(0);
     ProbedFile joined;
-    ASSERT_TRUE(Probe(Output(), joined));
+    ASSERT_TRUE(probe(output(), joined));
     EXPECT_EQ(joined.codec, "vorbis");
     EXPECT_NEAR(joined.seconds, kWav16.seconds, 0.030);
-    EXPECT_EQ(CheckSegments(joined, {{kWav16.hz, kWav16.seconds}}), "");
+    EXPECT_EQ(checkSegments(joined, {{kWav16.hz, kWav16.seconds}}), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Join, JoinSourceFaults, ::testing::ValuesIn(kSourceFaults));
@@ -433,18 +433,18 @@ INSTANTIATE_TEST_SUITE_P(Join, JoinSourceFaults, ::testing::ValuesIn(kSourceFaul
 // A reader that opens its files but says they have no channels.
 class NoChannels : public AudioReader {
 public:
-    int FileChannels() const override { return 0; }
+    int fileChannels() const override { return 0; }
 };
 
 TEST_F(JoinRig, ASourceWithoutChannelsIsReportedAsUnreadable) {
-    list.Add(Source(kWav16));
-    makeReader = [] { return std::make_unique<NoChannels>(); };
-    Join();
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_EQ(errors[0], QStringLiteral("Cannot read %1: it has no channels").arg(Source(kWav16)));
-    ExpectEndedEarly(0);
+    list_.add(source(kWav16));
+    makeReader_ = [] { return std::make_unique<NoChannels>(); };
+    join();
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_EQ(errors_[0], QStringLiteral("Cannot read %1: it has no channels").arg(source(kWav16)));
+    expectEndedEarly(0);
     ProbedFile joined;
-    ASSERT_TRUE(Probe(Output(), joined)); // a valid, empty OGG
+    ASSERT_TRUE(probe(output(), joined)); // a valid, empty OGG
     EXPECT_EQ(joined.seconds, 0);
 }
 
@@ -470,33 +470,33 @@ private:
 };
 
 TEST_F(JoinRig, AFullDiskEndsTheJoinWithOneMessageAndTheOutputSoFar) {
-    list.Add(Source(kLong), "00:00:09");
-    list.Add(Source(kWav16), "00:00:01");
+    list_.add(source(kLong), "00:00:09");
+    list_.add(source(kWav16), "00:00:01");
     {
         const FileSizeLimit limit(48L * 1024);
-        Join();
+        join();
     }
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(Output())) << errors[0].toStdString();
-    ExpectEndedEarly(0);
+    ASSERT_EQ(errors_.size(), 1);
+    EXPECT_TRUE(errors_[0].contains(output())) << errors_[0].toStdString();
+    expectEndedEarly(0);
     ProbedFile joined;
-    ASSERT_TRUE(Probe(Output(), joined));
+    ASSERT_TRUE(probe(output(), joined));
     EXPECT_EQ(joined.codec, "vorbis");
     EXPECT_GT(joined.seconds, 1.0);
     EXPECT_LT(joined.seconds, kLong.seconds);
-    EXPECT_EQ(CheckSegments(joined, {{kLong.hz, joined.seconds - 0.1}}), "");
+    EXPECT_EQ(checkSegments(joined, {{kLong.hz, joined.seconds - 0.1}}), "");
 }
 
 TEST_F(JoinRig, MakesTheOutputDirectoryAndStartsTheDialogThere) {
-    const QString deeper = dir.filePath("out/a/b");
-    settings.WriteString("output", "dir", deeper);
-    list.Add(Source(kWav8));
-    answer = dir.filePath("named.MP3");
-    Join();
+    const QString deeper = dir_.filePath("out/a/b");
+    settings_.writeString("output", "dir", deeper);
+    list_.add(source(kWav8));
+    answer_ = dir_.filePath("named.MP3");
+    join();
     EXPECT_TRUE(QFileInfo(deeper).isDir());
-    EXPECT_EQ(dialogDir, deeper);
-    EXPECT_TRUE(QFile::exists(dir.filePath("named.ogg")));
-    EXPECT_FALSE(QFile::exists(dir.filePath("named.MP3")));
+    EXPECT_EQ(dialogDir_, deeper);
+    EXPECT_TRUE(QFile::exists(dir_.filePath("named.ogg")));
+    EXPECT_FALSE(QFile::exists(dir_.filePath("named.MP3")));
 }
 
 TEST(JoinOutputPath, ReplacesOrAppendsTheExtension) {
@@ -509,7 +509,7 @@ TEST(JoinOutputPath, ReplacesOrAppendsTheExtension) {
         {"/m/dir.x/a", "/m/dir.x/a.ogg"},
     };
     for (const auto& [chosen, written] : cases)
-        EXPECT_EQ(JoinOutputPath(chosen), written) << chosen;
+        EXPECT_EQ(joinOutputPath(chosen), written) << chosen;
 }
 
 } // namespace

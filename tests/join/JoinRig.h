@@ -49,21 +49,21 @@ public:
     std::function<void(int item, const QString& text)> onStatus;
     std::function<void(int item, int percent)> onProgress;
 
-    void Add(const QString& path, const QString& duration = QStringLiteral("00:00:01")) {
+    void add(const QString& path, const QString& duration = QStringLiteral("00:00:01")) {
         items.push_back({path, duration, -1, duration});
     }
     int count() const override { return int(items.size()); }
-    QString itemPath(int index) const override { return At(index).path; }
-    QString itemStatus(int index) const override { return At(index).status; }
+    QString itemPath(int index) const override { return at(index).path; }
+    QString itemStatus(int index) const override { return at(index).status; }
     void setItemStatus(int index, const QString& text) override {
-        Item& item = const_cast<Item&>(At(index));
+        Item& item = const_cast<Item&>(at(index));
         item.status = text;
         statuses.emplace_back(index, text);
         if (onStatus)
             onStatus(index, text);
     }
     void setItemProgress(int index, int percent) override {
-        const_cast<Item&>(At(index)).progress = percent;
+        const_cast<Item&>(at(index)).progress = percent;
         if (onProgress)
             onProgress(index, percent);
     }
@@ -72,7 +72,7 @@ public:
         headers << caption;
     }
     // Items that ever showed "Converting".
-    std::vector<int> Converted() const {
+    std::vector<int> converted() const {
         std::vector<int> shown;
         for (const auto& [item, text] : statuses)
             if (text == "Converting")
@@ -81,11 +81,11 @@ public:
     }
 
 private:
-    const Item& At(int index) const {
+    const Item& at(int index) const {
         if (index < 0 || index >= count()) {
             const_cast<StandInList*>(this)->readsAfterEnd.push_back(index);
-            static const Item none;
-            return none;
+            static const Item kNone;
+            return kNone;
         }
         return items[size_t(index)];
     }
@@ -94,95 +94,96 @@ private:
 class JoinRig : public ::testing::Test {
 protected:
     // The tones are made once for every test of the binary.
-    static QString SourceDir() {
+    static QString sourceDir() {
         static QTemporaryDir sources;
         return sources.path();
     }
-    static QString Source(const Tone& tone) {
-        const QString path = MakeTone(SourceDir(), tone);
+    static QString source(const Tone& tone) {
+        const QString path = makeTone(sourceDir(), tone);
         EXPECT_FALSE(path.isEmpty()) << "ffmpeg could not make " << tone.file;
         return path;
     }
 
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        settings.WriteString("output", "dir", dir.filePath("out"));
-        previousOpener = SetDesktopOpener([this](const QUrl& url) { opened << url; });
-        previousPolicy = installErrorPolicy([this](const QString& message) { errors << message; });
+        ASSERT_TRUE(dir_.isValid());
+        settings_.writeString("output", "dir", dir_.filePath("out"));
+        previousOpener_ = setDesktopOpener([this](const QUrl& url) { opened_ << url; });
+        previousPolicy_ =
+            installErrorPolicy([this](const QString& message) { errors_ << message; });
     }
     void TearDown() override {
-        installErrorPolicy(std::move(previousPolicy));
-        SetDesktopOpener(previousOpener);
+        installErrorPolicy(std::move(previousPolicy_));
+        setDesktopOpener(previousOpener_);
     }
 
     // Runs the "join" command the way its handler runs it: an error that
     // leaves it goes to the error policy. Returns once the join has ended.
-    void Join() {
-        catchErrors([this] { engine.joinFiles(); });
-        WaitUntilEnded();
+    void join() {
+        catchErrors([this] { engine_.joinFiles(); });
+        waitUntilEnded();
     }
-    void WaitUntilEnded() {
-        QSignalSpy ended(&engine, &JoinEngine::joinEnded);
-        if (engine.phase() != JoinPhase::Idle) {
+    void waitUntilEnded() {
+        QSignalSpy ended(&engine_, &JoinEngine::joinEnded);
+        if (engine_.phase() != JoinPhase::Idle) {
             ASSERT_TRUE(ended.wait(60000)) << "the join did not end";
         }
     }
-    QString Output() const { return dir.filePath("joined.ogg"); }
-    bool EndedCleanly() const {
-        return engine.phase() == JoinPhase::Idle && !engine.joinRuns() && !writer.IsOpen() &&
-               !reader.IsOpen();
+    QString output() const { return dir_.filePath("joined.ogg"); }
+    bool endedCleanly() const {
+        return engine_.phase() == JoinPhase::Idle && !engine_.joinRuns() && !writer_.isOpen() &&
+               !reader_.isOpen();
     }
     // A join that ended before its last source: cleanly, every item showing
     // its listed duration again under "Time", the output's folder opened
     // `foldersOpened` times.
-    void ExpectEndedEarly(qsizetype foldersOpened) {
-        EXPECT_TRUE(EndedCleanly());
-        for (size_t i = 0; i < list.items.size(); ++i)
-            EXPECT_EQ(list.items[i].status, list.items[i].listed) << "item " << i;
-        EXPECT_EQ(list.header, "Time");
-        EXPECT_EQ(opened.size(), foldersOpened);
+    void expectEndedEarly(qsizetype foldersOpened) {
+        EXPECT_TRUE(endedCleanly());
+        for (size_t i = 0; i < list_.items.size(); ++i)
+            EXPECT_EQ(list_.items[i].status, list_.items[i].listed) << "item " << i;
+        EXPECT_EQ(list_.header, "Time");
+        EXPECT_EQ(opened_.size(), foldersOpened);
     }
 
-    QTemporaryDir dir;
-    SettingsFile settings{dir.filePath("Varn.ini")};
-    StandInPhases phases;
-    AudioWriter writer;
-    AudioReader reader;
-    StandInList list;
-    MessageBoxCapture boxCapture;
-    QStringList& boxes = boxCapture.texts;
-    QStringList errors;
-    QList<QUrl> opened;
+    QTemporaryDir dir_;
+    SettingsFile settings_{dir_.filePath("Varn.ini")};
+    StandInPhases phases_;
+    AudioWriter writer_;
+    AudioReader reader_;
+    StandInList list_;
+    MessageBoxCapture boxCapture_;
+    QStringList& boxes_ = boxCapture_.texts;
+    QStringList errors_;
+    QList<QUrl> opened_;
     // The save dialog's answer, what runs while it is open, and what it was shown.
-    std::optional<QString> answer = dir.filePath("joined.ogg");
-    std::function<void()> duringDialog;
-    int dialogs = 0;
-    QString dialogDir;
-    std::function<std::unique_ptr<IAudioReader>()> makeReader = [] {
+    std::optional<QString> answer_ = dir_.filePath("joined.ogg");
+    std::function<void()> duringDialog_;
+    int dialogs_ = 0;
+    QString dialogDir_;
+    std::function<std::unique_ptr<IAudioReader>()> makeReader_ = [] {
         return std::make_unique<AudioReader>();
     };
-    JoinEngine engine{phases,
-                      settings,
-                      writer,
-                      reader,
-                      list,
-                      [this] { return makeReader(); },
-                      [](int inRate, int inChannels, int outRate, int outChannels) {
-                          return std::make_unique<SampleConverter>(inRate, inChannels, outRate,
-                                                                   outChannels);
-                      },
-                      [this](const QString& initialDir) {
-                          ++dialogs;
-                          dialogDir = initialDir;
-                          if (duringDialog)
-                              duringDialog();
-                          return answer;
-                      },
-                      nullptr};
+    JoinEngine engine_{phases_,
+                       settings_,
+                       writer_,
+                       reader_,
+                       list_,
+                       [this] { return makeReader_(); },
+                       [](int inRate, int inChannels, int outRate, int outChannels) {
+                           return std::make_unique<SampleConverter>(inRate, inChannels, outRate,
+                                                                    outChannels);
+                       },
+                       [this](const QString& initialDir) {
+                           ++dialogs_;
+                           dialogDir_ = initialDir;
+                           if (duringDialog_)
+                               duringDialog_();
+                           return answer_;
+                       },
+                       nullptr};
 
 private:
-    DesktopOpener previousOpener;
-    ErrorPolicy previousPolicy;
+    DesktopOpener previousOpener_;
+    ErrorPolicy previousPolicy_;
 };
 
 } // namespace varnelo::testing

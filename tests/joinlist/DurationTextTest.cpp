@@ -13,7 +13,7 @@ struct DurationCase {
 class DurationTextTest : public ::testing::TestWithParam<DurationCase> {};
 
 TEST_P(DurationTextTest, FormatsHoursMinutesSeconds) {
-    EXPECT_EQ(DurationText(GetParam().milliseconds), QString::fromLatin1(GetParam().text));
+    EXPECT_EQ(durationText(GetParam().milliseconds), QString::fromLatin1(GetParam().text));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -11,7 +11,7 @@
 namespace varnelo {
 namespace {
 
-JoinListItem Item(char name) {
+JoinListItem item(char name) {
     JoinListItem item;
     item.name = QString(QChar(name)) + QStringLiteral(".wav");
     item.path = QStringLiteral("/m/") + item.name;
@@ -22,11 +22,11 @@ JoinListItem Item(char name) {
 
 // The names of the rows as the view reads them, each checked against its
 // path, time and length.
-QString Rows(const JoinListModel& model) {
+QString rows(const JoinListModel& model) {
     QString names;
     for (int row = 0; row < model.rowCount(); ++row) {
         const QString name = model.index(row, JoinListModel::NameColumn).data().toString();
-        const JoinListItem expected = Item(name.at(0).toLatin1());
+        const JoinListItem expected = item(name.at(0).toLatin1());
         EXPECT_EQ(model.index(row, 0).data(JoinListModel::PathRole).toString(), expected.path);
         EXPECT_EQ(model.index(row, JoinListModel::TimeColumn).data().toString(), expected.timeText);
         EXPECT_EQ(model.index(row, 1).data(JoinListModel::LengthRole).toLongLong(),
@@ -51,10 +51,10 @@ class JoinListModelChanges : public ::testing::TestWithParam<ChangeCase> {};
 TEST_P(JoinListModelChanges, KeepTheRowsWhole) {
     JoinListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.append({Item('a'), Item('b')});
-    model.append({Item('c'), Item('d'), Item('e')});
+    model.append({item('a'), item('b')});
+    model.append({item('c'), item('d'), item('e')});
     GetParam().change(model);
-    EXPECT_EQ(Rows(model), QString::fromLatin1(GetParam().rows));
+    EXPECT_EQ(rows(model), QString::fromLatin1(GetParam().rows));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(JoinListModel, AJoinsStatusProgressAndHeaderReachTheView) {
     JoinListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    model.append({Item('a'), Item('b')});
+    model.append({item('a'), item('b')});
     QSignalSpy cells(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy headers(&model, &QAbstractItemModel::headerDataChanged);
     const QModelIndex time = model.index(1, JoinListModel::TimeColumn);
@@ -118,7 +118,7 @@ TEST(JoinListModel, AJoinsStatusProgressAndHeaderReachTheView) {
     model.setItemStatus(1, QStringLiteral("00:00:02"));
     model.setStatusHeader(QStringLiteral("Time"));
     EXPECT_FALSE(time.data(JoinListModel::ProgressRole).isValid());
-    EXPECT_EQ(Rows(model), QStringLiteral("ab"));
+    EXPECT_EQ(rows(model), QStringLiteral("ab"));
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Time"));
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("File Name:"));
 
@@ -127,7 +127,7 @@ TEST(JoinListModel, AJoinsStatusProgressAndHeaderReachTheView) {
     model.setItemProgress(-1, 10);
     EXPECT_EQ(model.itemPath(2), QString());
     EXPECT_EQ(model.itemStatus(-1), QString());
-    EXPECT_EQ(Rows(model), QStringLiteral("ab"));
+    EXPECT_EQ(rows(model), QStringLiteral("ab"));
 }
 
 } // namespace

@@ -43,7 +43,7 @@ using Selection = std::set<int>;
 class Gate {
 public:
     Gate(QString path, int others) : path_(std::move(path)), others_(others) {}
-    void Opening(const QString& path) {
+    void opening(const QString& path) {
         std::unique_lock lock(mutex_);
         if (path != path_) {
             if (++opened_ == others_)
@@ -64,9 +64,9 @@ private:
 class GatedReader : public AudioReader {
 public:
     explicit GatedReader(Gate& gate) : gate_(gate) {}
-    void OpenFile(const QString& path) override {
-        gate_.Opening(path);
-        AudioReader::OpenFile(path);
+    void openFile(const QString& path) override {
+        gate_.opening(path);
+        AudioReader::openFile(path);
     }
 
 private:
@@ -76,118 +76,119 @@ private:
 class JoinListTest : public testing::ListWindowRig {
 protected:
     // A mono 48 kHz WAV of exactly `ms` milliseconds.
-    QString Wav(const QString& name, int64_t ms) {
-        const QString path = dir.filePath(name);
-        testing::MakeWav(path, 48000, 1, 48 * ms);
+    QString wav(const QString& name, int64_t ms) {
+        const QString path = dir_.filePath(name);
+        testing::makeWav(path, 48000, 1, 48 * ms);
         return path;
     }
-    void Add(const QStringList& paths) {
-        chosen = paths;
-        list->AddFiles();
-        testing::WaitUntilListed(*list);
+    void add(const QStringList& paths) {
+        chosen_ = paths;
+        list_->addFiles();
+        testing::waitUntilListed(*list_);
     }
     // Items a, b, c, d of 1, 2, 3 and 4 seconds.
-    void AddFour() {
-        Add({Wav("a.wav", 1000), Wav("b.wav", 2000), Wav("c.wav", 3000), Wav("d.wav", 4000)});
-        ASSERT_EQ(list->Count(), 4);
+    void addFour() {
+        add({wav("a.wav", 1000), wav("b.wav", 2000), wav("c.wav", 3000), wav("d.wav", 4000)});
+        ASSERT_EQ(list_->count(), 4);
     }
-    QString Names() const {
+    QString names() const {
         QString names;
-        for (int i = 0; i < list->Count(); ++i)
-            names += list->ItemCaption(i).left(1);
+        for (int i = 0; i < list_->count(); ++i)
+            names += list_->itemCaption(i).left(1);
         return names;
     }
     // The rows the view shows selected.
-    Selection Selected() const {
+    Selection selected() const {
         Selection selected;
-        const QItemSelectionModel* selection = list->fileList->selectionModel();
-        for (int i = 0; i < list->Count(); ++i)
+        const QItemSelectionModel* selection = list_->fileList->selectionModel();
+        for (int i = 0; i < list_->count(); ++i)
             if (selection->isRowSelected(i))
                 selected.insert(i);
         return selected;
     }
-    void Select(const Selection& indices) {
-        list->fileList->clearSelection();
+    void select(const Selection& indices) {
+        list_->fileList->clearSelection();
         for (int i : indices)
-            list->fileList->selectionModel()->select(
-                list->model().index(i, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            list_->fileList->selectionModel()->select(list_->model().index(i, 0),
+                                                      QItemSelectionModel::Select |
+                                                          QItemSelectionModel::Rows);
     }
     // What the view shows in a cell.
-    QString Shown(int row, int column) const {
-        return list->model().index(row, column).data().toString();
+    QString shown(int row, int column) const {
+        return list_->model().index(row, column).data().toString();
     }
     // Every item's parts still belong together: caption, time, length, path.
-    void ExpectItemsConsistent() const {
-        for (int i = 0; i < list->Count(); ++i) {
-            const QString caption = Shown(i, JoinListModel::NameColumn);
-            EXPECT_EQ(caption, list->ItemCaption(i)) << i;
+    void expectItemsConsistent() const {
+        for (int i = 0; i < list_->count(); ++i) {
+            const QString caption = shown(i, JoinListModel::NameColumn);
+            EXPECT_EQ(caption, list_->itemCaption(i)) << i;
             const int seconds = caption.at(0).unicode() - 'a' + 1;
-            EXPECT_EQ(Shown(i, JoinListModel::TimeColumn), QStringLiteral("00:00:0%1").arg(seconds))
+            EXPECT_EQ(shown(i, JoinListModel::TimeColumn), QStringLiteral("00:00:0%1").arg(seconds))
                 << i;
-            EXPECT_EQ(list->ItemLength(i), 48000LL * seconds) << i;
-            EXPECT_EQ(list->ItemPath(i), dir.filePath(caption)) << i;
+            EXPECT_EQ(list_->itemLength(i), 48000LL * seconds) << i;
+            EXPECT_EQ(list_->itemPath(i), dir_.filePath(caption)) << i;
         }
     }
     // Runs `action` while a join of the listed files runs (its first item
     // showing "Converting"), then waits for the join's end.
-    void DuringAJoin(const std::function<void()>& action) {
-        joinSettings.WriteString("output", "dir", dir.path());
-        list->SetJoinParts(phases, joinSettings, joinWriter, {},
-                           [] { return std::make_unique<AudioReader>(); });
-        const DesktopOpener previousOpener = SetDesktopOpener([](const QUrl&) {});
-        const auto restoreOpener = qScopeGuard([&] { SetDesktopOpener(previousOpener); });
+    void duringAJoin(const std::function<void()>& action) {
+        joinSettings_.writeString("output", "dir", dir_.path());
+        list_->setJoinParts(phases_, joinSettings_, joinWriter_, {},
+                            [] { return std::make_unique<AudioReader>(); });
+        const DesktopOpener previousOpener = setDesktopOpener([](const QUrl&) {});
+        const auto restoreOpener = qScopeGuard([&] { setDesktopOpener(previousOpener); });
         bool ran = false;
         const QMetaObject::Connection converting =
-            QObject::connect(&list->model(), &QAbstractItemModel::dataChanged, [&] {
-                if (ran || list->model().itemStatus(0) != QStringLiteral("Converting"))
+            QObject::connect(&list_->model(), &QAbstractItemModel::dataChanged, [&] {
+                if (ran || list_->model().itemStatus(0) != QStringLiteral("Converting"))
                     return;
                 ran = true;
-                EXPECT_TRUE(list->joinEngine()->joinRuns());
+                EXPECT_TRUE(list_->joinEngine()->joinRuns());
                 action();
             });
-        QSignalSpy ended(list->joinEngine(), &JoinEngine::joinEnded);
+        QSignalSpy ended(list_->joinEngine(), &JoinEngine::joinEnded);
         {
-            const testing::SaveDialogAnswer answer(list->SaveDialog(), JoinedFile());
-            list->JoinFiles();
+            const testing::SaveDialogAnswer answer(list_->saveDialog(), joinedFile());
+            list_->joinFiles();
         }
-        if (list->joinEngine()->joinRuns()) {
+        if (list_->joinEngine()->joinRuns()) {
             EXPECT_TRUE(ended.wait(30000)) << "the join did not end";
         }
         QObject::disconnect(converting);
         EXPECT_TRUE(ran) << "the join did not run";
-        EXPECT_FALSE(list->joinEngine()->joinRuns());
+        EXPECT_FALSE(list_->joinEngine()->joinRuns());
     }
-    QString JoinedFile() const { return dir.filePath("joined.ogg"); }
+    QString joinedFile() const { return dir_.filePath("joined.ogg"); }
     // `action` now or, when `joining`, while a join runs.
-    void Act(bool joining, const std::function<void()>& action) {
+    void act(bool joining, const std::function<void()>& action) {
         if (joining)
-            DuringAJoin(action);
+            duringAJoin(action);
         else
             action();
     }
-    void ShowList() {
-        main.show();
-        list->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(list.get()));
+    void showList() {
+        main_.show();
+        list_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(list_.get()));
     }
-    QPoint EmptySpace() const {
-        const QWidget* viewport = list->fileList->viewport();
+    QPoint emptySpace() const {
+        const QWidget* viewport = list_->fileList->viewport();
         return {10, viewport->height() - 3};
     }
 
-    SettingsFile joinSettings{dir.filePath("Varn.ini")};
-    AudioWriter joinWriter;
+    SettingsFile joinSettings_{dir_.filePath("Varn.ini")};
+    AudioWriter joinWriter_;
 };
 
 TEST_F(JoinListTest, WindowAndListViewLayout) {
-    EXPECT_EQ(list->windowTitle(), QStringLiteral("List"));
-    JoinListView* fileList = list->fileList;
+    EXPECT_EQ(list_->windowTitle(), QStringLiteral("List"));
+    JoinListView* fileList = list_->fileList;
     EXPECT_EQ(fileList->geometry(), QRect(35, 34, 427, 122));
-    EXPECT_EQ(fileList->model(), &list->model());
+    EXPECT_EQ(fileList->model(), &list_->model());
     // Two columns shown; the length and the path go with the rows unseen.
     ASSERT_EQ(fileList->header()->count(), 2);
-    EXPECT_EQ(list->model().headerData(0, Qt::Horizontal), QStringLiteral("File Name:"));
-    EXPECT_EQ(list->model().headerData(1, Qt::Horizontal), QStringLiteral("Time:"));
+    EXPECT_EQ(list_->model().headerData(0, Qt::Horizontal), QStringLiteral("File Name:"));
+    EXPECT_EQ(list_->model().headerData(1, Qt::Horizontal), QStringLiteral("Time:"));
     EXPECT_EQ(fileList->columnWidth(0), 336);
     EXPECT_EQ(fileList->columnWidth(1), 91);
     EXPECT_FALSE(fileList->isColumnHidden(0));
@@ -199,12 +200,12 @@ TEST_F(JoinListTest, WindowAndListViewLayout) {
     EXPECT_EQ(fileList->frameShape(), QFrame::NoFrame);
     EXPECT_EQ(fileList->palette().color(QPalette::Base), QColor(192, 192, 192));
 
-    const QStringList filters = list->OpenDialog()->nameFilters();
+    const QStringList filters = list_->openDialog()->nameFilters();
     ASSERT_EQ(filters.size(), 6);
     EXPECT_EQ(filters[0], QStringLiteral("All Supported Files (*.mp3 *.wav *.wma *.ogg)"));
     EXPECT_TRUE(filters[5].endsWith(QStringLiteral("(*.raw)")));
-    EXPECT_EQ(list->OpenDialog()->fileMode(), QFileDialog::ExistingFiles);
-    EXPECT_TRUE(list->OpenDialog()->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(list_->openDialog()->fileMode(), QFileDialog::ExistingFiles);
+    EXPECT_TRUE(list_->openDialog()->testOption(QFileDialog::DontUseNativeDialog));
 }
 
 // The file dialogs are made when first needed (a start shows neither); the
@@ -212,127 +213,127 @@ TEST_F(JoinListTest, WindowAndListViewLayout) {
 // in the folder the program was started in.
 TEST_F(JoinListTest, FileDialogsAreMadeAtTheirFirstUseAndStartInTheStartFolder) {
     const QString startFolder = QDir::currentPath();
-    ShowList();
-    EXPECT_TRUE(list->findChildren<QFileDialog*>().isEmpty());
+    showList();
+    EXPECT_TRUE(list_->findChildren<QFileDialog*>().isEmpty());
     // The program's working folder changes before the dialogs are made.
-    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    ASSERT_TRUE(QDir::setCurrent(dir_.path()));
     const auto back = qScopeGuard([&] { QDir::setCurrent(startFolder); });
-    QFileDialog* open = list->OpenDialog();
-    QFileDialog* save = list->SaveDialog();
-    EXPECT_EQ(list->findChildren<QFileDialog*>().size(), 2);
-    EXPECT_EQ(list->OpenDialog(), open); // made once
-    EXPECT_EQ(list->SaveDialog(), save);
+    QFileDialog* open = list_->openDialog();
+    QFileDialog* save = list_->saveDialog();
+    EXPECT_EQ(list_->findChildren<QFileDialog*>().size(), 2);
+    EXPECT_EQ(list_->openDialog(), open); // made once
+    EXPECT_EQ(list_->saveDialog(), save);
     EXPECT_EQ(open->directory().absolutePath(), QDir(startFolder).absolutePath());
     EXPECT_EQ(open->objectName(), QStringLiteral("openDialog"));
     EXPECT_EQ(save->objectName(), QStringLiteral("saveDialog"));
 }
 
 TEST_F(JoinListTest, ShowPlacesUnderMainWindowAndCloseKeepsItems) {
-    Add({Wav("a.wav", 1000)});
-    EXPECT_FALSE(list->shown());
-    ShowList();
-    EXPECT_TRUE(list->shown());
-    EXPECT_EQ(list->size(), QSize(580, 246));
-    EXPECT_EQ(list->geometry().topLeft(), QPoint(100, 80 + 150));
+    add({wav("a.wav", 1000)});
+    EXPECT_FALSE(list_->shown());
+    showList();
+    EXPECT_TRUE(list_->shown());
+    EXPECT_EQ(list_->size(), QSize(580, 246));
+    EXPECT_EQ(list_->geometry().topLeft(), QPoint(100, 80 + 150));
     // The list view lies over the skin surface.
-    EXPECT_EQ(list->childAt(QPoint(40, 100)) == list->fileList->viewport() ||
-                  list->fileList->isAncestorOf(list->childAt(QPoint(40, 100))),
+    EXPECT_EQ(list_->childAt(QPoint(40, 100)) == list_->fileList->viewport() ||
+                  list_->fileList->isAncestorOf(list_->childAt(QPoint(40, 100))),
               true);
 
-    list->close();
-    EXPECT_FALSE(list->isVisible());
-    EXPECT_FALSE(list->shown());
-    EXPECT_EQ(list->Count(), 1);
+    list_->close();
+    EXPECT_FALSE(list_->isVisible());
+    EXPECT_FALSE(list_->shown());
+    EXPECT_EQ(list_->count(), 1);
 
-    main.setGeometry(300, 50, 400, 120);
-    list->show();
-    EXPECT_TRUE(list->shown());
-    EXPECT_EQ(list->geometry().topLeft(), QPoint(300, 50 + 120));
-    EXPECT_EQ(list->Count(), 1);
+    main_.setGeometry(300, 50, 400, 120);
+    list_->show();
+    EXPECT_TRUE(list_->shown());
+    EXPECT_EQ(list_->geometry().topLeft(), QPoint(300, 50 + 120));
+    EXPECT_EQ(list_->count(), 1);
 }
 
 TEST_F(JoinListTest, ItemHoldsNameDurationLengthAndPath) {
-    QString ogg = dir.filePath("tone.ogg");
+    QString ogg = dir_.filePath("tone.ogg");
     {
         AudioWriter writer;
-        testing::MakeOgg(writer, ogg, 3.5);
+        testing::makeOgg(writer, ogg, 3.5);
     }
-    Add({Wav("short.wav", 1999), ogg});
-    ASSERT_EQ(list->Count(), 2);
-    EXPECT_EQ(Shown(0, 0), QStringLiteral("short.wav"));
-    EXPECT_EQ(Shown(0, 1), QStringLiteral("00:00:01")); // 1999 ms is truncated
-    EXPECT_EQ(list->ItemLength(0), 95952);
-    EXPECT_EQ(list->ItemPath(0), dir.filePath("short.wav"));
-    EXPECT_EQ(Shown(1, 0), QStringLiteral("tone.ogg"));
-    EXPECT_EQ(Shown(1, 1), QStringLiteral("00:00:03"));
-    EXPECT_NEAR(double(list->ItemLength(1)), 3.5 * 44100, 44100 * 0.05);
-    EXPECT_EQ(list->ItemPath(1), ogg);
-    EXPECT_TRUE(messages.isEmpty());
-    EXPECT_FALSE(reader.IsOpen()); // measured files are closed at once
+    add({wav("short.wav", 1999), ogg});
+    ASSERT_EQ(list_->count(), 2);
+    EXPECT_EQ(shown(0, 0), QStringLiteral("short.wav"));
+    EXPECT_EQ(shown(0, 1), QStringLiteral("00:00:01")); // 1999 ms is truncated
+    EXPECT_EQ(list_->itemLength(0), 95952);
+    EXPECT_EQ(list_->itemPath(0), dir_.filePath("short.wav"));
+    EXPECT_EQ(shown(1, 0), QStringLiteral("tone.ogg"));
+    EXPECT_EQ(shown(1, 1), QStringLiteral("00:00:03"));
+    EXPECT_NEAR(double(list_->itemLength(1)), 3.5 * 44100, 44100 * 0.05);
+    EXPECT_EQ(list_->itemPath(1), ogg);
+    EXPECT_TRUE(messages_.isEmpty());
+    EXPECT_FALSE(reader_.isOpen()); // measured files are closed at once
 }
 
 TEST_F(JoinListTest, AddingThreeToTwoSelectsTheFirstNewItemOnly) {
-    Add({Wav("a.wav", 1000), Wav("b.wav", 2000)});
-    Select({0, 1});
-    Add({Wav("c.wav", 3000), Wav("d.wav", 4000), Wav("e.wav", 5000)});
-    EXPECT_EQ(list->Count(), 5);
-    EXPECT_EQ(Selected(), Selection{2});
-    EXPECT_EQ(list->FirstSelectedIndex(), 2);
+    add({wav("a.wav", 1000), wav("b.wav", 2000)});
+    select({0, 1});
+    add({wav("c.wav", 3000), wav("d.wav", 4000), wav("e.wav", 5000)});
+    EXPECT_EQ(list_->count(), 5);
+    EXPECT_EQ(selected(), Selection{2});
+    EXPECT_EQ(list_->firstSelectedIndex(), 2);
 }
 
 TEST_F(JoinListTest, CancelledDialogAddsNothing) {
-    Add({Wav("a.wav", 1000)});
-    chosen.reset();
-    list->AddFiles();
-    EXPECT_EQ(dialogRuns, 2);
-    EXPECT_EQ(list->Count(), 1);
+    add({wav("a.wav", 1000)});
+    chosen_.reset();
+    list_->addFiles();
+    EXPECT_EQ(dialogRuns_, 2);
+    EXPECT_EQ(list_->count(), 1);
 }
 
 TEST_F(JoinListTest, UnreadableAndDeletedFilesAreReportedAndTheRestAdded) {
-    Add({Wav("a.wav", 1000)});
-    const QString garbage = dir.filePath("noise.wav");
-    testing::MakeGarbage(garbage);
-    const QString deleted = Wav("gone.wav", 1000);
+    add({wav("a.wav", 1000)});
+    const QString garbage = dir_.filePath("noise.wav");
+    testing::makeGarbage(garbage);
+    const QString deleted = wav("gone.wav", 1000);
     ASSERT_TRUE(QFile::remove(deleted));
 
-    Add({garbage, Wav("b.wav", 2000), deleted, Wav("c.wav", 3000)});
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("Read ") + garbage +
-                                         QStringLiteral(" error!!\nIt is not an audio file."),
-                                     QStringLiteral("Read ") + deleted +
-                                         QStringLiteral(" error!!\nThere is no such file.")}))
-        << messages.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(Names(), QStringLiteral("abc"));
+    add({garbage, wav("b.wav", 2000), deleted, wav("c.wav", 3000)});
+    EXPECT_EQ(messages_, (QStringList{QStringLiteral("Read ") + garbage +
+                                          QStringLiteral(" error!!\nIt is not an audio file."),
+                                      QStringLiteral("Read ") + deleted +
+                                          QStringLiteral(" error!!\nThere is no such file.")}))
+        << messages_.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(names(), QStringLiteral("abc"));
     // F was 1: the first file failed, so the first item added sits there.
-    EXPECT_EQ(Selected(), Selection{1});
-    EXPECT_FALSE(reader.IsOpen());
-    ExpectItemsConsistent();
+    EXPECT_EQ(selected(), Selection{1});
+    EXPECT_FALSE(reader_.isOpen());
+    expectItemsConsistent();
 }
 
 // Files are measured on worker threads, in any order: the first file of a
 // choice, measured last, is still listed first, and each refusal shows in
 // its place, after the files before it are listed and before those after it.
 TEST_F(JoinListTest, FilesMeasuredOutOfOrderAreListedAndRefusedInTheOrderGiven) {
-    const QString garbage = dir.filePath("noise.wav");
-    testing::MakeGarbage(garbage);
-    const QString missing = dir.filePath("gone.wav");
-    QStringList paths{Wav("a.wav", 1000), garbage, Wav("b.wav", 2000), missing};
+    const QString garbage = dir_.filePath("noise.wav");
+    testing::makeGarbage(garbage);
+    const QString missing = dir_.filePath("gone.wav");
+    QStringList paths{wav("a.wav", 1000), garbage, wav("b.wav", 2000), missing};
     for (int i = 0; i < 12; ++i)
-        paths << Wav(QStringLiteral("%1%2.wav").arg(QChar('c' + i % 3)).arg(i),
+        paths << wav(QStringLiteral("%1%2.wav").arg(QChar('c' + i % 3)).arg(i),
                      int64_t{1000} * (3 + i % 3));
     Gate gate(paths[0], int(paths.size()) - 1);
-    list = std::make_unique<JoinListWindow>(
-        reader, [&gate] { return std::make_unique<GatedReader>(gate); }, skin, &main);
-    list->SetFileChooser([&] { return std::optional<QStringList>(paths); });
+    list_ = std::make_unique<JoinListWindow>(
+        reader_, [&gate] { return std::make_unique<GatedReader>(gate); }, skin_, &main_);
+    list_->setFileChooser([&] { return std::optional<QStringList>(paths); });
     QStringList listedAtEachMessage;
-    SetInfoBoxHandler([&](QWidget*, const QString& text) {
-        messages << text;
-        listedAtEachMessage << Names();
+    setInfoBoxHandler([&](QWidget*, const QString& text) {
+        messages_ << text;
+        listedAtEachMessage << names();
     });
 
-    list->AddFiles();
-    testing::WaitUntilListed(*list);
+    list_->addFiles();
+    testing::waitUntilListed(*list_);
     EXPECT_EQ(
-        messages,
+        messages_,
         (QStringList{QStringLiteral("Read %1 error!!\nIt is not an audio file.").arg(garbage),
                      QStringLiteral("Read %1 error!!\nThere is no such file.").arg(missing)}));
     EXPECT_EQ(listedAtEachMessage, (QStringList{QStringLiteral("a"), QStringLiteral("ab")}));
@@ -341,11 +342,11 @@ TEST_F(JoinListTest, FilesMeasuredOutOfOrderAreListedAndRefusedInTheOrderGiven) 
         if (path != garbage && path != missing)
             expected << QFileInfo(path).fileName();
     QStringList listed;
-    for (int i = 0; i < list->Count(); ++i)
-        listed << list->ItemCaption(i);
+    for (int i = 0; i < list_->count(); ++i)
+        listed << list_->itemCaption(i);
     EXPECT_EQ(listed, expected);
-    EXPECT_EQ(Selected(), Selection{0});
-    ExpectItemsConsistent();
+    EXPECT_EQ(selected(), Selection{0});
+    expectItemsConsistent();
 }
 
 // While a choice is being measured the list fills and the window is live:
@@ -369,22 +370,22 @@ class DuringAddTest : public JoinListTest, public ::testing::WithParamInterface<
 
 TEST_P(DuringAddTest, TheListFillsAndTheWindowIsLive) {
     const DuringAddCase& c = GetParam();
-    const QStringList first{Wav("a.wav", 1000), Wav("b.wav", 2000), Wav("c.wav", 3000),
-                            Wav("d.wav", 4000)};
-    const QStringList second{Wav("e.wav", 5000), Wav("f.wav", 6000)};
+    const QStringList first{wav("a.wav", 1000), wav("b.wav", 2000), wav("c.wav", 3000),
+                            wav("d.wav", 4000)};
+    const QStringList second{wav("e.wav", 5000), wav("f.wav", 6000)};
     // d.wav waits until the timer below has looked at the list.
     std::mutex mutex;
     std::condition_variable released;
     bool open = false;
     struct HeldReader : AudioReader {
         std::function<void(const QString&)> opening;
-        void OpenFile(const QString& path) override {
+        void openFile(const QString& path) override {
             opening(path);
-            AudioReader::OpenFile(path);
+            AudioReader::openFile(path);
         }
     };
-    list = std::make_unique<JoinListWindow>(
-        reader,
+    list_ = std::make_unique<JoinListWindow>(
+        reader_,
         [&] {
             auto held = std::make_unique<HeldReader>();
             held->opening = [&](const QString& path) {
@@ -394,49 +395,49 @@ TEST_P(DuringAddTest, TheListFillsAndTheWindowIsLive) {
             };
             return held;
         },
-        skin, &main);
-    list->SetFileChooser([&] { return std::optional<QStringList>(first); });
-    SettingsFile settings(dir.filePath("Varn.ini"));
+        skin_, &main_);
+    list_->setFileChooser([&] { return std::optional<QStringList>(first); });
+    SettingsFile settings(dir_.filePath("Varn.ini"));
     AudioWriter writer;
-    list->SetJoinParts(phases, settings, writer, {},
-                       [] { return std::make_unique<AudioReader>(); });
-    ShowList();
+    list_->setJoinParts(phases_, settings, writer, {},
+                        [] { return std::make_unique<AudioReader>(); });
+    showList();
 
     int listedMeanwhile = -1;
     bool addingMeanwhile = false;
     QTimer look;
     look.setInterval(5);
     QObject::connect(&look, &QTimer::timeout, [&] {
-        if (list->Count() < 3)
+        if (list_->count() < 3)
             return;
         look.stop();
-        listedMeanwhile = list->Count();
-        addingMeanwhile = list->IsAdding();
+        listedMeanwhile = list_->count();
+        addingMeanwhile = list_->isAdding();
         if (c.addMore)
-            list->AddPaths(second); // returns at once: listed after the first choice
+            list_->addPaths(second); // returns at once: listed after the first choice
         if (c.join)
-            list->JoinFiles();
+            list_->joinFiles();
         if (c.stop)
-            list->StopAdding();
+            list_->stopAdding();
         std::lock_guard lock(mutex);
         open = true;
         released.notify_all();
     });
     look.start();
-    list->AddFiles();
-    testing::WaitUntilListed(*list);
+    list_->addFiles();
+    testing::waitUntilListed(*list_);
 
     EXPECT_EQ(listedMeanwhile, 3);
     EXPECT_TRUE(addingMeanwhile);
-    EXPECT_FALSE(list->IsAdding());
-    EXPECT_EQ(Names(), QString::fromLatin1(c.listed));
-    EXPECT_EQ(Selected(), c.selected);
-    EXPECT_EQ(messages.size(), c.messages) << messages.join(" | ").toStdString();
+    EXPECT_FALSE(list_->isAdding());
+    EXPECT_EQ(names(), QString::fromLatin1(c.listed));
+    EXPECT_EQ(selected(), c.selected);
+    EXPECT_EQ(messages_.size(), c.messages) << messages_.join(" | ").toStdString();
     if (c.join) {
-        EXPECT_EQ(messages.value(0), QStringLiteral("Please wait until the files are added."));
-        EXPECT_EQ(list->joinEngine()->phase(), JoinPhase::Idle);
+        EXPECT_EQ(messages_.value(0), QStringLiteral("Please wait until the files are added."));
+        EXPECT_EQ(list_->joinEngine()->phase(), JoinPhase::Idle);
     }
-    ExpectItemsConsistent();
+    expectItemsConsistent();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -448,39 +449,39 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(JoinListTest, FinishedRecordingIsAddedSelectedWithoutFocusWhileHidden) {
-    Add({Wav("a.wav", 1000), Wav("b.wav", 2000)});
-    Select({0});
-    phases.take = TakePhase::Recording; // a running take does not refuse its own addition
-    list->addRecording(Wav("c.wav", 3000));
-    EXPECT_EQ(dialogRuns, 1); // no dialog for a recording
-    EXPECT_EQ(Names(), QStringLiteral("abc"));
-    EXPECT_EQ(Selected(), Selection{2});
-    EXPECT_FALSE(list->isVisible());
-    EXPECT_FALSE(list->fileList->hasFocus());
-    EXPECT_NE(QApplication::focusWidget(), list->fileList);
-    ExpectItemsConsistent();
+    add({wav("a.wav", 1000), wav("b.wav", 2000)});
+    select({0});
+    phases_.take = TakePhase::Recording; // a running take does not refuse its own addition
+    list_->addRecording(wav("c.wav", 3000));
+    EXPECT_EQ(dialogRuns_, 1); // no dialog for a recording
+    EXPECT_EQ(names(), QStringLiteral("abc"));
+    EXPECT_EQ(selected(), Selection{2});
+    EXPECT_FALSE(list_->isVisible());
+    EXPECT_FALSE(list_->fileList->hasFocus());
+    EXPECT_NE(QApplication::focusWidget(), list_->fileList);
+    expectItemsConsistent();
 }
 
 TEST_F(JoinListTest, FinishedRecordingTakesFocusWhenShown) {
-    ShowList();
-    list->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(list.get()));
-    list->setFocus();
-    ASSERT_FALSE(list->fileList->hasFocus());
-    list->addRecording(Wav("a.wav", 1000));
-    EXPECT_EQ(Selected(), Selection{0});
-    EXPECT_TRUE(list->fileList->hasFocus());
+    showList();
+    list_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(list_.get()));
+    list_->setFocus();
+    ASSERT_FALSE(list_->fileList->hasFocus());
+    list_->addRecording(wav("a.wav", 1000));
+    EXPECT_EQ(selected(), Selection{0});
+    EXPECT_TRUE(list_->fileList->hasFocus());
 }
 
 TEST_F(JoinListTest, UnreadableRecordingIsReportedAndNothingAdded) {
-    Add({Wav("a.wav", 1000)});
-    Select({0});
-    list->addRecording(dir.filePath("missing.ogg"));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Read ") + dir.filePath("missing.ogg") +
-                                    QStringLiteral(" error!!\nThere is no such file.")})
-        << messages.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(list->Count(), 1);
-    EXPECT_EQ(Selected(), Selection{0});
+    add({wav("a.wav", 1000)});
+    select({0});
+    list_->addRecording(dir_.filePath("missing.ogg"));
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("Read ") + dir_.filePath("missing.ogg") +
+                                     QStringLiteral(" error!!\nThere is no such file.")})
+        << messages_.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(list_->count(), 1);
+    EXPECT_EQ(selected(), Selection{0});
 }
 
 struct RefusedAddCase {
@@ -497,18 +498,18 @@ class RefusedAddTest : public JoinListTest, public ::testing::WithParamInterface
 TEST_P(RefusedAddTest, DialogIsNotShown) {
     const bool joining = GetParam().joining;
     if (joining)
-        AddFour(); // what the join joins
-    phases.take = GetParam().recording ? TakePhase::Recording : TakePhase::Idle;
-    phases.playback = GetParam().playing ? PlaybackPhase::Playing : PlaybackPhase::Idle;
-    Act(joining, [&] {
-        chosen = QStringList{Wav("e.wav", 1000)};
-        list->AddFiles();
-        list->AddPaths({Wav("f.wav", 1000)}); // a drop
+        addFour(); // what the join joins
+    phases_.take = GetParam().recording ? TakePhase::Recording : TakePhase::Idle;
+    phases_.playback = GetParam().playing ? PlaybackPhase::Playing : PlaybackPhase::Idle;
+    act(joining, [&] {
+        chosen_ = QStringList{wav("e.wav", 1000)};
+        list_->addFiles();
+        list_->addPaths({wav("f.wav", 1000)}); // a drop
     });
-    testing::WaitUntilListed(*list);
-    EXPECT_EQ(dialogRuns, joining ? 1 : 0);
-    EXPECT_EQ(list->Count(), joining ? 4 : 0);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    testing::waitUntilListed(*list_);
+    EXPECT_EQ(dialogRuns_, joining ? 1 : 0);
+    EXPECT_EQ(list_->count(), joining ? 4 : 0);
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(" | ").toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RefusedAddTest,
@@ -533,17 +534,17 @@ void PrintTo(const MoveCase& c, std::ostream* os) {
 class MoveTest : public JoinListTest, public ::testing::WithParamInterface<MoveCase> {};
 
 TEST_P(MoveTest, MovesFirstSelectedItem) {
-    AddFour();
-    Select(GetParam().before);
-    Act(GetParam().joining, [&] {
+    addFour();
+    select(GetParam().before);
+    act(GetParam().joining, [&] {
         if (GetParam().up)
-            list->MoveSelectedUp();
+            list_->moveSelectedUp();
         else
-            list->MoveSelectedDown();
+            list_->moveSelectedDown();
     });
-    EXPECT_EQ(Names(), QString::fromLatin1(GetParam().order));
-    EXPECT_EQ(Selected(), GetParam().after);
-    ExpectItemsConsistent();
+    EXPECT_EQ(names(), QString::fromLatin1(GetParam().order));
+    EXPECT_EQ(selected(), GetParam().after);
+    expectItemsConsistent();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -572,13 +573,13 @@ void PrintTo(const RemoveCase& c, std::ostream* os) {
 class RemoveTest : public JoinListTest, public ::testing::WithParamInterface<RemoveCase> {};
 
 TEST_P(RemoveTest, DeletesEverySelectedItem) {
-    AddFour();
-    Select(GetParam().selected);
-    phases.take = GetParam().recording ? TakePhase::Recording : TakePhase::Idle;
-    phases.playback = GetParam().playing ? PlaybackPhase::Playing : PlaybackPhase::Idle;
-    Act(GetParam().joining, [&] { list->RemoveSelected(); });
-    EXPECT_EQ(Names(), QString::fromLatin1(GetParam().remaining));
-    ExpectItemsConsistent();
+    addFour();
+    select(GetParam().selected);
+    phases_.take = GetParam().recording ? TakePhase::Recording : TakePhase::Idle;
+    phases_.playback = GetParam().playing ? PlaybackPhase::Playing : PlaybackPhase::Idle;
+    act(GetParam().joining, [&] { list_->removeSelected(); });
+    EXPECT_EQ(names(), QString::fromLatin1(GetParam().remaining));
+    expectItemsConsistent();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -614,32 +615,32 @@ TEST_P(ClickTest, SelectsAndRemembers) {
     const ClickCase& c = GetParam();
     QStringList paths;
     for (int i = 0; i < c.items; ++i)
-        paths << Wav(QStringLiteral("%1.wav").arg(QChar('a' + i)), int64_t{1000} * (i + 1));
+        paths << wav(QStringLiteral("%1.wav").arg(QChar('a' + i)), int64_t{1000} * (i + 1));
     if (!paths.isEmpty())
-        Add(paths);
-    ShowList();
-    JoinListView* fileList = list->fileList;
+        add(paths);
+    showList();
+    JoinListView* fileList = list_->fileList;
     if (c.clickItem >= 0) {
         QTest::mouseClick(fileList->viewport(), Qt::LeftButton, {},
-                          fileList->visualRect(list->model().index(c.clickItem, 0)).center());
-        ASSERT_EQ(list->ListLastIndex, c.clickItem);
+                          fileList->visualRect(list_->model().index(c.clickItem, 0)).center());
+        ASSERT_EQ(list_->listLastIndex, c.clickItem);
     }
     if (c.removeClicked) {
-        list->RemoveSelected();
-        ASSERT_EQ(list->Count(), c.items - 1);
-        ASSERT_TRUE(Selected().empty());
+        list_->removeSelected();
+        ASSERT_EQ(list_->count(), c.items - 1);
+        ASSERT_TRUE(selected().empty());
     }
     if (!c.selectedBefore.empty())
-        Select(c.selectedBefore);
+        select(c.selectedBefore);
     if (c.lastIndexBefore >= 0)
-        list->ListLastIndex = c.lastIndexBefore;
-    phases.playback = c.playing ? PlaybackPhase::Playing : PlaybackPhase::Idle;
+        list_->listLastIndex = c.lastIndexBefore;
+    phases_.playback = c.playing ? PlaybackPhase::Playing : PlaybackPhase::Idle;
     if (c.clickEmptySpace)
-        QTest::mouseClick(fileList->viewport(), Qt::LeftButton, {}, EmptySpace());
-    EXPECT_EQ(Selected(), c.selected);
-    EXPECT_EQ(list->Count(), c.items - (c.removeClicked ? 1 : 0));
+        QTest::mouseClick(fileList->viewport(), Qt::LeftButton, {}, emptySpace());
+    EXPECT_EQ(selected(), c.selected);
+    EXPECT_EQ(list_->count(), c.items - (c.removeClicked ? 1 : 0));
     if (c.lastIndex) {
-        EXPECT_EQ(list->ListLastIndex, *c.lastIndex);
+        EXPECT_EQ(list_->listLastIndex, *c.lastIndex);
     }
 }
 
@@ -676,30 +677,30 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(JoinListTest, PlaylistInterface) {
-    Add({Wav("a.wav", 1000), Wav("b.wav", 2000), Wav("c.wav", 3000)});
-    IPlaylist& playlist = *list;
-    Select({});
-    EXPECT_EQ(playlist.Count(), 3);
-    EXPECT_EQ(playlist.FirstSelectedIndex(), -1);
-    playlist.SelectItem(2);
-    playlist.SelectItem(1);
-    EXPECT_EQ(Selected(), (Selection{1, 2}));
-    EXPECT_EQ(playlist.FirstSelectedIndex(), 1);
-    EXPECT_EQ(playlist.ItemPath(2), dir.filePath("c.wav"));
+    add({wav("a.wav", 1000), wav("b.wav", 2000), wav("c.wav", 3000)});
+    IPlaylist& playlist = *list_;
+    select({});
+    EXPECT_EQ(playlist.count(), 3);
+    EXPECT_EQ(playlist.firstSelectedIndex(), -1);
+    playlist.selectItem(2);
+    playlist.selectItem(1);
+    EXPECT_EQ(selected(), (Selection{1, 2}));
+    EXPECT_EQ(playlist.firstSelectedIndex(), 1);
+    EXPECT_EQ(playlist.itemPath(2), dir_.filePath("c.wav"));
 }
 
 TEST_F(JoinListTest, WindowMouseEventsReachTheDragSignalsInClientCoordinates) {
-    ShowList();
-    QSignalSpy down(list.get(), &JoinListWindow::WindowMouseDown);
-    QSignalSpy move(list.get(), &JoinListWindow::WindowMouseMove);
-    QSignalSpy up(list.get(), &JoinListWindow::WindowMouseUp);
+    showList();
+    QSignalSpy down(list_.get(), &JoinListWindow::windowMousePressed);
+    QSignalSpy move(list_.get(), &JoinListWindow::windowMouseMoved);
+    QSignalSpy up(list_.get(), &JoinListWindow::windowMouseReleased);
     // Press on the skinned surface outside the list view: whatever child draws
     // the skin there passes the press on to the window.
     const QPoint at(520, 220);
-    QWidget* target = list->childAt(at);
+    QWidget* target = list_->childAt(at);
     if (!target)
-        target = list.get();
-    const QPoint local = target->mapFrom(list.get(), at);
+        target = list_.get();
+    const QPoint local = target->mapFrom(list_.get(), at);
     QTest::mousePress(target, Qt::LeftButton, {}, local);
     QTest::mouseMove(target, local + QPoint(4, 3));
     QTest::mouseRelease(target, Qt::LeftButton, {}, local + QPoint(4, 3));
@@ -712,40 +713,40 @@ TEST_F(JoinListTest, WindowMouseEventsReachTheDragSignalsInClientCoordinates) {
 }
 
 TEST_F(JoinListTest, OpenDialogAddsTheChosenFiles) {
-    const QString a = Wav("a.wav", 1000);
-    const QString b = Wav("b.wav", 2000);
-    list->SetFileChooser(nullptr); // the real dialog
-    QFileDialog* dialog = list->OpenDialog();
+    const QString a = wav("a.wav", 1000);
+    const QString b = wav("b.wav", 2000);
+    list_->setFileChooser(nullptr); // the real dialog
+    QFileDialog* dialog = list_->openDialog();
     QTimer::singleShot(0, dialog, [&] {
-        dialog->setDirectory(dir.path());
+        dialog->setDirectory(dir_.path());
         dialog->selectFile(QStringLiteral("\"a.wav\" \"b.wav\""));
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept is protected
     });
-    list->AddFiles();
-    testing::WaitUntilListed(*list);
-    EXPECT_EQ(Names(), QStringLiteral("ab"));
-    EXPECT_EQ(Selected(), Selection{0});
+    list_->addFiles();
+    testing::waitUntilListed(*list_);
+    EXPECT_EQ(names(), QStringLiteral("ab"));
+    EXPECT_EQ(selected(), Selection{0});
 
     QTimer::singleShot(0, dialog, [&] { dialog->reject(); });
-    list->AddFiles();
-    EXPECT_EQ(list->Count(), 2);
+    list_->addFiles();
+    EXPECT_EQ(list_->count(), 2);
 }
 
 // The list's Stop ends the join at once: its output finished, its folder
 // opened, the list as it was before the join.
 TEST_F(JoinListTest, StopButtonEndsTheJoin) {
-    AddFour();
+    addFour();
     QList<QUrl> opened;
-    DuringAJoin([&] {
-        SetDesktopOpener([&](const QUrl& url) { opened << url; });
-        list->StopJoin();
-        EXPECT_FALSE(list->joinEngine()->joinRuns());
+    duringAJoin([&] {
+        setDesktopOpener([&](const QUrl& url) { opened << url; });
+        list_->stopJoin();
+        EXPECT_FALSE(list_->joinEngine()->joinRuns());
     });
     EXPECT_EQ(opened.size(), 1);
-    EXPECT_EQ(list->model().headerData(1, Qt::Horizontal), QStringLiteral("Time"));
-    ExpectItemsConsistent();
-    EXPECT_TRUE(QFileInfo(JoinedFile()).size() > 0);
-    EXPECT_TRUE(messages.isEmpty()) << messages.join(" | ").toStdString();
+    EXPECT_EQ(list_->model().headerData(1, Qt::Horizontal), QStringLiteral("Time"));
+    expectItemsConsistent();
+    EXPECT_TRUE(QFileInfo(joinedFile()).size() > 0);
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join(" | ").toStdString();
 }
 
 } // namespace

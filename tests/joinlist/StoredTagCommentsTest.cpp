@@ -17,53 +17,53 @@ namespace {
 class StoredTagCommentsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath("recording.ogg");
+        ASSERT_TRUE(dir_.isValid());
+        path_ = dir_.filePath("recording.ogg");
     }
 
-    void Store(const QString& key, const QString& value) {
-        settings.WriteString(QStringLiteral("info"), key, value);
+    void store(const QString& key, const QString& value) {
+        settings_.writeString(QStringLiteral("info"), key, value);
     }
     // A recording made with the stored tags as its comments; false when they
     // were refused.
-    bool Record(AudioInfo& component) {
+    bool record(AudioInfo& component) {
         const std::optional<FileComments> comments =
-            StoredTagComments(component, settings, refusal);
+            storedTagComments(component, settings_, refusal_);
         if (!comments)
             return false;
         AudioWriter writer;
-        writer.SetComments(*comments);
-        testing::MakeOgg(writer, path, 1.0);
+        writer.setComments(*comments);
+        testing::makeOgg(writer, path_, 1.0);
         return true;
     }
 
-    QTemporaryDir dir;
-    SettingsFile settings{dir.filePath("Varn.ini")};
-    QString path;
-    QString refusal;
+    QTemporaryDir dir_;
+    SettingsFile settings_{dir_.filePath("Varn.ini")};
+    QString path_;
+    QString refusal_;
 };
 
 TEST_F(StoredTagCommentsTest, TheRecordingCarriesTheStoredTags) {
-    Store("title", "Evening News");
-    Store("arist", "Radio One");
-    Store("album", "Broadcasts");
-    Store("comment", "recorded live");
-    settings.WriteInteger("info", "genre", 101); // the editor stores the genre's index
-    Store("year", "2024");
-    Store("Track", "7");
+    store("title", "Evening News");
+    store("arist", "Radio One");
+    store("album", "Broadcasts");
+    store("comment", "recorded live");
+    settings_.writeInteger("info", "genre", 101); // the editor stores the genre's index
+    store("year", "2024");
+    store("Track", "7");
 
     AudioInfo component;
-    ASSERT_TRUE(Record(component)) << refusal.toStdString();
-    EXPECT_TRUE(refusal.isEmpty());
+    ASSERT_TRUE(record(component)) << refusal_.toStdString();
+    EXPECT_TRUE(refusal_.isEmpty());
 
     AudioInfo check;
-    check.ReadFromFile(path);
+    check.readFromFile(path_);
     EXPECT_EQ(check.infoTitle(), QStringLiteral("Evening News"));
     EXPECT_EQ(check.infoArtist(), QStringLiteral("Radio One"));
     EXPECT_EQ(check.infoAlbum(), QStringLiteral("Broadcasts"));
     EXPECT_EQ(check.infoComments(), QStringLiteral("recorded live"));
     EXPECT_EQ(check.infoGenreIndex(), 101);
-    EXPECT_EQ(check.GenreName(101), component.GenreName(101));
+    EXPECT_EQ(check.genreName(101), component.genreName(101));
     EXPECT_EQ(check.infoYear(), 2024);
     EXPECT_EQ(check.infoTrack(), 7);
     EXPECT_GT(check.infoDuration(), 900); // the audio is still there
@@ -72,13 +72,13 @@ TEST_F(StoredTagCommentsTest, TheRecordingCarriesTheStoredTags) {
 TEST_F(StoredTagCommentsTest, FreshSettingsGiveNoTagComments) {
     AudioInfo component;
     QString none;
-    const std::optional<FileComments> comments = StoredTagComments(component, settings, none);
+    const std::optional<FileComments> comments = storedTagComments(component, settings_, none);
     ASSERT_TRUE(comments);
     EXPECT_TRUE(comments->empty());
     EXPECT_TRUE(none.isEmpty());
-    ASSERT_TRUE(Record(component));
+    ASSERT_TRUE(record(component));
     AudioInfo check;
-    check.ReadFromFile(path);
+    check.readFromFile(path_);
     EXPECT_EQ(check.infoTitle(), QString());
     EXPECT_EQ(check.infoYear(), 0);
     EXPECT_EQ(check.infoTrack(), 0);
@@ -99,11 +99,11 @@ class StoredGenreTest : public StoredTagCommentsTest,
 
 // The editor stores the genre's position in its list; the file gets that genre.
 TEST_P(StoredGenreTest, StoredIndexBecomesTheFilesGenre) {
-    Store("genre", GetParam().stored);
+    store("genre", GetParam().stored);
     AudioInfo component;
-    ASSERT_TRUE(Record(component));
+    ASSERT_TRUE(record(component));
     AudioInfo check;
-    check.ReadFromFile(path);
+    check.readFromFile(path_);
     const int index = check.infoGenreIndex();
     if (GetParam().index < 0)
         EXPECT_TRUE(index < 0 || index > 147) << index;
@@ -133,12 +133,12 @@ class InvalidNumberTest : public StoredTagCommentsTest,
                           public ::testing::WithParamInterface<InvalidNumberCase> {};
 
 TEST_P(InvalidNumberTest, RefusedWithTheMessage) {
-    Store("title", "Not Written");
-    Store("year", GetParam().year);
-    Store("Track", GetParam().track);
+    store("title", "Not Written");
+    store("year", GetParam().year);
+    store("Track", GetParam().track);
     AudioInfo component;
-    EXPECT_FALSE(Record(component));
-    EXPECT_EQ(refusal, QString::fromLatin1(GetParam().message));
+    EXPECT_FALSE(record(component));
+    EXPECT_EQ(refusal_, QString::fromLatin1(GetParam().message));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -167,7 +167,7 @@ TEST(ParseTagNumberTest, AcceptsWholeDecimalNumbersInThe32BitRange) {
                           {"12a", false, 0}};
     for (const Case& c : cases) {
         int value = 0;
-        EXPECT_EQ(ParseTagNumber(QString::fromLatin1(c.text), value), c.ok) << c.text;
+        EXPECT_EQ(parseTagNumber(QString::fromLatin1(c.text), value), c.ok) << c.text;
         if (c.ok) {
             EXPECT_EQ(value, c.value) << c.text;
         }

@@ -7,15 +7,15 @@ namespace varnelo {
 namespace {
 
 TEST(MulDiv, RoundsHalvesAwayFromZeroWithAWideIntermediate) {
-    EXPECT_EQ(MulDiv(1, 1, 2), 1);
-    EXPECT_EQ(MulDiv(1, 1, 3), 0);
-    EXPECT_EQ(MulDiv(2, 1, 3), 1);
-    EXPECT_EQ(MulDiv(-1, 1, 2), -1);
-    EXPECT_EQ(MulDiv(5, 7, -2), -18);
-    EXPECT_EQ(MulDiv(7, 3, 0), -1);
+    EXPECT_EQ(mulDiv(1, 1, 2), 1);
+    EXPECT_EQ(mulDiv(1, 1, 3), 0);
+    EXPECT_EQ(mulDiv(2, 1, 3), 1);
+    EXPECT_EQ(mulDiv(-1, 1, 2), -1);
+    EXPECT_EQ(mulDiv(5, 7, -2), -18);
+    EXPECT_EQ(mulDiv(7, 3, 0), -1);
     // The product is beyond 64 bits; the result is not.
     const int64_t big = std::numeric_limits<int64_t>::max() / 2;
-    EXPECT_EQ(MulDiv(big, 980, 980), big);
+    EXPECT_EQ(mulDiv(big, 980, 980), big);
 }
 
 struct BarCase {
@@ -38,7 +38,7 @@ TEST(PlayBarPosition, MapsPositionsOntoZeroTo980) {
         {int64_t{3175200000} / 2, int64_t{3175200000}, 490},
     };
     for (const BarCase& c : cases)
-        EXPECT_EQ(PlayBarPosition(c.sampleTotal, c.length), c.bar)
+        EXPECT_EQ(playBarPosition(c.sampleTotal, c.length), c.bar)
             << c.sampleTotal << " of " << c.length;
 }
 
@@ -53,10 +53,10 @@ TEST(SeekTarget, MapsTheBarBackRounded) {
         {979, 440551}, {980, length},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SeekTarget(c.bar, length), c.target) << c.bar;
-    EXPECT_EQ(SeekTarget(490, 0), 0);
+        EXPECT_EQ(seekTarget(c.bar, length), c.target) << c.bar;
+    EXPECT_EQ(seekTarget(490, 0), 0);
     // Beyond 32 bits
-    EXPECT_EQ(SeekTarget(490, int64_t{1} << 40), int64_t{1} << 39);
+    EXPECT_EQ(seekTarget(490, int64_t{1} << 40), int64_t{1} << 39);
 }
 
 } // namespace

@@ -11,86 +11,86 @@ class PlaybackEngine : public SimEngineRig {
 protected:
     void SetUp() override {
         SimEngineRig::SetUp();
-        first = dir.filePath("first.ogg");
-        last = dir.filePath("last.ogg");
-        MakeToneOgg(writer, first, 1.0, 440);
-        MakeTone(last, 3.0);
-        playlist.paths = {first, last};
+        first_ = dir_.filePath("first.ogg");
+        last_ = dir_.filePath("last.ogg");
+        makeToneOgg(writer_, first_, 1.0, 440);
+        makeTone(last_, 3.0);
+        playlist.paths = {first_, last_};
     }
     // A stereo 44100 Hz tone in bitrate mode at 128 kbps.
-    void MakeTone(const QString& path, double seconds) {
-        writer.SetOggParams(44100, 2, 128, 128, 128, 0);
-        writer.SetInputFormat(44100, 2);
-        writer.CreateNewFile(path);
+    void makeTone(const QString& path, double seconds) {
+        writer_.setOggParams(44100, 2, 128, 128, 128, 0);
+        writer_.setInputFormat(44100, 2);
+        writer_.createNewFile(path);
         SampleArray block;
         block.samples.assign(static_cast<size_t>(seconds * 44100) * 2, 0.0f);
         for (size_t i = 0; i < block.samples.size(); i += 2)
             block.samples[i] = block.samples[i + 1] = (i / 2 % 100 < 50) ? 0.25f : -0.25f;
-        writer.WriteArray(block);
-        writer.CloseFile();
+        writer_.writeArray(block);
+        writer_.closeFile();
     }
-    int64_t LastLength() {
+    int64_t lastLength() {
         AudioReader file;
-        file.OpenFile(last);
-        return file.Length();
+        file.openFile(last_);
+        return file.length();
     }
-    int64_t Heard() const { return static_cast<int64_t>(player.heard().size()) / 2; }
-    bool PlaybackIdle() const {
-        return !PlaybackOpen(engine) && (engine.playbackPhase() != PlaybackPhase::Paused);
+    int64_t heardFrames() const { return static_cast<int64_t>(player_.heard().size()) / 2; }
+    bool playbackIdle() const {
+        return !playbackOpen(engine_) && (engine_.playbackPhase() != PlaybackPhase::Paused);
     }
 
-    QString first, last;
+    QString first_, last_;
 };
 
 TEST_F(PlaybackEngine, WithoutSelectionPlaysTheLastEntry) {
-    engine.StartPlayback();
+    engine_.startPlayback();
     EXPECT_EQ(playlist.selected, 1);
-    EXPECT_TRUE(PlaybackOpen(engine));
-    EXPECT_TRUE((engine.playbackPhase() != PlaybackPhase::Paused));
+    EXPECT_TRUE(playbackOpen(engine_));
+    EXPECT_TRUE((engine_.playbackPhase() != PlaybackPhase::Paused));
     EXPECT_EQ(display.fileNameText.text, "File Name: last.ogg");
     EXPECT_EQ(display.timeText.text, "Time: .ogg"); // until the first timer event
     EXPECT_EQ(display.formatText.text, "File Info: Stereo 128K 44100HZ");
     EXPECT_EQ(display.fileSizeText.text,
-              QStringLiteral("File Size: %1 KB").arg(QFileInfo(last).size() / 1024));
-    EXPECT_EQ(engine.blockSamples(), 4100);
+              QStringLiteral("File Size: %1 KB").arg(QFileInfo(last_).size() / 1024));
+    EXPECT_EQ(engine_.blockSamples(), 4100);
     EXPECT_TRUE(display.playBar.enabled);
-    EXPECT_TRUE(visual.IsVisible());
+    EXPECT_TRUE(visual_.isVisible());
 
     Run(1000);
     EXPECT_EQ(display.timeText.text, "Time: 00:00:01");
-    EXPECT_EQ(engine.shownPosition(), 44100);
-    EXPECT_EQ(Heard(), 44100);
-    EXPECT_EQ(display.playBar.position, PlayBarPosition(44100, LastLength()));
+    EXPECT_EQ(engine_.shownPosition(), 44100);
+    EXPECT_EQ(heardFrames(), 44100);
+    EXPECT_EQ(display.playBar.position, playBarPosition(44100, lastLength()));
     EXPECT_GT(display.playBar.position, 300);
     EXPECT_EQ(display.fileSizeText.texts.size(), 1); // the size is not updated afterwards
-    engine.StopPlayback();
+    engine_.stopPlayback();
 }
 
 TEST_F(PlaybackEngine, SelectedEntryIsPlayed) {
     playlist.selected = 0;
-    engine.StartPlayback();
+    engine_.startPlayback();
     EXPECT_EQ(display.fileNameText.text, "File Name: first.ogg");
-    engine.StopPlayback();
+    engine_.stopPlayback();
 }
 
 TEST_F(PlaybackEngine, EmptyListDoesNothing) {
     playlist.paths.clear();
-    engine.StartPlayback();
-    EXPECT_TRUE(PlaybackIdle());
+    engine_.startPlayback();
+    EXPECT_TRUE(playbackIdle());
     EXPECT_TRUE(display.fileNameText.texts.isEmpty());
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
 TEST_F(PlaybackEngine, PlaysToTheEndAndReturnsToIdle) {
-    engine.StartPlayback();
+    engine_.startPlayback();
     Run(3500);
-    EXPECT_TRUE(PlaybackIdle());
-    EXPECT_EQ(Heard(), LastLength());
-    EXPECT_TRUE(display.AllTextsEmpty());
+    EXPECT_TRUE(playbackIdle());
+    EXPECT_EQ(heardFrames(), lastLength());
+    EXPECT_TRUE(display.allTextsEmpty());
     EXPECT_FALSE(display.playBar.enabled);
-    EXPECT_FALSE(visual.IsVisible());
-    EXPECT_EQ(OpenDescriptors(last), 0); // the file is closed
-    EXPECT_EQ(engine.runStart(), 0);
+    EXPECT_FALSE(visual_.isVisible());
+    EXPECT_EQ(openDescriptors(last_), 0); // the file is closed
+    EXPECT_EQ(engine_.runStart(), 0);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
 
@@ -107,34 +107,34 @@ class PlaybackSeek : public PlaybackEngine, public ::testing::WithParamInterface
 
 TEST_P(PlaybackSeek, ReleaseOnThePlayBar) {
     const SeekCase c = GetParam();
-    engine.StartPlayback();
+    engine_.startPlayback();
     Run(500);
-    engine.holdPlayBar(); // the bar is held
-    display.playBar.SetPosition(c.bar);
-    engine.SeekPlayback();
-    EXPECT_TRUE(engine.playBarFollows());
+    engine_.holdPlayBar(); // the bar is held
+    display.playBar.setPosition(c.bar);
+    engine_.seekPlayback();
+    EXPECT_TRUE(engine_.playBarFollows());
     if (c.ends) {
-        EXPECT_TRUE(PlaybackIdle());
-        EXPECT_TRUE(display.AllTextsEmpty());
+        EXPECT_TRUE(playbackIdle());
+        EXPECT_TRUE(display.allTextsEmpty());
         EXPECT_FALSE(display.playBar.enabled);
         EXPECT_EQ(display.playBar.position, c.bar); // the bar keeps its last position
         return;
     }
-    const int64_t length = LastLength();
-    const int64_t target = SeekTarget(c.bar, length);
-    EXPECT_EQ(engine.runStart(), target);
-    const int64_t heardBefore = Heard();
+    const int64_t length = lastLength();
+    const int64_t target = seekTarget(c.bar, length);
+    EXPECT_EQ(engine_.runStart(), target);
+    const int64_t heardBefore = heardFrames();
     Run(100);
     if (target + 4410 <= length) {
-        EXPECT_TRUE(PlaybackOpen(engine));
-        EXPECT_EQ(engine.shownPosition(), target + 4410);
-        EXPECT_EQ(Heard() - heardBefore, 4410);
-        EXPECT_EQ(display.playBar.position, PlayBarPosition(target + 4410, length));
+        EXPECT_TRUE(playbackOpen(engine_));
+        EXPECT_EQ(engine_.shownPosition(), target + 4410);
+        EXPECT_EQ(heardFrames() - heardBefore, 4410);
+        EXPECT_EQ(display.playBar.position, playBarPosition(target + 4410, length));
     }
     Run(4000);
-    EXPECT_TRUE(PlaybackIdle());
+    EXPECT_TRUE(playbackIdle());
     // Only what lies after the target is heard after the seek.
-    EXPECT_EQ(Heard() - heardBefore, length - target);
+    EXPECT_EQ(heardFrames() - heardBefore, length - target);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bars, PlaybackSeek,
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Bars, PlaybackSeek,
                          });
 
 TEST_F(PlaybackEngine, DraggedWindowAndHeldBarStopTheDisplay) {
-    engine.StartPlayback();
+    engine_.startPlayback();
     Run(500);
     const int bar = display.playBar.position;
     host.dragged = true;
@@ -154,107 +154,107 @@ TEST_F(PlaybackEngine, DraggedWindowAndHeldBarStopTheDisplay) {
     Run(1000);
     EXPECT_EQ(display.timeText.texts.size(), timeUpdates);
     EXPECT_EQ(display.playBar.position, bar);
-    EXPECT_EQ(engine.shownPosition(), 44100 + 22050); // the position is still followed
+    EXPECT_EQ(engine_.shownPosition(), 44100 + 22050); // the position is still followed
     host.dragged = false;
     Run(500);
     EXPECT_EQ(display.timeText.text, "Time: 00:00:02");
-    EXPECT_EQ(display.playBar.position, PlayBarPosition(int64_t(2) * 44100, LastLength()));
+    EXPECT_EQ(display.playBar.position, playBarPosition(int64_t(2) * 44100, lastLength()));
 
     // A held bar stays where it is while the time goes on.
-    engine.holdPlayBar();
+    engine_.holdPlayBar();
     const int held = display.playBar.position;
     Run(500);
     EXPECT_EQ(display.playBar.position, held);
-    EXPECT_EQ(engine.shownPosition(), 2 * 44100 + 22050);
-    engine.StopPlayback();
+    EXPECT_EQ(engine_.shownPosition(), 2 * 44100 + 22050);
+    engine_.stopPlayback();
 }
 
 // Pause, seek while paused (the output runs again), pause (only clears the
 // paused flag), pause (pauses).
 TEST_F(PlaybackEngine, PauseSeekPauseSequence) {
-    engine.StartPlayback();
+    engine_.startPlayback();
     Run(1000);
-    engine.PauseResumePlayback();
-    EXPECT_FALSE((engine.playbackPhase() != PlaybackPhase::Paused));
-    EXPECT_EQ(engine.runStart(), 44100);
-    int64_t heard = Heard();
+    engine_.pauseResumePlayback();
+    EXPECT_FALSE((engine_.playbackPhase() != PlaybackPhase::Paused));
+    EXPECT_EQ(engine_.runStart(), 44100);
+    int64_t heard = heardFrames();
     Run(1000);
-    EXPECT_EQ(Heard(), heard);
+    EXPECT_EQ(heardFrames(), heard);
     EXPECT_EQ(display.timeText.text, "Time: 00:00:01");
 
-    display.playBar.SetPosition(490);
-    engine.SeekPlayback();
-    const int64_t target = SeekTarget(490, LastLength());
+    display.playBar.setPosition(490);
+    engine_.seekPlayback();
+    const int64_t target = seekTarget(490, lastLength());
     Run(500);
-    EXPECT_EQ(Heard() - heard, 22050); // the sound runs again
-    EXPECT_FALSE((engine.playbackPhase() != PlaybackPhase::Paused));
-    EXPECT_TRUE(PlaybackOpen(engine));
-    EXPECT_EQ(engine.shownPosition(), target + 22050);
+    EXPECT_EQ(heardFrames() - heard, 22050); // the sound runs again
+    EXPECT_FALSE((engine_.playbackPhase() != PlaybackPhase::Paused));
+    EXPECT_TRUE(playbackOpen(engine_));
+    EXPECT_EQ(engine_.shownPosition(), target + 22050);
 
-    engine.PauseResumePlayback();
-    EXPECT_TRUE((engine.playbackPhase() != PlaybackPhase::Paused));
-    heard = Heard();
+    engine_.pauseResumePlayback();
+    EXPECT_TRUE((engine_.playbackPhase() != PlaybackPhase::Paused));
+    heard = heardFrames();
     Run(200);
-    EXPECT_EQ(Heard() - heard, 8820); // still running
+    EXPECT_EQ(heardFrames() - heard, 8820); // still running
 
-    engine.PauseResumePlayback();
-    EXPECT_FALSE((engine.playbackPhase() != PlaybackPhase::Paused));
-    heard = Heard();
+    engine_.pauseResumePlayback();
+    EXPECT_FALSE((engine_.playbackPhase() != PlaybackPhase::Paused));
+    heard = heardFrames();
     Run(500);
-    EXPECT_EQ(Heard(), heard); // now paused
+    EXPECT_EQ(heardFrames(), heard); // now paused
 
-    engine.StartPlayback(); // "play" while paused resumes
-    EXPECT_TRUE((engine.playbackPhase() != PlaybackPhase::Paused));
+    engine_.startPlayback(); // "play" while paused resumes
+    EXPECT_TRUE((engine_.playbackPhase() != PlaybackPhase::Paused));
     Run(300);
-    EXPECT_EQ(Heard() - heard, 13230);
-    EXPECT_EQ(engine.shownPosition(), target + 22050 + 8820 + 13230);
-    engine.StopPlayback();
+    EXPECT_EQ(heardFrames() - heard, 13230);
+    EXPECT_EQ(engine_.shownPosition(), target + 22050 + 8820 + 13230);
+    engine_.stopPlayback();
 }
 
 // The player drops its queue when paused; nothing of the file is skipped on resume.
 TEST_F(PlaybackEngine, PauseAndResumeSkipNothing) {
-    engine.StartPlayback();
+    engine_.startPlayback();
     Run(1000);
-    engine.PauseResumePlayback();
+    engine_.pauseResumePlayback();
     Run(700);
-    engine.PauseResumePlayback();
+    engine_.pauseResumePlayback();
     Run(1000);
     EXPECT_EQ(display.timeText.text, "Time: 00:00:02");
     Run(2000);
-    EXPECT_TRUE(PlaybackIdle());
-    EXPECT_EQ(Heard(), LastLength());
+    EXPECT_TRUE(playbackIdle());
+    EXPECT_EQ(heardFrames(), lastLength());
 }
 
 // Refused while recording, and nothing during a join: the table of
 // tests/recording/RecordingEngineTest.cpp covers both operations.
 
 TEST_F(PlaybackEngine, DeletedFileReachesTheHandlerWhichStops) {
-    ASSERT_TRUE(QFile::remove(last));
-    Handle([&] { engine.StartPlayback(); });
+    ASSERT_TRUE(QFile::remove(last_));
+    handle([&] { engine_.startPlayback(); });
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(last)) << errors[0].toStdString();
-    EXPECT_TRUE(PlaybackIdle());
-    EXPECT_TRUE(display.AllTextsEmpty());
+    EXPECT_TRUE(errors[0].contains(last_)) << errors[0].toStdString();
+    EXPECT_TRUE(playbackIdle());
+    EXPECT_TRUE(display.allTextsEmpty());
     EXPECT_FALSE(display.playBar.enabled);
-    EXPECT_FALSE(visual.IsVisible());
+    EXPECT_FALSE(visual_.isVisible());
 }
 
 TEST_F(PlaybackEngine, UnreadableFileReachesTheHandlerWhichStops) {
-    QFile junk(last);
+    QFile junk(last_);
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly | QIODevice::Truncate));
     junk.write(QByteArray(5000, 'x'));
     junk.close();
-    Handle([&] { engine.StartPlayback(); });
+    handle([&] { engine_.startPlayback(); });
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(last)) << errors[0].toStdString();
-    EXPECT_TRUE(PlaybackIdle());
-    EXPECT_EQ(OpenDescriptors(last), 0);
-    EXPECT_TRUE(display.AllTextsEmpty());
+    EXPECT_TRUE(errors[0].contains(last_)) << errors[0].toStdString();
+    EXPECT_TRUE(playbackIdle());
+    EXPECT_EQ(openDescriptors(last_), 0);
+    EXPECT_TRUE(display.allTextsEmpty());
 }
 
 // A FLAC whose stream information promises three seconds and whose data
 // stops after about one: it opens, plays, then fails in the middle.
-void WriteCutFlac(const QString& whole, const QString& cut) {
+void writeCutFlac(const QString& whole, const QString& cut) {
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
                             "sine=frequency=440:sample_rate=44100:duration=3", "-ac", "2", whole});
@@ -274,62 +274,62 @@ class PlaybackEngineCutFile : public PlaybackEngine,
                               public ::testing::WithParamInterface<HandlerBox> {};
 
 TEST_P(PlaybackEngineCutFile, EndsThePlaybackWithOneMessage) {
-    const QString cut = dir.filePath("cut.flac");
-    WriteCutFlac(dir.filePath("whole.flac"), cut);
+    const QString cut = dir_.filePath("cut.flac");
+    writeCutFlac(dir_.filePath("whole.flac"), cut);
     playlist.paths = {cut};
-    RouteErrorsToEngine(errorRoute, engine, errors, GetParam());
-    Handle([&] { engine.StartPlayback(); });
+    routeErrorsToEngine(errorRoute, engine_, errors, GetParam());
+    handle([&] { engine_.startPlayback(); });
     ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
     Run(3000);
     ASSERT_EQ(errors.size(), 1) << errors.join("; ").toStdString();
     EXPECT_TRUE(errors[0].contains(cut)) << errors[0].toStdString();
     EXPECT_EQ(boxes.texts, GetParam() == HandlerBox::ClosedAtOnce ? errors : QStringList{});
-    EXPECT_TRUE(PlaybackIdle());
-    EXPECT_EQ(OpenDescriptors(cut), 0);
-    EXPECT_TRUE(display.AllTextsEmpty());
-    EXPECT_GT(Heard(), 0); // it played until the cut
+    EXPECT_TRUE(playbackIdle());
+    EXPECT_EQ(openDescriptors(cut), 0);
+    EXPECT_TRUE(display.allTextsEmpty());
+    EXPECT_GT(heardFrames(), 0); // it played until the cut
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, PlaybackEngineCutFile,
                          ::testing::Values(HandlerBox::ClosedAtOnce, HandlerBox::StaysOpen),
-                         HandlerBoxName);
+                         handlerBoxName);
 
 // An empty file has Length 0: the bar stays at 0 instead of -1.
 TEST_F(PlaybackEngine, EmptyFileKeepsTheBarAtZero) {
-    const QString empty = dir.filePath("empty.raw");
+    const QString empty = dir_.filePath("empty.raw");
     QFile file(empty);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
     playlist.paths = {empty};
-    Handle([&] { engine.StartPlayback(); });
+    handle([&] { engine_.startPlayback(); });
     ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
     AudioReader probe;
-    probe.OpenFile(empty);
-    EXPECT_EQ(probe.Length(), 0);
-    display.playBar.SetPosition(700);
-    engine.OnPlayerTick(4410, 0, 0);
+    probe.openFile(empty);
+    EXPECT_EQ(probe.length(), 0);
+    display.playBar.setPosition(700);
+    engine_.onPlayerTick(4410, 0, 0);
     EXPECT_EQ(display.playBar.position, 0);
     Run(500);
-    EXPECT_TRUE(PlaybackIdle()); // its end comes at once
+    EXPECT_TRUE(playbackIdle()); // its end comes at once
 }
 
 TEST_F(PlaybackEngine, OutputEndedByTheServerStopsThePlayback) {
-    engine.StartPlayback();
+    engine_.startPlayback();
     Run(300);
-    emit player.OnError(QStringLiteral("The sound output was lost."));
-    EXPECT_TRUE(PlaybackIdle());
+    emit player_.failed(QStringLiteral("The sound output was lost."));
+    EXPECT_TRUE(playbackIdle());
     EXPECT_EQ(boxes.texts, QStringList{"The sound output was lost."});
-    EXPECT_EQ(OpenDescriptors(last), 0);
-    EXPECT_TRUE(display.AllTextsEmpty());
+    EXPECT_EQ(openDescriptors(last_), 0);
+    EXPECT_TRUE(display.allTextsEmpty());
 }
 
 TEST_F(PlaybackEngine, FinishAtCloseStopsAPausedPlayback) {
-    engine.StartPlayback();
+    engine_.startPlayback();
     Run(300);
-    engine.PauseResumePlayback();
-    engine.FinishAtClose();
-    EXPECT_TRUE(PlaybackIdle());
-    EXPECT_EQ(OpenDescriptors(last), 0);
+    engine_.pauseResumePlayback();
+    engine_.finishAtClose();
+    EXPECT_TRUE(playbackIdle());
+    EXPECT_EQ(openDescriptors(last_), 0);
 }
 
 } // namespace

@@ -21,10 +21,10 @@ struct EncoderCase {
     EncoderSetup expected;
 };
 
-EncoderSetup Ogg(bool qualityMode, int frequency, int channels, int bitrate, int minimum,
+EncoderSetup ogg(bool qualityMode, int frequency, int channels, int bitrate, int minimum,
                  int maximum, int quality, int checkBitrate, const char* text) {
     EncoderSetup s;
-    s.format = OutputFormatOgg;
+    s.format = kOutputFormatOgg;
     s.qualityMode = qualityMode;
     s.frequency = frequency;
     s.channels = channels;
@@ -37,9 +37,9 @@ EncoderSetup Ogg(bool qualityMode, int frequency, int channels, int bitrate, int
     return s;
 }
 
-EncoderSetup Raw(int code, int frequency, int channels, int bits, const char* text) {
+EncoderSetup raw(int code, int frequency, int channels, int bits, const char* text) {
     EncoderSetup s;
-    s.format = OutputFormatRaw;
+    s.format = kOutputFormatRaw;
     s.formatCode = code;
     s.frequency = frequency;
     s.channels = channels;
@@ -60,15 +60,15 @@ TEST_P(EncoderSetupTable, ReadsValuesAndInfoText) {
     SettingsFile settings(dir.filePath("Varn.ini"));
     for (const auto& [where, value] : c.stored) {
         const QStringList parts = QString::fromUtf8(where).split('/');
-        settings.WriteString(parts[0], parts[1], QString::fromUtf8(value));
+        settings.writeString(parts[0], parts[1], QString::fromUtf8(value));
     }
-    const EncoderSetup got = ReadEncoderSetup(settings, c.format, c.custom);
+    const EncoderSetup got = readEncoderSetup(settings, c.format, c.custom);
     const EncoderSetup& want = c.expected;
     EXPECT_EQ(got.format, want.format);
     EXPECT_EQ(got.frequency, want.frequency);
     EXPECT_EQ(got.channels, want.channels);
     EXPECT_EQ(got.infoText, want.infoText);
-    if (want.format == OutputFormatRaw) {
+    if (want.format == kOutputFormatRaw) {
         EXPECT_EQ(got.formatCode, want.formatCode);
         EXPECT_EQ(got.bits, want.bits);
     } else {
@@ -90,12 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {},
                     0,
                     true,
-                    Ogg(true, 44100, 2, 256, 128, 128, 300, 0, "File Info: Stereo 300Q 44100HZ")},
+                    ogg(true, 44100, 2, 256, 128, 128, 300, 0, "File Info: Stereo 300Q 44100HZ")},
         EncoderCase{"QualityModeMono",
                     {{"ogg/channel", "0"}, {"ogg/frequency", "5"}, {"ogg/quality", "750"}},
                     0,
                     false,
-                    Ogg(true, 22050, 1, 256, 128, 128, 750, 0, "File Info: Mono 750Q 22050HZ")},
+                    ogg(true, 22050, 1, 256, 128, 128, 750, 0, "File Info: Mono 750Q 22050HZ")},
         // Bitrate mode: the check asks about the minimum in custom naming mode...
         EncoderCase{"BitrateModeCustomChecksMinimum",
                     {{"ogg/enable quality", "0"},
@@ -104,13 +104,13 @@ INSTANTIATE_TEST_SUITE_P(
                      {"ogg/bitrate", "1"}},
                     0,
                     true,
-                    Ogg(false, 44100, 2, 128, 64, 192, 0, 64, "File Info: Stereo 64K 44100HZ")},
+                    ogg(false, 44100, 2, 128, 64, 192, 0, 64, "File Info: Stereo 64K 44100HZ")},
         // ...and about the nominal bitrate in date-and-time mode.
         EncoderCase{"BitrateModeDateTimeChecksNominal",
                     {{"ogg/enable quality", "0"}, {"ogg/frequency", "9"}},
                     0,
                     false,
-                    Ogg(false, 48000, 2, 256, 128, 128, 0, 256, "File Info: Stereo 128K 48000HZ")},
+                    ogg(false, 48000, 2, 256, 128, 128, 0, 256, "File Info: Stereo 128K 48000HZ")},
         // Positions outside their tables read as the key's default position.
         EncoderCase{"OutOfTablePositions",
                     {{"ogg/frequency", "42"},
@@ -119,23 +119,23 @@ INSTANTIATE_TEST_SUITE_P(
                      {"ogg/min bitrate", "17"}},
                     0,
                     true,
-                    Ogg(true, 44100, 2, 256, 128, 128, 300, 0, "File Info: Stereo 300Q 44100HZ")},
+                    ogg(true, 44100, 2, 256, 128, 128, 300, 0, "File Info: Stereo 300Q 44100HZ")},
         // Formats other than 0 and 4 record as OGG.
         EncoderCase{"OtherFormatIsOgg",
                     {},
                     1,
                     true,
-                    Ogg(true, 44100, 2, 256, 128, 128, 300, 0, "File Info: Stereo 300Q 44100HZ")},
+                    ogg(true, 44100, 2, 256, 128, 128, 300, 0, "File Info: Stereo 300Q 44100HZ")},
         EncoderCase{"RawDefaultsCustom",
                     {},
                     4,
                     true,
-                    Raw(0, 44100, 2, 16, "File Info: Stereo 16B 44100HZ")},
+                    raw(0, 44100, 2, 16, "File Info: Stereo 16B 44100HZ")},
         EncoderCase{"RawDateTimeAddsOneToTheCode",
                     {{"raw/c", "0"}, {"raw/b", "4"}, {"raw/f", "1"}, {"raw/format", "2"}},
                     4,
                     false,
-                    Raw(3, 8000, 1, 8, "File Info: Mono 8B 8000HZ")}),
+                    raw(3, 8000, 1, 8, "File Info: Mono 8B 8000HZ")}),
     [](const ::testing::TestParamInfo<EncoderCase>& instance) { return instance.param.label; });
 
 } // namespace

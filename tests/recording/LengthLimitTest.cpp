@@ -28,48 +28,48 @@ TEST(TimeText, TwoDigitsEachAndHoursBeyondADay) {
         {360000000000, "100000:00:00"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TimeText(c.ms), QString::fromUtf8(c.text)) << c.ms;
+        EXPECT_EQ(timeText(c.ms), QString::fromUtf8(c.text)) << c.ms;
 }
 
 TEST(LengthLimitText, DecimalWholeSecondsOnly) {
-    EXPECT_EQ(ParseLimitSeconds("120"), 120);
-    EXPECT_EQ(ParseLimitSeconds(" 30 "), 30);
-    EXPECT_EQ(ParseLimitSeconds("0"), 0);
-    EXPECT_EQ(ParseLimitSeconds("-5"), -5);
-    EXPECT_FALSE(ParseLimitSeconds("abc"));
-    EXPECT_FALSE(ParseLimitSeconds(""));
-    EXPECT_FALSE(ParseLimitSeconds("12abc"));
-    EXPECT_FALSE(ParseLimitSeconds("1.5"));
+    EXPECT_EQ(parseLimitSeconds("120"), 120);
+    EXPECT_EQ(parseLimitSeconds(" 30 "), 30);
+    EXPECT_EQ(parseLimitSeconds("0"), 0);
+    EXPECT_EQ(parseLimitSeconds("-5"), -5);
+    EXPECT_FALSE(parseLimitSeconds("abc"));
+    EXPECT_FALSE(parseLimitSeconds(""));
+    EXPECT_FALSE(parseLimitSeconds("12abc"));
+    EXPECT_FALSE(parseLimitSeconds("1.5"));
 }
 
 class LengthLimitSettings : public ::testing::Test {
 protected:
-    void Set(const char* key, const char* value) { settings.WriteString("file", key, value); }
-    QTemporaryDir dir;
-    SettingsFile settings{dir.filePath("Varn.ini")};
+    void set(const char* key, const char* value) { settings_.writeString("file", key, value); }
+    QTemporaryDir dir_;
+    SettingsFile settings_{dir_.filePath("Varn.ini")};
 };
 
 TEST_F(LengthLimitSettings, NeedsBothSwitches) {
-    EXPECT_FALSE(ReadLengthLimit(settings));
-    Set("enlength", "1");
-    EXPECT_FALSE(ReadLengthLimit(settings));
-    Set("rbtime", "1");
-    const auto limit = ReadLengthLimit(settings);
+    EXPECT_FALSE(readLengthLimit(settings_));
+    set("enlength", "1");
+    EXPECT_FALSE(readLengthLimit(settings_));
+    set("rbtime", "1");
+    const auto limit = readLengthLimit(settings_);
     ASSERT_TRUE(limit);
     EXPECT_EQ(limit->seconds, 120); // "timet" default
     EXPECT_FALSE(limit->stop);
     EXPECT_FALSE(limit->newFile);
-    Set("enlength", "0");
-    EXPECT_FALSE(ReadLengthLimit(settings));
+    set("enlength", "0");
+    EXPECT_FALSE(readLengthLimit(settings_));
 }
 
 TEST_F(LengthLimitSettings, ReadsActionsAndTime) {
-    Set("enlength", "1");
-    Set("rbtime", "1");
-    Set("timet", "7");
-    Set("limit_s", "1");
-    Set("limit_n", "1");
-    const auto limit = ReadLengthLimit(settings);
+    set("enlength", "1");
+    set("rbtime", "1");
+    set("timet", "7");
+    set("limit_s", "1");
+    set("limit_n", "1");
+    const auto limit = readLengthLimit(settings_);
     ASSERT_TRUE(limit);
     EXPECT_EQ(limit->seconds, 7);
     EXPECT_TRUE(limit->stop);
@@ -78,12 +78,12 @@ TEST_F(LengthLimitSettings, ReadsActionsAndTime) {
 
 // A "timet" that is no number is an error naming it, once the limit is on.
 TEST_F(LengthLimitSettings, TimeThatIsNoNumberRaisesAnError) {
-    Set("timet", "two minutes");
-    EXPECT_FALSE(ReadLengthLimit(settings));
-    Set("enlength", "1");
-    Set("rbtime", "1");
+    set("timet", "two minutes");
+    EXPECT_FALSE(readLengthLimit(settings_));
+    set("enlength", "1");
+    set("rbtime", "1");
     try {
-        ReadLengthLimit(settings);
+        readLengthLimit(settings_);
         ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.message(),

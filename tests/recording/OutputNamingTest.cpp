@@ -30,9 +30,9 @@ TEST_P(OutputNamingTable, BuildsPathAndShownName) {
     const NamingCase& c = GetParam();
     const OutputNameSettings names{QString::fromUtf8(c.dir), QString::fromUtf8(c.mainName),
                                    c.custom, c.format};
-    const QString path = BuildOutputPath(names, kStamp);
+    const QString path = buildOutputPath(names, kStamp);
     EXPECT_EQ(path, QString::fromUtf8(c.path));
-    EXPECT_EQ(ShownName(path, names.mainName), QString::fromUtf8(c.shown));
+    EXPECT_EQ(shownName(path, names.mainName), QString::fromUtf8(c.shown));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -63,62 +63,62 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<NamingCase>& instance) { return instance.param.label; });
 
 TEST(OutputNaming, StampHasTwoDigitFieldsAndTwentyFourHours) {
-    EXPECT_EQ(DateTimeStamp(QDateTime(QDate(2024, 1, 2), QTime(23, 5, 9))),
+    EXPECT_EQ(dateTimeStamp(QDateTime(QDate(2024, 1, 2), QTime(23, 5, 9))),
               QStringLiteral("02-01-2024--23;05;09"));
 }
 
 TEST(OutputNaming, ReadsTheOutputKeysWithTheirDefaults) {
     QTemporaryDir dir;
     SettingsFile settings(dir.filePath("Varn.ini"));
-    OutputNameSettings names = ReadOutputNameSettings(settings);
+    OutputNameSettings names = readOutputNameSettings(settings);
     EXPECT_EQ(names.dir, QDir::homePath() + "/Ro Dezirevu");
     EXPECT_EQ(names.mainName, "ZEV");
     // Date and time, as the settings dialog shows an empty file and saves it
     // at the first recording start.
     EXPECT_FALSE(names.custom);
-    EXPECT_EQ(names.format, OutputFormatOgg);
+    EXPECT_EQ(names.format, kOutputFormatOgg);
 
-    settings.WriteString("output", "dir", "/x");
-    settings.WriteString("output", "out_name", "");
-    settings.WriteBool("output", "rb_cust", true);
-    settings.WriteInteger("output", "format", 4);
-    names = ReadOutputNameSettings(settings);
+    settings.writeString("output", "dir", "/x");
+    settings.writeString("output", "out_name", "");
+    settings.writeBool("output", "rb_cust", true);
+    settings.writeInteger("output", "format", 4);
+    names = readOutputNameSettings(settings);
     EXPECT_EQ(names.dir, "/x");
     EXPECT_EQ(names.mainName, "");
     EXPECT_TRUE(names.custom);
-    EXPECT_EQ(names.format, OutputFormatRaw);
+    EXPECT_EQ(names.format, kOutputFormatRaw);
 
-    settings.WriteInteger("output", "format", 3);
-    EXPECT_EQ(ReadOutputNameSettings(settings).format, OutputFormatOgg);
+    settings.writeInteger("output", "format", 3);
+    EXPECT_EQ(readOutputNameSettings(settings).format, kOutputFormatOgg);
 }
 
 // A roll-over never reuses a name of the same run: "-2", "-3"... before the extension.
 TEST(OutputNameRun, NumbersRepeatedNamesBeforeTheExtension) {
     OutputNameRun run;
-    run.Begin();
-    EXPECT_EQ(run.Claim("/rec/ZEV.OGG"), "/rec/ZEV.OGG");
-    EXPECT_EQ(run.Claim("/rec/ZEV.OGG"), "/rec/ZEV-2.OGG");
-    EXPECT_EQ(run.Claim("/rec/ZEV.OGG"), "/rec/ZEV-3.OGG");
-    EXPECT_EQ(run.Claim("/rec/ZEV-19-05-2006--00;08;04.OGG"), "/rec/ZEV-19-05-2006--00;08;04.OGG");
-    EXPECT_EQ(run.Claim("/rec/ZEV-19-05-2006--00;08;04.OGG"),
+    run.begin();
+    EXPECT_EQ(run.claim("/rec/ZEV.OGG"), "/rec/ZEV.OGG");
+    EXPECT_EQ(run.claim("/rec/ZEV.OGG"), "/rec/ZEV-2.OGG");
+    EXPECT_EQ(run.claim("/rec/ZEV.OGG"), "/rec/ZEV-3.OGG");
+    EXPECT_EQ(run.claim("/rec/ZEV-19-05-2006--00;08;04.OGG"), "/rec/ZEV-19-05-2006--00;08;04.OGG");
+    EXPECT_EQ(run.claim("/rec/ZEV-19-05-2006--00;08;04.OGG"),
               "/rec/ZEV-19-05-2006--00;08;04-2.OGG");
     // A dot in the directory is not an extension.
-    EXPECT_EQ(run.Claim("/rec.d/noext"), "/rec.d/noext");
-    EXPECT_EQ(run.Claim("/rec.d/noext"), "/rec.d/noext-2");
+    EXPECT_EQ(run.claim("/rec.d/noext"), "/rec.d/noext");
+    EXPECT_EQ(run.claim("/rec.d/noext"), "/rec.d/noext-2");
     // A name the rule itself produced later is still kept apart.
-    EXPECT_EQ(run.Claim("/rec/ZEV-2.OGG"), "/rec/ZEV-2-2.OGG");
+    EXPECT_EQ(run.claim("/rec/ZEV-2.OGG"), "/rec/ZEV-2-2.OGG");
 
     // A fresh recording starts a new run (custom mode overwrites, as intended).
-    run.Begin();
-    EXPECT_EQ(run.Claim("/rec/ZEV.OGG"), "/rec/ZEV.OGG");
+    run.begin();
+    EXPECT_EQ(run.claim("/rec/ZEV.OGG"), "/rec/ZEV.OGG");
 }
 
 TEST(OutputDirectory, IsCreatedWithMissingLevels) {
     QTemporaryDir dir;
     const QString target = dir.filePath("a/b/Ro Dezirevu");
-    EnsureOutputDirectory(target);
+    ensureOutputDirectory(target);
     EXPECT_TRUE(QFileInfo(target).isDir());
-    EnsureOutputDirectory(target); // already there: nothing happens
+    ensureOutputDirectory(target); // already there: nothing happens
 }
 
 TEST(OutputDirectory, ThatCannotBeCreatedNamesItInTheError) {
@@ -129,7 +129,7 @@ TEST(OutputDirectory, ThatCannotBeCreatedNamesItInTheError) {
     blocker.close();
     const QString target = dir.filePath("file/Ro Dezirevu");
     try {
-        EnsureOutputDirectory(target);
+        ensureOutputDirectory(target);
         FAIL() << "no error";
     } catch (const AppError& error) {
         EXPECT_TRUE(error.message().contains(target)) << error.message().toStdString();

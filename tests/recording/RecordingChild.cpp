@@ -16,7 +16,7 @@
 using namespace varnelo;
 
 namespace {
-void Say(const char* line) {
+void say(const char* line) {
     std::printf("%s\n", line);
     std::fflush(stdout);
 }
@@ -28,9 +28,9 @@ int main(int argc, char** argv) {
         return 2;
     SettingsFile settings(QString::fromLocal8Bit(argv[1]));
     testing::RecordingRig rig(settings);
-    if (!rig.SelectMonitor())
+    if (!rig.selectMonitor())
         return 3;
-    QTimer::singleShot(0, [] { Say("ready"); });
+    QTimer::singleShot(0, [] { say("ready"); });
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
             input.setEnabled(false);
             return;
         }
-        rig.engine.StartRecording();
-        Say(rig.engine.takePhase() != TakePhase::Idle ? "recording" : "failed");
+        rig.engine.startRecording();
+        say(rig.engine.takePhase() != TakePhase::Idle ? "recording" : "failed");
     });
     return app.exec();
 }

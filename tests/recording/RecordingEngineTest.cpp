@@ -16,49 +16,49 @@ namespace {
 using RecordingEngine = SimEngineRig;
 
 TEST_F(RecordingEngine, RecordsIntoTheNamedFileAndFinishesIt) {
-    engine.StartRecording();
+    engine_.startRecording();
     EXPECT_EQ(host.settingsSaved, 1); // the settings dialog's values are stored first
-    EXPECT_TRUE(TakeOpen(engine));
-    EXPECT_TRUE((engine.takePhase() != TakePhase::Paused));
-    EXPECT_EQ(engine.takeFileName(), Out("ZEV.OGG"));
+    EXPECT_TRUE(takeOpen(engine_));
+    EXPECT_TRUE((engine_.takePhase() != TakePhase::Paused));
+    EXPECT_EQ(engine_.takeFileName(), out("ZEV.OGG"));
     EXPECT_EQ(display.fileNameText.text, "File Name: ZEV.OGG");
     EXPECT_EQ(display.formatText.text, "File Info: Stereo 300Q 44100HZ");
-    EXPECT_EQ(engine.blockSamples(), 8820); // 200 ms at 44100 Hz
-    EXPECT_TRUE(visual.IsVisible());
+    EXPECT_EQ(engine_.blockSamples(), 8820); // 200 ms at 44100 Hz
+    EXPECT_TRUE(visual_.isVisible());
 
     Run(1500);
     EXPECT_EQ(display.timeText.text, "Time: 00:00:01");
-    EXPECT_EQ(engine.shownPosition(), 1500 * 44100 / 1000);
-    const qint64 kb = QFileInfo(Out("ZEV.OGG")).size() / 1024;
+    EXPECT_EQ(engine_.shownPosition(), 1500 * 44100 / 1000);
+    const qint64 kb = QFileInfo(out("ZEV.OGG")).size() / 1024;
     EXPECT_EQ(display.fileSizeText.text, QStringLiteral("File Size: %1 KB").arg(kb));
     EXPECT_TRUE(display.fileSizeText.texts.size() >= 7); // once per 200 ms block
 
-    engine.StopRecording();
-    EXPECT_TRUE(RecordingIdle());
-    EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")});
-    EXPECT_EQ(test::ProbedTags(Out("ZEV.OGG")).value("title"), "Stored title");
-    EXPECT_TRUE(display.AllTextsEmpty());
-    EXPECT_FALSE(visual.IsVisible());
+    engine_.stopRecording();
+    EXPECT_TRUE(recordingIdle());
+    EXPECT_EQ(host.listed, QStringList{out("ZEV.OGG")});
+    EXPECT_EQ(test::probedTags(out("ZEV.OGG")).value("title"), "Stored title");
+    EXPECT_TRUE(display.allTextsEmpty());
+    EXPECT_FALSE(visual_.isVisible());
     EXPECT_FALSE(display.playBar.enabled);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 
-    const DecodedTone tone = DecodeTone(checker, Out("ZEV.OGG"));
+    const DecodedTone tone = decodeTone(checker_, out("ZEV.OGG"));
     EXPECT_EQ(tone.sampleRate, 44100);
     EXPECT_EQ(tone.frames, 1500 * 44100 / 1000); // the last, partial block too
     EXPECT_NEAR(tone.frequency, 1000, 5);
 }
 
 TEST_F(RecordingEngine, DateAndTimeNamingShowsTheStampedName) {
-    settings.WriteBool("output", "rb_cust", false);
-    engine.StartRecording();
+    settings_.writeBool("output", "rb_cust", false);
+    engine_.startRecording();
     const QString shown = display.fileNameText.text;
     EXPECT_TRUE(QRegularExpression(R"(^File Name: ZEV-\d\d-\d\d-\d{4}--\d\d;\d\d;\d\d\.OGG$)")
                     .match(shown)
                     .hasMatch())
         << shown.toStdString();
-    EXPECT_EQ(Out(shown.mid(QStringLiteral("File Name: ").size())), engine.takeFileName());
-    engine.StopRecording();
-    EXPECT_TRUE(QFileInfo::exists(engine.takeFileName()));
+    EXPECT_EQ(out(shown.mid(QStringLiteral("File Name: ").size())), engine_.takeFileName());
+    engine_.stopRecording();
+    EXPECT_TRUE(QFileInfo::exists(engine_.takeFileName()));
 }
 
 // The stop writes what was captured up to it, also when it falls inside a block.
@@ -66,19 +66,19 @@ class RecordingStop : public SimEngineRig, public ::testing::WithParamInterface<
 
 TEST_P(RecordingStop, RawFileHoldsEverySampleUpToTheStop) {
     const int ms = GetParam();
-    settings.WriteInteger("output", "format", 4);
-    engine.StartRecording();
+    settings_.writeInteger("output", "format", 4);
+    engine_.startRecording();
     EXPECT_EQ(display.formatText.text, "File Info: Stereo 16B 44100HZ");
     Run(ms, 10);
-    engine.StopRecording();
+    engine_.stopRecording();
     // 16-bit stereo: 4 bytes per sample position
-    EXPECT_EQ(QFileInfo(Out("ZEV.raw")).size(), int64_t(ms) * 441 / 10 * 4);
+    EXPECT_EQ(QFileInfo(out("ZEV.raw")).size(), int64_t(ms) * 441 / 10 * 4);
 }
 
 INSTANTIATE_TEST_SUITE_P(StopMs, RecordingStop, ::testing::Values(1000, 1130, 1290, 50));
 
 // The samples of RAW parts, joined, against what the simulated line gave.
-void ExpectJoinedPartsAreTheSignal(const SimulatedSoundServer& server, const QStringList& parts) {
+void expectJoinedPartsAreTheSignal(const SimulatedSoundServer& server, const QStringList& parts) {
     QByteArray pcm;
     for (const QString& part : parts) {
         QFile file(part);
@@ -111,29 +111,29 @@ class RecordingRollOver : public SimEngineRig,
 // parts joined are the captured signal, with no gap and no repeat.
 TEST_P(RecordingRollOver, PartsJoinSampleBySample) {
     const RollOverCase& c = GetParam();
-    settings.WriteInteger("output", "format", 4);
-    settings.WriteBool("file", "enlength", true);
-    settings.WriteBool("file", "rbtime", true);
-    settings.WriteString("file", "timet", "3");
-    settings.WriteBool("file", "limit_n", true);
-    engine.StartRecording();
+    settings_.writeInteger("output", "format", 4);
+    settings_.writeBool("file", "enlength", true);
+    settings_.writeBool("file", "rbtime", true);
+    settings_.writeString("file", "timet", "3");
+    settings_.writeBool("file", "limit_n", true);
+    engine_.startRecording();
     if (c.pauseAtMs > 0) {
         Run(c.pauseAtMs, c.stepMs);
-        engine.PauseResumeRecording();
+        engine_.pauseResumeRecording();
         Run(1000, c.stepMs);
-        engine.PauseResumeRecording();
+        engine_.pauseResumeRecording();
         Run(8500 - c.pauseAtMs, c.stepMs);
     } else {
         Run(8500, c.stepMs);
     }
-    engine.StopRecording();
+    engine_.stopRecording();
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
-    const QStringList parts{Out("ZEV.raw"), Out("ZEV-2.raw"), Out("ZEV-3.raw")};
+    const QStringList parts{out("ZEV.raw"), out("ZEV-2.raw"), out("ZEV-3.raw")};
     EXPECT_EQ(host.listed, parts);
     EXPECT_EQ(QFileInfo(parts[0]).size(), 3 * 44100 * 4);
     EXPECT_EQ(QFileInfo(parts[1]).size(), 3 * 44100 * 4);
     EXPECT_EQ(QFileInfo(parts[2]).size(), 2500 * 441 / 10 * 4);
-    ExpectJoinedPartsAreTheSignal(*server, parts);
+    expectJoinedPartsAreTheSignal(*server_, parts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RecordingRollOver,
@@ -144,54 +144,54 @@ INSTANTIATE_TEST_SUITE_P(Cases, RecordingRollOver,
                          });
 
 TEST_F(RecordingEngine, StartWhileRecordingChangesNothing) {
-    engine.StartRecording();
+    engine_.startRecording();
     Run(500);
-    const QString file = engine.takeFileName();
-    const int64_t total = engine.shownPosition();
-    engine.StartRecording();
-    EXPECT_EQ(engine.takeFileName(), file);
-    EXPECT_EQ(engine.shownPosition(), total);
-    EXPECT_TRUE(TakeOpen(engine));
+    const QString file = engine_.takeFileName();
+    const int64_t total = engine_.shownPosition();
+    engine_.startRecording();
+    EXPECT_EQ(engine_.takeFileName(), file);
+    EXPECT_EQ(engine_.shownPosition(), total);
+    EXPECT_TRUE(takeOpen(engine_));
     EXPECT_EQ(host.settingsSaved, 1);
     EXPECT_TRUE(host.listed.isEmpty());
 }
 
 // Paused time is not counted; a resume continues the time and the same file.
 TEST_F(RecordingEngine, PauseAndResumeKeepTheTimeAndTheFile) {
-    engine.StartRecording();
+    engine_.startRecording();
     Run(1200);
-    engine.PauseResumeRecording();
-    EXPECT_FALSE((engine.takePhase() != TakePhase::Paused));
-    EXPECT_TRUE(TakeOpen(engine));
-    EXPECT_EQ(engine.runStart(), 1200 * 441 / 10);
+    engine_.pauseResumeRecording();
+    EXPECT_FALSE((engine_.takePhase() != TakePhase::Paused));
+    EXPECT_TRUE(takeOpen(engine_));
+    EXPECT_EQ(engine_.runStart(), 1200 * 441 / 10);
     Run(3000); // nothing is captured while paused
     EXPECT_EQ(display.timeText.text, "Time: 00:00:01");
 
-    engine.StartRecording(); // "vavudizu" while paused resumes
-    EXPECT_TRUE((engine.takePhase() != TakePhase::Paused));
+    engine_.startRecording(); // "vavudizu" while paused resumes
+    EXPECT_TRUE((engine_.takePhase() != TakePhase::Paused));
     EXPECT_EQ(host.settingsSaved, 1); // a resume does not store the settings again
     Run(900);
     EXPECT_EQ(display.timeText.text, "Time: 00:00:02");
-    EXPECT_EQ(engine.shownPosition(), 2100 * 441 / 10);
-    engine.PauseResumeRecording();
-    engine.PauseResumeRecording(); // the pause command resumes too
+    EXPECT_EQ(engine_.shownPosition(), 2100 * 441 / 10);
+    engine_.pauseResumeRecording();
+    engine_.pauseResumeRecording(); // the pause command resumes too
     Run(1000);
     EXPECT_EQ(display.timeText.text, "Time: 00:00:03");
-    engine.StopRecording();
+    engine_.stopRecording();
 
-    EXPECT_EQ(OutFiles(), QStringList{"ZEV.OGG"});
-    const DecodedTone tone = DecodeTone(checker, Out("ZEV.OGG"));
+    EXPECT_EQ(outFiles(), QStringList{"ZEV.OGG"});
+    const DecodedTone tone = decodeTone(checker_, out("ZEV.OGG"));
     EXPECT_NEAR(tone.frames, 3100.0 * 44100 / 1000, 44100.0 / 5);
     EXPECT_NEAR(tone.frequency, 1000, 5);
 }
 
 TEST_F(RecordingEngine, StopWhilePausedListsTheFile) {
-    engine.StartRecording();
+    engine_.startRecording();
     Run(600);
-    engine.PauseResumeRecording();
-    engine.StopRecording();
-    EXPECT_TRUE(RecordingIdle());
-    EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")});
+    engine_.pauseResumeRecording();
+    engine_.stopRecording();
+    EXPECT_TRUE(recordingIdle());
+    EXPECT_EQ(host.listed, QStringList{out("ZEV.OGG")});
 }
 
 struct LimitCase {
@@ -215,27 +215,27 @@ class RecordingLengthLimit : public SimEngineRig,
 
 TEST_P(RecordingLengthLimit, CutsEachFileAtTheLimit) {
     const LimitCase& c = GetParam();
-    settings.WriteBool("file", "enlength", true);
-    settings.WriteBool("file", "rbtime", true);
-    settings.WriteString("file", "timet", c.limit);
-    settings.WriteBool("file", "limit_s", c.stop);
-    settings.WriteBool("file", "limit_n", c.newFile);
+    settings_.writeBool("file", "enlength", true);
+    settings_.writeBool("file", "rbtime", true);
+    settings_.writeString("file", "timet", c.limit);
+    settings_.writeBool("file", "limit_s", c.stop);
+    settings_.writeBool("file", "limit_n", c.newFile);
 
-    engine.StartRecording();
+    engine_.startRecording();
     Run(5000);
-    EXPECT_EQ(TakeOpen(engine), c.recordingAfter);
+    EXPECT_EQ(takeOpen(engine_), c.recordingAfter);
     QStringList expected;
     for (const QString& name : QString::fromUtf8(c.listed).split(',', Qt::SkipEmptyParts))
-        expected << Out(name);
+        expected << out(name);
     EXPECT_EQ(host.listed, expected);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
     for (const QString& path : expected) {
         EXPECT_TRUE(QFileInfo::exists(path));
         // every finished part carries the stored tags
-        EXPECT_EQ(test::ProbedTags(path).value("title"), "Stored title") << path.toStdString();
+        EXPECT_EQ(test::probedTags(path).value("title"), "Stored title") << path.toStdString();
         if (c.partSeconds == 0)
             continue; // cut before its first block
-        const DecodedTone tone = DecodeTone(checker, path);
+        const DecodedTone tone = decodeTone(checker_, path);
         EXPECT_NEAR(static_cast<double>(tone.frames) / 44100, c.partSeconds, 0.05)
             << path.toStdString();
     }
@@ -243,7 +243,7 @@ TEST_P(RecordingLengthLimit, CutsEachFileAtTheLimit) {
         // The running part started at 00:00:00 and has its own time.
         EXPECT_EQ(display.timeText.text, QString::fromUtf8(c.time));
         EXPECT_EQ(display.fileNameText.text, QString::fromUtf8(c.running));
-        engine.StopRecording();
+        engine_.stopRecording();
     }
 }
 
@@ -264,47 +264,47 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<LimitCase>& instance) { return instance.param.label; });
 
 TEST_F(RecordingEngine, LimitIsReadAtEveryTimerEvent) {
-    settings.WriteBool("file", "enlength", true);
-    settings.WriteBool("file", "rbtime", true);
-    settings.WriteBool("file", "limit_s", true);
-    settings.WriteString("file", "timet", "60");
-    engine.StartRecording();
+    settings_.writeBool("file", "enlength", true);
+    settings_.writeBool("file", "rbtime", true);
+    settings_.writeBool("file", "limit_s", true);
+    settings_.writeString("file", "timet", "60");
+    engine_.startRecording();
     Run(2000);
-    EXPECT_TRUE(TakeOpen(engine));
-    settings.WriteString("file", "timet", "1");
+    EXPECT_TRUE(takeOpen(engine_));
+    settings_.writeString("file", "timet", "1");
     Run(200);
-    EXPECT_TRUE(RecordingIdle());
-    EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")});
+    EXPECT_TRUE(recordingIdle());
+    EXPECT_EQ(host.listed, QStringList{out("ZEV.OGG")});
 }
 
 // A limit that is no whole number stops the recording at the first timer
 // event with its message, once; the file keeps what was captured.
 TEST_F(RecordingEngine, LimitThatIsNoWholeNumberStopsTheRecordingWithItsMessage) {
-    settings.WriteBool("file", "enlength", true);
-    settings.WriteBool("file", "rbtime", true);
-    settings.WriteString("file", "timet", "1.5");
-    engine.StartRecording();
+    settings_.writeBool("file", "enlength", true);
+    settings_.writeBool("file", "rbtime", true);
+    settings_.writeString("file", "timet", "1.5");
+    engine_.startRecording();
     Run(2000);
-    EXPECT_TRUE(RecordingIdle());
+    EXPECT_TRUE(recordingIdle());
     EXPECT_EQ(errors,
               QStringList{"The file length limit \"1.5\" is not a whole number of seconds."});
-    EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")});
-    EXPECT_TRUE(QFileInfo::exists(Out("ZEV.OGG")));
+    EXPECT_EQ(host.listed, QStringList{out("ZEV.OGG")});
+    EXPECT_TRUE(QFileInfo::exists(out("ZEV.OGG")));
 }
 
 TEST_F(RecordingEngine, DateAndTimeRollOverWithinOneSecondGetsANumber) {
-    settings.WriteBool("output", "rb_cust", false);
-    settings.WriteBool("file", "enlength", true);
-    settings.WriteBool("file", "rbtime", true);
-    settings.WriteBool("file", "limit_n", true);
-    settings.WriteString("file", "timet", "1");
-    engine.StartRecording();
+    settings_.writeBool("output", "rb_cust", false);
+    settings_.writeBool("file", "enlength", true);
+    settings_.writeBool("file", "rbtime", true);
+    settings_.writeBool("file", "limit_n", true);
+    settings_.writeString("file", "timet", "1");
+    engine_.startRecording();
     Run(2050); // two roll-overs within far less than a real second
     ASSERT_EQ(host.listed.size(), 2);
     EXPECT_NE(host.listed[0], host.listed[1]);
-    EXPECT_NE(host.listed[1], engine.takeFileName());
-    engine.StopRecording();
-    EXPECT_EQ(OutFiles().size(), 3);
+    EXPECT_NE(host.listed[1], engine_.takeFileName());
+    engine_.stopRecording();
+    EXPECT_EQ(outFiles().size(), 3);
 }
 
 // Quick takes, as fast clicks give them: time-stamped ones within one second
@@ -312,18 +312,18 @@ TEST_F(RecordingEngine, DateAndTimeRollOverWithinOneSecondGetsANumber) {
 TEST_F(RecordingEngine, TakesWithinOneSecondOverwriteOnlyAFixedName) {
     for (const bool fixedName : {false, true}) {
         SCOPED_TRACE(fixedName ? "fixed name" : "time-stamped");
-        for (const QString& file : OutFiles())
-            QFile::remove(Out(file));
+        for (const QString& file : outFiles())
+            QFile::remove(out(file));
         host.listed.clear();
-        settings.WriteBool("output", "rb_cust", fixedName);
+        settings_.writeBool("output", "rb_cust", fixedName);
         for (int take = 0; take < 2; ++take) {
-            engine.StartRecording();
+            engine_.startRecording();
             Run(400);
-            engine.StopRecording();
+            engine_.stopRecording();
         }
         ASSERT_EQ(host.listed.size(), 2);
         EXPECT_EQ(host.listed[0] == host.listed[1], fixedName);
-        EXPECT_EQ(OutFiles().size(), fixedName ? 1 : 2);
+        EXPECT_EQ(outFiles().size(), fixedName ? 1 : 2);
     }
 }
 
@@ -335,10 +335,10 @@ struct Operation {
     void (*stop)(AudioEngine&);
     bool (*open)(const IEnginePhases&);
 };
-const Operation kRecording{"Recording", [](AudioEngine& e) { e.StartRecording(); },
-                           [](AudioEngine& e) { e.StopRecording(); }, &TakeOpen};
-const Operation kPlayback{"Playback", [](AudioEngine& e) { e.StartPlayback(); },
-                          [](AudioEngine& e) { e.StopPlayback(); }, &PlaybackOpen};
+const Operation kRecording{"Recording", [](AudioEngine& e) { e.startRecording(); },
+                           [](AudioEngine& e) { e.stopRecording(); }, &takeOpen};
+const Operation kPlayback{"Playback", [](AudioEngine& e) { e.startPlayback(); },
+                          [](AudioEngine& e) { e.stopPlayback(); }, &playbackOpen};
 
 struct RefusalCase {
     const Operation* refused;
@@ -355,14 +355,14 @@ class EngineOperations : public SimEngineRig {
 protected:
     void SetUp() override {
         SimEngineRig::SetUp();
-        const QString tone = dir.filePath("tone.ogg");
-        MakeToneOgg(writer, tone, 1.0, 440);
+        const QString tone = dir_.filePath("tone.ogg");
+        makeToneOgg(writer_, tone, 1.0, 440);
         playlist.paths = {tone};
     }
-    void Start(const Operation& op) { op.start(engine); }
-    void Stop(const Operation& op) { op.stop(engine); }
-    bool Active(const Operation& op) const { return op.open(engine); }
-    bool Idle(const Operation& op) const { return !op.open(engine); }
+    void start(const Operation& op) { op.start(engine_); }
+    void stop(const Operation& op) { op.stop(engine_); }
+    bool active(const Operation& op) const { return op.open(engine_); }
+    bool idle(const Operation& op) const { return !op.open(engine_); }
 };
 
 class RefusedWhileTheOtherRuns : public EngineOperations,
@@ -370,16 +370,16 @@ class RefusedWhileTheOtherRuns : public EngineOperations,
 
 TEST_P(RefusedWhileTheOtherRuns, WithAMessageAndNothingChanged) {
     const RefusalCase& c = GetParam();
-    Start(*c.running);
-    ASSERT_TRUE(Active(*c.running)) << errors.join("; ").toStdString();
-    const QStringList filesBefore = OutFiles();
-    Start(*c.refused);
+    start(*c.running);
+    ASSERT_TRUE(active(*c.running)) << errors.join("; ").toStdString();
+    const QStringList filesBefore = outFiles();
+    start(*c.refused);
     EXPECT_EQ(boxes.texts, QStringList{c.message});
-    EXPECT_TRUE(Idle(*c.refused));
-    EXPECT_TRUE(Active(*c.running));
-    EXPECT_EQ(OutFiles(), filesBefore);
+    EXPECT_TRUE(idle(*c.refused));
+    EXPECT_TRUE(active(*c.running));
+    EXPECT_EQ(outFiles(), filesBefore);
     EXPECT_EQ(display.fileNameText.text, c.shownName);
-    Stop(*c.running);
+    stop(*c.running);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -395,54 +395,54 @@ class NothingDuringAJoin : public EngineOperations,
 TEST_P(NothingDuringAJoin, NeitherStartNorStop) {
     const Operation& op = *GetParam();
     host.joinRunning = true;
-    Start(op);
+    start(op);
     EXPECT_EQ(host.settingsSaved, 0);
-    EXPECT_TRUE(Idle(op));
+    EXPECT_TRUE(idle(op));
     host.joinRunning = false;
-    Start(op);
+    start(op);
     host.joinRunning = true;
-    Stop(op);
-    EXPECT_TRUE(Active(op));
+    stop(op);
+    EXPECT_TRUE(active(op));
     host.joinRunning = false;
-    Stop(op);
-    EXPECT_TRUE(Idle(op));
+    stop(op);
+    EXPECT_TRUE(idle(op));
 }
 
 INSTANTIATE_TEST_SUITE_P(Engine, NothingDuringAJoin, ::testing::Values(&kRecording, &kPlayback),
                          [](const auto& instance) { return std::string(instance.param->name); });
 
 TEST_F(RecordingEngine, OggCombinationRejectedInBitrateModeCreatesNoFile) {
-    settings.WriteBool("ogg", "enable quality", false);
-    settings.WriteInteger("ogg", "frequency", 0);    // 6000 Hz
-    settings.WriteInteger("ogg", "min bitrate", 16); // 320 kbps
-    settings.WriteInteger("ogg", "max bitrate", 16);
-    engine.StartRecording();
+    settings_.writeBool("ogg", "enable quality", false);
+    settings_.writeInteger("ogg", "frequency", 0);    // 6000 Hz
+    settings_.writeInteger("ogg", "min bitrate", 16); // 320 kbps
+    settings_.writeInteger("ogg", "max bitrate", 16);
+    engine_.startRecording();
     EXPECT_EQ(boxes.texts, QStringList{"This OGG format is not supported."});
-    EXPECT_TRUE(RecordingIdle());
-    EXPECT_TRUE(OutFiles().isEmpty());
-    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_TRUE(recordingIdle());
+    EXPECT_TRUE(outFiles().isEmpty());
+    EXPECT_FALSE(writer_.isOpen());
     EXPECT_TRUE(display.formatText.texts.isEmpty());
 }
 
 TEST_F(RecordingEngine, OggCombinationAcceptedInBitrateMode) {
-    settings.WriteBool("ogg", "enable quality", false);
-    engine.StartRecording();
+    settings_.writeBool("ogg", "enable quality", false);
+    engine_.startRecording();
     EXPECT_TRUE(boxes.texts.isEmpty());
     EXPECT_EQ(display.formatText.text, "File Info: Stereo 128K 44100HZ");
     Run(1000);
-    engine.StopRecording();
-    EXPECT_NEAR(DecodeTone(checker, Out("ZEV.OGG")).frequency, 1000, 5);
+    engine_.stopRecording();
+    EXPECT_NEAR(decodeTone(checker_, out("ZEV.OGG")).frequency, 1000, 5);
 }
 
 TEST_F(RecordingEngine, OutputDirectoryThatCannotBeCreated) {
-    QFile blocker(dir.filePath("blocker"));
+    QFile blocker(dir_.filePath("blocker"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    settings.WriteString("output", "dir", dir.filePath("blocker/out"));
-    Handle([&] { engine.StartRecording(); });
+    settings_.writeString("output", "dir", dir_.filePath("blocker/out"));
+    handle([&] { engine_.startRecording(); });
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(dir.filePath("blocker/out"))) << errors[0].toStdString();
-    EXPECT_TRUE(RecordingIdle());
+    EXPECT_TRUE(errors[0].contains(dir_.filePath("blocker/out"))) << errors[0].toStdString();
+    EXPECT_TRUE(recordingIdle());
     EXPECT_TRUE(host.listed.isEmpty());
 }
 
@@ -451,26 +451,26 @@ TEST_F(RecordingEngine, StopResetsEverythingWhenTheStoredTagsFail) {
     host.onStoredTags = [](QString&) -> std::optional<FileComments> {
         throw AppError(QStringLiteral("Cannot read the stored tags"));
     };
-    engine.StartRecording(); // the take starts untagged
-    EXPECT_TRUE(TakeOpen(engine));
+    engine_.startRecording(); // the take starts untagged
+    EXPECT_TRUE(takeOpen(engine_));
     Run(400);
-    Handle([&] { engine.StopRecording(); });
+    handle([&] { engine_.stopRecording(); });
     EXPECT_EQ(errors, QStringList{"Cannot read the stored tags"});
-    EXPECT_TRUE(RecordingIdle());
-    EXPECT_TRUE(display.AllTextsEmpty());
-    EXPECT_FALSE(visual.IsVisible());
-    EXPECT_FALSE(writer.IsOpen());
-    EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")}); // the file is whole
+    EXPECT_TRUE(recordingIdle());
+    EXPECT_TRUE(display.allTextsEmpty());
+    EXPECT_FALSE(visual_.isVisible());
+    EXPECT_FALSE(writer_.isOpen());
+    EXPECT_EQ(host.listed, QStringList{out("ZEV.OGG")}); // the file is whole
     // The next recording starts normally.
     host.onStoredTags = nullptr;
-    engine.StartRecording();
-    EXPECT_TRUE(TakeOpen(engine));
-    engine.StopRecording();
+    engine_.startRecording();
+    EXPECT_TRUE(takeOpen(engine_));
+    engine_.stopRecording();
 }
 
 // While the main window is dragged the time and size are not shown.
 TEST_F(RecordingEngine, NoDisplayUpdatesWhileDragging) {
-    engine.StartRecording();
+    engine_.startRecording();
     host.dragged = true;
     Run(1000);
     EXPECT_TRUE(display.timeText.texts.isEmpty());
@@ -478,20 +478,20 @@ TEST_F(RecordingEngine, NoDisplayUpdatesWhileDragging) {
     host.dragged = false;
     Run(100);
     EXPECT_EQ(display.timeText.text, "Time: 00:00:01");
-    engine.StopRecording();
+    engine_.stopRecording();
 }
 
 // Closing the window finishes a recording: its file is closed, listed and tagged.
 TEST_F(RecordingEngine, FinishAtCloseFinishesTheFileAndIsHarmlessWhenIdle) {
-    engine.FinishAtClose(); // idle: nothing happens
+    engine_.finishAtClose(); // idle: nothing happens
     EXPECT_TRUE(host.listed.isEmpty());
-    engine.StartRecording();
+    engine_.startRecording();
     Run(1000);
-    engine.PauseResumeRecording();
-    engine.FinishAtClose();
-    EXPECT_TRUE(RecordingIdle());
-    EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")});
-    EXPECT_NEAR(DecodeTone(checker, Out("ZEV.OGG")).frequency, 1000, 5);
+    engine_.pauseResumeRecording();
+    engine_.finishAtClose();
+    EXPECT_TRUE(recordingIdle());
+    EXPECT_EQ(host.listed, QStringList{out("ZEV.OGG")});
+    EXPECT_NEAR(decodeTone(checker_, out("ZEV.OGG")).frequency, 1000, 5);
 }
 
 // A disk that fills up: the write fails inside the recorder's event, the
@@ -506,7 +506,7 @@ class RecordingEngineDiskFull : public RecordingEngine,
                                 public ::testing::WithParamInterface<HandlerBox> {};
 
 TEST_P(RecordingEngineDiskFull, StopsTheRecordingAndKeepsTheFile) {
-    RouteErrorsToEngine(errorRoute, engine, errors, GetParam());
+    routeErrorsToEngine(errorRoute, engine_, errors, GetParam());
     struct rlimit saved {};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto previous = std::signal(SIGXFSZ, SIG_IGN); // a failed write, not a signal
@@ -514,25 +514,25 @@ TEST_P(RecordingEngineDiskFull, StopsTheRecordingAndKeepsTheFile) {
     small.rlim_cur = rlim_t{24} * 1024; // no file may grow beyond 24 KB
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
 
-    engine.StartRecording();
+    engine_.startRecording();
     Run(10000);
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previous);
 
     ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors[0].contains(Out("ZEV.OGG"))) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains(out("ZEV.OGG"))) << errors[0].toStdString();
     EXPECT_EQ(boxes.texts, GetParam() == HandlerBox::ClosedAtOnce ? errors : QStringList{});
-    EXPECT_TRUE(RecordingIdle());
-    EXPECT_TRUE(display.AllTextsEmpty());
-    EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")});
-    const DecodedTone tone = DecodeTone(checker, Out("ZEV.OGG"));
+    EXPECT_TRUE(recordingIdle());
+    EXPECT_TRUE(display.allTextsEmpty());
+    EXPECT_EQ(host.listed, QStringList{out("ZEV.OGG")});
+    const DecodedTone tone = decodeTone(checker_, out("ZEV.OGG"));
     EXPECT_GT(tone.frames, 44100 / 2);
     EXPECT_NEAR(tone.frequency, 1000, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Handlers, RecordingEngineDiskFull,
                          ::testing::Values(HandlerBox::ClosedAtOnce, HandlerBox::StaysOpen),
-                         HandlerBoxName);
+                         handlerBoxName);
 
 } // namespace
 } // namespace varnelo::testing
@@ -544,39 +544,39 @@ namespace {
 TEST_F(RecordingEngine, RecorderThatDoesNotStartEndsTheRecording) {
     qunsetenv("VARNELO_SOUND_SERVER");
     const std::unique_ptr<IRecorder> noServer = createSoundInput().recorder;
-    AudioEngine other{settings, *noServer,       writer,   MakeReader, player,
-                      visual,   display.objects, playlist, host};
-    RouteErrorsToEngine(errorRoute, other, errors);
-    Handle([&] { other.StartRecording(); });
+    AudioEngine other{settings_, *noServer,       writer_,  makeReader, player_,
+                      visual_,   display.objects, playlist, host};
+    routeErrorsToEngine(errorRoute, other, errors);
+    handle([&] { other.startRecording(); });
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("sound server")) << errors[0].toStdString();
-    EXPECT_TRUE(RecordingIdle());
-    EXPECT_FALSE(writer.IsOpen());
+    EXPECT_TRUE(recordingIdle());
+    EXPECT_FALSE(writer_.isOpen());
     // Nothing was recorded: no file is made, listed or tagged.
-    EXPECT_EQ(OutFiles(), QStringList{});
+    EXPECT_EQ(outFiles(), QStringList{});
     EXPECT_EQ(host.listed, QStringList{});
-    EXPECT_TRUE(display.AllTextsEmpty());
-    EXPECT_FALSE(visual.IsVisible());
+    EXPECT_TRUE(display.allTextsEmpty());
+    EXPECT_FALSE(visual_.isVisible());
 }
 
 // The sound server ends the capture on its own: the file is finished and the reason shown.
 TEST_F(RecordingEngine, CaptureEndedByTheServerFinishesTheFile) {
-    engine.StartRecording();
+    engine_.startRecording();
     Run(1000);
-    emit recorder.OnError(QStringLiteral("The recording source was removed."));
-    EXPECT_TRUE(RecordingIdle());
+    emit recorder_.failed(QStringLiteral("The recording source was removed."));
+    EXPECT_TRUE(recordingIdle());
     EXPECT_EQ(boxes.texts, QStringList{"The recording source was removed."});
-    EXPECT_EQ(host.listed, QStringList{Out("ZEV.OGG")});
-    EXPECT_TRUE(display.AllTextsEmpty());
-    EXPECT_NEAR(DecodeTone(checker, Out("ZEV.OGG")).frequency, 1000, 5);
-    emit recorder.OnError(QStringLiteral("late")); // after the stop: nothing
+    EXPECT_EQ(host.listed, QStringList{out("ZEV.OGG")});
+    EXPECT_TRUE(display.allTextsEmpty());
+    EXPECT_NEAR(decodeTone(checker_, out("ZEV.OGG")).frequency, 1000, 5);
+    emit recorder_.failed(QStringLiteral("late")); // after the stop: nothing
     EXPECT_EQ(boxes.texts.size(), 1);
 }
 
 // The measuring helper itself, on a tone of known frequency and length.
 TEST_F(RecordingEngine, ToneMeasureReadsAKnownTone) {
-    MakeToneOgg(writer, dir.filePath("tone.ogg"), 1.5, 1000);
-    const DecodedTone tone = DecodeTone(checker, dir.filePath("tone.ogg"));
+    makeToneOgg(writer_, dir_.filePath("tone.ogg"), 1.5, 1000);
+    const DecodedTone tone = decodeTone(checker_, dir_.filePath("tone.ogg"));
     EXPECT_EQ(tone.frames, 66150);
     EXPECT_NEAR(tone.frequency, 1000, 5);
     EXPECT_NEAR(tone.peak, 0.5, 0.05);

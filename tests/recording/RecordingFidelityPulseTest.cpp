@@ -33,14 +33,14 @@ constexpr int64_t kRate = 44100;
 constexpr int64_t kMs = kRate / 1000; // frames per millisecond
 
 // The frames of RAW files, one after the other, as another reader sees them.
-std::vector<int64_t> CountsOf(const QStringList& paths) {
+std::vector<int64_t> countsOf(const QStringList& paths) {
     QByteArray pcm;
     for (const QString& path : paths) {
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
         pcm += file.readAll();
     }
-    return DecodeCounts(pcm);
+    return decodeCounts(pcm);
 }
 
 // parec started at a click: the first frame it captured.
@@ -50,13 +50,13 @@ public:
         process_.start("parec", {"--device=varnelo_null.monitor", "--format=s16le", "--rate=44100",
                                  "--channels=2", "--raw"});
     }
-    int64_t FirstFrame() {
+    int64_t firstFrame() {
         while (process_.bytesAvailable() < 4 && process_.waitForReadyRead(5000)) {
         }
         const QByteArray first = process_.read(4);
         process_.kill();
         process_.waitForFinished(5000);
-        return first.size() == 4 ? DecodeCount(reinterpret_cast<const int16_t*>(first.data())) : -1;
+        return first.size() == 4 ? decodeCount(reinterpret_cast<const int16_t*>(first.data())) : -1;
     }
 
 private:
@@ -66,57 +66,57 @@ private:
 class RecordingFidelity : public ::testing::Test, protected EngineStandIns {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(dir_.isValid());
         qunsetenv("VARNELO_SOUND_SERVER");
-        settings.WriteString("output", "dir", dir.filePath("out"));
-        settings.WriteBool("output", "rb_cust", true); // named "ZEV.raw"
-        settings.WriteInteger("output", "format", 4);  // RAW: every sample as captured
+        settings_.writeString("output", "dir", dir_.filePath("out"));
+        settings_.writeBool("output", "rb_cust", true); // named "ZEV.raw"
+        settings_.writeInteger("output", "format", 4);  // RAW: every sample as captured
     }
 
     // The program starts: the recorder lists its lines and selects the
     // recording line, as the main window's show does.
-    void StartProgram() {
+    void startProgram() {
         SoundInput input = createSoundInput();
-        mixer = std::move(input.mixer);
-        recorder = std::move(input.recorder);
-        ASSERT_GE(mixer->DeviceLastIndex(), 0) << "no sound server";
-        mixer->SelectDevice(0);
-        const int monitor = LineNamed(*mixer, "Monitor of Null_Output");
+        mixer_ = std::move(input.mixer);
+        recorder_ = std::move(input.recorder);
+        ASSERT_GE(mixer_->deviceLastIndex(), 0) << "no sound server";
+        mixer_->selectDevice(0);
+        const int monitor = lineNamed(*mixer_, "Monitor of Null_Output");
         ASSERT_GT(monitor, 0);
-        mixer->SelectLine(monitor);
-        mixer->SetLineSelected(true);
-        engine_ = std::make_unique<AudioEngine>(settings, *recorder, *writer, createAudioReader,
-                                                *player, visual, display.objects, playlist, host);
-        RouteErrorsToEngine(errorRoute, *engine_, errors);
+        mixer_->selectLine(monitor);
+        mixer_->setLineSelected(true);
+        engine_ = std::make_unique<AudioEngine>(settings_, *recorder_, *writer_, createAudioReader,
+                                                *player_, visual_, display.objects, playlist, host);
+        routeErrorsToEngine(errorRoute, *engine_, errors);
     }
     AudioEngine& engine() { return *engine_; }
-    QString Out(const QString& name) const { return dir.filePath("out/" + name); }
+    QString out(const QString& name) const { return dir_.filePath("out/" + name); }
     void TearDown() override {
-        if (!suspendModule.isEmpty())
-            Pactl({"unload-module", suspendModule});
+        if (!suspendModule_.isEmpty())
+            pactl({"unload-module", suspendModule_});
     }
 
     // The user looks at the window (or listens) for a while.
-    static void Pass(int ms) { QTest::qWait(ms); }
+    static void pass(int ms) { QTest::qWait(ms); }
 
     // Stops 150 ms after a block was handed on, well inside the next block.
-    void StopInsideABlock(SignalPlayer& signal, int64_t& playedAtStop) {
-        QSignalSpy blocks(recorder.get(), &IRecorder::OnEndArrayRecord);
+    void stopInsideABlock(SignalPlayer& signal, int64_t& playedAtStop) {
+        QSignalSpy blocks(recorder_.get(), &IRecorder::blockRecorded);
         ASSERT_TRUE(blocks.wait(5000));
-        Pass(150);
-        playedAtStop = signal.PlayedFrame();
-        engine().StopRecording();
+        pass(150);
+        playedAtStop = signal.playedFrame();
+        engine().stopRecording();
     }
 
-    QTemporaryDir dir;
-    SettingsFile settings{dir.filePath("Varn.ini")};
-    std::unique_ptr<ILineMixer> mixer;
-    std::unique_ptr<IRecorder> recorder;
-    std::unique_ptr<IPlayer> player = CreateAudioPlayer();
-    std::unique_ptr<IAudioWriter> writer = createAudioWriter();
-    SpectrumDisplay visual;
+    QTemporaryDir dir_;
+    SettingsFile settings_{dir_.filePath("Varn.ini")};
+    std::unique_ptr<ILineMixer> mixer_;
+    std::unique_ptr<IRecorder> recorder_;
+    std::unique_ptr<IPlayer> player_ = createAudioPlayer();
+    std::unique_ptr<IAudioWriter> writer_ = createAudioWriter();
+    SpectrumDisplay visual_;
     std::unique_ptr<AudioEngine> engine_; // after the components it uses
-    QString suspendModule;
+    QString suspendModule_;
 };
 
 struct StartCase {
@@ -139,8 +139,8 @@ class FirstRecording : public RecordingFidelity, public ::testing::WithParamInte
 TEST_P(FirstRecording, BeginsAtItsClickAndEndsAtItsStop) {
     const StartCase& c = GetParam();
     if (c.suspendOnIdle) {
-        suspendModule = Pactl({"load-module", "module-suspend-on-idle", "timeout=1"});
-        ASSERT_FALSE(suspendModule.isEmpty());
+        suspendModule_ = pactl({"load-module", "module-suspend-on-idle", "timeout=1"});
+        ASSERT_FALSE(suspendModule_.isEmpty());
     }
     std::unique_ptr<SignalPlayer> signal;
     const auto play = [&] {
@@ -149,37 +149,37 @@ TEST_P(FirstRecording, BeginsAtItsClickAndEndsAtItsStop) {
     };
     if (c.playerFirst) {
         play();
-        Pass(3000);
+        pass(3000);
     }
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     if (c.suspendOnIdle) {
         // The program waits with its line chosen while the sink goes to sleep.
         QDeadlineTimer deadline(15000);
-        while (!Pactl({"list", "sinks", "short"}).contains("SUSPENDED") && !deadline.hasExpired())
-            Pass(50);
-        ASSERT_TRUE(Pactl({"list", "sinks", "short"}).contains("SUSPENDED"));
+        while (!pactl({"list", "sinks", "short"}).contains("SUSPENDED") && !deadline.hasExpired())
+            pass(50);
+        ASSERT_TRUE(pactl({"list", "sinks", "short"}).contains("SUSPENDED"));
     }
     if (!signal)
         play();
-    Pass(3000);
+    pass(3000);
 
-    const int64_t playedAtParec = signal->PlayedFrame();
+    const int64_t playedAtParec = signal->playedFrame();
     Parec parec;
-    const int64_t playedAtClick = signal->PlayedFrame();
-    engine().StartRecording();
-    ASSERT_TRUE(TakeOpen(engine())) << errors.join("; ").toStdString();
-    const int64_t parecFirst = parec.FirstFrame();
-    Pass(2000);
+    const int64_t playedAtClick = signal->playedFrame();
+    engine().startRecording();
+    ASSERT_TRUE(takeOpen(engine())) << errors.join("; ").toStdString();
+    const int64_t parecFirst = parec.firstFrame();
+    pass(2000);
     int64_t playedAtStop = 0;
-    ASSERT_NO_FATAL_FAILURE(StopInsideABlock(*signal, playedAtStop));
+    ASSERT_NO_FATAL_FAILURE(stopInsideABlock(*signal, playedAtStop));
     ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 
-    const std::vector<int64_t> counts = CountsOf({Out("ZEV.raw")});
+    const std::vector<int64_t> counts = countsOf({out("ZEV.raw")});
     ASSERT_GT(counts.size(), size_t(kRate));
     // A player with a short buffer falls behind on a busy machine, and the
     // server's rewinds then break its signal in the monitor before any
     // recorder sees it; with a large buffer it stays whole.
-    const int64_t broken = c.buffer == SignalPlayer::Buffer::Large ? FirstBreak(counts) : -1;
+    const int64_t broken = c.buffer == SignalPlayer::Buffer::Large ? firstBreak(counts) : -1;
     EXPECT_EQ(broken, -1) << "a gap or a repeat inside the recording: frame "
                           << (broken > 0 ? counts[size_t(broken - 1)] : 0) << " then "
                           << (broken > 0 ? counts[size_t(broken)] : 0);
@@ -209,35 +209,35 @@ INSTANTIATE_TEST_SUITE_P(
 // hold exactly 3 s each and joined they are the captured signal, without a
 // gap or a repeat at the cuts.
 TEST_F(RecordingFidelity, RollOverJoinsThePartsSampleBySample) {
-    settings.WriteBool("file", "enlength", true);
-    settings.WriteBool("file", "rbtime", true);
-    settings.WriteString("file", "timet", "3");
-    settings.WriteBool("file", "limit_n", true);
-    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    settings_.writeBool("file", "enlength", true);
+    settings_.writeBool("file", "rbtime", true);
+    settings_.writeString("file", "timet", "3");
+    settings_.writeBool("file", "limit_n", true);
+    ASSERT_NO_FATAL_FAILURE(startProgram());
     SignalPlayer signal(SignalPlayer::Signal::Counting, "varnelo_null",
                         SignalPlayer::Buffer::Large);
-    Pass(2000);
+    pass(2000);
 
-    const int64_t playedAtClick = signal.PlayedFrame();
-    engine().StartRecording();
-    Pass(8300);
+    const int64_t playedAtClick = signal.playedFrame();
+    engine().startRecording();
+    pass(8300);
     int64_t playedAtStop = 0;
-    ASSERT_NO_FATAL_FAILURE(StopInsideABlock(signal, playedAtStop));
+    ASSERT_NO_FATAL_FAILURE(stopInsideABlock(signal, playedAtStop));
     ASSERT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 
-    const QStringList parts{Out("ZEV.raw"), Out("ZEV-2.raw"), Out("ZEV-3.raw")};
+    const QStringList parts{out("ZEV.raw"), out("ZEV-2.raw"), out("ZEV-3.raw")};
     EXPECT_EQ(host.listed, parts);
     for (const QString& part : parts.mid(0, 2))
         EXPECT_EQ(QFile(part).size(), 3 * kRate * 4) << part.toStdString();
-    const std::vector<int64_t> counts = CountsOf(parts);
+    const std::vector<int64_t> counts = countsOf(parts);
     ASSERT_GT(counts.size(), size_t(6 * kRate));
-    EXPECT_EQ(FirstBreak(counts), -1) << "the parts do not join";
+    EXPECT_EQ(firstBreak(counts), -1) << "the parts do not join";
     EXPECT_LT(counts.front() - playedAtClick, 100 * kMs);
     EXPECT_LT(playedAtStop - counts.back(), 30 * kMs);
 }
 
 // An OGG file decoded by ffmpeg in another process: its first channel.
-std::vector<float> DecodeWithFfmpeg(const QString& path) {
+std::vector<float> decodeWithFfmpeg(const QString& path) {
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-v", "quiet", "-i", path, "-map", "0:a", "-af", "pan=mono|c0=c0", "-f",
                             "f32le", "-"});
@@ -254,30 +254,30 @@ std::vector<float> DecodeWithFfmpeg(const QString& path) {
 // what was played.
 TEST_F(RecordingFidelity, KilledWhileRecordingLosesAtMostHalfASecond) {
     ASSERT_FALSE(QStandardPaths::findExecutable("ffmpeg").isEmpty());
-    settings.WriteInteger("output", "format", 0);
+    settings_.writeInteger("output", "format", 0);
     SignalPlayer signal(SignalPlayer::Signal::Sweep, "varnelo_null", SignalPlayer::Buffer::Large);
     QProcess child;
-    child.start(QStringLiteral(VARNELO_BIN_DIR "/recording_child"), {settings.path()});
+    child.start(QStringLiteral(VARNELO_BIN_DIR "/recording_child"), {settings_.path()});
     ASSERT_TRUE(child.waitForReadyRead(30000)) << child.readAllStandardError().toStdString();
     ASSERT_EQ(child.readLine().trimmed(), "ready");
-    Pass(3000);
+    pass(3000);
 
-    const int64_t playedAtClick = signal.PlayedFrame();
+    const int64_t playedAtClick = signal.playedFrame();
     child.write("record\n");
     ASSERT_TRUE(child.waitForReadyRead(10000));
     ASSERT_EQ(child.readLine().trimmed(), "recording");
-    Pass(6000);
-    const int64_t playedAtKill = signal.PlayedFrame();
+    pass(6000);
+    const int64_t playedAtKill = signal.playedFrame();
     ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
     ASSERT_TRUE(child.waitForFinished(10000));
 
-    const std::vector<float> decoded = DecodeWithFfmpeg(Out("ZEV.OGG"));
+    const std::vector<float> decoded = decodeWithFfmpeg(out("ZEV.OGG"));
     ASSERT_GT(decoded.size(), size_t(kRate));
     const size_t window = 4096;
     const int64_t first =
-        LocateInSweep(std::vector<float>(decoded.begin(), decoded.begin() + window), int(kRate));
+        locateInSweep(std::vector<float>(decoded.begin(), decoded.begin() + window), int(kRate));
     const int64_t last =
-        LocateInSweep(std::vector<float>(decoded.end() - window, decoded.end()), int(kRate));
+        locateInSweep(std::vector<float>(decoded.end() - window, decoded.end()), int(kRate));
     ASSERT_GE(first, 0) << "the file's beginning is not the sweep";
     ASSERT_GE(last, 0) << "the file's end is not the sweep";
     const int64_t end = last + int64_t(window);

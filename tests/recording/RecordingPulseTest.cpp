@@ -26,25 +26,25 @@ namespace {
 class TonePlayer {
 public:
     TonePlayer(IPlayer& player, double frequency) : player_(player), frequency_(frequency) {
-        QObject::connect(&player_, &IPlayer::OnRequestOnLoadArray, [this] { Feed(); });
-        QObject::connect(&player_, &IPlayer::OnEndArrayPlay, [this] { Feed(); });
+        QObject::connect(&player_, &IPlayer::blockWanted, [this] { feed(); });
+        QObject::connect(&player_, &IPlayer::blockPlayed, [this] { feed(); });
     }
-    void Start() {
-        player_.SetPlayFormat(44100, 2);
-        player_.StartPlay();
-        Feed();
-        Feed();
+    void start() {
+        player_.setPlayFormat(44100, 2);
+        player_.startPlay();
+        feed();
+        feed();
     }
-    void Stop() {
+    void stop() {
         stopped_ = true;
-        player_.StopPlay();
+        player_.stopPlay();
     }
 
 private:
-    void Feed() {
+    void feed() {
         if (stopped_)
             return;
-        player_.PlayArray(Sine(frequency_, 44100, 2, 4410, 0.5, position_));
+        player_.playArray(sineWave(frequency_, 44100, 2, 4410, 0.5, position_));
         position_ += 4410;
     }
     IPlayer& player_;
@@ -56,67 +56,67 @@ private:
 class RecordingOnTheSoundServer : public ::testing::Test, protected EngineStandIns {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(dir_.isValid());
         qunsetenv("VARNELO_SOUND_SERVER");
-        settings.WriteString("output", "dir", dir.filePath("out"));
-        settings.WriteBool("output", "rb_cust", true); // named "ZEV.OGG"
-        settings.WriteString("info", "title", "Null Sink Tone");
-        settings.WriteString("info", "arist", "Varnelo Tests");
-        settings.WriteString("info", "year", "2024");
+        settings_.writeString("output", "dir", dir_.filePath("out"));
+        settings_.writeBool("output", "rb_cust", true); // named "ZEV.OGG"
+        settings_.writeString("info", "title", "Null Sink Tone");
+        settings_.writeString("info", "arist", "Varnelo Tests");
+        settings_.writeString("info", "year", "2024");
         host.onStoredTags = [this](QString& refusal) {
-            return StoredTagComments(*info, settings, refusal);
+            return storedTagComments(*info_, settings_, refusal);
         };
-        RouteErrorsToEngine(errorRoute, engine, errors);
+        routeErrorsToEngine(errorRoute, engine_, errors);
     }
 
-    QTemporaryDir dir;
-    SettingsFile settings{dir.filePath("Varn.ini")};
-    SoundInput input = createSoundInput();
-    std::unique_ptr<ILineMixer> mixer = std::move(input.mixer);
-    std::unique_ptr<IRecorder> recorder = std::move(input.recorder);
-    std::unique_ptr<IPlayer> player = CreateAudioPlayer();
-    std::unique_ptr<IPlayer> tonePlayer = CreateAudioPlayer();
-    std::unique_ptr<IAudioWriter> writer = createAudioWriter();
-    std::unique_ptr<IAudioReader> checker = createAudioReader();
-    std::unique_ptr<IAudioInfo> info = CreateAudioInformation();
-    SpectrumDisplay visual;
-    AudioEngine engine{settings,        *recorder, *writer, createAudioReader, *player, visual,
-                       display.objects, playlist,  host};
+    QTemporaryDir dir_;
+    SettingsFile settings_{dir_.filePath("Varn.ini")};
+    SoundInput input_ = createSoundInput();
+    std::unique_ptr<ILineMixer> mixer_ = std::move(input_.mixer);
+    std::unique_ptr<IRecorder> recorder_ = std::move(input_.recorder);
+    std::unique_ptr<IPlayer> player_ = createAudioPlayer();
+    std::unique_ptr<IPlayer> tonePlayer_ = createAudioPlayer();
+    std::unique_ptr<IAudioWriter> writer_ = createAudioWriter();
+    std::unique_ptr<IAudioReader> checker_ = createAudioReader();
+    std::unique_ptr<IAudioInfo> info_ = createAudioInformation();
+    SpectrumDisplay visual_;
+    AudioEngine engine_{settings_,       *recorder_, *writer_, createAudioReader, *player_, visual_,
+                        display.objects, playlist,   host};
 };
 
 TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
-    ASSERT_GE(mixer->DeviceLastIndex(), 0) << "no sound server";
-    mixer->SelectDevice(0);
-    const int monitor = LineNamed(*mixer, "Monitor of Null_Output");
+    ASSERT_GE(mixer_->deviceLastIndex(), 0) << "no sound server";
+    mixer_->selectDevice(0);
+    const int monitor = lineNamed(*mixer_, "Monitor of Null_Output");
     ASSERT_GT(monitor, 0);
-    mixer->SelectLine(monitor);
-    mixer->SetLineSelected(true);
+    mixer_->selectLine(monitor);
+    mixer_->setLineSelected(true);
 
     // The tone runs before the recording starts, so the file holds it throughout.
-    TonePlayer tone(*tonePlayer, 1000);
-    QSignalSpy toneTimer(tonePlayer.get(), &IPlayer::OnTimer);
-    tone.Start();
+    TonePlayer tone(*tonePlayer_, 1000);
+    QSignalSpy toneTimer(tonePlayer_.get(), &IPlayer::progressed);
+    tone.start();
     ASSERT_TRUE(toneTimer.wait(5000));
 
-    engine.StartRecording();
-    ASSERT_TRUE(TakeOpen(engine)) << errors.join("; ").toStdString();
-    const QString path = engine.takeFileName();
-    EXPECT_EQ(path, dir.filePath("out/ZEV.OGG"));
-    QSignalSpy recordTimer(recorder.get(), &IRecorder::OnTimer);
-    while (engine.shownPosition() < int64_t{2} * 44100 && errors.isEmpty())
+    engine_.startRecording();
+    ASSERT_TRUE(takeOpen(engine_)) << errors.join("; ").toStdString();
+    const QString path = engine_.takeFileName();
+    EXPECT_EQ(path, dir_.filePath("out/ZEV.OGG"));
+    QSignalSpy recordTimer(recorder_.get(), &IRecorder::progressed);
+    while (engine_.shownPosition() < int64_t{2} * 44100 && errors.isEmpty())
         ASSERT_TRUE(recordTimer.wait(5000)) << "the recorder's timer stopped";
     // The time shown is that of the samples recorded so far, whole seconds.
-    const int recordedSeconds = static_cast<int>(engine.shownPosition() / 44100);
+    const int recordedSeconds = static_cast<int>(engine_.shownPosition() / 44100);
     EXPECT_EQ(display.timeText.text,
               "Time: " + QTime(0, 0).addSecs(recordedSeconds).toString("hh:mm:ss"));
     EXPECT_TRUE(display.fileSizeText.text.startsWith("File Size: "));
-    engine.StopRecording();
-    tone.Stop();
+    engine_.stopRecording();
+    tone.stop();
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
     EXPECT_EQ(host.listed, QStringList{path});
 
     // Length and frequency, decoded by the file component.
-    const DecodedTone recorded = DecodeTone(*checker, path);
+    const DecodedTone recorded = decodeTone(*checker_, path);
     const double seconds = static_cast<double>(recorded.frames) / recorded.sampleRate;
     EXPECT_EQ(recorded.sampleRate, 44100);
     EXPECT_GE(seconds, 1.7);
@@ -125,10 +125,10 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
     EXPECT_GT(recorded.peak, 0.3);
 
     // The stored tags are in the file.
-    info->ReadFromFile(path);
-    EXPECT_EQ(info->infoTitle(), "Null Sink Tone");
-    EXPECT_EQ(info->infoArtist(), "Varnelo Tests");
-    EXPECT_EQ(info->infoYear(), 2024);
+    info_->readFromFile(path);
+    EXPECT_EQ(info_->infoTitle(), "Null Sink Tone");
+    EXPECT_EQ(info_->infoArtist(), "Varnelo Tests");
+    EXPECT_EQ(info_->infoYear(), 2024);
 
     // Another decoder reads the file, its length and its title.
     const QString ffprobe = QStandardPaths::findExecutable("ffprobe");
@@ -155,15 +155,15 @@ TEST_F(RecordingOnTheSoundServer, RecordsTheMonitorTagsThePartAndPlaysItBack) {
 
     // Played back through the engine to its end.
     playlist.paths = {path};
-    QSignalSpy ended(player.get(), &IPlayer::OnEndPlay);
-    engine.StartPlayback();
+    QSignalSpy ended(player_.get(), &IPlayer::playEnded);
+    engine_.startPlayback();
     EXPECT_EQ(display.fileNameText.text, "File Name: ZEV.OGG");
     EXPECT_TRUE(display.formatText.text.startsWith("File Info: Stereo "))
         << display.formatText.text.toStdString();
     ASSERT_TRUE(ended.wait(15000)) << errors.join("; ").toStdString();
-    EXPECT_FALSE(PlaybackOpen(engine));
+    EXPECT_FALSE(playbackOpen(engine_));
     EXPECT_TRUE(display.timeText.texts.contains("Time: 00:00:01"));
-    EXPECT_TRUE(display.AllTextsEmpty());
+    EXPECT_TRUE(display.allTextsEmpty());
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 }
 

@@ -28,14 +28,14 @@ public:
     StopWatch(const QString& folder, const QString& file) : file_(file) {
         inotify_ = inotify_init1(IN_NONBLOCK);
         inotify_add_watch(inotify_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
-        inode_ = Inode(file);
-        head_ = Head(file);
-        written_ = BytesWritten();
+        inode_ = inodeOf(file);
+        head_ = head(file);
+        written_ = bytesWritten();
     }
     ~StopWatch() { ::close(inotify_); }
 
     // Names created in or moved into the folder since the watch began.
-    QStringList Created() {
+    QStringList created() {
         QStringList names;
         alignas(inotify_event) char buffer[4096];
         ssize_t got;
@@ -49,23 +49,23 @@ public:
         }
         return names;
     }
-    bool SameFile() const { return Inode(file_) == inode_; }
-    bool HeadUnchanged() const { return Head(file_) == head_; }
-    int64_t Written() const { return BytesWritten() - written_; }
+    bool sameFile() const { return inodeOf(file_) == inode_; }
+    bool headUnchanged() const { return head(file_) == head_; }
+    int64_t written() const { return bytesWritten() - written_; }
 
-    static int64_t Inode(const QString& path) {
+    static int64_t inodeOf(const QString& path) {
         struct stat info {};
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int64_t(info.st_ino) : -1;
     }
 
 private:
     // The first 4 KiB block, where the comment header lies.
-    static QByteArray Head(const QString& path) {
+    static QByteArray head(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.read(4096) : QByteArray();
     }
     // Bytes this process has handed to write calls so far.
-    static int64_t BytesWritten() {
+    static int64_t bytesWritten() {
         QFile io(QStringLiteral("/proc/self/io"));
         if (!io.open(QIODevice::ReadOnly))
             return -1;
@@ -84,7 +84,7 @@ private:
 
 // What ogginfo finds wrong with a file: its warnings and errors, empty for a
 // sound file.
-QString OggInfoProblems(const QString& path) {
+QString oggInfoProblems(const QString& path) {
     QProcess ogginfo;
     ogginfo.start(QStringLiteral("ogginfo"), {path});
     if (!ogginfo.waitForFinished(60000))
@@ -102,8 +102,8 @@ QString OggInfoProblems(const QString& path) {
 }
 
 // Frames ffmpeg decodes from a stereo file.
-int64_t DecodedFrames(const QString& path) {
-    return test::DecodedSound(path).size() / int64_t(2 * sizeof(float));
+int64_t decodedFrames(const QString& path) {
+    return test::decodedSound(path).size() / int64_t(2 * sizeof(float));
 }
 
 enum class Rewrite { None, InPlace, WholeFile };
@@ -128,7 +128,7 @@ const FileComments kLong{{"TITLE", "Long"}, {"COMMENT", QString(6000, u'x')}};
 
 class TakeTags : public SimEngineRig, public ::testing::WithParamInterface<TagsCase> {
 protected:
-    void Answer(const std::optional<FileComments>& tags) {
+    void answer(const std::optional<FileComments>& tags) {
         host.onStoredTags = [tags](QString& refusal) {
             if (!tags)
                 refusal = QStringLiteral("Invalid Year Value");
@@ -139,48 +139,48 @@ protected:
 
 TEST_P(TakeTags, TheStopWritesOnlyWhatChanged) {
     const TagsCase& c = GetParam();
-    Answer(c.atStart);
-    engine.StartRecording();
-    ASSERT_TRUE(TakeOpen(engine));
-    const QString path = engine.takeFileName();
+    answer(c.atStart);
+    engine_.startRecording();
+    ASSERT_TRUE(takeOpen(engine_));
+    const QString path = engine_.takeFileName();
     Run(3000);
-    Answer(c.atStop);
+    answer(c.atStop);
     const int64_t sizeBefore = QFileInfo(path).size();
-    StopWatch watch(outDir, path);
-    Handle([&] { engine.StopRecording(); });
+    StopWatch watch(outDir_, path);
+    handle([&] { engine_.stopRecording(); });
 
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_EQ(boxes.texts, c.message ? QStringList{c.message} : QStringList{});
     EXPECT_EQ(host.listed, QStringList{path});
-    const QStringList created = watch.Created();
+    const QStringList created = watch.created();
     switch (c.rewrite) {
     case Rewrite::None:
-        EXPECT_TRUE(watch.HeadUnchanged());
+        EXPECT_TRUE(watch.headUnchanged());
         break;
     case Rewrite::InPlace:
-        EXPECT_FALSE(watch.HeadUnchanged());
+        EXPECT_FALSE(watch.headUnchanged());
         break;
     case Rewrite::WholeFile:
         // A new file beside it, renamed over it; nothing else is left.
-        EXPECT_FALSE(watch.SameFile());
+        EXPECT_FALSE(watch.sameFile());
         EXPECT_TRUE(created.contains(QFileInfo(path).fileName()))
             << created.join(' ').toStdString();
-        EXPECT_EQ(OutFiles(), QStringList{QFileInfo(path).fileName()});
+        EXPECT_EQ(outFiles(), QStringList{QFileInfo(path).fileName()});
         break;
     }
     if (c.rewrite != Rewrite::WholeFile) {
-        EXPECT_TRUE(watch.SameFile());
+        EXPECT_TRUE(watch.sameFile());
         EXPECT_TRUE(created.isEmpty()) << created.join(' ').toStdString();
         // The last pages only; a copy would write the whole file again.
-        EXPECT_LT(watch.Written(), 16 * 1024) << "of a file of " << sizeBefore << " bytes";
+        EXPECT_LT(watch.written(), 16 * 1024) << "of a file of " << sizeBefore << " bytes";
     }
 
-    const QMap<QString, QString> tags = test::ProbedTags(path);
-    SCOPED_TRACE(test::Describe(tags));
+    const QMap<QString, QString> tags = test::probedTags(path);
+    SCOPED_TRACE(test::describe(tags));
     EXPECT_EQ(tags.value("title"), c.title ? QString::fromUtf8(c.title) : QString());
     EXPECT_EQ(tags.value("encoder"), QStringLiteral("Varnelo"));
-    EXPECT_EQ(OggInfoProblems(path).toStdString(), "");
-    EXPECT_EQ(DecodedFrames(path), 3 * 44100); // the sound is whole
+    EXPECT_EQ(oggInfoProblems(path).toStdString(), "");
+    EXPECT_EQ(decodedFrames(path), 3 * 44100); // the sound is whole
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -203,14 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
 // A RAW take has no place for tags: its file is the samples alone, and stored
 // tags that cannot be written say nothing.
 TEST_F(TakeTags, ARawTakeStaysUntagged) {
-    settings.WriteInteger("output", "format", 4);
-    Answer(std::nullopt);
-    engine.StartRecording();
-    ASSERT_TRUE(TakeOpen(engine));
-    const QString path = engine.takeFileName();
+    settings_.writeInteger("output", "format", 4);
+    answer(std::nullopt);
+    engine_.startRecording();
+    ASSERT_TRUE(takeOpen(engine_));
+    const QString path = engine_.takeFileName();
     EXPECT_TRUE(path.endsWith(".raw")) << path.toStdString();
     Run(1000);
-    Handle([&] { engine.StopRecording(); });
+    handle([&] { engine_.stopRecording(); });
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join('\n').toStdString();
     // [raw] defaults: 44100 Hz, stereo, 16 bits.
@@ -220,19 +220,19 @@ TEST_F(TakeTags, ARawTakeStaysUntagged) {
 // Every part of a rolled-over take carries the tags, each in its own header,
 // the parts' stops writing nothing more.
 TEST_F(TakeTags, EveryPartCarriesTheTags) {
-    settings.WriteBool("file", "enlength", true);
-    settings.WriteBool("file", "rbtime", true);
-    settings.WriteString("file", "timet", "1");
-    settings.WriteBool("file", "limit_n", true);
+    settings_.writeBool("file", "enlength", true);
+    settings_.writeBool("file", "rbtime", true);
+    settings_.writeString("file", "timet", "1");
+    settings_.writeBool("file", "limit_n", true);
     host.storedTags = kMorning;
-    engine.StartRecording();
+    engine_.startRecording();
     Run(3500);
-    Handle([&] { engine.StopRecording(); });
+    handle([&] { engine_.stopRecording(); });
     ASSERT_EQ(host.listed.size(), 4);
     for (const QString& part : host.listed) {
-        EXPECT_EQ(test::ProbedTags(part).value("title"), QStringLiteral("Morning Show"))
+        EXPECT_EQ(test::probedTags(part).value("title"), QStringLiteral("Morning Show"))
             << part.toStdString();
-        EXPECT_EQ(OggInfoProblems(part).toStdString(), "") << part.toStdString();
+        EXPECT_EQ(oggInfoProblems(part).toStdString(), "") << part.toStdString();
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 }
@@ -242,25 +242,25 @@ TEST_F(TakeTags, EveryPartCarriesTheTags) {
 class TakeTagsInProgram : public test::ProgramRig {};
 
 TEST_F(TakeTagsInProgram, TheStopNeitherCopiesNorRewrites) {
-    settings_->WriteString("info", "title", "Night Broadcast");
-    settings_->WriteString("info", "arist", "Radio Varnelo");
-    settings_->WriteString("info", "year", "2025");
-    RecordBlocks(5);
-    const QString path = Prog().engine->takeFileName();
+    settings_->writeString("info", "title", "Night Broadcast");
+    settings_->writeString("info", "arist", "Radio Varnelo");
+    settings_->writeString("info", "year", "2025");
+    recordBlocks(5);
+    const QString path = prog().engine->takeFileName();
     StopWatch watch(dir_.filePath("out"), path);
-    Click("stop");
-    ASSERT_FALSE(Prog().engine->takeRuns());
+    click("stop");
+    ASSERT_FALSE(prog().engine->takeRuns());
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
-    EXPECT_TRUE(watch.SameFile());
-    EXPECT_TRUE(watch.HeadUnchanged());
-    const QStringList created = watch.Created();
+    EXPECT_TRUE(watch.sameFile());
+    EXPECT_TRUE(watch.headUnchanged());
+    const QStringList created = watch.created();
     EXPECT_TRUE(created.isEmpty()) << created.join(' ').toStdString();
-    const QMap<QString, QString> tags = test::ProbedTags(path);
-    SCOPED_TRACE(test::Describe(tags));
+    const QMap<QString, QString> tags = test::probedTags(path);
+    SCOPED_TRACE(test::describe(tags));
     EXPECT_EQ(tags.value("title"), QStringLiteral("Night Broadcast"));
     EXPECT_EQ(tags.value("artist"), QStringLiteral("Radio Varnelo"));
     EXPECT_EQ(tags.value("date"), QStringLiteral("2025"));
-    EXPECT_EQ(OggInfoProblems(path).toStdString(), "");
+    EXPECT_EQ(oggInfoProblems(path).toStdString(), "");
 }
 
 } // namespace

@@ -11,23 +11,23 @@
 
 namespace varnelo::testing {
 
-inline void FillLikeShowSequence(SourceDialog& dev, ILineMixer& record, SettingsFile& settings) {
-    const int last = static_cast<int16_t>(record.DeviceLastIndex());
+inline void fillLikeShowSequence(SourceDialog& dev, ILineMixer& record, SettingsFile& settings) {
+    const int last = static_cast<int16_t>(record.deviceLastIndex());
     for (int i = 0; i <= last; ++i) {
-        record.SelectDevice(i);
-        dev.deviceBox->addItem(record.DeviceName());
+        record.selectDevice(i);
+        dev.deviceBox->addItem(record.deviceName());
     }
-    const int lines = static_cast<int16_t>(record.DeviceLineCount());
+    const int lines = static_cast<int16_t>(record.deviceLineCount());
     for (int c = 1; c <= lines; ++c) {
-        record.SelectLine(c);
-        dev.lineBox->addItem(record.LineName());
-        if (record.LineSelected())
+        record.selectLine(c);
+        dev.lineBox->addItem(record.lineName());
+        if (record.lineSelected())
             dev.lineBox->setCurrentIndex(c - 1);
     }
     dev.deviceBox->setCurrentIndex(
-        settings.read(setting_keys::kShownDevice).value_or(record.DeviceLastIndex()));
-    record.SelectLine(dev.lineBox->currentIndex() + 1);
-    dev.ShowLineVolume();
+        settings.read(setting_keys::kShownDevice).value_or(record.deviceLastIndex()));
+    record.selectLine(dev.lineBox->currentIndex() + 1);
+    dev.showLineVolume();
 }
 
 } // namespace varnelo::testing

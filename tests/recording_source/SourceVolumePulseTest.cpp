@@ -23,9 +23,9 @@ namespace {
 const QString kSource = QStringLiteral("varnelo_balance.monitor");
 
 // The raw volume of each channel of the source, as pactl reports it.
-std::vector<int> ChannelVolumes(const QString& source) {
+std::vector<int> channelVolumes(const QString& source) {
     std::vector<int> volumes;
-    const QString text = Pactl({"get-source-volume", source});
+    const QString text = pactl({"get-source-volume", source});
     auto it = QRegularExpression(R"(:\s*(\d+) /)").globalMatch(text);
     while (it.hasNext())
         volumes.push_back(it.next().captured(1).toInt());
@@ -35,26 +35,26 @@ std::vector<int> ChannelVolumes(const QString& source) {
 class SourceVolume : public ::testing::Test {
 protected:
     void SetUp() override {
-        previousDefault_ = Pactl({"get-default-source"});
-        module_ = LoadNullSink("varnelo_balance", "Balance_Output");
+        previousDefault_ = pactl({"get-default-source"});
+        module_ = loadNullSink("varnelo_balance", "Balance_Output");
         ASSERT_FALSE(module_.isEmpty());
         // Left at 130 %, right at 65 %: boosted and unbalanced.
-        Pactl({"set-source-volume", kSource, "85197", "42598"});
-        Pactl({"set-default-source", kSource});
-        ASSERT_EQ(ChannelVolumes(kSource), (std::vector<int>{85197, 42598}));
+        pactl({"set-source-volume", kSource, "85197", "42598"});
+        pactl({"set-default-source", kSource});
+        ASSERT_EQ(channelVolumes(kSource), (std::vector<int>{85197, 42598}));
     }
     void TearDown() override {
         program_.reset();
-        Pactl({"set-default-source", previousDefault_});
-        Pactl({"unload-module", module_});
+        pactl({"set-default-source", previousDefault_});
+        pactl({"unload-module", module_});
     }
 
     // The program as it starts: every window, the show sequence to its end.
-    void Start() {
+    void start() {
         qunsetenv("VARNELO_SOUND_SERVER"); // the real sound server
-        program_ = std::make_unique<Program>(settings_, AudioComponentSet::CreateDefault(),
+        program_ = std::make_unique<Program>(settings_, AudioComponentSet::createDefault(),
                                              QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
-        QSignalSpy ended(program_->mainWindow.get(), &MainWindow::ShowSequenceEnded);
+        QSignalSpy ended(program_->mainWindow.get(), &MainWindow::showSequenceEnded);
         program_->mainWindow->show();
         ASSERT_TRUE(ended.wait(10000));
         ASSERT_TRUE(ended.first().first().toBool()) << boxes_.join('\n').toStdString();
@@ -69,21 +69,21 @@ protected:
 };
 
 TEST_F(SourceVolume, TheStartLeavesAnUnbalancedBoostAlone) {
-    Start();
+    start();
     SourceDialog& dev = *program_->sourceDialog;
     EXPECT_EQ(dev.lineBox->currentText(), "Monitor of Balance_Output");
     EXPECT_EQ(dev.volumeSlider->value(),
               dev.volumeSlider->maximum()); // the boost lies beyond the slider
-    EXPECT_EQ(ChannelVolumes(kSource), (std::vector<int>{85197, 42598}));
+    EXPECT_EQ(channelVolumes(kSource), (std::vector<int>{85197, 42598}));
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
 TEST_F(SourceVolume, ASliderMoveKeepsTheChannelsBalance) {
-    Start();
+    start();
     QSlider& slider = *program_->sourceDialog->volumeSlider;
     for (int position : {32768, 66535, 0, 20000}) {
         slider.setSliderPosition(position); // as a drag moves it
-        const std::vector<int> volumes = ChannelVolumes(kSource);
+        const std::vector<int> volumes = channelVolumes(kSource);
         ASSERT_EQ(volumes.size(), 2u);
         EXPECT_EQ(volumes[0], position);
         EXPECT_NEAR(volumes[1], position / 2.0, 1.0) << position;

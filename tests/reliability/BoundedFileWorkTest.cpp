@@ -24,7 +24,7 @@ struct ThreadEndMark {
 
 // Opens a file (a QObject on the work's thread, so Qt's per-thread data is
 // made there too) and arms the mark; returns whether the file opened.
-bool WorkWithMark(const Ended& ended) {
+bool workWithMark(const Ended& ended) {
     thread_local ThreadEndMark mark{ended};
     QFile file(QStringLiteral(VARNELO_SOURCE_DIR "/CMakeLists.txt"));
     return file.open(QIODevice::ReadOnly);
@@ -35,7 +35,7 @@ enum class Caller { ProgramThread, OtherThread };
 class BoundedFileWorkTest : public ::testing::TestWithParam<Caller> {
 protected:
     // Runs `call` on the thread the case names.
-    template <typename Call> void OnCaller(Call call) {
+    template <typename Call> void onCaller(Call call) {
         if (GetParam() == Caller::ProgramThread)
             call();
         else
@@ -48,9 +48,9 @@ TEST_P(BoundedFileWorkTest, WorkDoneInTimeHasEndedItsThreadOnReturn) {
         const Ended ended = std::make_shared<std::atomic<bool>>(false);
         bool opened = false;
         bool endedOnReturn = false;
-        OnCaller([&] {
+        onCaller([&] {
             opened =
-                RunBoundedFileWork(QStringLiteral("test"), [ended] { return WorkWithMark(ended); });
+                runBoundedFileWork(QStringLiteral("test"), [ended] { return workWithMark(ended); });
             endedOnReturn = *ended;
         });
         ASSERT_TRUE(opened);
@@ -62,10 +62,10 @@ TEST_P(BoundedFileWorkTest, AnErrorOfTheWorkReachesTheCallerAfterItsThreadEnded)
     const Ended ended = std::make_shared<std::atomic<bool>>(false);
     QString message;
     bool endedOnError = false;
-    OnCaller([&] {
+    onCaller([&] {
         try {
-            RunBoundedFileWork(QStringLiteral("test"), std::function<void()>([ended] {
-                                   WorkWithMark(ended);
+            runBoundedFileWork(QStringLiteral("test"), std::function<void()>([ended] {
+                                   workWithMark(ended);
                                    throw AppError(QStringLiteral("Cannot read test: damaged"));
                                }));
         } catch (const AppError& error) {

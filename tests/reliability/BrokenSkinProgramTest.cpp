@@ -16,15 +16,15 @@ const QString kProgram = QStringLiteral(VARNELO_BIN_DIR "/varnelo");
 const QString kSkinFile = QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll");
 const QString kSkinSource = QStringLiteral(VARNELO_SOURCE_DIR "/skins/default/varnelo-skin.svg");
 
-QByteArray ReadAll(const QString& path) {
+QByteArray readAll(const QString& path) {
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
     return file.readAll();
 }
 
 // The default skin's source with the objects `names` renamed away.
-QByteArray SkinWithout(const QStringList& names) {
-    QByteArray svg = ReadAll(kSkinSource);
+QByteArray skinWithout(const QStringList& names) {
+    QByteArray svg = readAll(kSkinSource);
     for (const QString& name : names) {
         const QByteArray attribute = "skin:object=\"" + name.toUtf8() + "\"";
         EXPECT_TRUE(svg.contains(attribute)) << attribute.toStdString();
@@ -48,19 +48,19 @@ void PrintTo(const SkinCase& c, std::ostream* os) {
 class ProgramWithSkin : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(bin_.isValid() && home_.IsValid());
+        ASSERT_TRUE(bin_.isValid() && home_.isValid());
         ASSERT_TRUE(QFile::copy(kProgram, bin_.filePath("varnelo")));
     }
 
-    void InstallSkin(const QByteArray& content) {
+    void installSkin(const QByteArray& content) {
         QFile skin(bin_.filePath("du3vor.dll"));
         ASSERT_TRUE(skin.open(QIODevice::WriteOnly));
         ASSERT_EQ(skin.write(content), content.size());
     }
 
     // Starts the copy; the probe keeps it running once its show sequence ends.
-    void Start(QProcess& process) {
-        ASSERT_TRUE(home_.Start(process, bin_.filePath("varnelo"), "print"));
+    void start(QProcess& process) {
+        ASSERT_TRUE(home_.start(process, bin_.filePath("varnelo"), "print"));
     }
 
     QTemporaryDir bin_;
@@ -71,14 +71,14 @@ protected:
 // ends the cases below is their skin. The skin guide's minimal skin is whole.
 TEST_F(ProgramWithSkin, AWholeSkinComesUpAndKeepsRunning) {
     const std::pair<const char*, QByteArray> skins[] = {
-        {"default", SkinWithout({})},
+        {"default", skinWithout({})},
         {"minimal",
-         ReadAll(QStringLiteral(VARNELO_SOURCE_DIR "/skins/minimal/varnelo-minimal.svg"))}};
+         readAll(QStringLiteral(VARNELO_SOURCE_DIR "/skins/minimal/varnelo-minimal.svg"))}};
     for (const auto& [name, skin] : skins) {
         SCOPED_TRACE(name);
-        InstallSkin(skin);
+        installSkin(skin);
         QProcess program;
-        Start(program);
+        start(program);
         QByteArray out;
         while (!out.contains('\n') && program.waitForReadyRead(30000))
             out += program.readAllStandardOutput();
@@ -92,9 +92,9 @@ TEST_F(ProgramWithSkin, AWholeSkinComesUpAndKeepsRunning) {
 class BrokenSkin : public ProgramWithSkin, public ::testing::WithParamInterface<SkinCase> {};
 
 TEST_P(BrokenSkin, ShowsItsMessageAndEndsWithAFailureStatus) {
-    InstallSkin(GetParam().skin());
+    installSkin(GetParam().skin());
     QProcess program;
-    Start(program);
+    start(program);
     const bool ended = program.waitForFinished(30000);
     const QByteArray out = program.readAllStandardOutput();
     if (!ended) {
@@ -120,19 +120,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SkinCase{"NotASkinFile", [] { return QByteArray(4096, '\x5a'); }, {}},
                       SkinCase{"CutOffGzip",
                                [] {
-                                   const QByteArray whole = ReadAll(kSkinFile);
+                                   const QByteArray whole = readAll(kSkinFile);
                                    return whole.left(whole.size() / 2);
                                },
                                {}},
                       SkinCase{"CutOffSvg",
                                [] {
-                                   const QByteArray whole = ReadAll(kSkinSource);
+                                   const QByteArray whole = readAll(kSkinSource);
                                    return whole.left(whole.size() / 2);
                                },
                                {}},
                       SkinCase{"NoListForm",
                                [] {
-                                   QByteArray svg = ReadAll(kSkinSource);
+                                   QByteArray svg = readAll(kSkinSource);
                                    svg.replace("skin:form=\"listwin\"", "skin:form=\"other\"");
                                    return svg;
                                },
@@ -140,12 +140,12 @@ INSTANTIATE_TEST_SUITE_P(
                       SkinCase{
                           "LacksCoreCommands",
                           [] {
-                              return SkinWithout({"vavudizu", "stop", "play", "close", "join"});
+                              return skinWithout({"vavudizu", "stop", "play", "close", "join"});
                           },
                           {"\"vavudizu\", \"stop\", \"play\", \"close\" on the form \"ve3zod\"",
                            "\"join\" on the form \"listwin\""}},
                       SkinCase{"LacksTheTimeLabel",
-                               [] { return SkinWithout({"s_time"}); },
+                               [] { return skinWithout({"s_time"}); },
                                {"\"s_time\" on the form \"ve3zod\""}}),
     [](const auto& instance) { return std::string(instance.param.name); });
 

@@ -29,19 +29,19 @@ protected:
     // Adds `bad` and a good WAV after it in one dialog selection: the bad one
     // is reported with `reason` on the line after "Read <path> error!!" and
     // only the good one is listed.
-    void ExpectRefusedWith(const QString& bad, const QString& reason) {
-        const QString good = dir.filePath("good.wav");
-        testing::MakeWav(good, 48000, 1, 48000);
-        chosen = QStringList{bad, good};
-        list->AddFiles();
-        testing::WaitUntilListed(*list);
+    void expectRefusedWith(const QString& bad, const QString& reason) {
+        const QString good = dir_.filePath("good.wav");
+        testing::makeWav(good, 48000, 1, 48000);
+        chosen_ = QStringList{bad, good};
+        list_->addFiles();
+        testing::waitUntilListed(*list_);
         const QString expected =
             QStringLiteral("Read ") + bad + QStringLiteral(" error!!\n") + reason;
-        EXPECT_EQ(messages, QStringList{expected})
-            << "shown: " << messages.join(QStringLiteral(" | ")).toStdString();
-        ASSERT_EQ(list->Count(), 1);
-        EXPECT_EQ(list->ItemPath(0), good);
-        EXPECT_FALSE(reader.IsOpen());
+        EXPECT_EQ(messages_, QStringList{expected})
+            << "shown: " << messages_.join(QStringLiteral(" | ")).toStdString();
+        ASSERT_EQ(list_->count(), 1);
+        EXPECT_EQ(list_->itemPath(0), good);
+        EXPECT_FALSE(reader_.isOpen());
     }
 };
 
@@ -61,7 +61,7 @@ public:
         });
     }
     // Called once the add returned; true when it had to be freed.
-    bool Finish() {
+    bool finish() {
         {
             std::lock_guard lock(mutex_);
             done_ = true;
@@ -72,7 +72,7 @@ public:
     }
     ~PipeWatchdog() {
         if (thread_.joinable())
-            Finish();
+            finish();
     }
 
 private:
@@ -97,7 +97,7 @@ void PrintTo(const NonRegularCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-QString MakeFifo(const QTemporaryDir& dir, const char* name) {
+QString makeFifo(const QTemporaryDir& dir, const char* name) {
     const QString path = dir.filePath(QLatin1String(name));
     EXPECT_EQ(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
     return path;
@@ -107,22 +107,22 @@ class NonRegularFiles : public HostileListFiles,
                         public ::testing::WithParamInterface<NonRegularCase> {};
 
 TEST_P(NonRegularFiles, AreRefusedWithoutBlocking) {
-    const QString path = GetParam().make(dir);
+    const QString path = GetParam().make(dir_);
     PipeWatchdog watchdog(path);
-    ExpectRefusedWith(path, kNotRegular);
-    EXPECT_FALSE(watchdog.Finish()) << "the add blocked on " << path.toStdString();
+    expectRefusedWith(path, kNotRegular);
+    EXPECT_FALSE(watchdog.finish()) << "the add blocked on " << path.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, NonRegularFiles,
     ::testing::Values(
-        NonRegularCase{"NamedPipe", [](const QTemporaryDir& d) { return MakeFifo(d, "song.wav"); }},
+        NonRegularCase{"NamedPipe", [](const QTemporaryDir& d) { return makeFifo(d, "song.wav"); }},
         NonRegularCase{"NamedPipeAsRaw",
-                       [](const QTemporaryDir& d) { return MakeFifo(d, "song.raw"); }},
+                       [](const QTemporaryDir& d) { return makeFifo(d, "song.raw"); }},
         NonRegularCase{"LinkToNamedPipe",
                        [](const QTemporaryDir& d) {
                            const QString link = d.filePath("link.ogg");
-                           EXPECT_TRUE(QFile::link(MakeFifo(d, "pipe"), link));
+                           EXPECT_TRUE(QFile::link(makeFifo(d, "pipe"), link));
                            return link;
                        }},
         NonRegularCase{"Directory",
@@ -175,13 +175,13 @@ class ReadErrorReasons : public HostileListFiles,
 
 TEST_P(ReadErrorReasons, FollowTheListsMessage) {
     const ReasonCase& c = GetParam();
-    const QString path = dir.filePath(QLatin1String(c.file));
+    const QString path = dir_.filePath(QLatin1String(c.file));
     c.make(path);
     WithoutReadOverride asUser;
-    ExpectRefusedWith(path, QLatin1String(c.reason));
+    expectRefusedWith(path, QLatin1String(c.reason));
 }
 
-void Truncate(const QString& path, double share) {
+void truncate(const QString& path, double share) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadWrite));
     ASSERT_TRUE(file.resize(qint64(file.size() * share)));
@@ -192,11 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReasonCase{"CutOffWav", "cut.wav",
                    [](const QString& p) {
-                       testing::MakeWav(p, 44100, 2, 441000);
-                       Truncate(p, 0.5);
+                       testing::makeWav(p, 44100, 2, 441000);
+                       truncate(p, 0.5);
                    },
                    "The file is cut off or damaged."},
-        ReasonCase{"NotAnAudioFile", "noise.wav", [](const QString& p) { testing::MakeGarbage(p); },
+        ReasonCase{"NotAnAudioFile", "noise.wav", [](const QString& p) { testing::makeGarbage(p); },
                    "It is not an audio file."},
         ReasonCase{"TextTakenForLyrics", "notes.ogg",
                    [](const QString& p) {
@@ -213,7 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "The file is empty."},
         ReasonCase{"NoPermission", "locked.wav",
                    [](const QString& p) {
-                       testing::MakeWav(p, 48000, 1, 4800);
+                       testing::makeWav(p, 48000, 1, 4800);
                        ASSERT_TRUE(QFile::setPermissions(p, QFileDevice::WriteOwner));
                    },
                    "You have no permission to read it."},

@@ -32,20 +32,20 @@ public:
             process_.kill();
         ::umount2(mount_.toLocal8Bit().constData(), MNT_DETACH); // after a crash only
     }
-    bool Ready() { return WaitFor(QStringLiteral("ready")); }
+    bool ready() { return waitFor(QStringLiteral("ready")); }
     // "hang getattr|open|read", "hang read-after <bytes>" or "release"; true
     // once the system took it.
-    bool Command(const QString& command) {
+    bool command(const QString& command) {
         const int oks = said_.count(QStringLiteral("ok\n"));
         process_.write((command + u'\n').toLocal8Bit());
         return QTest::qWaitFor([&] { return said_.count(QStringLiteral("ok\n")) > oks; }, 10000);
     }
-    bool WaitFor(const QString& line) {
+    bool waitFor(const QString& line) {
         return QTest::qWaitFor([&] { return said_.contains(line + u'\n'); }, 10000);
     }
-    QString Said() const { return said_; }
-    QString Source(const char* name) const { return source_ + u'/' + QLatin1String(name); }
-    QString Mounted(const char* name) const { return mount_ + u'/' + QLatin1String(name); }
+    QString said() const { return said_; }
+    QString source(const char* name) const { return source_ + u'/' + QLatin1String(name); }
+    QString mounted(const char* name) const { return mount_ + u'/' + QLatin1String(name); }
 
 private:
     QString source_, mount_;

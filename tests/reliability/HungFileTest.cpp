@@ -52,81 +52,81 @@ struct Snapshot {
 class HungFile : public test::ProgramRig, public ::testing::WithParamInterface<HangCase> {
 protected:
     void SetUp() override {
-        SetFileAnswerLimit(kLimit);
-        previousOpener_ = SetDesktopOpener([](const QUrl&) {});
+        setFileAnswerLimit(kLimit);
+        previousOpener_ = setDesktopOpener([](const QUrl&) {});
         test::ProgramRig::SetUp();
         fs_ = std::make_unique<HungFileSystem>(dir_);
-        ASSERT_TRUE(fs_->Ready()) << "no FUSE file system: " << fs_->Said().toStdString();
-        testing::MakeWav(fs_->Source("song.wav"), 44100, 2, 44100);
-        testing::MakeWav(dir_.filePath("good.wav"), 44100, 2, 44100);
+        ASSERT_TRUE(fs_->ready()) << "no FUSE file system: " << fs_->said().toStdString();
+        testing::makeWav(fs_->source("song.wav"), 44100, 2, 44100);
+        testing::makeWav(dir_.filePath("good.wav"), 44100, 2, 44100);
     }
     void TearDown() override {
         fs_.reset();
         test::ProgramRig::TearDown();
-        SetDesktopOpener(previousOpener_);
-        SetFileAnswerLimit(5s);
+        setDesktopOpener(previousOpener_);
+        setFileAnswerLimit(5s);
     }
 
-    JoinListWindow& List() { return *program_->listWindow; }
-    TagEditor& Editor() { return *program_->tagEditor; }
+    JoinListWindow& list() { return *program_->listWindow; }
+    TagEditor& editor() { return *program_->tagEditor; }
 
-    bool JoinRuns() { return List().joinEngine()->joinRuns(); }
+    bool joinRuns() { return list().joinEngine()->joinRuns(); }
 
     // The operation on `path`, which the list already holds (but for adding),
     // until its end; an error that leaves it goes to the application's
     // handler, as in the program.
     void Run(Operation operation, const QString& path) {
-        RunOperation(operation, path);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !List().IsAdding() && !JoinRuns(); }, 15000));
+        runOperation(operation, path);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !list().isAdding() && !joinRuns(); }, 15000));
     }
-    void RunOperation(Operation operation, const QString& path) {
+    void runOperation(Operation operation, const QString& path) {
         try {
             switch (operation) {
             case Operation::AddToList:
-                List().AddPaths({path});
+                list().addPaths({path});
                 break;
             case Operation::Play:
-                SelectOnly(path);
-                Click("play");
+                selectOnly(path);
+                click("play");
                 break;
             case Operation::TagEditor:
-                SelectOnly(path);
-                Editor().show();
+                selectOnly(path);
+                editor().show();
                 break;
             case Operation::Join:
-                SelectOnly(path);
-                Join(path);
+                selectOnly(path);
+                join(path);
                 break;
             }
         } catch (const std::exception& error) {
-            Prog().commands->handleError(QString::fromStdString(error.what()));
+            prog().commands->handleError(QString::fromStdString(error.what()));
         }
     }
-    void SelectOnly(const QString& path) {
-        for (int i = 0; i < List().Count(); ++i)
-            List().fileList->selectionModel()->select(List().model().index(i, 0),
-                                                      (List().ItemPath(i) == path
+    void selectOnly(const QString& path) {
+        for (int i = 0; i < list().count(); ++i)
+            list().fileList->selectionModel()->select(list().model().index(i, 0),
+                                                      (list().itemPath(i) == path
                                                            ? QItemSelectionModel::Select
                                                            : QItemSelectionModel::Deselect) |
                                                           QItemSelectionModel::Rows);
     }
-    void RemoveAll() {
-        List().fileList->selectAll();
-        List().RemoveSelected();
+    void removeAll() {
+        list().fileList->selectAll();
+        list().removeSelected();
     }
     // Answers the save dialog with out/<name of the source>.ogg once it shows.
-    QString JoinedFile(const QString& source) const {
+    QString joinedFile(const QString& source) const {
         return dir_.filePath("out/" + QFileInfo(source).completeBaseName() + ".ogg");
     }
-    void Join(const QString& source) {
-        const testing::SaveDialogAnswer answer(List().SaveDialog(), JoinedFile(source));
-        List().JoinFiles();
+    void join(const QString& source) {
+        const testing::SaveDialogAnswer answer(list().saveDialog(), joinedFile(source));
+        list().joinFiles();
     }
-    Snapshot Now() {
+    Snapshot now() {
         QStringList items;
-        for (int i = 0; i < List().Count(); ++i)
-            items << List().ItemPath(i) + u' ' + List().model().itemStatus(i);
-        return {boxes_, items, Prog().engine->playbackRuns(), JoinRuns(), Editor().isVisible()};
+        for (int i = 0; i < list().count(); ++i)
+            items << list().itemPath(i) + u' ' + list().model().itemStatus(i);
+        return {boxes_, items, prog().engine->playbackRuns(), joinRuns(), editor().isVisible()};
     }
 
     std::unique_ptr<HungFileSystem> fs_;
@@ -135,13 +135,13 @@ protected:
 
 TEST_P(HungFile, GivesUpWithAMessageWhileTheProgramGoesOn) {
     const HangCase& c = GetParam();
-    const QString hung = fs_->Mounted("song.wav");
+    const QString hung = fs_->mounted("song.wav");
     if (c.operation != Operation::AddToList) {
-        testing::AddAndWait(List(), {hung});
-        ASSERT_EQ(List().Count(), 1) << boxes_.join('\n').toStdString();
+        testing::addAndWait(list(), {hung});
+        ASSERT_EQ(list().count(), 1) << boxes_.join('\n').toStdString();
     }
-    const int listed = List().Count();
-    ASSERT_TRUE(fs_->Command(QStringLiteral("hang ") + QLatin1String(c.request)));
+    const int listed = list().count();
+    ASSERT_TRUE(fs_->command(QStringLiteral("hang ") + QLatin1String(c.request)));
 
     // The GUI thread's timers fire all through the wait.
     int ticks = 0;
@@ -152,13 +152,13 @@ TEST_P(HungFile, GivesUpWithAMessageWhileTheProgramGoesOn) {
     waited.start();
     Run(c.operation, hung);
     // The editor gives up inside its show and closes right after it.
-    QTRY_VERIFY_WITH_TIMEOUT(!Editor().isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!editor().isVisible(), 10000);
     const qint64 ms = waited.elapsed();
     tick.stop();
 
-    EXPECT_TRUE(fs_->WaitFor(QStringLiteral("blocked ") + QLatin1String(c.request)))
-        << "the file system never hung: " << fs_->Said().toStdString();
-    EXPECT_FALSE(fs_->Said().contains(QStringLiteral("gave-up")));
+    EXPECT_TRUE(fs_->waitFor(QStringLiteral("blocked ") + QLatin1String(c.request)))
+        << "the file system never hung: " << fs_->said().toStdString();
+    EXPECT_FALSE(fs_->said().contains(QStringLiteral("gave-up")));
     EXPECT_GE(ms, std::chrono::milliseconds(kLimit).count() - 100);
     // At least one tick in every 100 ms of the wait (one every 20 ms is due).
     EXPECT_GE(ticks, ms / 100) << ticks << " ticks in " << ms << " ms";
@@ -169,45 +169,45 @@ TEST_P(HungFile, GivesUpWithAMessageWhileTheProgramGoesOn) {
                                        .arg(hung)
                                  : QStringLiteral("Cannot read %1: %2").arg(hung, reason);
     EXPECT_EQ(boxes_.join('|').toStdString(), expected.toStdString());
-    EXPECT_EQ(List().Count(), listed);
-    EXPECT_FALSE(Prog().engine->playbackRuns());
-    EXPECT_FALSE(JoinRuns());
+    EXPECT_EQ(list().count(), listed);
+    EXPECT_FALSE(prog().engine->playbackRuns());
+    EXPECT_FALSE(joinRuns());
 
     // The program works on a good file while the hung one still hangs.
     boxes_.clear();
-    RemoveAll();
+    removeAll();
     const QString good = dir_.filePath("good.wav");
     if (c.operation != Operation::AddToList)
-        testing::AddAndWait(List(), {good});
+        testing::addAndWait(list(), {good});
     Run(c.operation, good);
     EXPECT_EQ(boxes_.join('|').toStdString(), "");
-    ASSERT_EQ(List().Count(), 1);
-    EXPECT_EQ(List().ItemPath(0), good);
+    ASSERT_EQ(list().count(), 1);
+    EXPECT_EQ(list().itemPath(0), good);
     switch (c.operation) {
     case Operation::AddToList:
         break;
     case Operation::Play:
-        EXPECT_TRUE(Prog().engine->playbackRuns());
-        Prog().commands->StopPlayback();
+        EXPECT_TRUE(prog().engine->playbackRuns());
+        prog().commands->stopPlayback();
         break;
     case Operation::TagEditor:
-        EXPECT_TRUE(Editor().isVisible());
-        EXPECT_EQ(Editor().infoFileName->text(), QStringLiteral("good.wav"));
-        EXPECT_EQ(Editor().infoFrequency->text(), QStringLiteral("44100 Hz"));
-        Editor().Cancel();
+        EXPECT_TRUE(editor().isVisible());
+        EXPECT_EQ(editor().infoFileName->text(), QStringLiteral("good.wav"));
+        EXPECT_EQ(editor().infoFrequency->text(), QStringLiteral("44100 Hz"));
+        editor().cancel();
         break;
     case Operation::Join:
-        EXPECT_GT(QFileInfo(JoinedFile(good)).size(), 0);
+        EXPECT_GT(QFileInfo(joinedFile(good)).size(), 0);
         break;
     }
 
     // The hang ends late: the thread left behind returns, and nothing of
     // what the user sees changes.
-    const Snapshot before = Now();
-    ASSERT_TRUE(fs_->Command(QStringLiteral("release")));
-    QTRY_COMPARE_WITH_TIMEOUT(RunningFileWork(), 0, 10000);
+    const Snapshot before = now();
+    ASSERT_TRUE(fs_->command(QStringLiteral("release")));
+    QTRY_COMPARE_WITH_TIMEOUT(runningFileWork(), 0, 10000);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(Now() == before) << "boxes now: " << boxes_.join('|').toStdString();
+    EXPECT_TRUE(now() == before) << "boxes now: " << boxes_.join('|').toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -54,40 +54,40 @@ void PrintTo(const HangCase& c, std::ostream* os) {
 class HungMidRead : public ProgramRig {
 protected:
     void SetUp() override {
-        SetFileAnswerLimit(kLimit);
-        previousOpener_ = SetDesktopOpener([](const QUrl&) {});
+        setFileAnswerLimit(kLimit);
+        previousOpener_ = setDesktopOpener([](const QUrl&) {});
         ProgramRig::SetUp();
         fs_ = std::make_unique<HungFileSystem>(dir_);
-        ASSERT_TRUE(fs_->Ready()) << "no FUSE file system: " << fs_->Said().toStdString();
+        ASSERT_TRUE(fs_->ready()) << "no FUSE file system: " << fs_->said().toStdString();
     }
     void TearDown() override {
         fs_.reset(); // releases what still hangs
         ProgramRig::TearDown();
-        SetDesktopOpener(previousOpener_);
-        SetFileAnswerLimit(5s);
+        setDesktopOpener(previousOpener_);
+        setFileAnswerLimit(5s);
     }
 
-    JoinListWindow& List() { return *program_->listWindow; }
-    TagEditor& Editor() { return *program_->tagEditor; }
-    bool JoinRuns() { return List().joinEngine()->joinRuns(); }
-    void SelectOnly(const QString& path) {
-        for (int i = 0; i < List().Count(); ++i)
-            List().fileList->selectionModel()->select(List().model().index(i, 0),
-                                                      (List().ItemPath(i) == path
+    JoinListWindow& list() { return *program_->listWindow; }
+    TagEditor& editor() { return *program_->tagEditor; }
+    bool joinRuns() { return list().joinEngine()->joinRuns(); }
+    void selectOnly(const QString& path) {
+        for (int i = 0; i < list().count(); ++i)
+            list().fileList->selectionModel()->select(list().model().index(i, 0),
+                                                      (list().itemPath(i) == path
                                                            ? QItemSelectionModel::Select
                                                            : QItemSelectionModel::Deselect) |
                                                           QItemSelectionModel::Rows);
     }
-    bool Blocked() const { return fs_->Said().contains(QStringLiteral("blocked read\n")); }
+    bool blocked() const { return fs_->said().contains(QStringLiteral("blocked read\n")); }
     // The join of the list into out/joined.ogg, the save dialog answered; it
     // goes on after this returns.
-    QString JoinedFile() const { return dir_.filePath("out/joined.ogg"); }
-    void Join() {
-        const testing::SaveDialogAnswer answer(List().SaveDialog(), JoinedFile());
+    QString joinedFile() const { return dir_.filePath("out/joined.ogg"); }
+    void join() {
+        const testing::SaveDialogAnswer answer(list().saveDialog(), joinedFile());
         try {
-            List().JoinFiles();
+            list().joinFiles();
         } catch (const std::exception& error) {
-            Prog().commands->handleError(QString::fromStdString(error.what()));
+            prog().commands->handleError(QString::fromStdString(error.what()));
         }
     }
 
@@ -99,12 +99,12 @@ class HungMidReadOperation : public HungMidRead, public ::testing::WithParamInte
 
 TEST_P(HungMidReadOperation, WindowsStayLiveAndTheOperationEnds) {
     const HangCase& c = GetParam();
-    testing::MakeWav(fs_->Source("song.wav"), 44100, 2, kFrames);
-    const QString hung = fs_->Mounted("song.wav");
-    testing::AddAndWait(List(), {hung});
-    ASSERT_EQ(List().Count(), 1) << boxes_.join('\n').toStdString();
-    SelectOnly(hung);
-    ASSERT_TRUE(fs_->Command(QStringLiteral("hang read-after %1").arg(kServedBytes)));
+    testing::makeWav(fs_->source("song.wav"), 44100, 2, kFrames);
+    const QString hung = fs_->mounted("song.wav");
+    testing::addAndWait(list(), {hung});
+    ASSERT_EQ(list().count(), 1) << boxes_.join('\n').toStdString();
+    selectOnly(hung);
+    ASSERT_TRUE(fs_->command(QStringLiteral("hang read-after %1").arg(kServedBytes)));
 
     // The GUI thread's timers fire all through the hang.
     int ticks = 0;
@@ -115,7 +115,7 @@ TEST_P(HungMidReadOperation, WindowsStayLiveAndTheOperationEnds) {
     QElapsedTimer ending; // from the stop or close to the operation's end
     bool closed = false;
     const auto running = [&] {
-        return c.operation == Operation::Play ? Prog().engine->playbackRuns() : JoinRuns();
+        return c.operation == Operation::Play ? prog().engine->playbackRuns() : joinRuns();
     };
     // The join says so while it waits for the file.
     bool waitingSeen = false;
@@ -123,31 +123,31 @@ TEST_P(HungMidReadOperation, WindowsStayLiveAndTheOperationEnds) {
     QTimer user;
     user.setInterval(10);
     QObject::connect(&user, &QTimer::timeout, [&] {
-        if (!Blocked())
+        if (!blocked())
             return;
         if (!sinceBlocked.isValid())
             sinceBlocked.start();
-        waitingSeen |= List().joinEngine()->phase() == JoinPhase::WaitingForSource;
+        waitingSeen |= list().joinEngine()->phase() == JoinPhase::WaitingForSource;
         if (c.ending == Ending::Waiting || sinceBlocked.elapsed() < 300 || ending.isValid())
             return;
         ending.start();
         if (c.ending == Ending::Close) {
-            Main().close();
+            mainWindow().close();
             closed = true;
         } else if (c.operation == Operation::Play) {
-            Click("stop");
+            click("stop");
         } else {
-            Click("stopj", &List());
+            click("stopj", &list());
         }
     });
     user.start();
     QElapsedTimer started;
     started.start();
     if (c.operation == Operation::Play) {
-        Click("play");
-        EXPECT_TRUE(Prog().engine->playbackRuns()) << boxes_.join('\n').toStdString();
+        click("play");
+        EXPECT_TRUE(prog().engine->playbackRuns()) << boxes_.join('\n').toStdString();
     } else {
-        Join();
+        join();
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !running(); }, 15000));
     const qint64 endedMs = c.ending == Ending::Waiting ? sinceBlocked.elapsed() : ending.elapsed();
@@ -158,8 +158,8 @@ TEST_P(HungMidReadOperation, WindowsStayLiveAndTheOperationEnds) {
     tick.stop();
 
     ASSERT_TRUE(sinceBlocked.isValid())
-        << "the file system never hung: " << fs_->Said().toStdString();
-    EXPECT_FALSE(fs_->Said().contains(QStringLiteral("gave-up")));
+        << "the file system never hung: " << fs_->said().toStdString();
+    EXPECT_FALSE(fs_->said().contains(QStringLiteral("gave-up")));
     EXPECT_GE(ticks, ms / 100) << ticks << " ticks in " << ms << " ms";
     if (c.ending == Ending::Waiting) {
         EXPECT_GE(endedMs, kLimitMs - 300);
@@ -176,13 +176,13 @@ TEST_P(HungMidReadOperation, WindowsStayLiveAndTheOperationEnds) {
     if (c.operation == Operation::Join) {
         EXPECT_TRUE(waitingSeen);
         // What was joined before the hang is a finished file.
-        const QMap<QString, QString> tags = ProbedTags(JoinedFile());
+        const QMap<QString, QString> tags = probedTags(joinedFile());
         EXPECT_EQ(tags.value("encoder"), QStringLiteral("Varnelo"));
     }
 
     // The hang ends late: nothing the user sees changes.
     const QStringList boxesBefore = boxes_;
-    ASSERT_TRUE(fs_->Command(QStringLiteral("release")));
+    ASSERT_TRUE(fs_->command(QStringLiteral("release")));
     QTest::qWait(300);
     EXPECT_EQ(boxes_, boxesBefore);
     EXPECT_FALSE(running());
@@ -198,12 +198,12 @@ INSTANTIATE_TEST_SUITE_P(
                       HangCase{"JoinClosed", Operation::Join, Ending::Close}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
-int64_t Inode(const QString& path) {
+int64_t inodeOf(const QString& path) {
     struct stat info {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int64_t(info.st_ino) : -1;
 }
 
-QByteArray Bytes(const QString& path) {
+QByteArray bytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -212,60 +212,60 @@ QByteArray Bytes(const QString& path) {
 // a thread of its own: a file that stops answering keeps the window live,
 // "Cancel" closes it at once and the file stays as it was.
 TEST_F(HungMidRead, TagEditorWritesOffTheGuiThread) {
-    QFile::copy(QStringLiteral(VARNELO_TEST_DATA "/tags_tone.ogg"), fs_->Source("tagged.ogg"));
-    const QString path = fs_->Mounted("tagged.ogg");
-    testing::AddAndWait(List(), {path});
-    ASSERT_EQ(List().Count(), 1) << boxes_.join('\n').toStdString();
-    SelectOnly(path);
-    const QByteArray before = Bytes(fs_->Source("tagged.ogg"));
+    QFile::copy(QStringLiteral(VARNELO_TEST_DATA "/tags_tone.ogg"), fs_->source("tagged.ogg"));
+    const QString path = fs_->mounted("tagged.ogg");
+    testing::addAndWait(list(), {path});
+    ASSERT_EQ(list().count(), 1) << boxes_.join('\n').toStdString();
+    selectOnly(path);
+    const QByteArray before = bytes(fs_->source("tagged.ogg"));
 
-    Editor().show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Editor().isVisible(); }, 5000));
-    ASSERT_FALSE(Editor().EditingStoredTags);
-    Editor().infoTitle->setText(QStringLiteral("Not while it hangs"));
-    ASSERT_TRUE(fs_->Command(QStringLiteral("hang read")));
+    editor().show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().isVisible(); }, 5000));
+    ASSERT_FALSE(editor().editingStoredTags);
+    editor().infoTitle->setText(QStringLiteral("Not while it hangs"));
+    ASSERT_TRUE(fs_->command(QStringLiteral("hang read")));
     int ticks = 0;
     QTimer tick;
     QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
     tick.start(20);
     QElapsedTimer writing;
     writing.start();
-    Editor().okButton->click();
-    ASSERT_TRUE(fs_->WaitFor(QStringLiteral("blocked read")));
+    editor().okButton->click();
+    ASSERT_TRUE(fs_->waitFor(QStringLiteral("blocked read")));
     QTest::qWait(500);
     // At least one tick in every 100 ms (one every 20 ms is due).
     EXPECT_GE(ticks, writing.elapsed() / 100) << ticks << " ticks in " << writing.elapsed();
-    EXPECT_TRUE(Editor().isVisible());
-    EXPECT_TRUE(Editor().Writing());
-    EXPECT_FALSE(Editor().okButton->isEnabled());
-    EXPECT_FALSE(Editor().infoTitle->isEnabled());
+    EXPECT_TRUE(editor().isVisible());
+    EXPECT_TRUE(editor().writing());
+    EXPECT_FALSE(editor().okButton->isEnabled());
+    EXPECT_FALSE(editor().infoTitle->isEnabled());
     QElapsedTimer cancelling;
     cancelling.start();
-    Editor().cancelButton->click();
-    EXPECT_FALSE(Editor().isVisible());
+    editor().cancelButton->click();
+    EXPECT_FALSE(editor().isVisible());
     EXPECT_LT(cancelling.elapsed(), 1000);
     tick.stop();
 
     // Released, the cancelled write ends without a trace.
-    ASSERT_TRUE(fs_->Command(QStringLiteral("release")));
-    ASSERT_TRUE(QTest::qWaitFor([] { return BackgroundFileWork::Running() == 0; }, 10000));
+    ASSERT_TRUE(fs_->command(QStringLiteral("release")));
+    ASSERT_TRUE(QTest::qWaitFor([] { return BackgroundFileWork::running() == 0; }, 10000));
     QCoreApplication::processEvents();
-    EXPECT_EQ(Bytes(fs_->Source("tagged.ogg")), before);
-    EXPECT_EQ(QDir(fs_->Source("")).entryList(QDir::Files | QDir::Hidden),
+    EXPECT_EQ(bytes(fs_->source("tagged.ogg")), before);
+    EXPECT_EQ(QDir(fs_->source("")).entryList(QDir::Files | QDir::Hidden),
               QStringList{"tagged.ogg"});
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 
     // Answered, the write ends: the editor closes and the file holds the
     // tags, written into a copy that took the file's place.
-    const int64_t inode = Inode(fs_->Source("tagged.ogg"));
-    Editor().show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Editor().isVisible(); }, 5000));
-    Editor().infoTitle->setText(QStringLiteral("Written"));
-    Editor().okButton->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Editor().isVisible(); }, 10000));
+    const int64_t inode = inodeOf(fs_->source("tagged.ogg"));
+    editor().show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor().isVisible(); }, 5000));
+    editor().infoTitle->setText(QStringLiteral("Written"));
+    editor().okButton->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor().isVisible(); }, 10000));
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
-    EXPECT_EQ(ProbedTags(fs_->Source("tagged.ogg")).value("title"), QStringLiteral("Written"));
-    EXPECT_NE(Inode(fs_->Source("tagged.ogg")), inode);
+    EXPECT_EQ(probedTags(fs_->source("tagged.ogg")).value("title"), QStringLiteral("Written"));
+    EXPECT_NE(inodeOf(fs_->source("tagged.ogg")), inode);
 }
 
 } // namespace

@@ -23,7 +23,7 @@ protected:
             ASSERT_TRUE(dir->isValid());
     }
 
-    void Start(QProcess& process, const QString& runtimeDir) {
+    void start(QProcess& process, const QString& runtimeDir) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.insert("VARNELO_SOUND_SERVER", "simulated");
@@ -37,9 +37,9 @@ protected:
     }
 
     // Runs a start that must end by itself; returns its standard error.
-    QByteArray RunToEnd(const QString& runtimeDir, int& exitCode) {
+    QByteArray runToEnd(const QString& runtimeDir, int& exitCode) {
         QProcess program;
-        Start(program, runtimeDir);
+        start(program, runtimeDir);
         const bool ended = program.waitForFinished(30000);
         if (!ended) {
             program.kill();
@@ -51,9 +51,9 @@ protected:
         return program.readAllStandardError();
     }
 
-    void ExpectRefusedStart(const QString& runtimeDir, const QString& reason) {
+    void expectRefusedStart(const QString& runtimeDir, const QString& reason) {
         int exitCode = 0;
-        const QByteArray error = RunToEnd(runtimeDir, exitCode);
+        const QByteArray error = runToEnd(runtimeDir, exitCode);
         EXPECT_NE(exitCode, 0) << error.toStdString();
         EXPECT_TRUE(error.contains(QDir(runtimeDir).filePath(kLockName).toUtf8()))
             << error.toStdString();
@@ -65,14 +65,14 @@ protected:
 
 TEST_F(InstanceLock, ALaterStartLeavesSilentlyWhileVarneloRuns) {
     QProcess first;
-    Start(first, runtime_.path());
+    start(first, runtime_.path());
     QByteArray out;
     while (!out.contains('\n') && first.waitForReadyRead(30000))
         out += first.readAllStandardOutput();
     ASSERT_EQ(out, "ready\n");
 
     int exitCode = -1;
-    const QByteArray error = RunToEnd(runtime_.path(), exitCode);
+    const QByteArray error = runToEnd(runtime_.path(), exitCode);
     EXPECT_EQ(exitCode, 0);
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(first.state(), QProcess::Running);
@@ -82,7 +82,7 @@ TEST_F(InstanceLock, ALaterStartLeavesSilentlyWhileVarneloRuns) {
 
 TEST_F(InstanceLock, AFolderUnderTheLocksNameIsReported) {
     ASSERT_TRUE(QDir(runtime_.path()).mkdir(kLockName));
-    ExpectRefusedStart(runtime_.path(), QStringLiteral("not a lock file"));
+    expectRefusedStart(runtime_.path(), QStringLiteral("not a lock file"));
 }
 
 TEST_F(InstanceLock, AFullRuntimeFolderIsReported) {
@@ -90,15 +90,15 @@ TEST_F(InstanceLock, AFullRuntimeFolderIsReported) {
     if (disk.mounted()) {
         // The runtime folder must be private, or it is replaced by another.
         ASSERT_EQ(::chmod(disk.path().toLocal8Bit().constData(), 0700), 0);
-        ASSERT_TRUE(disk.Fill());
-        ExpectRefusedStart(disk.path(), QStringLiteral("full"));
+        ASSERT_TRUE(disk.fill());
+        expectRefusedStart(disk.path(), QStringLiteral("full"));
         return;
     }
     // Without the right to mount: the kernel refuses the lock's contents
     // just as a full disk would.
     varnelo::testing::FileSizeLimit noRoom(0);
     ASSERT_TRUE(noRoom.active());
-    ExpectRefusedStart(runtime_.path(), QStringLiteral("full"));
+    expectRefusedStart(runtime_.path(), QStringLiteral("full"));
 }
 
 } // namespace

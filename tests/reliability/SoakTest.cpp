@@ -26,7 +26,7 @@ constexpr int kMinutes = 60;
 constexpr int64_t kPartFrames = int64_t(kRate) * 60;
 
 // Resident memory of this process in KB.
-int64_t ResidentKb() {
+int64_t residentKb() {
     std::ifstream statm("/proc/self/statm");
     int64_t size = 0, resident = 0;
     statm >> size >> resident;
@@ -35,7 +35,7 @@ int64_t ResidentKb() {
 
 // Compares a finished part with the source from `first` on; false at the
 // first sample that differs.
-::testing::AssertionResult PartIsTheSource(const SimulatedSoundServer& server, const QString& path,
+::testing::AssertionResult partIsTheSource(const SimulatedSoundServer& server, const QString& path,
                                            int64_t first, int64_t frames) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -57,15 +57,15 @@ int64_t ResidentKb() {
 using Soak = SimEngineRig;
 
 TEST_F(Soak, AnHourWithANewFileEveryMinuteKeepsEverySampleOnceInOrder) {
-    settings.WriteInteger("output", "format", 4);
-    settings.WriteInteger("raw", "c", 0); // mono
-    settings.WriteInteger("raw", "f", 1); // 8000 Hz
-    settings.WriteInteger("raw", "b", 5); // 16 bits
-    settings.WriteBool("file", "enlength", true);
-    settings.WriteBool("file", "rbtime", true);
-    settings.WriteString("file", "timet", "60");
-    settings.WriteBool("file", "limit_n", true);
-    engine.StartRecording();
+    settings_.writeInteger("output", "format", 4);
+    settings_.writeInteger("raw", "c", 0); // mono
+    settings_.writeInteger("raw", "f", 1); // 8000 Hz
+    settings_.writeInteger("raw", "b", 5); // 16 bits
+    settings_.writeBool("file", "enlength", true);
+    settings_.writeBool("file", "rbtime", true);
+    settings_.writeString("file", "timet", "60");
+    settings_.writeBool("file", "limit_n", true);
+    engine_.startRecording();
     ASSERT_EQ(display.formatText.text, "File Info: Mono 16B 8000HZ");
 
     // Each finished part is checked and removed at once, so the hour needs
@@ -75,7 +75,7 @@ TEST_F(Soak, AnHourWithANewFileEveryMinuteKeepsEverySampleOnceInOrder) {
     auto checkFinishedParts = [&](int64_t partFrames) {
         for (; checkedParts < host.listed.size(); ++checkedParts) {
             const QString part = host.listed[checkedParts];
-            ASSERT_TRUE(PartIsTheSource(*server, part, checked, partFrames));
+            ASSERT_TRUE(partIsTheSource(*server_, part, checked, partFrames));
             checked += partFrames;
             ASSERT_TRUE(QFile::remove(part));
         }
@@ -95,19 +95,19 @@ TEST_F(Soak, AnHourWithANewFileEveryMinuteKeepsEverySampleOnceInOrder) {
         }
         // The first minutes fill the allocator's pools and the encoder's buffers.
         if (minute == 5)
-            settledKb = ResidentKb();
+            settledKb = residentKb();
     }
-    const int64_t endKb = ResidentKb();
+    const int64_t endKb = residentKb();
     // Half a minute more, then the stop: the last part holds just that.
     Run(30000, 50);
-    engine.StopRecording();
+    engine_.stopRecording();
     checkFinishedParts(kPartFrames / 2);
     EXPECT_TRUE(errors.isEmpty()) << errors.join("; ").toStdString();
 
     ASSERT_EQ(host.listed.size(), kMinutes + 1);
     EXPECT_EQ(checked, kMinutes * kPartFrames + kPartFrames / 2);
-    EXPECT_EQ(host.listed[0], Out("ZEV.raw"));
-    EXPECT_EQ(host.listed[kMinutes], Out(QStringLiteral("ZEV-%1.raw").arg(kMinutes + 1)));
+    EXPECT_EQ(host.listed[0], out("ZEV.raw"));
+    EXPECT_EQ(host.listed[kMinutes], out(QStringLiteral("ZEV-%1.raw").arg(kMinutes + 1)));
 #if !defined(VARNELO_UNDER_ASAN)
     // Under the address sanitizer freed memory is held back on purpose.
     // A part's worth of samples is 960 KB: a part kept would show at once.

@@ -28,41 +28,41 @@ using testing::PrivateSoundServer;
 class SoundServerFaults : public ProgramRig {
 protected:
     void SetUp() override {
-        qputenv("PULSE_SERVER", server_.Address().toLocal8Bit());
+        qputenv("PULSE_SERVER", server_.address().toLocal8Bit());
         simulatedServer_ = false;
         if (serverRunsAtStart_) {
-            ASSERT_TRUE(server_.Start());
+            ASSERT_TRUE(server_.start());
         }
         ProgramRig::SetUp();
     }
 
     // A click whose command fails: the error's message (empty when none).
-    std::string ClickError(const char* name) {
+    std::string clickError(const char* name) {
         try {
-            Click(name);
+            click(name);
         } catch (const AppError& error) {
             return error.message().toStdString();
         }
         return {};
     }
 
-    QStringList OutFiles() const {
+    QStringList outFiles() const {
         return QDir(dir_.filePath("out")).entryList(QDir::Files | QDir::Hidden | QDir::System);
     }
-    int Listed() const { return program_->listWindow->Count(); }
+    int listed() const { return program_->listWindow->count(); }
 
     // A recording that gets blocks from the server and ends up listed.
-    void RecordAndStop() {
-        const int listedBefore = Listed();
-        RecordBlocks(2);
+    void recordAndStop() {
+        const int listedBefore = listed();
+        recordBlocks(2);
         if (HasFatalFailure())
             return;
-        EXPECT_EQ(ClickError("stop"), "");
-        EXPECT_FALSE(Prog().engine->takeRuns());
-        EXPECT_EQ(Listed(), listedBefore + 1);
+        EXPECT_EQ(clickError("stop"), "");
+        EXPECT_FALSE(prog().engine->takeRuns());
+        EXPECT_EQ(listed(), listedBefore + 1);
     }
 
-    QStringList SourceWindowLines() {
+    QStringList sourceWindowLines() {
         SourceDialog& dev = *program_->sourceDialog;
         dev.show();
         QStringList lines;
@@ -83,58 +83,58 @@ protected:
 
 TEST_F(NoSoundServerAtStart, ARefusedStartLeavesNoFileAndListsNothing) {
     for (int click = 0; click < 3; ++click) {
-        EXPECT_THAT(ClickError("vavudizu"), ::testing::StartsWith("No sound server is running"));
-        EXPECT_FALSE(Prog().engine->takeRuns());
+        EXPECT_THAT(clickError("vavudizu"), ::testing::StartsWith("No sound server is running"));
+        EXPECT_FALSE(prog().engine->takeRuns());
     }
-    EXPECT_EQ(OutFiles(), QStringList{});
-    EXPECT_EQ(Listed(), 0);
+    EXPECT_EQ(outFiles(), QStringList{});
+    EXPECT_EQ(listed(), 0);
 }
 
 TEST_F(NoSoundServerAtStart, AServerStartedLaterIsRecordedFromAndItsLinesListed) {
-    EXPECT_NE(ClickError("vavudizu"), "");
-    EXPECT_EQ(SourceWindowLines(), QStringList{});
-    ASSERT_TRUE(server_.Start());
-    RecordAndStop();
-    EXPECT_EQ(SourceWindowLines(), QStringList{"Monitor of Null_Output"});
+    EXPECT_NE(clickError("vavudizu"), "");
+    EXPECT_EQ(sourceWindowLines(), QStringList{});
+    ASSERT_TRUE(server_.start());
+    recordAndStop();
+    EXPECT_EQ(sourceWindowLines(), QStringList{"Monitor of Null_Output"});
 }
 
 TEST_F(SoundServerFaults, AServerKilledAndStartedAgainIsConnectedToAtTheNextRecording) {
-    RecordAndStop();
-    server_.Stop();
-    ASSERT_TRUE(server_.Start());
-    ASSERT_FALSE(server_.AddSink("varnelo_second", "Second_Output").isEmpty());
-    RecordAndStop();
-    EXPECT_EQ(OutFiles().size(), 2);
+    recordAndStop();
+    server_.stop();
+    ASSERT_TRUE(server_.start());
+    ASSERT_FALSE(server_.addSink("varnelo_second", "Second_Output").isEmpty());
+    recordAndStop();
+    EXPECT_EQ(outFiles().size(), 2);
     // The player, connected to the first server at the start, finds the new one.
-    QSignalSpy ended(Prog().components.player.get(), &IPlayer::OnEndPlay);
-    EXPECT_EQ(ClickError("play"), "");
-    EXPECT_TRUE(Prog().engine->playbackRuns());
+    QSignalSpy ended(prog().components.player.get(), &IPlayer::playEnded);
+    EXPECT_EQ(clickError("play"), "");
+    EXPECT_TRUE(prog().engine->playbackRuns());
     EXPECT_TRUE(ended.wait(10000));
-    EXPECT_EQ(SourceWindowLines(),
+    EXPECT_EQ(sourceWindowLines(),
               (QStringList{"Monitor of Null_Output", "Monitor of Second_Output"}));
 }
 
 TEST_F(SoundServerFaults, AStoppedServerMakesTheCommandsFailInTimeAndRecordingWorksOnceItGoesOn) {
-    RecordBlocks(2);
+    recordBlocks(2);
     ASSERT_FALSE(HasFatalFailure());
-    server_.Freeze();
+    server_.freeze();
     QElapsedTimer clock;
     clock.start();
-    const std::string stopError = ClickError("stop");
+    const std::string stopError = clickError("stop");
     EXPECT_LT(clock.elapsed(), kNoHangMs);
     EXPECT_TRUE(stopError.empty() || stopError == "The sound server does not answer.") << stopError;
-    EXPECT_FALSE(Prog().engine->takeRuns());
-    EXPECT_EQ(Listed(), 1); // what was recorded is kept
+    EXPECT_FALSE(prog().engine->takeRuns());
+    EXPECT_EQ(listed(), 1); // what was recorded is kept
 
     clock.restart();
-    EXPECT_EQ(ClickError("vavudizu"), "The sound server does not answer.");
+    EXPECT_EQ(clickError("vavudizu"), "The sound server does not answer.");
     EXPECT_LT(clock.elapsed(), kNoHangMs);
-    EXPECT_FALSE(Prog().engine->takeRuns());
-    EXPECT_EQ(OutFiles().size(), 1); // a refused start makes no file
+    EXPECT_FALSE(prog().engine->takeRuns());
+    EXPECT_EQ(outFiles().size(), 1); // a refused start makes no file
 
-    server_.Thaw();
-    RecordAndStop();
-    EXPECT_EQ(OutFiles().size(), 2);
+    server_.thaw();
+    recordAndStop();
+    EXPECT_EQ(outFiles().size(), 2);
 }
 
 } // namespace

@@ -40,7 +40,7 @@ static void say(const char* text, const char* detail) {
 
 // Holds a request of the kind that hangs until the next release; a read at
 // `offset` also when reads hang from an offset it reaches.
-static void maybe_hang(const char* request, const char* path, long long offset = -1) {
+static void maybeHang(const char* request, const char* path, long long offset = -1) {
     if (strcmp(path, "/") == 0)
         return;
     pthread_mutex_lock(&mutex);
@@ -61,7 +61,7 @@ static void maybe_hang(const char* request, const char* path, long long offset =
     pthread_mutex_unlock(&mutex);
 }
 
-static void real_path(char* out, const char* path) {
+static void realPath(char* out, const char* path) {
     snprintf(out, PATH_MAX, "%s%s", source, path);
 }
 
@@ -92,7 +92,7 @@ static void* commands(void* unused) {
     return NULL;
 }
 
-static void* fs_init(struct fuse_conn_info* conn, struct fuse_config* cfg) {
+static void* fsInit(struct fuse_conn_info* conn, struct fuse_config* cfg) {
     (void)conn;
     // Every request reaches the file system: nothing is answered from caches.
     cfg->attr_timeout = 0;
@@ -106,16 +106,16 @@ static void* fs_init(struct fuse_conn_info* conn, struct fuse_config* cfg) {
     return NULL;
 }
 
-static int fs_getattr(const char* path, struct stat* st, struct fuse_file_info* fi) {
+static int fsGetattr(const char* path, struct stat* st, struct fuse_file_info* fi) {
     (void)fi;
-    maybe_hang("getattr", path);
+    maybeHang("getattr", path);
     char real[PATH_MAX];
-    real_path(real, path);
+    realPath(real, path);
     return lstat(real, st) == 0 ? 0 : -errno;
 }
 
-static int fs_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t offset,
-                      struct fuse_file_info* fi, enum fuse_readdir_flags flags) {
+static int fsReaddir(const char* path, void* buf, fuse_fill_dir_t fill, off_t offset,
+                     struct fuse_file_info* fi, enum fuse_readdir_flags flags) {
     (void)path;
     (void)offset;
     (void)fi;
@@ -125,10 +125,10 @@ static int fs_readdir(const char* path, void* buf, fuse_fill_dir_t fill, off_t o
     return 0;
 }
 
-static int fs_open(const char* path, struct fuse_file_info* fi) {
-    maybe_hang("open", path);
+static int fsOpen(const char* path, struct fuse_file_info* fi) {
+    maybeHang("open", path);
     char real[PATH_MAX];
-    real_path(real, path);
+    realPath(real, path);
     const int fd = open(real, fi->flags & O_ACCMODE);
     if (fd < 0)
         return -errno;
@@ -136,16 +136,16 @@ static int fs_open(const char* path, struct fuse_file_info* fi) {
     return 0;
 }
 
-static int fs_read(const char* path, char* buf, size_t size, off_t offset,
-                   struct fuse_file_info* fi) {
-    maybe_hang("read", path, (long long)offset);
+static int fsRead(const char* path, char* buf, size_t size, off_t offset,
+                  struct fuse_file_info* fi) {
+    maybeHang("read", path, (long long)offset);
     const ssize_t n = pread((int)fi->fh, buf, size, offset);
     return n >= 0 ? (int)n : -errno;
 }
 
-static int fs_create(const char* path, mode_t mode, struct fuse_file_info* fi) {
+static int fsCreate(const char* path, mode_t mode, struct fuse_file_info* fi) {
     char real[PATH_MAX];
-    real_path(real, path);
+    realPath(real, path);
     const int fd = open(real, fi->flags | O_CREAT, mode);
     if (fd < 0)
         return -errno;
@@ -153,51 +153,51 @@ static int fs_create(const char* path, mode_t mode, struct fuse_file_info* fi) {
     return 0;
 }
 
-static int fs_write(const char* path, const char* buf, size_t size, off_t offset,
-                    struct fuse_file_info* fi) {
+static int fsWrite(const char* path, const char* buf, size_t size, off_t offset,
+                   struct fuse_file_info* fi) {
     (void)path;
     const ssize_t n = pwrite((int)fi->fh, buf, size, offset);
     return n >= 0 ? (int)n : -errno;
 }
 
-static int fs_truncate(const char* path, off_t size, struct fuse_file_info* fi) {
+static int fsTruncate(const char* path, off_t size, struct fuse_file_info* fi) {
     if (fi)
         return ftruncate((int)fi->fh, size) == 0 ? 0 : -errno;
     char real[PATH_MAX];
-    real_path(real, path);
+    realPath(real, path);
     return truncate(real, size) == 0 ? 0 : -errno;
 }
 
-static int fs_rename(const char* from, const char* to, unsigned int flags) {
+static int fsRename(const char* from, const char* to, unsigned int flags) {
     if (flags)
         return -EINVAL;
     char realFrom[PATH_MAX], realTo[PATH_MAX];
-    real_path(realFrom, from);
-    real_path(realTo, to);
+    realPath(realFrom, from);
+    realPath(realTo, to);
     return rename(realFrom, realTo) == 0 ? 0 : -errno;
 }
 
-static int fs_unlink(const char* path) {
+static int fsUnlink(const char* path) {
     char real[PATH_MAX];
-    real_path(real, path);
+    realPath(real, path);
     return unlink(real) == 0 ? 0 : -errno;
 }
 
-static int fs_chmod(const char* path, mode_t mode, struct fuse_file_info* fi) {
+static int fsChmod(const char* path, mode_t mode, struct fuse_file_info* fi) {
     (void)fi;
     char real[PATH_MAX];
-    real_path(real, path);
+    realPath(real, path);
     return chmod(real, mode) == 0 ? 0 : -errno;
 }
 
-static int fs_utimens(const char* path, const struct timespec tv[2], struct fuse_file_info* fi) {
+static int fsUtimens(const char* path, const struct timespec tv[2], struct fuse_file_info* fi) {
     (void)fi;
     char real[PATH_MAX];
-    real_path(real, path);
+    realPath(real, path);
     return utimensat(AT_FDCWD, real, tv, 0) == 0 ? 0 : -errno;
 }
 
-static int fs_release(const char* path, struct fuse_file_info* fi) {
+static int fsRelease(const char* path, struct fuse_file_info* fi) {
     (void)path;
     close((int)fi->fh);
     return 0;
@@ -211,18 +211,18 @@ int main(int argc, char** argv) {
     char foreground[] = "-f", option[] = "-o", threads[] = "max_threads=16";
     char* args[] = {argv[0], foreground, option, threads, argv[2], NULL};
     fuse_operations operations{};
-    operations.getattr = fs_getattr;
-    operations.open = fs_open;
-    operations.read = fs_read;
-    operations.create = fs_create;
-    operations.write = fs_write;
-    operations.truncate = fs_truncate;
-    operations.rename = fs_rename;
-    operations.unlink = fs_unlink;
-    operations.chmod = fs_chmod;
-    operations.utimens = fs_utimens;
-    operations.release = fs_release;
-    operations.readdir = fs_readdir;
-    operations.init = fs_init;
+    operations.getattr = fsGetattr;
+    operations.open = fsOpen;
+    operations.read = fsRead;
+    operations.create = fsCreate;
+    operations.write = fsWrite;
+    operations.truncate = fsTruncate;
+    operations.rename = fsRename;
+    operations.unlink = fsUnlink;
+    operations.chmod = fsChmod;
+    operations.utimens = fsUtimens;
+    operations.release = fsRelease;
+    operations.readdir = fsReaddir;
+    operations.init = fsInit;
     return fuse_main(5, args, &operations, NULL);
 }

@@ -24,9 +24,9 @@ namespace {
 class PowerOffTest : public PrivateSystemBus {
 protected:
     // Sends one request and waits for its answer.
-    std::optional<QString> Request() {
+    std::optional<QString> request() {
         std::optional<QString> answer;
-        LogindPowerOff().PowerOff([&](const QString& failure) { answer = failure; });
+        LogindPowerOff().powerOff([&](const QString& failure) { answer = failure; });
         if (!QTest::qWaitFor([&] { return answer.has_value(); }, 10000))
             ADD_FAILURE() << "no answer";
         return answer;
@@ -34,29 +34,29 @@ protected:
 };
 
 TEST_F(PowerOffTest, AcceptedRequestIsNotInteractive) {
-    ASSERT_TRUE(OnPrivateBus());
-    StartLogind("accept");
-    EXPECT_EQ(Request(), QString());
-    QTRY_COMPARE(Calls(), QStringList{"PowerOff interactive=false"});
+    ASSERT_TRUE(onPrivateBus());
+    startLogind("accept");
+    EXPECT_EQ(request(), QString());
+    QTRY_COMPARE(calls(), QStringList{"PowerOff interactive=false"});
 }
 
 TEST_F(PowerOffTest, RefusalsAndFailuresCarryTheirReason) {
-    ASSERT_TRUE(OnPrivateBus());
+    ASSERT_TRUE(onPrivateBus());
     // No logind on the bus.
-    const auto noService = Request();
+    const auto noService = request();
     ASSERT_TRUE(noService.has_value());
     EXPECT_TRUE(noService->startsWith("org.freedesktop.DBus.Error.ServiceUnknown"))
         << noService->toStdString();
     // A logind that refuses.
-    StartLogind("refuse");
-    const auto refused = Request();
+    startLogind("refuse");
+    const auto refused = request();
     ASSERT_TRUE(refused.has_value());
     EXPECT_TRUE(refused->startsWith("org.freedesktop.DBus.Error.AccessDenied: Power-off refused"))
         << refused->toStdString();
-    EXPECT_EQ(Calls().size(), 1);
+    EXPECT_EQ(calls().size(), 1);
     // A bus that is not there.
-    qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + dir.filePath("gone")).toUtf8());
-    const auto unreachable = Request();
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", ("unix:path=" + dir_.filePath("gone")).toUtf8());
+    const auto unreachable = request();
     ASSERT_TRUE(unreachable.has_value());
     EXPECT_TRUE(unreachable->contains("cannot be reached")) << unreachable->toStdString();
 }
@@ -65,13 +65,13 @@ TEST_F(PowerOffTest, RefusalsAndFailuresCarryTheirReason) {
 // goes to the log with its reason.
 class TriggerPowerOffTest : public PowerOffTest {
 protected:
-    void RunShutdownSecond(const char* logindMode) {
-        ASSERT_TRUE(OnPrivateBus());
-        StartLogind(logindMode);
+    void runShutdownSecond(const char* logindMode) {
+        ASSERT_TRUE(onPrivateBus());
+        startLogind(logindMode);
         QTemporaryDir config;
         SettingsFile settings(config.filePath("Varn.ini"));
-        settings.WriteBool("timeclose", "bclose", true);
-        settings.WriteTime("Time", "Time", QTime(21, 0, 0));
+        settings.writeBool("timeclose", "bclose", true);
+        settings.writeTime("Time", "Time", QTime(21, 0, 0));
         Schedule schedule(settings);
         ActionLog log;
         FakeScheduleHost host(log);
@@ -87,65 +87,65 @@ protected:
             log.nowMs += 250;
             trigger.check();
         }
-        QTRY_COMPARE(Calls().size(), 1);
+        QTRY_COMPARE(calls().size(), 1);
         // Any answer has arrived once a second request has been answered.
         std::optional<QString> later;
-        LogindPowerOff().PowerOff([&](const QString& f) { later = f; });
+        LogindPowerOff().powerOff([&](const QString& f) { later = f; });
         QTRY_VERIFY(later.has_value());
-        stderrText = QString::fromStdString(::testing::internal::GetCapturedStderr());
-        EXPECT_EQ(Calls().size(), 2);
+        stderrText_ = QString::fromStdString(::testing::internal::GetCapturedStderr());
+        EXPECT_EQ(calls().size(), 2);
         EXPECT_EQ(log.entries.filter("finish").size(), 1);
     }
-    QString stderrText;
+    QString stderrText_;
 };
 
 TEST_F(TriggerPowerOffTest, AskedOnceInItsSecond) {
-    RunShutdownSecond("accept");
-    EXPECT_FALSE(stderrText.contains("refused")) << stderrText.toStdString();
+    runShutdownSecond("accept");
+    EXPECT_FALSE(stderrText_.contains("refused")) << stderrText_.toStdString();
 }
 
 TEST_F(TriggerPowerOffTest, ARefusalIsLoggedWithItsReason) {
-    RunShutdownSecond("refuse");
-    EXPECT_TRUE(stderrText.contains("varnelo: automatic power-off refused: "
-                                    "org.freedesktop.DBus.Error.AccessDenied: Power-off refused"))
-        << stderrText.toStdString();
+    runShutdownSecond("refuse");
+    EXPECT_TRUE(stderrText_.contains("varnelo: automatic power-off refused: "
+                                     "org.freedesktop.DBus.Error.AccessDenied: Power-off refused"))
+        << stderrText_.toStdString();
 }
 
 // The real program: a recording that runs at the shutdown time is finished
 // (closed, listed) before the request goes out.
 TEST_F(PowerOffTest, TheProgramFinishesItsRecordingBeforeAsking) {
-    ASSERT_TRUE(OnPrivateBus());
-    StartLogind("accept");
+    ASSERT_TRUE(onPrivateBus());
+    startLogind("accept");
     qputenv("VARNELO_SOUND_SERVER", "simulated");
     QTemporaryDir config;
     SettingsFile settings(config.filePath("Varn.ini"));
-    settings.WriteString("output", "path", config.filePath("out"));
-    settings.WriteBool("timeclose", "bclose", true);
-    settings.WriteTime("Time", "Time", QTime(22, 0, 0));
+    settings.writeString("output", "path", config.filePath("out"));
+    settings.writeBool("timeclose", "bclose", true);
+    settings.writeTime("Time", "Time", QTime(22, 0, 0));
     const MessageBoxCapture boxes;
     // Outlives the program: its windows still read the clock as they close.
     qint64 fake = QDateTime(QDate(2026, 6, 2), QTime(21, 59, 59)).toMSecsSinceEpoch();
     {
-        Program program(settings, AudioComponentSet::CreateDefault(),
+        Program program(settings, AudioComponentSet::createDefault(),
                         QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
         MainWindow& main = *program.mainWindow;
-        QSignalSpy ended(&main, &MainWindow::ShowSequenceEnded);
+        QSignalSpy ended(&main, &MainWindow::showSequenceEnded);
         main.show();
         ASSERT_TRUE(ended.wait(10000));
         program.trigger->setClock([&] { return fake; });
         program.trigger->check();
-        program.commands->StartRecording();
-        QSignalSpy blocks(program.components.recorder.get(), &IRecorder::OnEndArrayRecord);
+        program.commands->startRecording();
+        QSignalSpy blocks(program.components.recorder.get(), &IRecorder::blockRecorded);
         while (blocks.size() < 3)
             ASSERT_TRUE(blocks.wait(5000));
         for (int step = 0; step < 8; ++step) {
             fake += 250;
             program.trigger->check();
         }
-        QTRY_COMPARE(Calls(), QStringList{"PowerOff interactive=false"});
+        QTRY_COMPARE(calls(), QStringList{"PowerOff interactive=false"});
         EXPECT_EQ(program.engine->takePhase(), TakePhase::Idle);
-        ASSERT_EQ(program.listWindow->Count(), 1);
-        const QString path = program.listWindow->ItemPath(0);
+        ASSERT_EQ(program.listWindow->count(), 1);
+        const QString path = program.listWindow->itemPath(0);
         QProcess probe;
         probe.start("ffprobe", {"-v", "error", "-show_entries", "format=duration", "-of",
                                 "default=noprint_wrappers=1:nokey=1", path});

@@ -17,8 +17,8 @@ namespace varnelo::testing {
 class PrivateSystemBus : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        const QString config = dir.filePath("bus.conf");
+        ASSERT_TRUE(dir_.isValid());
+        const QString config = dir_.filePath("bus.conf");
         QFile file(config);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(
@@ -29,19 +29,19 @@ protected:
                 "<auth>EXTERNAL</auth><policy context=\"default\">"
                 "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/>"
                 "<allow own=\"*\"/></policy></busconfig>\n")
-                .arg(dir.filePath("system_bus_socket"))
+                .arg(dir_.filePath("system_bus_socket"))
                 .toUtf8());
         file.close();
-        daemon.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
-        ASSERT_TRUE(daemon.waitForStarted(10000)) << "dbus-daemon is not installed";
-        QTRY_VERIFY_WITH_TIMEOUT(daemon.canReadLine(), 10000);
-        address = QString::fromUtf8(daemon.readLine()).trimmed();
-        ASSERT_TRUE(address.startsWith("unix:path=" + dir.path())) << address.toStdString();
+        daemon_.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
+        ASSERT_TRUE(daemon_.waitForStarted(10000)) << "dbus-daemon is not installed";
+        QTRY_VERIFY_WITH_TIMEOUT(daemon_.canReadLine(), 10000);
+        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+        ASSERT_TRUE(address_.startsWith("unix:path=" + dir_.path())) << address_.toStdString();
         previous_ = qgetenv("DBUS_SYSTEM_BUS_ADDRESS");
-        qputenv("DBUS_SYSTEM_BUS_ADDRESS", address.toUtf8());
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", address_.toUtf8());
     }
     void TearDown() override {
-        for (QProcess* p : {&standin, &daemon}) {
+        for (QProcess* p : {&standin_, &daemon_}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
                 p->waitForFinished(5000);
@@ -51,30 +51,30 @@ protected:
     }
 
     // Fails the test unless a request would go to the private bus.
-    bool OnPrivateBus() const {
-        const bool ok = !address.isEmpty() && SystemBusAddress() == address &&
-                        address.startsWith("unix:path=" + dir.path());
-        EXPECT_TRUE(ok) << "refusing to run against " << SystemBusAddress().toStdString();
+    bool onPrivateBus() const {
+        const bool ok = !address_.isEmpty() && systemBusAddress() == address_ &&
+                        address_.startsWith("unix:path=" + dir_.path());
+        EXPECT_TRUE(ok) << "refusing to run against " << systemBusAddress().toStdString();
         return ok;
     }
 
-    void StartLogind(const char* mode) {
-        standin.start(VARNELO_BIN_DIR "/login1_standin", {address, mode});
-        ASSERT_TRUE(standin.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(standin.canReadLine(), 10000);
-        ASSERT_EQ(standin.readLine().trimmed(), "ready");
+    void startLogind(const char* mode) {
+        standin_.start(VARNELO_BIN_DIR "/login1_standin", {address_, mode});
+        ASSERT_TRUE(standin_.waitForStarted(10000));
+        QTRY_VERIFY_WITH_TIMEOUT(standin_.canReadLine(), 10000);
+        ASSERT_EQ(standin_.readLine().trimmed(), "ready");
     }
     // The calls the stand-in received so far, one line each.
-    QStringList Calls() {
-        received += QString::fromUtf8(standin.readAllStandardOutput());
-        return received.split('\n', Qt::SkipEmptyParts);
+    QStringList calls() {
+        received_ += QString::fromUtf8(standin_.readAllStandardOutput());
+        return received_.split('\n', Qt::SkipEmptyParts);
     }
 
-    QTemporaryDir dir;
-    QProcess daemon;
-    QProcess standin;
-    QString address;
-    QString received;
+    QTemporaryDir dir_;
+    QProcess daemon_;
+    QProcess standin_;
+    QString address_;
+    QString received_;
 
 private:
     QByteArray previous_;

@@ -28,18 +28,18 @@ const QDate kSpecial(2026, 3, 12);
 const QDate kSpring(2026, 3, 29);  // 02:00 +01:00 becomes 03:00 +02:00
 const QDate kAutumn(2026, 10, 25); // 03:00 +02:00 becomes 02:00 +01:00
 
-QTime T(int h, int m, int s = 0, int ms = 0) {
+QTime hms(int h, int m, int s = 0, int ms = 0) {
     return QTime(h, m, s, ms);
 }
 
 // The local time (Berlin) at `offsetHours` from UTC: unambiguous in the
 // repeated hour.
-QDateTime Local(const QDate& day, const QTime& time, int offsetHours = 1) {
+QDateTime local(const QDate& day, const QTime& time, int offsetHours = 1) {
     return QDateTime(day, time, Qt::OffsetFromUTC, offsetHours * 3600).toLocalTime();
 }
 
 // "yyyy-MM-dd HH:mm:ss+hh what", in local time, without any locale.
-QString Describe(const ScheduleAction& action) {
+QString describe(const ScheduleAction& action) {
     const QDateTime at = QDateTime::fromSecsSinceEpoch(action.second);
     const QDate d = at.date();
     const QTime t = at.time();
@@ -66,7 +66,7 @@ struct Window {
 };
 
 // Every window listed is window 1, 2, 3 in turn.
-ScheduleModel Model(ScheduleMode mode, std::vector<Window> windows,
+ScheduleModel model(ScheduleMode mode, std::vector<Window> windows,
                     std::optional<ScheduleTime> powerOff = std::nullopt,
                     const QDate& special = kSpecial) {
     ScheduleModel schedule;
@@ -79,13 +79,13 @@ ScheduleModel Model(ScheduleMode mode, std::vector<Window> windows,
         window.end = windows[n].end;
     }
     schedule.powerOffOn = powerOff.has_value();
-    schedule.powerOffTime = powerOff.value_or(ScheduleTime{T(12, 0), true});
+    schedule.powerOffTime = powerOff.value_or(ScheduleTime{hms(12, 0), true});
     return schedule;
 }
-ScheduleTime Set(const QTime& time) {
+ScheduleTime setAt(const QTime& time) {
     return {time, true};
 }
-ScheduleTime NotSet(const QTime& time) {
+ScheduleTime notSetAt(const QTime& time) {
     return {time, false};
 }
 
@@ -108,7 +108,7 @@ TEST_P(ScheduleDecision, AsksForWhatItsSecondsMatch) {
     QStringList got;
     for (const ScheduleAction& action :
          decideSchedule(c.schedule, c.lastEvaluated.toSecsSinceEpoch(), c.now))
-        got << Describe(action);
+        got << describe(action);
     EXPECT_EQ(got, c.expected) << got.join('\n').toStdString();
 }
 
@@ -119,138 +119,138 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ScheduleDecision,
     ::testing::Values(
         DecisionCase{"BeginAndEndInTheirSecondsOnly",
-                     Model(kEveryDay, {{Set(T(8, 0)), Set(T(8, 0, 2))}}),
-                     Local(kDay, T(7, 59, 58)),
-                     Local(kDay, T(8, 0, 3)),
+                     model(kEveryDay, {{setAt(hms(8, 0)), setAt(hms(8, 0, 2))}}),
+                     local(kDay, hms(7, 59, 58)),
+                     local(kDay, hms(8, 0, 3)),
                      {"2026-03-10 08:00:00+01 begin 1", "2026-03-10 08:00:02+01 end 1"}},
         DecisionCase{"MillisecondsOfATimeDoNotCount",
-                     Model(kEveryDay, {{Set(T(8, 0, 0, 750)), Set(T(8, 0, 1, 999))}}),
-                     Local(kDay, T(7, 59, 59)),
-                     Local(kDay, T(8, 0, 1)).addMSecs(400),
+                     model(kEveryDay, {{setAt(hms(8, 0, 0, 750)), setAt(hms(8, 0, 1, 999))}}),
+                     local(kDay, hms(7, 59, 59)),
+                     local(kDay, hms(8, 0, 1)).addMSecs(400),
                      {"2026-03-10 08:00:00+01 begin 1", "2026-03-10 08:00:01+01 end 1"}},
         DecisionCase{"PowerOffFirstThenEachWindowsBeginThenItsEnd",
-                     Model(kEveryDay,
-                           {{Set(T(8, 0)), Set(T(9, 0))},
-                            {Set(T(7, 0)), Set(T(8, 0))},
-                            {Set(T(8, 0)), Set(T(8, 0))}},
-                           Set(T(8, 0))),
-                     Local(kDay, T(7, 59, 59)),
-                     Local(kDay, T(8, 0)),
+                     model(kEveryDay,
+                           {{setAt(hms(8, 0)), setAt(hms(9, 0))},
+                            {setAt(hms(7, 0)), setAt(hms(8, 0))},
+                            {setAt(hms(8, 0)), setAt(hms(8, 0))}},
+                           setAt(hms(8, 0))),
+                     local(kDay, hms(7, 59, 59)),
+                     local(kDay, hms(8, 0)),
                      {"2026-03-10 08:00:00+01 power off", "2026-03-10 08:00:00+01 begin 1",
                       "2026-03-10 08:00:00+01 end 2", "2026-03-10 08:00:00+01 begin 3",
                       "2026-03-10 08:00:00+01 end 3"}},
         DecisionCase{"TimesNotSetNeverMatch",
-                     Model(kEveryDay, {{NotSet(T(8, 0)), Set(T(8, 0, 1))}}, NotSet(T(8, 0))),
-                     Local(kDay, T(7, 59, 59)),
-                     Local(kDay, T(8, 0, 5)),
+                     model(kEveryDay, {{notSetAt(hms(8, 0)), setAt(hms(8, 0, 1))}}, notSetAt(hms(8, 0))),
+                     local(kDay, hms(7, 59, 59)),
+                     local(kDay, hms(8, 0, 5)),
                      {"2026-03-10 08:00:01+01 end 1"}},
         DecisionCase{"UncheckedWindowNothing",
-                     Model(kEveryDay, {{Set(T(8, 0)), Set(T(8, 0, 1)), false}}),
-                     Local(kDay, T(7, 59, 59)),
-                     Local(kDay, T(8, 0, 5)),
+                     model(kEveryDay, {{setAt(hms(8, 0)), setAt(hms(8, 0, 1)), false}}),
+                     local(kDay, hms(7, 59, 59)),
+                     local(kDay, hms(8, 0, 5)),
                      {}},
         DecisionCase{"NoScheduleStillPowersOff",
-                     Model(ScheduleMode::None, {{Set(T(8, 0)), Set(T(8, 0, 1))}}, Set(T(8, 0, 2))),
-                     Local(kDay, T(7, 59, 59)),
-                     Local(kDay, T(8, 0, 5)),
+                     model(ScheduleMode::None, {{setAt(hms(8, 0)), setAt(hms(8, 0, 1))}}, setAt(hms(8, 0, 2))),
+                     local(kDay, hms(7, 59, 59)),
+                     local(kDay, hms(8, 0, 5)),
                      {"2026-03-10 08:00:02+01 power off"}},
         DecisionCase{"PowerOffSwitchOff",
                      [] {
-                         ScheduleModel s = Model(kEveryDay, {}, Set(T(8, 0)));
+                         ScheduleModel s = model(kEveryDay, {}, setAt(hms(8, 0)));
                          s.powerOffOn = false;
                          return s;
                      }(),
-                     Local(kDay, T(7, 59, 59)),
-                     Local(kDay, T(8, 0, 5)),
+                     local(kDay, hms(7, 59, 59)),
+                     local(kDay, hms(8, 0, 5)),
                      {}},
         DecisionCase{"SpecialDayOnItsDay",
-                     Model(kSpecialDay, {{Set(T(8, 0)), Set(T(8, 0, 1))}}),
-                     Local(kSpecial, T(7, 59, 59)),
-                     Local(kSpecial, T(8, 0, 5)),
+                     model(kSpecialDay, {{setAt(hms(8, 0)), setAt(hms(8, 0, 1))}}),
+                     local(kSpecial, hms(7, 59, 59)),
+                     local(kSpecial, hms(8, 0, 5)),
                      {"2026-03-12 08:00:00+01 begin 1", "2026-03-12 08:00:01+01 end 1"}},
         DecisionCase{"SpecialDayOnAnotherDay",
-                     Model(kSpecialDay, {{Set(T(8, 0)), Set(T(8, 0, 1))}}),
-                     Local(kDay, T(7, 59, 59)),
-                     Local(kDay, T(8, 0, 5)),
+                     model(kSpecialDay, {{setAt(hms(8, 0)), setAt(hms(8, 0, 1))}}),
+                     local(kDay, hms(7, 59, 59)),
+                     local(kDay, hms(8, 0, 5)),
                      {}},
         // A window ending before it begins ends on the next day.
         DecisionCase{"SpecialDayAcrossMidnightEndsTheNextDay",
-                     Model(kSpecialDay, {{Set(T(23, 59, 55)), Set(T(0, 0, 10))}}),
-                     Local(kSpecial, T(23, 59, 50)),
-                     Local(kSpecial.addDays(1), T(0, 0, 20)),
+                     model(kSpecialDay, {{setAt(hms(23, 59, 55)), setAt(hms(0, 0, 10))}}),
+                     local(kSpecial, hms(23, 59, 50)),
+                     local(kSpecial.addDays(1), hms(0, 0, 20)),
                      {"2026-03-12 23:59:55+01 begin 1", "2026-03-13 00:00:10+01 end 1"}},
         DecisionCase{"SpecialDayAcrossMidnightNotTheNightBefore",
-                     Model(kSpecialDay, {{Set(T(23, 59, 55)), Set(T(0, 0, 10))}}),
-                     Local(kSpecial.addDays(-1), T(23, 59, 50)),
-                     Local(kSpecial, T(0, 0, 20)),
+                     model(kSpecialDay, {{setAt(hms(23, 59, 55)), setAt(hms(0, 0, 10))}}),
+                     local(kSpecial.addDays(-1), hms(23, 59, 50)),
+                     local(kSpecial, hms(0, 0, 20)),
                      {}},
         DecisionCase{"EveryDayAcrossMidnight",
-                     Model(kEveryDay, {{Set(T(23, 59, 55)), Set(T(0, 0, 10))}}),
-                     Local(kDay, T(23, 59, 50)),
-                     Local(kDay.addDays(1), T(0, 0, 20)),
+                     model(kEveryDay, {{setAt(hms(23, 59, 55)), setAt(hms(0, 0, 10))}}),
+                     local(kDay, hms(23, 59, 50)),
+                     local(kDay.addDays(1), hms(0, 0, 20)),
                      {"2026-03-10 23:59:55+01 begin 1", "2026-03-11 00:00:10+01 end 1"}},
         DecisionCase{"TheSameSecondAgainIsNotEvaluated",
-                     Model(kEveryDay, {{Set(T(8, 0)), Set(T(9, 0))}}),
-                     Local(kDay, T(8, 0)),
-                     Local(kDay, T(8, 0)).addMSecs(900),
+                     model(kEveryDay, {{setAt(hms(8, 0)), setAt(hms(9, 0))}}),
+                     local(kDay, hms(8, 0)),
+                     local(kDay, hms(8, 0)).addMSecs(900),
                      {}},
         DecisionCase{"AStallReplaysEveryMissedSecondInOrder",
-                     Model(kEveryDay,
-                           {{Set(T(8, 0, 20)), Set(T(9, 0))}, {Set(T(8, 0, 5)), Set(T(8, 0, 30))}}),
-                     Local(kDay, T(8, 0)),
-                     Local(kDay, T(8, 0, 30)),
+                     model(kEveryDay,
+                           {{setAt(hms(8, 0, 20)), setAt(hms(9, 0))}, {setAt(hms(8, 0, 5)), setAt(hms(8, 0, 30))}}),
+                     local(kDay, hms(8, 0)),
+                     local(kDay, hms(8, 0, 30)),
                      {"2026-03-10 08:00:05+01 begin 2", "2026-03-10 08:00:20+01 begin 1",
                       "2026-03-10 08:00:30+01 end 2"}},
         // The last 60 seconds: 08:00:31 is in them, 08:00:30 is not.
         DecisionCase{"ALongerStallReplaysItsLastMinute",
-                     Model(kEveryDay,
-                           {{Set(T(8, 0, 30)), Set(T(9, 0))}, {Set(T(8, 0, 31)), Set(T(9, 0))}}),
-                     Local(kDay, T(7, 0)),
-                     Local(kDay, T(8, 1, 30)),
+                     model(kEveryDay,
+                           {{setAt(hms(8, 0, 30)), setAt(hms(9, 0))}, {setAt(hms(8, 0, 31)), setAt(hms(9, 0))}}),
+                     local(kDay, hms(7, 0)),
+                     local(kDay, hms(8, 1, 30)),
                      {"2026-03-10 08:00:31+01 begin 2"}},
         // After the clock was set back, its current second counts, the
         // seconds behind it do not.
         DecisionCase{"ClockSetBack",
-                     Model(kEveryDay,
-                           {{Set(T(7, 59, 59)), Set(T(9, 0))}, {Set(T(8, 0)), Set(T(9, 0))}}),
-                     Local(kDay, T(9, 0)),
-                     Local(kDay, T(8, 0)),
+                     model(kEveryDay,
+                           {{setAt(hms(7, 59, 59)), setAt(hms(9, 0))}, {setAt(hms(8, 0)), setAt(hms(9, 0))}}),
+                     local(kDay, hms(9, 0)),
+                     local(kDay, hms(8, 0)),
                      {"2026-03-10 08:00:00+01 begin 2"}},
         // 02:00 to 02:59:59 do not exist that night.
         DecisionCase{"SkippedHourNeverMatches",
-                     Model(kEveryDay,
-                           {{Set(T(1, 59, 59)), Set(T(2, 0))}, {Set(T(2, 30)), Set(T(3, 0))}}),
-                     Local(kSpring, T(1, 59, 50), 1),
-                     Local(kSpring, T(3, 0, 10), 2),
+                     model(kEveryDay,
+                           {{setAt(hms(1, 59, 59)), setAt(hms(2, 0))}, {setAt(hms(2, 30)), setAt(hms(3, 0))}}),
+                     local(kSpring, hms(1, 59, 50), 1),
+                     local(kSpring, hms(3, 0, 10), 2),
                      {"2026-03-29 01:59:59+01 begin 1", "2026-03-29 03:00:00+02 end 2"}},
         DecisionCase{"RepeatedHourFirstTime",
-                     Model(kEveryDay, {{Set(T(2, 0)), Set(T(2, 59, 59))}}),
-                     Local(kAutumn, T(1, 59, 50), 2),
-                     Local(kAutumn, T(2, 0, 10), 2),
+                     model(kEveryDay, {{setAt(hms(2, 0)), setAt(hms(2, 59, 59))}}),
+                     local(kAutumn, hms(1, 59, 50), 2),
+                     local(kAutumn, hms(2, 0, 10), 2),
                      {"2026-10-25 02:00:00+02 begin 1"}},
         DecisionCase{"RepeatedHourSecondTime",
-                     Model(kEveryDay, {{Set(T(2, 0)), Set(T(2, 59, 59))}}),
-                     Local(kAutumn, T(2, 59, 50), 2),
-                     Local(kAutumn, T(2, 0, 10), 1),
+                     model(kEveryDay, {{setAt(hms(2, 0)), setAt(hms(2, 59, 59))}}),
+                     local(kAutumn, hms(2, 59, 50), 2),
+                     local(kAutumn, hms(2, 0, 10), 1),
                      {"2026-10-25 02:59:59+02 end 1", "2026-10-25 02:00:00+01 begin 1"}},
         // Local times are those of the clock's time zone: 08:00 in UTC is
         // 09:00 here.
         DecisionCase{"TheClocksTimeZoneCounts",
-                     Model(kEveryDay, {{Set(T(8, 0)), Set(T(9, 0))}}),
-                     Local(kDay, T(8, 59, 50)),
-                     QDateTime(kDay, T(8, 0, 10), Qt::UTC),
+                     model(kEveryDay, {{setAt(hms(8, 0)), setAt(hms(9, 0))}}),
+                     local(kDay, hms(8, 59, 50)),
+                     QDateTime(kDay, hms(8, 0, 10), Qt::UTC),
                      {"2026-03-10 09:00:00+01 begin 1"}}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(ScheduleDecisionSetting, TheLocaleAndTheZoneOfThisBinaryAreInForce) {
     const QString format = QLocale::system().timeFormat(QLocale::LongFormat);
-    const QString text = QLocale::system().toString(T(20, 0, 5), format);
+    const QString text = QLocale::system().toString(hms(20, 0, 5), format);
     EXPECT_EQ(QLocale::system().name(), "ar_EG");
     for (const QChar c : QStringLiteral("0123456789"))
         EXPECT_FALSE(text.contains(c)) << text.toStdString();
-    EXPECT_NE(text, QLocale::c().toString(T(20, 0, 5), format));
-    EXPECT_EQ(Local(kSpring, T(12, 0), 2).time(), T(12, 0)) << "Berlin keeps summer time";
-    EXPECT_EQ(QDateTime(kDay, T(12, 0)).offsetFromUtc(), 3600);
+    EXPECT_NE(text, QLocale::c().toString(hms(20, 0, 5), format));
+    EXPECT_EQ(local(kSpring, hms(12, 0), 2).time(), hms(12, 0)) << "Berlin keeps summer time";
+    EXPECT_EQ(QDateTime(kDay, hms(12, 0)).offsetFromUtc(), 3600);
 }
 
 // The seconds evaluated, from the last one evaluated and the clock.

@@ -22,7 +22,7 @@ namespace varnelo::testing {
 struct ActionLog {
     qint64 nowMs = 0;
     QStringList entries;
-    void Add(const QString& action) {
+    void add(const QString& action) {
         entries << QDateTime::fromMSecsSinceEpoch(nowMs).toString("yyyy-MM-dd HH:mm:ss ") + action;
     }
 };
@@ -37,11 +37,11 @@ public:
         if (join || take != TakePhase::Idle)
             return;
         if (playback != PlaybackPhase::Idle) {
-            log_.Add("refused: playing");
+            log_.add("refused: playing");
             return;
         }
         take = TakePhase::Recording;
-        log_.Add("start");
+        log_.add("start");
     }
     // "stop listed" when the engine would list and tag the file.
     void stopRecording(TakeListing listing) override {
@@ -50,16 +50,16 @@ public:
         const bool listed = take == TakePhase::Paused ||
                             (take == TakePhase::Recording && listing == TakeListing::Listed);
         take = TakePhase::Idle;
-        log_.Add(listed ? "stop listed" : "stop");
+        log_.add(listed ? "stop listed" : "stop");
     }
     void stopPlayback() override {
         if (join)
             return;
         playback = PlaybackPhase::Idle;
-        log_.Add("stop playback");
+        log_.add("stop playback");
     }
     void finishForPowerOff(std::function<void()> then) override {
-        log_.Add("finish");
+        log_.add("finish");
         then();
     }
 
@@ -74,8 +74,8 @@ private:
 class FakePowerOff : public IPowerOff {
 public:
     explicit FakePowerOff(ActionLog& log) : log_(log) {}
-    void PowerOff(Done done) override {
-        log_.Add("power off");
+    void powerOff(Done done) override {
+        log_.add("power off");
         done(QString());
     }
 
@@ -86,56 +86,56 @@ private:
 class TriggerRig : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        trigger.setClock([this] { return log.nowMs; });
+        ASSERT_TRUE(dir_.isValid());
+        trigger_.setClock([this] { return log_.nowMs; });
     }
 
-    static qint64 At(const QDate& day, const QTime& time) {
+    static qint64 at(const QDate& day, const QTime& time) {
         return QDateTime(day, time).toMSecsSinceEpoch();
     }
-    void StartAt(qint64 ms) {
-        log.nowMs = ms;
-        trigger.start();
+    void startAt(qint64 ms) {
+        log_.nowMs = ms;
+        trigger_.start();
     }
     // Moves the clock one second at a time up to `until` (exclusive), with
     // `messages` checks spread over each second.
-    void RunUntil(qint64 until, int messages = 1) {
-        while (log.nowMs + 1000 <= until) {
-            const qint64 second = log.nowMs / 1000 * 1000 + 1000;
+    void runUntil(qint64 until, int messages = 1) {
+        while (log_.nowMs + 1000 <= until) {
+            const qint64 second = log_.nowMs / 1000 * 1000 + 1000;
             for (int m = 0; m < messages; ++m) {
-                log.nowMs = second + qint64{m} * (1000 / messages);
-                trigger.check();
+                log_.nowMs = second + qint64{m} * (1000 / messages);
+                trigger_.check();
             }
         }
     }
     // An edit of the live schedule, as the dialog makes it.
-    void Edit(const std::function<void(ScheduleModel&)>& change) {
-        ScheduleModel edited = schedule.live();
+    void edit(const std::function<void(ScheduleModel&)>& change) {
+        ScheduleModel edited = schedule_.live();
         change(edited);
-        schedule.edit(edited);
+        schedule_.edit(edited);
     }
-    void SetWindow(int n, QTime begin, QTime end) {
-        Edit([&](ScheduleModel& s) {
+    void setWindow(int n, QTime begin, QTime end) {
+        edit([&](ScheduleModel& s) {
             s.windows[n].on = true;
             s.windows[n].begin = {begin, true};
             s.windows[n].end = {end, true};
         });
     }
-    void SetMode(ScheduleMode mode) {
-        Edit([&](ScheduleModel& s) { s.mode = mode; });
+    void setMode(ScheduleMode mode) {
+        edit([&](ScheduleModel& s) { s.mode = mode; });
     }
-    void SetPowerOffTime(QTime time) {
-        Edit([&](ScheduleModel& s) { s.powerOffTime = {time, true}; });
+    void setPowerOffTime(QTime time) {
+        edit([&](ScheduleModel& s) { s.powerOffTime = {time, true}; });
     }
 
-    QTemporaryDir dir;
-    SettingsFile settings{dir.filePath("Varn.ini")};
-    Schedule schedule{settings};
-    ActionLog log;
-    FakeScheduleHost host{log};
-    FakePowerOff powerOff{log};
-    ComputerShutdown shutdown{host, powerOff};
-    ScheduleTrigger trigger{schedule, host, shutdown};
+    QTemporaryDir dir_;
+    SettingsFile settings_{dir_.filePath("Varn.ini")};
+    Schedule schedule_{settings_};
+    ActionLog log_;
+    FakeScheduleHost host_{log_};
+    FakePowerOff powerOff_{log_};
+    ComputerShutdown shutdown_{host_, powerOff_};
+    ScheduleTrigger trigger_{schedule_, host_, shutdown_};
 };
 
 } // namespace varnelo::testing

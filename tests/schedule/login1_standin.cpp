@@ -1,5 +1,5 @@
 // A stand-in for systemd-logind on a private bus: owns org.freedesktop.login1
-// and answers org.freedesktop.login1.Manager.PowerOff. Every call is written
+// and answers org.freedesktop.login1.Manager.powerOff. Every call is written
 // to standard output as "PowerOff interactive=<true|false>"; "ready" once the
 // name is owned. With "refuse" it answers every call with AccessDenied.
 //   login1_standin <bus address> accept|refuse
@@ -17,7 +17,8 @@ public:
     explicit Manager(bool refuse) : refuse_(refuse) {}
 
 public slots:
-    void PowerOff(bool interactive) {
+    // Named as logind's D-Bus method is.
+    void PowerOff(bool interactive) { // NOLINT(readability-identifier-naming)
         std::printf("PowerOff interactive=%s\n", interactive ? "true" : "false");
         std::fflush(stdout);
         if (refuse_)

@@ -40,7 +40,7 @@ QVariant AsVariant(const std::optional<int>& v) {
     return v ? QVariant(*v) : QVariant();
 }
 
-std::string Show(const QVariant& v) {
+std::string show(const QVariant& v) {
     return v.isValid() ? v.toString().toStdString() : "(none)";
 }
 
@@ -127,31 +127,31 @@ const KeyCase kKeyCases[] = {
 class SettingKeyTable : public ::testing::TestWithParam<KeyCase> {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        savedHome = qgetenv("HOME");
+        ASSERT_TRUE(dir_.isValid());
+        savedHome_ = qgetenv("HOME");
         // The output directory's default is computed at the read, from the home.
-        qputenv("HOME", QFile::encodeName(dir.filePath("home")));
+        qputenv("HOME", QFile::encodeName(dir_.filePath("home")));
     }
-    void TearDown() override { qputenv("HOME", savedHome); }
+    void TearDown() override { qputenv("HOME", savedHome_); }
 
-    QVariant Expected(const QVariant& value) const {
+    QVariant expected(const QVariant& value) const {
         if (value == QVariant(kHomeDefault))
-            return dir.filePath("home") + QStringLiteral("/Ro Dezirevu");
+            return dir_.filePath("home") + QStringLiteral("/Ro Dezirevu");
         return value;
     }
-    void Store(const QByteArray& text) {
-        QFile file(path);
+    void store(const QByteArray& text) {
+        QFile file(path_);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(text);
     }
-    QByteArray Entry(const char* value) const {
+    QByteArray entry(const char* value) const {
         const KeyCase& c = GetParam();
         return QByteArray("[") + c.section + "]\n" + c.name + "=" + value + "\n";
     }
 
-    QTemporaryDir dir;
-    QString path = dir.filePath(QStringLiteral("Varn.ini"));
-    QByteArray savedHome;
+    QTemporaryDir dir_;
+    QString path_ = dir_.filePath(QStringLiteral("Varn.ini"));
+    QByteArray savedHome_;
 };
 
 TEST_P(SettingKeyTable, NamesItsEntry) {
@@ -160,25 +160,25 @@ TEST_P(SettingKeyTable, NamesItsEntry) {
 
 TEST_P(SettingKeyTable, ReadsAsItsDefaultWithoutAFileOrWithoutItsEntry) {
     const KeyCase& c = GetParam();
-    SettingsFile settings(path);
-    EXPECT_EQ(c.read(settings), Expected(c.def)) << Show(c.read(settings));
-    EXPECT_FALSE(QFile::exists(path));
+    SettingsFile settings(path_);
+    EXPECT_EQ(c.read(settings), expected(c.def)) << show(c.read(settings));
+    EXPECT_FALSE(QFile::exists(path_));
     // The section with other keys, and the same name in other sections.
-    Store(QByteArray("[") + c.section + "]\nsomething else=1\n[elsewhere]\n" + c.name + "=" +
+    store(QByteArray("[") + c.section + "]\nsomething else=1\n[elsewhere]\n" + c.name + "=" +
           c.stored + "\n");
-    EXPECT_EQ(c.read(settings), Expected(c.def)) << Show(c.read(settings));
+    EXPECT_EQ(c.read(settings), expected(c.def)) << show(c.read(settings));
 }
 
 TEST_P(SettingKeyTable, ReadsTheValueStoredUnderItsEntry) {
     const KeyCase& c = GetParam();
-    ASSERT_NE(c.storedValue, Expected(c.def)) << "pick a value the default cannot pass for";
-    Store(Entry(c.stored));
-    SettingsFile settings(path);
-    EXPECT_EQ(c.read(settings), c.storedValue) << Show(c.read(settings));
+    ASSERT_NE(c.storedValue, expected(c.def)) << "pick a value the default cannot pass for";
+    store(entry(c.stored));
+    SettingsFile settings(path_);
+    EXPECT_EQ(c.read(settings), c.storedValue) << show(c.read(settings));
 }
 
 // The keys of other types than text: any text is a text.
-std::vector<KeyCase> TypedKeyCases() {
+std::vector<KeyCase> typedKeyCases() {
     std::vector<KeyCase> typed;
     for (const KeyCase& c : kKeyCases)
         if (c.wrongType)
@@ -190,44 +190,44 @@ class TypedSettingKey : public SettingKeyTable {};
 
 TEST_P(TypedSettingKey, AValueOfAnotherTypeReadsAsTheDefault) {
     const KeyCase& c = GetParam();
-    SettingsFile settings(path);
+    SettingsFile settings(path_);
     for (const char* wrong : {c.wrongType, "", "1.5"}) {
-        Store(Entry(wrong));
-        EXPECT_EQ(c.read(settings), Expected(c.def))
-            << '"' << wrong << "\" read as " << Show(c.read(settings));
+        store(entry(wrong));
+        EXPECT_EQ(c.read(settings), expected(c.def))
+            << '"' << wrong << "\" read as " << show(c.read(settings));
     }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<KeyCase>& instance) {
+std::string caseName(const ::testing::TestParamInfo<KeyCase>& instance) {
     return instance.param.label;
 }
-INSTANTIATE_TEST_SUITE_P(Keys, SettingKeyTable, ::testing::ValuesIn(kKeyCases), CaseName);
-INSTANTIATE_TEST_SUITE_P(Keys, TypedSettingKey, ::testing::ValuesIn(TypedKeyCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Keys, SettingKeyTable, ::testing::ValuesIn(kKeyCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Keys, TypedSettingKey, ::testing::ValuesIn(typedKeyCases()), caseName);
 
 // Defaults that are functions run at each read: times and dates (the form a
 // "now" default takes) and a default that follows the home directory.
-QDate FixedDay() {
+QDate fixedDay() {
     return QDate(2006, 5, 19);
 }
-QTime FixedTime() {
+QTime fixedTime() {
     return QTime(0, 8, 4);
 }
-constexpr SettingKey<QDate> kDayKey{"autorec", "date", &FixedDay};
-constexpr SettingKey<QTime> kTimeKey{"Time", "Time", &FixedTime};
+constexpr SettingKey<QDate> kDayKey{"autorec", "date", &fixedDay};
+constexpr SettingKey<QTime> kTimeKey{"Time", "Time", &fixedTime};
 
 TEST(SettingKeyDefaults, ComputedDefaultsAreTakenAtTheRead) {
     QTemporaryDir dir;
     SettingsFile settings(dir.filePath("Varn.ini"));
-    EXPECT_EQ(settings.read(kDayKey), FixedDay());
-    EXPECT_EQ(settings.read(kTimeKey), FixedTime());
+    EXPECT_EQ(settings.read(kDayKey), fixedDay());
+    EXPECT_EQ(settings.read(kTimeKey), fixedTime());
     settings.write(kDayKey, QDate(2020, 2, 29));
     settings.write(kTimeKey, QTime(23, 59, 58));
     EXPECT_EQ(settings.read(kDayKey), QDate(2020, 2, 29));
     EXPECT_EQ(settings.read(kTimeKey), QTime(23, 59, 58));
-    settings.WriteString("autorec", "date", "not a date");
-    settings.WriteString("Time", "Time", "25:61:00");
-    EXPECT_EQ(settings.read(kDayKey), FixedDay());
-    EXPECT_EQ(settings.read(kTimeKey), FixedTime());
+    settings.writeString("autorec", "date", "not a date");
+    settings.writeString("Time", "Time", "25:61:00");
+    EXPECT_EQ(settings.read(kDayKey), fixedDay());
+    EXPECT_EQ(settings.read(kTimeKey), fixedTime());
 
     const QByteArray savedHome = qgetenv("HOME");
     for (const char* home : {"/home/one", "/home/two"}) {
@@ -243,14 +243,14 @@ TEST(SettingKeyDefaults, AKeyWithoutAStoredValueReadsAsNothingAndWritesItsValueT
     EXPECT_EQ(settings.read(kShownDevice), std::nullopt);
     settings.write(kShownDevice, 2);
     EXPECT_EQ(settings.read(kShownDevice), 2);
-    EXPECT_EQ(settings.ReadString("rd", "rd", ""), "2");
+    EXPECT_EQ(settings.readString("rd", "rd", ""), "2");
 }
 
 // --- the settings dialog against the readers of a recording start ---------
 
 // The keys the settings dialog shows and saves, and the value it saves for
 // each after loading an empty file.
-const KeyCase* DialogKey(const char* label) {
+const KeyCase* dialogKey(const char* label) {
     for (const KeyCase& c : kKeyCases)
         if (std::string(c.label) == label)
             return &c;
@@ -267,46 +267,46 @@ const char* const kDialogKeys[] = {
 class DialogOnAnEmptyFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_FALSE(rig.SettingsFileExists());
+        ASSERT_FALSE(rig_.settingsFileExists());
         // As at start-up: loaded unseen, then saved by a recording start.
-        rig.settingsDialog.LoadFromSettings();
-        rig.settingsDialog.Ok();
-        ASSERT_TRUE(rig.boxes.texts.isEmpty()) << rig.boxes.texts.join('\n').toStdString();
-        ASSERT_TRUE(saved.isValid());
-        ASSERT_TRUE(QFile::copy(rig.settings.path(), saved.filePath("Varn.ini")));
+        rig_.settingsDialog.loadFromSettings();
+        rig_.settingsDialog.ok();
+        ASSERT_TRUE(rig_.boxes.texts.isEmpty()) << rig_.boxes.texts.join('\n').toStdString();
+        ASSERT_TRUE(saved_.isValid());
+        ASSERT_TRUE(QFile::copy(rig_.settings.path(), saved_.filePath("Varn.ini")));
     }
-    DialogRig rig;
-    QTemporaryDir saved;
-    QTemporaryDir empty;
-    SettingsFile emptyFile{empty.filePath("Varn.ini")};
+    DialogRig rig_;
+    QTemporaryDir saved_;
+    QTemporaryDir empty_;
+    SettingsFile emptyFile_{empty_.filePath("Varn.ini")};
 };
 
 TEST_F(DialogOnAnEmptyFile, SavesEveryKeysDefault) {
     for (const char* label : kDialogKeys) {
-        const KeyCase* c = DialogKey(label);
+        const KeyCase* c = dialogKey(label);
         ASSERT_NE(c, nullptr) << label;
-        const QString stored = rig.settings.ReadString(c->section, c->name, "<missing>");
+        const QString stored = rig_.settings.readString(c->section, c->name, "<missing>");
         EXPECT_NE(stored, "<missing>") << label << ": not saved";
-        EXPECT_EQ(c->read(rig.settings), c->read(emptyFile))
+        EXPECT_EQ(c->read(rig_.settings), c->read(emptyFile_))
             << label << ": saves \"" << stored.toStdString() << "\", an empty file reads "
-            << Show(c->read(emptyFile));
+            << show(c->read(emptyFile_));
     }
 }
 
 TEST_F(DialogOnAnEmptyFile, ARecordingStartSetsUpAsFromTheEmptyFile) {
-    const OutputNameSettings before = ReadOutputNameSettings(emptyFile);
-    const OutputNameSettings after = ReadOutputNameSettings(rig.settings);
+    const OutputNameSettings before = readOutputNameSettings(emptyFile_);
+    const OutputNameSettings after = readOutputNameSettings(rig_.settings);
     EXPECT_EQ(after.dir, before.dir);
     EXPECT_EQ(after.mainName, before.mainName);
     EXPECT_EQ(after.custom, before.custom);
     EXPECT_EQ(after.format, before.format);
     // The file a first recording gets: named by date and time.
     const QDateTime when(QDate(2006, 5, 19), QTime(0, 8, 4));
-    EXPECT_EQ(BuildOutputPath(after, when),
-              DefaultOutputDirectory() + "/ZEV-19-05-2006--00;08;04.OGG");
+    EXPECT_EQ(buildOutputPath(after, when),
+              defaultOutputDirectory() + "/ZEV-19-05-2006--00;08;04.OGG");
 
-    const EncoderSetup start = ReadEncoderSetup(rig.settings, after.format, after.custom);
-    const EncoderSetup fromEmpty = ReadEncoderSetup(emptyFile, before.format, before.custom);
+    const EncoderSetup start = readEncoderSetup(rig_.settings, after.format, after.custom);
+    const EncoderSetup fromEmpty = readEncoderSetup(emptyFile_, before.format, before.custom);
     EXPECT_EQ(start.format, fromEmpty.format);
     EXPECT_EQ(start.channels, fromEmpty.channels);
     EXPECT_EQ(start.frequency, fromEmpty.frequency);
@@ -318,8 +318,8 @@ TEST_F(DialogOnAnEmptyFile, ARecordingStartSetsUpAsFromTheEmptyFile) {
     EXPECT_EQ(start.infoText, fromEmpty.infoText);
     EXPECT_EQ(start.infoText, "File Info: Stereo 300Q 44100HZ");
 
-    EXPECT_FALSE(ReadLengthLimit(rig.settings).has_value());
-    EXPECT_FALSE(ReadLengthLimit(emptyFile).has_value());
+    EXPECT_FALSE(readLengthLimit(rig_.settings).has_value());
+    EXPECT_FALSE(readLengthLimit(emptyFile_).has_value());
 }
 
 } // namespace

@@ -20,26 +20,26 @@ class SettingsFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
         QLocale::setDefault(QLocale::c());
-        ASSERT_TRUE(dir.isValid());
-        path = dir.filePath(QStringLiteral("varnelo/Varn.ini"));
+        ASSERT_TRUE(dir_.isValid());
+        path_ = dir_.filePath(QStringLiteral("varnelo/Varn.ini"));
     }
     void writeRaw(const QByteArray& text) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile f(path);
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        QFile f(path_);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
     }
     QByteArray readRaw() const {
-        QFile f(path);
+        QFile f(path_);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QTemporaryDir dir;
-    QString path;
+    QTemporaryDir dir_;
+    QString path_;
 };
 
 struct TextCase {
     const char* stored;   // the value part of "key=<stored>"
-    const char* expected; // what ReadString gives
+    const char* expected; // what readString gives
     friend std::ostream& operator<<(std::ostream& os, const TextCase& c) {
         return os << '[' << c.stored << ']';
     }
@@ -49,8 +49,8 @@ class TextRule : public SettingsFileTest, public ::testing::WithParamInterface<T
 
 TEST_P(TextRule, ReadsTextAsStored) {
     writeRaw(QByteArray("[output]\nout_name=") + GetParam().stored + "\n");
-    SettingsFile settings(path);
-    EXPECT_EQ(settings.ReadString("output", "out_name", "DEF"),
+    SettingsFile settings(path_);
+    EXPECT_EQ(settings.readString("output", "out_name", "DEF"),
               QString::fromUtf8(GetParam().expected));
 }
 
@@ -74,8 +74,8 @@ class IntegerRule : public SettingsFileTest, public ::testing::WithParamInterfac
 
 TEST_P(IntegerRule, ReadsIntegerOrDefault) {
     writeRaw(QByteArray("[ogg]\nquality=") + GetParam().stored + "\n");
-    SettingsFile settings(path);
-    EXPECT_EQ(settings.ReadInteger("ogg", "quality", 77), GetParam().expected) << GetParam().stored;
+    SettingsFile settings(path_);
+    EXPECT_EQ(settings.readInteger("ogg", "quality", 77), GetParam().expected) << GetParam().stored;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,8 +102,8 @@ class BooleanRule : public SettingsFileTest, public ::testing::WithParamInterfac
 
 TEST_P(BooleanRule, ReadsIntegerAsBoolean) {
     writeRaw(QByteArray("[file]\nenlength=") + GetParam().stored + "\n");
-    SettingsFile settings(path);
-    EXPECT_EQ(settings.ReadBool("file", "enlength", GetParam().def), GetParam().expected)
+    SettingsFile settings(path_);
+    EXPECT_EQ(settings.readBool("file", "enlength", GetParam().def), GetParam().expected)
         << GetParam().stored;
 }
 
@@ -115,48 +115,48 @@ INSTANTIATE_TEST_SUITE_P(Values, BooleanRule,
                                            BoolCase{"0x0", true, false}));
 
 TEST_F(SettingsFileTest, MissingFileSectionOrKeyGivesTheCallersDefaultAndCreatesNothing) {
-    SettingsFile settings(path);
-    EXPECT_EQ(settings.ReadString("output", "dir", "D"), "D");
-    EXPECT_EQ(settings.ReadInteger("ogg", "frequency", 8), 8);
-    EXPECT_TRUE(settings.ReadBool("ogg", "enable quality", true));
-    EXPECT_FALSE(QFile::exists(path));
-    EXPECT_FALSE(QDir(QFileInfo(path).absolutePath()).exists());
+    SettingsFile settings(path_);
+    EXPECT_EQ(settings.readString("output", "dir", "D"), "D");
+    EXPECT_EQ(settings.readInteger("ogg", "frequency", 8), 8);
+    EXPECT_TRUE(settings.readBool("ogg", "enable quality", true));
+    EXPECT_FALSE(QFile::exists(path_));
+    EXPECT_FALSE(QDir(QFileInfo(path_).absolutePath()).exists());
 
     writeRaw("[ogg]\nchannel=0\n");
-    EXPECT_EQ(settings.ReadString("output", "dir", "D"), "D");   // missing section
-    EXPECT_EQ(settings.ReadInteger("ogg", "quality", 300), 300); // missing key
-    EXPECT_EQ(settings.ReadInteger("ogg", "channel", 1), 0);
+    EXPECT_EQ(settings.readString("output", "dir", "D"), "D");   // missing section
+    EXPECT_EQ(settings.readInteger("ogg", "quality", 300), 300); // missing key
+    EXPECT_EQ(settings.readInteger("ogg", "channel", 1), 0);
 }
 
 TEST_F(SettingsFileTest, NamesIgnoreCaseKeysMayHoldBlanksAndRepeatAcrossSections) {
     writeRaw("[OGG]\nMax Bitrate=3\nenable quality = 0\n"
              "[output]\nformat=4\n[autorec]\nformat=2\n[raw]\nformat=1\n");
-    SettingsFile settings(path);
-    EXPECT_EQ(settings.ReadInteger("ogg", "max bitrate", 11), 3);
-    EXPECT_FALSE(settings.ReadBool("Ogg", "ENABLE QUALITY", true));
-    EXPECT_EQ(settings.ReadInteger("output", "format", 0), 4);
-    EXPECT_EQ(settings.ReadInteger("autorec", "format", 0), 2);
-    EXPECT_EQ(settings.ReadInteger("raw", "format", 0), 1);
+    SettingsFile settings(path_);
+    EXPECT_EQ(settings.readInteger("ogg", "max bitrate", 11), 3);
+    EXPECT_FALSE(settings.readBool("Ogg", "ENABLE QUALITY", true));
+    EXPECT_EQ(settings.readInteger("output", "format", 0), 4);
+    EXPECT_EQ(settings.readInteger("autorec", "format", 0), 2);
+    EXPECT_EQ(settings.readInteger("raw", "format", 0), 1);
 }
 
 TEST_F(SettingsFileTest, LongValueIsCutTo2047Characters) {
     const QByteArray value(3000, 'v');
     writeRaw("[info]\ncomment=" + value + "\n");
-    SettingsFile settings(path);
-    EXPECT_EQ(settings.ReadString("info", "comment", "").size(), 2047);
+    SettingsFile settings(path_);
+    EXPECT_EQ(settings.readString("info", "comment", "").size(), 2047);
 }
 
 TEST_F(SettingsFileTest, WritesCreateTheFileAndReadBack) {
-    SettingsFile settings(path);
-    settings.WriteString("info", "Track", "0");
-    settings.WriteInteger("ogg", "quality", -300);
-    settings.WriteBool("file", "enlength", true);
-    settings.WriteString("output", "dir", "/home/u/Ro Dezirevu");
-    EXPECT_EQ(settings.ReadString("info", "Track", "x"), "0");
-    EXPECT_EQ(settings.ReadString("info", "track", "x"), "0");
-    EXPECT_EQ(settings.ReadInteger("ogg", "quality", 1), -300);
-    EXPECT_TRUE(settings.ReadBool("file", "enlength", false));
-    EXPECT_EQ(settings.ReadString("output", "dir", ""), "/home/u/Ro Dezirevu");
+    SettingsFile settings(path_);
+    settings.writeString("info", "Track", "0");
+    settings.writeInteger("ogg", "quality", -300);
+    settings.writeBool("file", "enlength", true);
+    settings.writeString("output", "dir", "/home/u/Ro Dezirevu");
+    EXPECT_EQ(settings.readString("info", "Track", "x"), "0");
+    EXPECT_EQ(settings.readString("info", "track", "x"), "0");
+    EXPECT_EQ(settings.readInteger("ogg", "quality", 1), -300);
+    EXPECT_TRUE(settings.readBool("file", "enlength", false));
+    EXPECT_EQ(settings.readString("output", "dir", ""), "/home/u/Ro Dezirevu");
     EXPECT_EQ(readRaw(), "[info]\nTrack=0\n\n[ogg]\nquality=-300\n\n[file]\nenlength=1\n\n"
                          "[output]\ndir=/home/u/Ro Dezirevu\n");
 }
@@ -164,80 +164,80 @@ TEST_F(SettingsFileTest, WritesCreateTheFileAndReadBack) {
 TEST_F(SettingsFileTest, WriteKeepsForeignSectionsKeysCommentsAndOrder) {
     writeRaw("; made by hand\r\n[ogg]\r\nfrequency=8\r\n; keep me\r\nforeign=yes\r\n\r\n"
              "[other]\r\nx = 1\r\n");
-    SettingsFile settings(path);
-    settings.WriteInteger("OGG", "Frequency", 5); // replaced in place
-    settings.WriteInteger("ogg", "channel", 0);   // appended to its section
-    settings.WriteString("new", "k", "v");        // a new section at the end
+    SettingsFile settings(path_);
+    settings.writeInteger("OGG", "Frequency", 5); // replaced in place
+    settings.writeInteger("ogg", "channel", 0);   // appended to its section
+    settings.writeString("new", "k", "v");        // a new section at the end
     EXPECT_EQ(readRaw(), "; made by hand\r\n[ogg]\r\nfrequency=5\r\n; keep me\r\nforeign=yes\r\n"
                          "channel=0\r\n\r\n[other]\r\nx = 1\r\n\r\n[new]\r\nk=v\r\n");
 }
 
 TEST_F(SettingsFileTest, LineBreaksInAValueCannotStartNewKeys) {
-    SettingsFile settings(path);
-    settings.WriteString("output", "out_name", "a\n[ogg]\nquality=1");
-    EXPECT_EQ(settings.ReadString("output", "out_name", ""), "a [ogg] quality=1");
-    EXPECT_EQ(settings.ReadInteger("ogg", "quality", 300), 300);
+    SettingsFile settings(path_);
+    settings.writeString("output", "out_name", "a\n[ogg]\nquality=1");
+    EXPECT_EQ(settings.readString("output", "out_name", ""), "a [ogg] quality=1");
+    EXPECT_EQ(settings.readInteger("ogg", "quality", 300), 300);
 }
 
 TEST_F(SettingsFileTest, SeesChangesMadeOnDiskAtTheNextRead) {
     writeRaw("[ogg]\nquality=1\n");
-    SettingsFile settings(path);
-    EXPECT_EQ(settings.ReadInteger("ogg", "quality", 0), 1);
+    SettingsFile settings(path_);
+    EXPECT_EQ(settings.readInteger("ogg", "quality", 0), 1);
     writeRaw("[ogg]\nquality=222\n"); // another size, so the change shows even within one tick
-    EXPECT_EQ(settings.ReadInteger("ogg", "quality", 0), 222);
-    QFile::remove(path);
-    EXPECT_EQ(settings.ReadInteger("ogg", "quality", 9), 9);
+    EXPECT_EQ(settings.readInteger("ogg", "quality", 0), 222);
+    QFile::remove(path_);
+    EXPECT_EQ(settings.readInteger("ogg", "quality", 9), 9);
 }
 
 // A dialog's OK stores every control; values that did not change must not
 // cost a rewrite (and a flush to disk) each.
 TEST_F(SettingsFileTest, AValueWrittenAsItIsStoredLeavesTheFileAlone) {
-    SettingsFile settings(path);
-    settings.WriteInteger("ogg", "quality", 300);
-    auto inode = [&] {
+    SettingsFile settings(path_);
+    settings.writeInteger("ogg", "quality", 300);
+    auto inodeOf = [&] {
         struct stat info {};
-        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+        return ::stat(QFile::encodeName(path_).constData(), &info) == 0 ? info.st_ino : 0;
     };
-    const auto first = inode();
+    const auto first = inodeOf();
     ASSERT_NE(first, 0u);
-    settings.WriteInteger("ogg", "quality", 300);
-    EXPECT_EQ(inode(), first) << "rewritten although unchanged";
-    settings.WriteInteger("ogg", "quality", 301);
-    EXPECT_NE(inode(), first);
-    EXPECT_EQ(settings.ReadInteger("ogg", "quality", 0), 301);
+    settings.writeInteger("ogg", "quality", 300);
+    EXPECT_EQ(inodeOf(), first) << "rewritten although unchanged";
+    settings.writeInteger("ogg", "quality", 301);
+    EXPECT_NE(inodeOf(), first);
+    EXPECT_EQ(settings.readInteger("ogg", "quality", 0), 301);
     // Changed on disk by someone else: the write puts the value back.
     writeRaw("[ogg]\nquality=7\n");
-    settings.WriteInteger("ogg", "quality", 301);
-    EXPECT_EQ(settings.ReadInteger("ogg", "quality", 0), 301);
+    settings.writeInteger("ogg", "quality", 301);
+    EXPECT_EQ(settings.readInteger("ogg", "quality", 0), 301);
 }
 
 TEST_F(SettingsFileTest, RefusedWriteThrowsAndLeavesTheFileUnchanged) {
     // A directory where the file should be: no write can succeed, even as root.
-    QDir().mkpath(path);
-    SettingsFile blocked(path);
+    QDir().mkpath(path_);
+    SettingsFile blocked(path_);
     try {
-        blocked.WriteInteger("ogg", "quality", 5);
+        blocked.writeInteger("ogg", "quality", 5);
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.message(), "Unable to write to Varn.ini");
     }
 
     // A regular file where the folder should be.
-    const QString parentIsFile = dir.filePath("plain");
+    const QString parentIsFile = dir_.filePath("plain");
     QFile f(parentIsFile);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
     SettingsFile nowhere(parentIsFile + "/Varn.ini");
-    EXPECT_THROW(nowhere.WriteString("info", "title", "t"), AppError);
-    EXPECT_EQ(nowhere.ReadString("info", "title", "d"), "d");
+    EXPECT_THROW(nowhere.writeString("info", "title", "t"), AppError);
+    EXPECT_EQ(nowhere.readString("info", "title", "d"), "d");
 }
 
 // Writes that add to the file, replace a value in place, or open a section.
-void WriteEachKind(SettingsFile& settings) {
+void writeEachKind(SettingsFile& settings) {
     const std::function<void()> writes[] = {
-        [&] { settings.WriteString("output", "out_name", "Other"); },
-        [&] { settings.WriteInteger("ogg", "frequency", 7); },
-        [&] { settings.WriteBool("file", "enlength", true); },
+        [&] { settings.writeString("output", "out_name", "Other"); },
+        [&] { settings.writeInteger("ogg", "frequency", 7); },
+        [&] { settings.writeBool("file", "enlength", true); },
     };
     for (const auto& write : writes) {
         try {
@@ -256,29 +256,29 @@ TEST_F(SettingsFileTest, AFullDiskLeavesTheOldFileAsItWasAndSaysSo) {
     if (!disk.mounted())
         GTEST_SKIP() << "no tmpfs can be mounted here; the file size limit case below shows the "
                         "same refused write";
-    path = disk.path() + "/varnelo/Varn.ini";
+    path_ = disk.path() + "/varnelo/Varn.ini";
     writeRaw(kStoredSettings);
-    ASSERT_TRUE(disk.Fill());
-    SettingsFile settings(path);
-    WriteEachKind(settings);
+    ASSERT_TRUE(disk.fill());
+    SettingsFile settings(path_);
+    writeEachKind(settings);
     EXPECT_EQ(readRaw(), kStoredSettings);
-    EXPECT_EQ(settings.ReadString("output", "out_name", ""), "Mine");
+    EXPECT_EQ(settings.readString("output", "out_name", ""), "Mine");
     // Nothing half-written is left beside it.
     EXPECT_EQ(QDir(disk.path() + "/varnelo").entryList(QDir::Files), QStringList{"Varn.ini"});
 }
 
 TEST_F(SettingsFileTest, AWriteRefusedBeyondTheFileSizeLimitLeavesTheOldFileAsItWas) {
     writeRaw(kStoredSettings);
-    SettingsFile settings(path);
+    SettingsFile settings(path_);
     {
         varnelo::testing::FileSizeLimit limit(8);
         ASSERT_TRUE(limit.active());
-        WriteEachKind(settings);
+        writeEachKind(settings);
     }
     EXPECT_EQ(readRaw(), kStoredSettings);
-    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"Varn.ini"});
-    settings.WriteString("output", "out_name", "Other"); // room again
-    EXPECT_EQ(settings.ReadString("output", "out_name", ""), "Other");
+    EXPECT_EQ(QDir(QFileInfo(path_).path()).entryList(QDir::Files), QStringList{"Varn.ini"});
+    settings.writeString("output", "out_name", "Other"); // room again
+    EXPECT_EQ(settings.readString("output", "out_name", ""), "Other");
 }
 
 TEST_F(SettingsFileTest, BytesThatAreNotUtf8StayAndALatin1ValueReadsAsLatin1) {
@@ -287,55 +287,55 @@ TEST_F(SettingsFileTest, BytesThatAreNotUtf8StayAndALatin1ValueReadsAsLatin1) {
                             "title=Gr\xc3\xbc\xc3\x9f"
                             "e\r\n\x80\x81=\x90\x91\n";
     writeRaw(head + "[ogg]\nquality=1");
-    SettingsFile settings(path);
-    EXPECT_EQ(settings.ReadString("info", "arist", ""), QString::fromUtf8("K\u00fcnstler"));
-    EXPECT_EQ(settings.ReadString("info", "title", ""), QString::fromUtf8("Gr\u00fc\u00dfe"));
+    SettingsFile settings(path_);
+    EXPECT_EQ(settings.readString("info", "arist", ""), QString::fromUtf8("K\u00fcnstler"));
+    EXPECT_EQ(settings.readString("info", "title", ""), QString::fromUtf8("Gr\u00fc\u00dfe"));
     for (int round = 0; round < 3; ++round) {
-        settings.WriteInteger("ogg", "quality", 2);
-        settings.WriteString("info", "comment", QString::fromUtf8("\u00dcber"));
+        settings.writeInteger("ogg", "quality", 2);
+        settings.writeString("info", "comment", QString::fromUtf8("\u00dcber"));
     }
     EXPECT_EQ(readRaw(), head + "comment=\xc3\x9c"
                                 "ber\r\n[ogg]\nquality=2");
-    EXPECT_EQ(settings.ReadString("info", "arist", ""), QString::fromUtf8("K\u00fcnstler"));
-    EXPECT_EQ(settings.ReadString("info", "comment", ""), QString::fromUtf8("\u00dcber"));
+    EXPECT_EQ(settings.readString("info", "arist", ""), QString::fromUtf8("K\u00fcnstler"));
+    EXPECT_EQ(settings.readString("info", "comment", ""), QString::fromUtf8("\u00dcber"));
 }
 
 TEST_F(SettingsFileTest, TimesAndDatesRoundTripInTheLocaleFormats) {
-    SettingsFile settings(path);
-    settings.WriteTime("Time", "Time", QTime(14, 5, 0));
-    settings.WriteDate("autorec", "date", QDate(2006, 5, 19));
-    EXPECT_EQ(settings.ReadTime("Time", "Time", QTime(1, 1, 1)), QTime(14, 5, 0));
-    EXPECT_EQ(settings.ReadDate("autorec", "date", QDate(2000, 1, 1)), QDate(2006, 5, 19));
-    EXPECT_EQ(settings.ReadString("Time", "Time", ""), "14:05:00");
+    SettingsFile settings(path_);
+    settings.writeTime("Time", "Time", QTime(14, 5, 0));
+    settings.writeDate("autorec", "date", QDate(2006, 5, 19));
+    EXPECT_EQ(settings.readTime("Time", "Time", QTime(1, 1, 1)), QTime(14, 5, 0));
+    EXPECT_EQ(settings.readDate("autorec", "date", QDate(2000, 1, 1)), QDate(2006, 5, 19));
+    EXPECT_EQ(settings.readString("Time", "Time", ""), "14:05:00");
 
-    settings.WriteString("Time", "Time", "not a time");
-    settings.WriteString("autorec", "date", "");
-    EXPECT_EQ(settings.ReadTime("Time", "Time", QTime(1, 2, 3)), QTime(1, 2, 3));
-    EXPECT_EQ(settings.ReadDate("autorec", "date", QDate(2001, 2, 3)), QDate(2001, 2, 3));
+    settings.writeString("Time", "Time", "not a time");
+    settings.writeString("autorec", "date", "");
+    EXPECT_EQ(settings.readTime("Time", "Time", QTime(1, 2, 3)), QTime(1, 2, 3));
+    EXPECT_EQ(settings.readDate("autorec", "date", QDate(2001, 2, 3)), QDate(2001, 2, 3));
 }
 
 TEST(ValueTables, PositionsInsideGiveTheValueOutsideTheDefaultPosition) {
-    EXPECT_EQ(TableValue(FrequencyTable, 8, 8), 44100);
-    EXPECT_EQ(TableValue(BitrateTable, 11, 11), 128);
-    EXPECT_EQ(TableValue(NominalBitrateTable, 4, 4), 256);
-    EXPECT_EQ(TableValue(SampleBitsTable, 5, 5), 16);
-    EXPECT_EQ(TableValue(FrequencyTable, 0, 8), 6000);
-    EXPECT_EQ(TableValue(FrequencyTable, 10, 8), 44100);
-    EXPECT_EQ(TableValue(FrequencyTable, -1, 8), 44100);
-    EXPECT_EQ(TableValue(BitrateTable, 17, 11), 128);
-    EXPECT_EQ(TableValue(NominalBitrateTable, 6, 4), 256);
-    EXPECT_EQ(TableValue(NominalBitrateTable, 11, 4), 256);
-    EXPECT_EQ(ChannelName(0, 1), "Mono");
-    EXPECT_EQ(ChannelName(1, 1), "Stereo");
-    EXPECT_EQ(ChannelName(2, 1), "Stereo");
+    EXPECT_EQ(tableValue(kFrequencyTable, 8, 8), 44100);
+    EXPECT_EQ(tableValue(kBitrateTable, 11, 11), 128);
+    EXPECT_EQ(tableValue(kNominalBitrateTable, 4, 4), 256);
+    EXPECT_EQ(tableValue(kSampleBitsTable, 5, 5), 16);
+    EXPECT_EQ(tableValue(kFrequencyTable, 0, 8), 6000);
+    EXPECT_EQ(tableValue(kFrequencyTable, 10, 8), 44100);
+    EXPECT_EQ(tableValue(kFrequencyTable, -1, 8), 44100);
+    EXPECT_EQ(tableValue(kBitrateTable, 17, 11), 128);
+    EXPECT_EQ(tableValue(kNominalBitrateTable, 6, 4), 256);
+    EXPECT_EQ(tableValue(kNominalBitrateTable, 11, 4), 256);
+    EXPECT_EQ(channelName(0, 1), "Mono");
+    EXPECT_EQ(channelName(1, 1), "Stereo");
+    EXPECT_EQ(channelName(2, 1), "Stereo");
 }
 
 TEST(SettingsFilePath, FollowsXdgConfigHome) {
     const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
     qputenv("XDG_CONFIG_HOME", "/tmp/cfg-x");
-    EXPECT_EQ(SettingsFile::DefaultPath(), "/tmp/cfg-x/varnelo/Varn.ini");
+    EXPECT_EQ(SettingsFile::defaultPath(), "/tmp/cfg-x/varnelo/Varn.ini");
     qunsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(SettingsFile::DefaultPath(), QDir::homePath() + "/.config/varnelo/Varn.ini");
+    EXPECT_EQ(SettingsFile::defaultPath(), QDir::homePath() + "/.config/varnelo/Varn.ini");
     qputenv("XDG_CONFIG_HOME", saved);
 }
 

@@ -33,11 +33,11 @@ struct DialogRig {
           settingsDialog(settings, fileWriteOverride ? *fileWriteOverride : fileWrite, sourceDialog,
                          scheduleDialog),
           folderDialog(settings, settingsDialog) {
-        settingsDialog.SetOutputFolderDialog(&folderDialog);
+        settingsDialog.setOutputFolderDialog(&folderDialog);
     }
 
-    bool SettingsFileExists() const { return QFile::exists(settings.path()); }
-    QByteArray SettingsBytes() const {
+    bool settingsFileExists() const { return QFile::exists(settings.path()); }
+    QByteArray settingsBytes() const {
         QFile file(settings.path());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }

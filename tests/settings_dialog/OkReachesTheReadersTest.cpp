@@ -35,34 +35,34 @@ TEST(SettingsDialogOk, EveryValueReachesItsReaders) {
     s.bitrateBox->setCurrentIndex(2);     // 160 kbps nominal, 24 kbps as the join reads it
     s.minBitrateBox->setCurrentIndex(3);  // 32 kbps
     s.maxBitrateBox->setCurrentIndex(13); // 192 kbps
-    s.qualityUpDown->SetPosition(450);
-    s.Ok();
+    s.qualityUpDown->setPosition(450);
+    s.ok();
     ASSERT_TRUE(rig.boxes.texts.isEmpty()) << rig.boxes.texts.join('\n').toStdString();
 
-    const auto limit = ReadLengthLimit(rig.settings);
+    const auto limit = readLengthLimit(rig.settings);
     ASSERT_TRUE(limit.has_value());
     EXPECT_EQ(limit->seconds, 75);
     EXPECT_TRUE(limit->newFile);
     EXPECT_FALSE(limit->stop);
 
-    const OutputNameSettings names = ReadOutputNameSettings(rig.settings);
+    const OutputNameSettings names = readOutputNameSettings(rig.settings);
     EXPECT_EQ(names.dir, rig.dir.filePath("takes"));
     EXPECT_EQ(names.mainName, "TAKE");
     EXPECT_TRUE(names.custom);
-    EXPECT_EQ(names.format, OutputFormatOgg);
+    EXPECT_EQ(names.format, kOutputFormatOgg);
 
-    const EncoderSetup recording = ReadEncoderSetup(rig.settings, names.format, names.custom);
-    const EncoderSetup join = ReadJoinEncoderSetup(rig.settings);
+    const EncoderSetup recording = readEncoderSetup(rig.settings, names.format, names.custom);
+    const EncoderSetup join = readJoinEncoderSetup(rig.settings);
     for (const EncoderSetup* setup : {&recording, &join}) {
         EXPECT_EQ(setup->channels, 1);
         EXPECT_EQ(setup->frequency, 22050);
         EXPECT_TRUE(setup->qualityMode);
         EXPECT_EQ(setup->quality, 450);
-        EXPECT_EQ(setup->minimum, BitrateTable[3]);
-        EXPECT_EQ(setup->maximum, BitrateTable[13]);
+        EXPECT_EQ(setup->minimum, kBitrateTable[3]);
+        EXPECT_EQ(setup->maximum, kBitrateTable[13]);
     }
-    EXPECT_EQ(recording.bitrate, NominalBitrateTable[2]);
-    EXPECT_EQ(join.bitrate, BitrateTable[2]);
+    EXPECT_EQ(recording.bitrate, kNominalBitrateTable[2]);
+    EXPECT_EQ(join.bitrate, kBitrateTable[2]);
     s.hide();
 }
 

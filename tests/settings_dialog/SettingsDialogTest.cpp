@@ -30,7 +30,7 @@
 namespace varnelo::testing {
 namespace {
 
-QString DefaultDir() {
+QString defaultDir() {
     return QDir::homePath() + "/Ro Dezirevu";
 }
 
@@ -40,33 +40,33 @@ protected:
         for (QWidget* w : QApplication::topLevelWidgets())
             w->hide();
     }
-    QString Read(const char* section, const char* key) {
-        return rig.settings.ReadString(section, key, "<absent>");
+    QString read(const char* section, const char* key) {
+        return rig_.settings.readString(section, key, "<absent>");
     }
-    QGroupBox* VisiblePane() {
+    QGroupBox* visiblePane() {
         QGroupBox* shown = nullptr;
-        for (QGroupBox* pane : Panes())
+        for (QGroupBox* pane : panes())
             if (!pane->isHidden()) {
                 EXPECT_EQ(shown, nullptr) << "two panes shown";
                 shown = pane;
             }
         return shown;
     }
-    std::vector<QGroupBox*> Panes() {
-        SettingsDialog& s = rig.settingsDialog;
+    std::vector<QGroupBox*> panes() {
+        SettingsDialog& s = rig_.settingsDialog;
         return {s.sourcePane, s.lengthPane, s.formatPane, s.oggPane, s.aboutPane};
     }
-    void ClickNode(QTreeWidgetItem* item) {
-        QTreeWidget* topicTree = rig.settingsDialog.topicTree;
+    void clickNode(QTreeWidgetItem* item) {
+        QTreeWidget* topicTree = rig_.settingsDialog.topicTree;
         QTest::mouseClick(topicTree->viewport(), Qt::LeftButton, {},
                           topicTree->visualItemRect(item).center());
     }
 
-    DialogRig rig;
+    DialogRig rig_;
 };
 
 TEST_F(SettingsDialogTest, WindowHasItsCaptionSizeTreeAndPanes) {
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     EXPECT_EQ(s.windowTitle(), "Settings");
     EXPECT_EQ(s.size(), QSize(389, 273));
     EXPECT_EQ(s.minimumSize(), s.maximumSize());
@@ -86,7 +86,7 @@ TEST_F(SettingsDialogTest, WindowHasItsCaptionSizeTreeAndPanes) {
               "---------------------------------OGG---------------------------------------");
     EXPECT_EQ(s.aboutPane->title(),
               "---------------------------------About-------------------------------------");
-    for (QGroupBox* pane : Panes())
+    for (QGroupBox* pane : panes())
         EXPECT_EQ(pane->geometry().topLeft(), QPoint(129, 2));
     EXPECT_EQ(s.aboutPane->height(), 271);
     EXPECT_EQ(s.oggPane->height(), 268);
@@ -96,7 +96,7 @@ TEST_F(SettingsDialogTest, WindowHasItsCaptionSizeTreeAndPanes) {
 // missing font falls back to a wider one that overflows the fixed layouts.
 TEST_F(SettingsDialogTest, EveryDialogWritesInTheCondensedFontTheMachineHas) {
     for (QWidget* dialog : std::initializer_list<QWidget*>{
-             &rig.settingsDialog, &rig.folderDialog, &rig.sourceDialog, &rig.scheduleDialog}) {
+             &rig_.settingsDialog, &rig_.folderDialog, &rig_.sourceDialog, &rig_.scheduleDialog}) {
         QList<QWidget*> widgets = dialog->findChildren<QWidget*>();
         widgets.prepend(dialog);
         ASSERT_GT(widgets.size(), 1) << dialog->metaObject()->className();
@@ -110,7 +110,7 @@ TEST_F(SettingsDialogTest, EveryDialogWritesInTheCondensedFontTheMachineHas) {
 }
 
 TEST_F(SettingsDialogTest, ListsHoldTheTableTexts) {
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     auto items = [](QComboBox* list) {
         QStringList texts;
         for (int i = 0; i < list->count(); ++i)
@@ -136,9 +136,9 @@ TEST_F(SettingsDialogTest, ListsHoldTheTableTexts) {
 }
 
 TEST_F(SettingsDialogTest, FirstOpeningWithoutSettingsFileShowsEveryDefault) {
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     s.show();
-    EXPECT_EQ(VisiblePane(), s.aboutPane);
+    EXPECT_EQ(visiblePane(), s.aboutPane);
     EXPECT_TRUE(s.topicTree->selectedItems().isEmpty());
     // File Length Limitation.
     EXPECT_FALSE(s.limitEnabledBox->isChecked());
@@ -153,7 +153,7 @@ TEST_F(SettingsDialogTest, FirstOpeningWithoutSettingsFileShowsEveryDefault) {
     EXPECT_EQ(s.mainNameEdit->text(), "ZEV");
     EXPECT_TRUE(s.dateTimeNameOption->isChecked());
     EXPECT_FALSE(s.customNameOption->isChecked());
-    EXPECT_EQ(s.outputFolderEdit->text(), DefaultDir());
+    EXPECT_EQ(s.outputFolderEdit->text(), defaultDir());
     // OGG: 44100 Hz, Stereo, 256 Kbps, 128 Kbps bounds, quality 300 on.
     EXPECT_EQ(s.frequencyBox->currentText(), "44100 Hz");
     EXPECT_EQ(s.channelsBox->currentText(), "Stereo");
@@ -161,33 +161,33 @@ TEST_F(SettingsDialogTest, FirstOpeningWithoutSettingsFileShowsEveryDefault) {
     EXPECT_EQ(s.minBitrateBox->currentText(), "128 Kbps");
     EXPECT_EQ(s.maxBitrateBox->currentText(), "128 Kbps");
     EXPECT_TRUE(s.qualityEnabledBox->isChecked());
-    EXPECT_EQ(s.qualityUpDown->Position(), 300);
+    EXPECT_EQ(s.qualityUpDown->position(), 300);
     EXPECT_EQ(s.qualityEdit->text(), "300");
     EXPECT_TRUE(s.qualityEdit->isEnabled());
     EXPECT_TRUE(s.qualityUpDown->isEnabled());
     EXPECT_FALSE(s.minBitrateBox->isEnabled());
     EXPECT_FALSE(s.maxBitrateBox->isEnabled());
     // Showing reads only: no file appears.
-    EXPECT_FALSE(rig.SettingsFileExists());
+    EXPECT_FALSE(rig_.settingsFileExists());
 }
 
 TEST_F(SettingsDialogTest, ShowingReloadsStoredValuesAndStoredEnabledStates) {
-    SettingsFile& f = rig.settings;
-    f.WriteBool("file", "enlength", true);
-    f.WriteBool("file", "rbtime", true);
-    f.WriteBool("file", "rbtimee", false); // stored states win over the length rule
-    f.WriteString("file", "timet", "45");
-    f.WriteBool("file", "time", true);
-    f.WriteString("output", "out_name", "Rec");
-    f.WriteBool("output", "rb_time", false);
-    f.WriteBool("output", "rb_cust", true);
-    f.WriteString("output", "dir", "/srv/rec");
-    f.WriteInteger("ogg", "frequency", 2);
-    f.WriteInteger("ogg", "channel", 0);
-    f.WriteInteger("ogg", "min bitrate", 3);
-    f.WriteBool("ogg", "enable quality", false);
-    f.WriteInteger("ogg", "quality", 640);
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsFile& f = rig_.settings;
+    f.writeBool("file", "enlength", true);
+    f.writeBool("file", "rbtime", true);
+    f.writeBool("file", "rbtimee", false); // stored states win over the length rule
+    f.writeString("file", "timet", "45");
+    f.writeBool("file", "time", true);
+    f.writeString("output", "out_name", "Rec");
+    f.writeBool("output", "rb_time", false);
+    f.writeBool("output", "rb_cust", true);
+    f.writeString("output", "dir", "/srv/rec");
+    f.writeInteger("ogg", "frequency", 2);
+    f.writeInteger("ogg", "channel", 0);
+    f.writeInteger("ogg", "min bitrate", 3);
+    f.writeBool("ogg", "enable quality", false);
+    f.writeInteger("ogg", "quality", 640);
+    SettingsDialog& s = rig_.settingsDialog;
     s.outputFolderEdit->setText("put there at start-up");
     s.show();
     EXPECT_TRUE(s.limitEnabledBox->isChecked());
@@ -215,7 +215,7 @@ TEST_F(SettingsDialogTest, ShowingReloadsStoredValuesAndStoredEnabledStates) {
 }
 
 TEST_F(SettingsDialogTest, StoredPositionsOutsideTheirListsShowTheDefaultAndOkStoresIt) {
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     const struct {
         const char* section;
         const char* key;
@@ -231,21 +231,21 @@ TEST_F(SettingsDialogTest, StoredPositionsOutsideTheirListsShowTheDefaultAndOkSt
         {"ogg", "min bitrate", "-2147483648", s.minBitrateBox, 11},
     };
     for (const auto& c : cases)
-        rig.settings.WriteString(c.section, c.key, c.stored);
+        rig_.settings.writeString(c.section, c.key, c.stored);
     s.show();
     for (const auto& c : cases)
         EXPECT_EQ(c.list->currentIndex(), c.defaultPosition) << c.key;
-    s.Ok();
+    s.ok();
     for (const auto& c : cases)
-        EXPECT_EQ(Read(c.section, c.key), QString::number(c.defaultPosition)) << c.key;
+        EXPECT_EQ(read(c.section, c.key), QString::number(c.defaultPosition)) << c.key;
 }
 
 TEST_F(SettingsDialogTest, BothNamingModesStoredOffLeaveNeitherSelected) {
-    rig.settings.WriteBool("output", "rb_time", false);
-    rig.settings.WriteBool("output", "rb_cust", false);
-    rig.settingsDialog.show();
-    EXPECT_FALSE(rig.settingsDialog.dateTimeNameOption->isChecked());
-    EXPECT_FALSE(rig.settingsDialog.customNameOption->isChecked());
+    rig_.settings.writeBool("output", "rb_time", false);
+    rig_.settings.writeBool("output", "rb_cust", false);
+    rig_.settingsDialog.show();
+    EXPECT_FALSE(rig_.settingsDialog.dateTimeNameOption->isChecked());
+    EXPECT_FALSE(rig_.settingsDialog.customNameOption->isChecked());
 }
 
 // --- OK -------------------------------------------------------------------
@@ -266,15 +266,15 @@ class SettingsOkTest : public SettingsDialogTest, public ::testing::WithParamInt
 TEST_P(SettingsOkTest, SavesInOrderAndChecksTheOggFormatOnlyWithoutQuality) {
     const OkCase c = GetParam();
     // The case table states what the real encoder answers; hold it to that.
-    EXPECT_EQ(rig.fileWrite.CheckOggFormat(FrequencyTable[size_t(c.frequency)], c.channel + 1,
-                                           BitrateTable[size_t(c.minimum)],
-                                           BitrateTable[size_t(c.minimum)],
-                                           BitrateTable[size_t(c.maximum)]),
+    EXPECT_EQ(rig_.fileWrite.checkOggFormat(kFrequencyTable[size_t(c.frequency)], c.channel + 1,
+                                            kBitrateTable[size_t(c.minimum)],
+                                            kBitrateTable[size_t(c.minimum)],
+                                            kBitrateTable[size_t(c.maximum)]),
               c.encoderAccepts);
-    rig.settings.WriteInteger("ogg", "frequency", 1); // an older [ogg] content
-    rig.settings.WriteInteger("ogg", "quality", 123);
+    rig_.settings.writeInteger("ogg", "frequency", 1); // an older [ogg] content
+    rig_.settings.writeInteger("ogg", "quality", 123);
 
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     s.show();
     s.limitEnabledBox->click();
     s.limitSecondsEdit->setText("77");
@@ -289,44 +289,44 @@ TEST_P(SettingsOkTest, SavesInOrderAndChecksTheOggFormatOnlyWithoutQuality) {
         s.qualityEnabledBox->click();
     s.minBitrateBox->setCurrentIndex(c.minimum);
     s.maxBitrateBox->setCurrentIndex(c.maximum);
-    s.qualityUpDown->SetPosition(555);
+    s.qualityUpDown->setPosition(555);
 
     QTest::mouseClick(s.okButton, Qt::LeftButton);
 
     // [file] and [output] are written in every case.
-    EXPECT_EQ(Read("file", "enlength"), "1");
-    EXPECT_EQ(Read("file", "rbtime"), "0");
-    EXPECT_EQ(Read("file", "rbtimee"), "1");
-    EXPECT_EQ(Read("file", "timet"), "77");
-    EXPECT_EQ(Read("file", "time"), "1");
-    EXPECT_EQ(Read("file", "limit_s"), "0");
-    EXPECT_EQ(Read("file", "limit_n"), "1");
-    EXPECT_EQ(Read("output", "format"), "0");
-    EXPECT_EQ(Read("output", "out_name"), "Take");
-    EXPECT_EQ(Read("output", "rb_time"), "0");
-    EXPECT_EQ(Read("output", "rb_cust"), "1");
-    EXPECT_EQ(Read("output", "dir"), "/srv/out");
+    EXPECT_EQ(read("file", "enlength"), "1");
+    EXPECT_EQ(read("file", "rbtime"), "0");
+    EXPECT_EQ(read("file", "rbtimee"), "1");
+    EXPECT_EQ(read("file", "timet"), "77");
+    EXPECT_EQ(read("file", "time"), "1");
+    EXPECT_EQ(read("file", "limit_s"), "0");
+    EXPECT_EQ(read("file", "limit_n"), "1");
+    EXPECT_EQ(read("output", "format"), "0");
+    EXPECT_EQ(read("output", "out_name"), "Take");
+    EXPECT_EQ(read("output", "rb_time"), "0");
+    EXPECT_EQ(read("output", "rb_cust"), "1");
+    EXPECT_EQ(read("output", "dir"), "/srv/out");
     if (c.saved) {
-        EXPECT_TRUE(rig.boxes.texts.isEmpty());
+        EXPECT_TRUE(rig_.boxes.texts.isEmpty());
         EXPECT_FALSE(s.isVisible());
-        EXPECT_EQ(Read("ogg", "channel"), QString::number(c.channel));
-        EXPECT_EQ(Read("ogg", "frequency"), QString::number(c.frequency));
-        EXPECT_EQ(Read("ogg", "bitrate"), "2");
-        EXPECT_EQ(Read("ogg", "max bitrate"), QString::number(c.maximum));
-        EXPECT_EQ(Read("ogg", "min bitrate"), QString::number(c.minimum));
-        EXPECT_EQ(Read("ogg", "enable quality"), c.quality ? "1" : "0");
-        EXPECT_EQ(Read("ogg", "quality"), "555");
+        EXPECT_EQ(read("ogg", "channel"), QString::number(c.channel));
+        EXPECT_EQ(read("ogg", "frequency"), QString::number(c.frequency));
+        EXPECT_EQ(read("ogg", "bitrate"), "2");
+        EXPECT_EQ(read("ogg", "max bitrate"), QString::number(c.maximum));
+        EXPECT_EQ(read("ogg", "min bitrate"), QString::number(c.minimum));
+        EXPECT_EQ(read("ogg", "enable quality"), c.quality ? "1" : "0");
+        EXPECT_EQ(read("ogg", "quality"), "555");
     } else {
-        EXPECT_EQ(rig.boxes.texts,
+        EXPECT_EQ(rig_.boxes.texts,
                   QStringList{"This OGG format is not supported. \nYou have set too high frequency "
                               "and too low bitrate or otherwise. \nPlease adjust the frequency "
                               "or bitrate."});
         EXPECT_TRUE(s.isVisible());
-        EXPECT_EQ(Read("ogg", "frequency"), "1");
-        EXPECT_EQ(Read("ogg", "quality"), "123");
+        EXPECT_EQ(read("ogg", "frequency"), "1");
+        EXPECT_EQ(read("ogg", "quality"), "123");
         for (const char* key :
              {"channel", "bitrate", "max bitrate", "min bitrate", "enable quality"})
-            EXPECT_EQ(Read("ogg", key), "<absent>") << key;
+            EXPECT_EQ(read("ogg", key), "<absent>") << key;
     }
 }
 
@@ -342,13 +342,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(SettingsDialogTest, OkWhileNotShownSavesAndClosesNothing) {
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     s.mainNameEdit->setText("Unshown");
-    s.Ok();
-    EXPECT_EQ(Read("output", "out_name"), "Unshown");
-    EXPECT_EQ(Read("ogg", "quality"), "300");
+    s.ok();
+    EXPECT_EQ(read("output", "out_name"), "Unshown");
+    EXPECT_EQ(read("ogg", "quality"), "300");
     EXPECT_FALSE(s.isVisible());
-    EXPECT_TRUE(rig.boxes.texts.isEmpty());
+    EXPECT_TRUE(rig_.boxes.texts.isEmpty());
 }
 
 // The real encoder answers; in passing it makes the settings file
@@ -356,8 +356,8 @@ TEST_F(SettingsDialogTest, OkWhileNotShownSavesAndClosesNothing) {
 class BreakingFileWrite : public AudioWriter {
 public:
     explicit BreakingFileWrite(QString settingsPath) : settingsPath_(std::move(settingsPath)) {}
-    bool CheckOggFormat(int f, int c, int b, int lo, int hi) override {
-        const bool answer = AudioWriter::CheckOggFormat(f, c, b, lo, hi);
+    bool checkOggFormat(int f, int c, int b, int lo, int hi) override {
+        const bool answer = AudioWriter::checkOggFormat(f, c, b, lo, hi);
         QFile::copy(settingsPath_, settingsPath_ + ".before");
         QFile::remove(settingsPath_);
         QDir().mkdir(settingsPath_); // a directory where the file was
@@ -385,7 +385,7 @@ TEST(SettingsDialogWriteFailure, WriteRefusedAtFirstKeyStopsThereAndKeepsTheDial
     MessageBoxCapture boxes;
     settingsDialog.show();
     try {
-        settingsDialog.Ok();
+        settingsDialog.ok();
         ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.message(), "Unable to write to Varn.ini");
@@ -410,16 +410,16 @@ TEST(SettingsDialogWriteFailure, WriteRefusedAfterTheCheckKeepsEarlierKeysAndWri
     settingsDialog.show();
     settingsDialog.qualityEnabledBox->click(); // off: the encoder is asked
     settingsDialog.mainNameEdit->setText("Kept");
-    EXPECT_THROW(settingsDialog.Ok(), AppError);
+    EXPECT_THROW(settingsDialog.ok(), AppError);
     EXPECT_TRUE(settingsDialog.isVisible());
     EXPECT_TRUE(boxes.texts.isEmpty());
     // What reached the file before the refused write.
     SettingsFile before(path + ".before");
-    EXPECT_EQ(before.ReadString("output", "out_name", "<absent>"), "Kept");
-    EXPECT_EQ(before.ReadString("output", "dir", "<absent>"),
+    EXPECT_EQ(before.readString("output", "out_name", "<absent>"), "Kept");
+    EXPECT_EQ(before.readString("output", "dir", "<absent>"),
               settingsDialog.outputFolderEdit->text());
-    EXPECT_EQ(before.ReadString("file", "limit_n", "<absent>"), "0");
-    EXPECT_EQ(before.ReadString("ogg", "channel", "<absent>"), "<absent>");
+    EXPECT_EQ(before.readString("file", "limit_n", "<absent>"), "0");
+    EXPECT_EQ(before.readString("ogg", "channel", "<absent>"), "<absent>");
     settingsDialog.hide();
 }
 
@@ -429,19 +429,19 @@ TEST(SettingsDialogWriteFailure, OkOnAFullDiskKeepsTheSettingsFileAndSaysWhy) {
         GTEST_SKIP() << "no tmpfs can be mounted here; the settings file's own tests show the "
                         "refused write with the process's file size limit";
     DialogRig rig(disk.path() + "/Varn.ini");
-    rig.settings.WriteString("output", "out_name", "Mine");
-    rig.settings.WriteInteger("ogg", "frequency", 5);
-    const QByteArray stored = rig.SettingsBytes();
-    ASSERT_TRUE(disk.Fill());
+    rig.settings.writeString("output", "out_name", "Mine");
+    rig.settings.writeInteger("ogg", "frequency", 5);
+    const QByteArray stored = rig.settingsBytes();
+    ASSERT_TRUE(disk.fill());
     rig.settingsDialog.show();
     rig.settingsDialog.mainNameEdit->setText("Changed");
     try {
-        rig.settingsDialog.Ok();
+        rig.settingsDialog.ok();
         ADD_FAILURE() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.message(), "Unable to write to Varn.ini");
     }
-    EXPECT_EQ(rig.SettingsBytes(), stored);
+    EXPECT_EQ(rig.settingsBytes(), stored);
     EXPECT_TRUE(rig.settingsDialog.isVisible());
     rig.settingsDialog.hide();
 }
@@ -449,9 +449,9 @@ TEST(SettingsDialogWriteFailure, OkOnAFullDiskKeepsTheSettingsFileAndSaysWhy) {
 // --- Default ----------------------------------------------------------------
 
 TEST_F(SettingsDialogTest, DefaultResetsItsControlsOnlyAndWritesNothing) {
-    rig.settings.WriteInteger("ogg", "bitrate", 0); // "112 Kbps"
-    const QByteArray stored = rig.SettingsBytes();
-    SettingsDialog& s = rig.settingsDialog;
+    rig_.settings.writeInteger("ogg", "bitrate", 0); // "112 Kbps"
+    const QByteArray stored = rig_.settingsBytes();
+    SettingsDialog& s = rig_.settingsDialog;
     s.show();
     s.limitEnabledBox->click();
     s.limitByTimeOption->click();
@@ -466,7 +466,7 @@ TEST_F(SettingsDialogTest, DefaultResetsItsControlsOnlyAndWritesNothing) {
     s.qualityEnabledBox->click();
     s.minBitrateBox->setCurrentIndex(2);
     s.maxBitrateBox->setCurrentIndex(5);
-    s.qualityUpDown->SetPosition(900);
+    s.qualityUpDown->setPosition(900);
 
     QTest::mouseClick(s.restoreDefaultsButton, Qt::LeftButton);
 
@@ -487,7 +487,7 @@ TEST_F(SettingsDialogTest, DefaultResetsItsControlsOnlyAndWritesNothing) {
     EXPECT_FALSE(s.minBitrateBox->isEnabled());
     EXPECT_FALSE(s.maxBitrateBox->isEnabled());
     EXPECT_TRUE(s.qualityEnabledBox->isChecked());
-    EXPECT_EQ(s.qualityUpDown->Position(), 300);
+    EXPECT_EQ(s.qualityUpDown->position(), 300);
     EXPECT_EQ(s.qualityEdit->text(), "300");
     EXPECT_TRUE(s.qualityEdit->isEnabled());
     EXPECT_TRUE(s.qualityUpDown->isEnabled());
@@ -500,7 +500,7 @@ TEST_F(SettingsDialogTest, DefaultResetsItsControlsOnlyAndWritesNothing) {
     EXPECT_TRUE(s.isVisible());
 
     s.close(); // the close box saves nothing
-    EXPECT_EQ(rig.SettingsBytes(), stored);
+    EXPECT_EQ(rig_.settingsBytes(), stored);
 }
 
 // --- panes ------------------------------------------------------------------
@@ -516,38 +516,38 @@ class ShowPaneTest : public SettingsDialogTest, public ::testing::WithParamInter
 
 TEST_P(ShowPaneTest, ShowsItsPaneAndLaysTheOtherWindowsOver) {
     const PaneCase c = GetParam();
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     s.move(200, 100);
     s.show();
     // Start from the other windows shown elsewhere, with Help enabled.
-    rig.sourceDialog.move(0, 0);
-    rig.sourceDialog.show();
-    rig.sourceDialog.helpButton->setEnabled(true);
-    rig.scheduleDialog.move(0, 0);
-    rig.scheduleDialog.show();
-    s.ShowPane(4); // from the OGG pane
-    s.ShowPane(c.position);
+    rig_.sourceDialog.move(0, 0);
+    rig_.sourceDialog.show();
+    rig_.sourceDialog.helpButton->setEnabled(true);
+    rig_.scheduleDialog.move(0, 0);
+    rig_.scheduleDialog.show();
+    s.showPane(4); // from the OGG pane
+    s.showPane(c.position);
 
     const std::map<std::string, QGroupBox*> byName{{"pn_source", s.sourcePane},
                                                    {"pn_file", s.lengthPane},
                                                    {"pn_format", s.formatPane},
                                                    {"pn_ogg", s.oggPane},
                                                    {"pn_about", s.aboutPane}};
-    EXPECT_EQ(VisiblePane(), c.pane ? byName.at(c.pane) : s.oggPane);
+    EXPECT_EQ(visiblePane(), c.pane ? byName.at(c.pane) : s.oggPane);
     if (c.pane) {
-        EXPECT_EQ(rig.sourceDialog.isVisible(), c.devShown);
-        EXPECT_EQ(rig.scheduleDialog.isVisible(), c.scheShown);
+        EXPECT_EQ(rig_.sourceDialog.isVisible(), c.devShown);
+        EXPECT_EQ(rig_.scheduleDialog.isVisible(), c.scheShown);
     }
     if (c.devShown) {
-        EXPECT_EQ(rig.sourceDialog.pos(), s.pos() + QPoint(133, 31));
-        EXPECT_FALSE(rig.sourceDialog.isModal());
-        EXPECT_FALSE(rig.sourceDialog.helpButton->isEnabled());
+        EXPECT_EQ(rig_.sourceDialog.pos(), s.pos() + QPoint(133, 31));
+        EXPECT_FALSE(rig_.sourceDialog.isModal());
+        EXPECT_FALSE(rig_.sourceDialog.helpButton->isEnabled());
     } else {
-        EXPECT_TRUE(rig.sourceDialog.helpButton->isEnabled());
+        EXPECT_TRUE(rig_.sourceDialog.helpButton->isEnabled());
     }
     if (c.scheShown) {
-        EXPECT_EQ(rig.scheduleDialog.pos(), s.pos());
-        EXPECT_FALSE(rig.scheduleDialog.isModal());
+        EXPECT_EQ(rig_.scheduleDialog.pos(), s.pos());
+        EXPECT_FALSE(rig_.scheduleDialog.isModal());
     }
 }
 
@@ -563,87 +563,87 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(SettingsDialogTest, MouseClicksOnTheTreeSwitchPanesKeysDoNot) {
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     s.show();
     QTreeWidgetItem* format = s.topicTree->topLevelItem(3);
     QTreeWidgetItem* ogg = format->child(0);
     // A click with no node selected (below the nodes) does nothing.
     QTest::mouseClick(s.topicTree->viewport(), Qt::LeftButton, {},
                       QPoint(5, s.topicTree->viewport()->height() - 3));
-    EXPECT_EQ(VisiblePane(), s.aboutPane);
+    EXPECT_EQ(visiblePane(), s.aboutPane);
 
-    ClickNode(format); // a selected node opens
-    EXPECT_EQ(VisiblePane(), s.formatPane);
+    clickNode(format); // a selected node opens
+    EXPECT_EQ(visiblePane(), s.formatPane);
     ASSERT_TRUE(format->isExpanded());
-    ClickNode(ogg);
-    EXPECT_EQ(VisiblePane(), s.oggPane);
-    ClickNode(format); // back to the parent: its pane alone
-    EXPECT_EQ(VisiblePane(), s.formatPane);
+    clickNode(ogg);
+    EXPECT_EQ(visiblePane(), s.oggPane);
+    clickNode(format); // back to the parent: its pane alone
+    EXPECT_EQ(visiblePane(), s.formatPane);
 
-    ClickNode(s.topicTree->topLevelItem(1));
-    EXPECT_EQ(VisiblePane(), s.lengthPane);
+    clickNode(s.topicTree->topLevelItem(1));
+    EXPECT_EQ(visiblePane(), s.lengthPane);
     s.topicTree->setFocus();
     QTest::keyClick(s.topicTree, Qt::Key_Down);
     EXPECT_EQ(s.topicTree->currentItem(), s.topicTree->topLevelItem(2));
-    EXPECT_EQ(VisiblePane(), s.lengthPane);
-    EXPECT_FALSE(rig.scheduleDialog.isVisible());
+    EXPECT_EQ(visiblePane(), s.lengthPane);
+    EXPECT_FALSE(rig_.scheduleDialog.isVisible());
 }
 
 TEST_F(SettingsDialogTest, WindowsLaidOverStayUsableWhileTheDialogIsModal) {
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     bool checked = false;
     QTimer::singleShot(0, &s, [&] {
         EXPECT_EQ(QApplication::activeModalWidget(), &s);
-        s.ShowPane(0);
-        ASSERT_TRUE(rig.sourceDialog.isVisible());
+        s.showPane(0);
+        ASSERT_TRUE(rig_.sourceDialog.isVisible());
         // A click delivered as the window system delivers it: a window
         // blocked by the modal dialog would drop it.
-        QWindow* devWindow = rig.sourceDialog.windowHandle();
-        const QPoint at = rig.sourceDialog.cancelButton->geometry().center();
+        QWindow* devWindow = rig_.sourceDialog.windowHandle();
+        const QPoint at = rig_.sourceDialog.cancelButton->geometry().center();
         QTest::mouseClick(devWindow, Qt::LeftButton, {}, at);
-        EXPECT_FALSE(rig.sourceDialog.isVisible());
+        EXPECT_FALSE(rig_.sourceDialog.isVisible());
         checked = true;
         s.reject();
     });
     s.exec();
     EXPECT_TRUE(checked);
     // Closing the dialog does not hide a window it laid over itself.
-    s.ShowPane(2);
+    s.showPane(2);
     s.close();
-    EXPECT_TRUE(rig.scheduleDialog.isVisible());
+    EXPECT_TRUE(rig_.scheduleDialog.isVisible());
 }
 
 TEST_F(SettingsDialogTest, SetButtonPlacesTheSourceWindowAndLeavesItsHelpButton) {
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     s.move(150, 120);
     s.show();
     for (bool help : {true, false}) {
-        rig.sourceDialog.hide();
-        rig.sourceDialog.helpButton->setEnabled(help);
+        rig_.sourceDialog.hide();
+        rig_.sourceDialog.helpButton->setEnabled(help);
         QTest::mouseClick(s.openSourceButton, Qt::LeftButton);
-        EXPECT_TRUE(rig.sourceDialog.isVisible());
-        EXPECT_EQ(rig.sourceDialog.pos(), s.pos() + QPoint(133, 31));
-        EXPECT_EQ(rig.sourceDialog.helpButton->isEnabled(), help);
+        EXPECT_TRUE(rig_.sourceDialog.isVisible());
+        EXPECT_EQ(rig_.sourceDialog.pos(), s.pos() + QPoint(133, 31));
+        EXPECT_EQ(rig_.sourceDialog.helpButton->isEnabled(), help);
     }
 }
 
 TEST_F(SettingsDialogTest, DirectoryButtonShowsTheDirectoryDialogWithoutWaiting) {
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     s.move(150, 120);
     s.show();
     QTest::mouseClick(s.chooseFolderButton, Qt::LeftButton); // returns at once
-    EXPECT_TRUE(rig.folderDialog.isVisible());
-    EXPECT_FALSE(rig.folderDialog.isModal());
-    EXPECT_EQ(rig.folderDialog.pos(), s.pos());
+    EXPECT_TRUE(rig_.folderDialog.isVisible());
+    EXPECT_FALSE(rig_.folderDialog.isModal());
+    EXPECT_EQ(rig_.folderDialog.pos(), s.pos());
 }
 
 // --- example labels, key filter, quality box, enabled states -----------------
 
 TEST_F(SettingsDialogTest, ExampleLabelsFollowTheMainName) {
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     s.show();
     s.mainNameEdit->setText("Rec");
-    s.ShowPane(3);
+    s.showPane(3);
     EXPECT_EQ(s.dateTimeExample->text(), "Example: Rec-19-05-2006--00;08;04.MP3");
     EXPECT_EQ(s.customNameExample->text(), "Example:Rec.MP3");
 
@@ -684,7 +684,7 @@ TEST_F(SettingsDialogTest, TimeBoxLetsDigitsThroughAndRefusesOtherCharacters) {
         {"120", {{Qt::Key_Left, ""}, {Qt::Key_5, "5"}}, "1250"}, // not a typed character
         {"7", {{Qt::Key_Backspace, "\b"}, {Qt::Key_9, "9"}}, "9"},
     };
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     s.show();
     s.limitSecondsEdit->setEnabled(true);
     for (const Case& c : cases) {
@@ -702,11 +702,11 @@ TEST_F(SettingsDialogTest, TimeBoxLetsDigitsThroughAndRefusesOtherCharacters) {
 }
 
 TEST_F(SettingsDialogTest, TabAndShiftTabInTheTimeBoxMoveTheFocus) {
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     s.show();
     s.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
-    s.ShowPane(1);
+    s.showPane(1);
     s.limitSecondsEdit->setEnabled(true);
     for (const auto& [key, modifiers] :
          {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers()},
@@ -722,7 +722,7 @@ TEST_F(SettingsDialogTest, TabAndShiftTabInTheTimeBoxMoveTheFocus) {
 }
 
 TEST_F(SettingsDialogTest, QualityBoxTakesNumbersInItsRangeOnly) {
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     s.show();
     // Every edit counts: typing "1001" passes through 100, which stays.
     const std::vector<std::pair<QString, int>> typed = {{"750", 750},  {"0", 0},     {"1000", 1000},
@@ -731,19 +731,19 @@ TEST_F(SettingsDialogTest, QualityBoxTakesNumbersInItsRangeOnly) {
     for (const auto& [text, position] : typed) {
         s.qualityEdit->selectAll();
         QTest::keyClicks(s.qualityEdit, text);
-        EXPECT_EQ(s.qualityUpDown->Position(), position) << text.toStdString();
+        EXPECT_EQ(s.qualityUpDown->position(), position) << text.toStdString();
     }
-    s.qualityUpDown->SetPosition(5000); // no wrap, held at the bound
-    EXPECT_EQ(s.qualityUpDown->Position(), 1000);
+    s.qualityUpDown->setPosition(5000); // no wrap, held at the bound
+    EXPECT_EQ(s.qualityUpDown->position(), 1000);
     EXPECT_EQ(s.qualityEdit->text(), "1000");
-    s.qualityUpDown->SetPosition(-1);
+    s.qualityUpDown->setPosition(-1);
     EXPECT_EQ(s.qualityEdit->text(), "0");
-    s.Ok();
-    EXPECT_EQ(Read("ogg", "quality"), "0");
+    s.ok();
+    EXPECT_EQ(read("ogg", "quality"), "0");
 }
 
 TEST_F(SettingsDialogTest, EnabledStatesFollowTheClicks) {
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     s.show(); // limitByTimeOption not selected, both disabled
     s.limitEnabledBox->click();
     EXPECT_TRUE(s.limitByTimeOption->isEnabled());
@@ -765,15 +765,15 @@ TEST_F(SettingsDialogTest, EnabledStatesFollowTheClicks) {
     EXPECT_FALSE(s.minBitrateBox->isEnabled());
 
     // The states are stored and come back as stored.
-    s.Ok();
-    EXPECT_EQ(Read("file", "rbtimee"), "1");
-    EXPECT_EQ(Read("file", "time"), "1");
+    s.ok();
+    EXPECT_EQ(read("file", "rbtimee"), "1");
+    EXPECT_EQ(read("file", "time"), "1");
 }
 
 // --- help pages, About links --------------------------------------------------
 
 TEST_F(SettingsDialogTest, HelpPagesCarryTheirTextsAndTurnRound) {
-    SettingsDialog& s = rig.settingsDialog;
+    SettingsDialog& s = rig_.settingsDialog;
     const std::array<QPlainTextEdit*, 4>& pages = s.helpPages;
     EXPECT_TRUE(
         s.helpPages[0]->toPlainText().startsWith("Record from Windows audio resource:\n\n"));
@@ -798,10 +798,10 @@ TEST_F(SettingsDialogTest, HelpPagesCarryTheirTextsAndTurnRound) {
         return visible;
     };
     EXPECT_EQ(shown(), 1);
-    s.ShowPreviousPage(); // works while the dialog is not shown, too
+    s.showPreviousPage(); // works while the dialog is not shown, too
     EXPECT_EQ(shown(), 4);
     s.show();
-    s.ShowPane(0);
+    s.showPane(0);
     QTest::mouseClick(s.nextPageButton, Qt::LeftButton);
     EXPECT_EQ(shown(), 1);
     for (int expected : {2, 3, 4, 1}) {
@@ -814,13 +814,13 @@ TEST_F(SettingsDialogTest, HelpPagesCarryTheirTextsAndTurnRound) {
 
 TEST_F(SettingsDialogTest, AboutLinksGoThroughTheDesktopShell) {
     QList<QUrl> opened;
-    const DesktopOpener previous = SetDesktopOpener([&](const QUrl& url) { opened << url; });
-    SettingsDialog& s = rig.settingsDialog;
+    const DesktopOpener previous = setDesktopOpener([&](const QUrl& url) { opened << url; });
+    SettingsDialog& s = rig_.settingsDialog;
     s.show();
-    s.ShowPane(5);
+    s.showPane(5);
     for (QLabel* link : {s.websiteLink, s.salesMailLink, s.supportMailLink})
         QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(8, link->height() / 2));
-    SetDesktopOpener(previous);
+    setDesktopOpener(previous);
     EXPECT_EQ(opened, QList<QUrl>({QUrl("https://www.varnelo.example.com"),
                                    QUrl("mailto:sales@varnelo.example.com"),
                                    QUrl("mailto:support@varnelo.example.com")}));

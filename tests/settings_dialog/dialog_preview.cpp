@@ -39,8 +39,8 @@ int main(int argc, char** argv) {
     SourceDialog sourceDialog(mixer);
     SettingsDialog settingsDialog(settings, fileWrite, sourceDialog, scheduleDialog);
     OutputFolderDialog folderDialog(settings, settingsDialog);
-    settingsDialog.SetOutputFolderDialog(&folderDialog);
-    testing::FillLikeShowSequence(sourceDialog, mixer, settings);
+    settingsDialog.setOutputFolderDialog(&folderDialog);
+    testing::fillLikeShowSequence(sourceDialog, mixer, settings);
 
     settingsDialog.move(0, 0);
     settingsDialog.show();
@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     };
     const char* names[] = {"source", "file", "schedule", "format", "ogg", "about"};
     for (int position = 0; position < 6; ++position) {
-        settingsDialog.ShowPane(position);
+        settingsDialog.showPane(position);
         QPixmap picture = settingsDialog.grab();
         // Windows laid over the dialog are drawn where they stand on screen.
         QPainter painter(&picture);
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
     sourceDialog.move(0, 0);
     sourceDialog.show();
     save(sourceDialog.grab(), QStringLiteral("dialog-dev.png"));
-    sourceDialog.ShowHelp();
+    sourceDialog.showHelp();
     save(sourceDialog.grab(), QStringLiteral("dialog-dev-help.png"));
     folderDialog.show();
     save(folderDialog.grab(), QStringLiteral("dialog-dir.png"));

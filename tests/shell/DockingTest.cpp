@@ -16,7 +16,7 @@ void PrintTo(const ListDrag& d, std::ostream* os) {
 }
 
 namespace {
-constexpr int H = 207;
+constexpr int kH = 207;
 
 struct MainCase {
     const char* what;
@@ -31,8 +31,8 @@ class MainWindowMove : public ::testing::TestWithParam<MainCase> {};
 TEST_P(MainWindowMove, MovesSnapsOrTakesTheListAlong) {
     const MainCase& c = GetParam();
     const PairPosition after =
-        MainWindowMouseMove({c.main, H, c.list}, c.pointer, c.anchor, c.dragging);
-    EXPECT_EQ(after, (PairPosition{c.mainAfter, H, c.listAfter}));
+        mainWindowMouseMove({c.main, kH, c.list}, c.pointer, c.anchor, c.dragging);
+    EXPECT_EQ(after, (PairPosition{c.mainAfter, kH, c.listAfter}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
         MainCase{"FarFreeMove", {0, 0}, {500, 500}, {30, 40}, {20, 10}, true, {10, 30}, {500, 500}},
         // Not dragging (idle, or no left button): only the snap applies.
         MainCase{"HoverNearSnaps",
-                 {100, 303 - H},
+                 {100, 303 - kH},
                  {700, 307},
                  {50, 40},
                  {20, 10},
@@ -137,11 +137,11 @@ struct ListCase {
 
 class ListWindowMove : public ::testing::TestWithParam<ListCase> {};
 
-constexpr int B = 307; // the main window's bottom: top 100 + 207
+constexpr int kB = 307; // the main window's bottom: top 100 + 207
 
 TEST_P(ListWindowMove, SnapsSlidesAndTearsAway) {
     const ListCase& c = GetParam();
-    const ListDrag after = ListWindowMouseMove({c.list, c.held}, B, c.pointer, c.anchor);
+    const ListDrag after = listWindowMouseMove({c.list, c.held}, kB, c.pointer, c.anchor);
     EXPECT_EQ(after, (ListDrag{c.listAfter, c.heldAfter}));
 }
 
@@ -152,37 +152,37 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"FreeMove", {50, 500}, false, {30, 40}, {10, 10}, {70, 530}, false},
         // Within 5 pixels: snap to the bottom edge and hold docked; the same
         // move then slides or stays.
-        ListCase{"SnapFromBelow", {50, 311}, false, {10, 12}, {10, 10}, {50, B}, true},
-        ListCase{"SnapFromAbove", {50, 302}, false, {10, 10}, {10, 10}, {50, B}, true},
-        ListCase{"SnapThenSlide", {50, 310}, false, {25, 13}, {10, 10}, {65, B}, true},
+        ListCase{"SnapFromBelow", {50, 311}, false, {10, 12}, {10, 10}, {50, kB}, true},
+        ListCase{"SnapFromAbove", {50, 302}, false, {10, 10}, {10, 10}, {50, kB}, true},
+        ListCase{"SnapThenSlide", {50, 310}, false, {25, 13}, {10, 10}, {65, kB}, true},
         ListCase{"SixOffIsFree", {50, 313}, false, {10, 11}, {10, 10}, {50, 314}, false},
         // Held docked: sideways moves slide along the edge.
-        ListCase{"Slide", {50, B}, true, {40, 15}, {10, 10}, {80, B}, true},
-        ListCase{"SlideLeft", {50, B}, true, {0, 5}, {10, 10}, {40, B}, true},
-        ListCase{"NoSideMoveNoSlide", {50, B}, true, {10, 14}, {10, 10}, {50, B}, true},
+        ListCase{"Slide", {50, kB}, true, {40, 15}, {10, 10}, {80, kB}, true},
+        ListCase{"SlideLeft", {50, kB}, true, {0, 5}, {10, 10}, {40, kB}, true},
+        ListCase{"NoSideMoveNoSlide", {50, kB}, true, {10, 14}, {10, 10}, {50, kB}, true},
         // 6 pixels vertical: neither slides nor tears.
-        ListCase{"SixDownHolds", {50, B}, true, {30, 16}, {10, 10}, {50, B}, true},
+        ListCase{"SixDownHolds", {50, kB}, true, {30, 16}, {10, 10}, {50, kB}, true},
         // More than 6 pixels: tears away.
-        ListCase{"TearDown", {50, B}, true, {30, 17}, {10, 10}, {70, B + 7}, false},
-        ListCase{"TearUp", {50, B}, true, {10, 0}, {10, 10}, {50, B - 10}, false}),
+        ListCase{"TearDown", {50, kB}, true, {30, 17}, {10, 10}, {70, kB + 7}, false},
+        ListCase{"TearUp", {50, kB}, true, {10, 0}, {10, 10}, {50, kB - 10}, false}),
     [](const auto& instance) { return std::string(instance.param.what); });
 
 // A sequence of moves: pull the list down from the docked position, slowly.
 TEST(ListWindowDrag, TearsAwayOnlyPastSixPixelsAndSnapsBackWhenBroughtClose) {
-    ListDrag at{{50, B}, true};
+    ListDrag at{{50, kB}, true};
     const QPoint anchor{10, 10};
     for (int dy = 1; dy <= 6; ++dy) {
-        at = ListWindowMouseMove(at, B, anchor + QPoint(0, dy), anchor);
-        EXPECT_EQ(at, (ListDrag{{50, B}, true})) << "dy " << dy;
+        at = listWindowMouseMove(at, kB, anchor + QPoint(0, dy), anchor);
+        EXPECT_EQ(at, (ListDrag{{50, kB}, true})) << "dy " << dy;
     }
-    at = ListWindowMouseMove(at, B, anchor + QPoint(0, 7), anchor);
-    EXPECT_EQ(at, (ListDrag{{50, B + 7}, false}));
+    at = listWindowMouseMove(at, kB, anchor + QPoint(0, 7), anchor);
+    EXPECT_EQ(at, (ListDrag{{50, kB + 7}, false}));
     // Back up by 3 it is 4 pixels off, moved freely; the next move snaps it
     // onto the edge and holds it.
-    at = ListWindowMouseMove(at, B, anchor + QPoint(0, -3), anchor);
-    EXPECT_EQ(at, (ListDrag{{50, B + 4}, false}));
-    at = ListWindowMouseMove(at, B, anchor + QPoint(0, -1), anchor);
-    EXPECT_EQ(at, (ListDrag{{50, B}, true}));
+    at = listWindowMouseMove(at, kB, anchor + QPoint(0, -3), anchor);
+    EXPECT_EQ(at, (ListDrag{{50, kB + 4}, false}));
+    at = listWindowMouseMove(at, kB, anchor + QPoint(0, -1), anchor);
+    EXPECT_EQ(at, (ListDrag{{50, kB}, true}));
 }
 
 } // namespace

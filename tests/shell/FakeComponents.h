@@ -19,7 +19,7 @@ namespace varnelo::test {
 struct FailPoint {
     QString call; // e.g. "LineName"; empty: nothing fails
 
-    void Pass(const char* name) const {
+    void pass(const char* name) const {
         if (call == QLatin1String(name))
             throw AppError(QStringLiteral("%1 failed").arg(call));
     }
@@ -42,50 +42,50 @@ public:
         : fail_(fail), deviceLastIndex_(deviceLastIndex) {
         for (int i = 0; i < static_cast<int16_t>(deviceLastIndex); ++i)
             lines_[i] = {{QStringLiteral("Line of device %1").arg(i), false, 50 + i}};
-        lines_[LastDevice()] = std::move(lines);
+        lines_[lastDevice()] = std::move(lines);
     }
 
-    int DeviceLastIndex() override {
-        fail_.Pass("DeviceLastIndex");
+    int deviceLastIndex() override {
+        fail_.pass("DeviceLastIndex");
         return deviceLastIndex_;
     }
-    void SelectDevice(int index) override {
-        fail_.Pass("SelectDevice");
+    void selectDevice(int index) override {
+        fail_.pass("SelectDevice");
         device_ = index;
     }
-    QString DeviceName() override {
-        fail_.Pass("DeviceName");
+    QString deviceName() override {
+        fail_.pass("DeviceName");
         return QStringLiteral("Device %1").arg(device_);
     }
-    int DeviceLineCount() override {
-        fail_.Pass("DeviceLineCount");
-        return static_cast<int>(DeviceLines().size());
+    int deviceLineCount() override {
+        fail_.pass("DeviceLineCount");
+        return static_cast<int>(deviceLines().size());
     }
-    void SelectLine(int line) override {
-        fail_.Pass("SelectLine");
+    void selectLine(int line) override {
+        fail_.pass("SelectLine");
         line_ = line;
     }
-    QString LineName() override {
-        fail_.Pass("LineName");
-        return Line() ? Line()->name : QString();
+    QString lineName() override {
+        fail_.pass("LineName");
+        return selectedLine() ? selectedLine()->name : QString();
     }
-    bool LineSelected() override {
-        fail_.Pass("LineSelected");
-        return Line() && Line()->selected;
+    bool lineSelected() override {
+        fail_.pass("LineSelected");
+        return selectedLine() && selectedLine()->selected;
     }
-    void SetLineSelected(bool selected) override {
-        fail_.Pass("SetLineSelected");
-        if (Line())
-            Line()->selected = selected;
+    void setLineSelected(bool selected) override {
+        fail_.pass("SetLineSelected");
+        if (selectedLine())
+            selectedLine()->selected = selected;
     }
-    int LineVolume() override {
-        fail_.Pass("LineVolume");
-        return Line() ? Line()->volume : 0;
+    int lineVolume() override {
+        fail_.pass("LineVolume");
+        return selectedLine() ? selectedLine()->volume : 0;
     }
-    void SetLineVolume(int volume) override {
-        fail_.Pass("SetLineVolume");
-        if (Line())
-            Line()->volume = volume;
+    void setLineVolume(int volume) override {
+        fail_.pass("SetLineVolume");
+        if (selectedLine())
+            selectedLine()->volume = volume;
     }
 
     // What the sound server holds now.
@@ -94,10 +94,10 @@ public:
     const std::map<int, QList<FakeLine>>& lines() const { return lines_; }
 
 private:
-    int LastDevice() const { return static_cast<int16_t>(deviceLastIndex_); }
-    QList<FakeLine>& DeviceLines() { return lines_[device_ < 0 ? LastDevice() : device_]; }
-    FakeLine* Line() {
-        QList<FakeLine>& lines = DeviceLines();
+    int lastDevice() const { return static_cast<int16_t>(deviceLastIndex_); }
+    QList<FakeLine>& deviceLines() { return lines_[device_ < 0 ? lastDevice() : device_]; }
+    FakeLine* selectedLine() {
+        QList<FakeLine>& lines = deviceLines();
         return line_ >= 1 && line_ <= lines.size() ? &lines[line_ - 1] : nullptr;
     }
 
@@ -111,14 +111,14 @@ private:
 // A capture that delivers nothing; it tells whether it was started.
 class FakeRecorder : public IRecorder {
 public:
-    void SetRecordFormat(int, int) override {}
-    int64_t MsToSamples(int64_t ms) override { return ms * 44100 / 1000; }
-    int64_t SamplesToMs(int64_t samples) override { return samples * 1000 / 44100; }
-    void SetBlockSize(int) override {}
-    void StartRecord() override { capturing = true; }
-    void StopRecord() override { capturing = false; }
-    void FlushRecord() override {}
-    SampleArray GetRecordArray() override { return {}; }
+    void setRecordFormat(int, int) override {}
+    int64_t msToSamples(int64_t ms) override { return ms * 44100 / 1000; }
+    int64_t samplesToMs(int64_t samples) override { return samples * 1000 / 44100; }
+    void setBlockSize(int) override {}
+    void startRecord() override { capturing = true; }
+    void stopRecord() override { capturing = false; }
+    void flushRecord() override {}
+    SampleArray getRecordArray() override { return {}; }
 
     bool capturing = false;
 };
@@ -126,47 +126,47 @@ public:
 // File components that keep the paths they were asked to open or create.
 class FakeReader : public IAudioReader {
 public:
-    void OpenFile(const QString& path) override { opened << path; }
-    bool IsOpen() const override { return false; }
-    void CloseFile() override {}
-    int64_t Length() const override { return 0; }
-    int64_t Duration() const override { return 0; }
-    int FileSampleRate() const override { return 44100; }
-    int FileChannels() const override { return 2; }
-    int Bitrate() const override { return 0; }
-    int SampleRate() const override { return 44100; }
-    int Channels() const override { return 2; }
-    void Seek(int64_t) override {}
-    SampleArray ReadArray(int) override { return {}; }
+    void openFile(const QString& path) override { opened << path; }
+    bool isOpen() const override { return false; }
+    void closeFile() override {}
+    int64_t length() const override { return 0; }
+    int64_t duration() const override { return 0; }
+    int fileSampleRate() const override { return 44100; }
+    int fileChannels() const override { return 2; }
+    int bitrate() const override { return 0; }
+    int sampleRate() const override { return 44100; }
+    int channels() const override { return 2; }
+    void seek(int64_t) override {}
+    SampleArray readArray(int) override { return {}; }
 
     QStringList opened;
 };
 
 class FakeWriter : public IAudioWriter {
 public:
-    void SetOggParams(int, int, int, int, int, int) override {}
-    bool CheckOggFormat(int, int, int, int, int) override { return true; }
-    void SetWaveFormat(int, int, int, int) override {}
-    void SetInputFormat(int, int) override {}
-    int SampleRate() const override { return 44100; }
-    int Channels() const override { return 2; }
-    void SetComments(const FileComments&) override {}
-    void CreateNewFile(const QString& path) override { created << path; }
-    bool IsOpen() const override { return false; }
-    void WriteArray(const SampleArray&) override {}
-    void AddChapter(int64_t, const QString&) override {}
-    void CloseFile() override {}
+    void setOggParams(int, int, int, int, int, int) override {}
+    bool checkOggFormat(int, int, int, int, int) override { return true; }
+    void setWaveFormat(int, int, int, int) override {}
+    void setInputFormat(int, int) override {}
+    int sampleRate() const override { return 44100; }
+    int channels() const override { return 2; }
+    void setComments(const FileComments&) override {}
+    void createNewFile(const QString& path) override { created << path; }
+    bool isOpen() const override { return false; }
+    void writeArray(const SampleArray&) override {}
+    void addChapter(int64_t, const QString&) override {}
+    void closeFile() override {}
 
     QStringList created;
 };
 
 class SilentPlayer : public IPlayer {
 public:
-    void SetPlayFormat(int, int) override {}
-    void StartPlay() override {}
-    void StopPlay() override {}
-    void PlayArray(const SampleArray&) override {}
-    int64_t SamplesToMs(int64_t samples) override { return samples * 1000 / 44100; }
+    void setPlayFormat(int, int) override {}
+    void startPlay() override {}
+    void stopPlay() override {}
+    void playArray(const SampleArray&) override {}
+    int64_t samplesToMs(int64_t samples) override { return samples * 1000 / 44100; }
 };
 
 } // namespace varnelo::test

@@ -47,31 +47,31 @@ namespace {
 class MainWindowTest : public ProgramRig {
 protected:
     void SetUp() override {
-        previousOpener_ = SetDesktopOpener([this](const QUrl& url) { opened_ << url; });
+        previousOpener_ = setDesktopOpener([this](const QUrl& url) { opened_ << url; });
         ProgramRig::SetUp();
     }
     void TearDown() override {
         ProgramRig::TearDown();
-        SetDesktopOpener(previousOpener_);
+        setDesktopOpener(previousOpener_);
     }
 
     // The skin's surface over the whole main window: the mouse arrives there
     // and it hands every event on to the window.
-    QWidget* Surface() {
-        QWidget* surface = Main().childAt(5, 5);
+    QWidget* surface() {
+        QWidget* surface = mainWindow().childAt(5, 5);
         EXPECT_NE(surface, nullptr);
         return surface;
     }
 
     // A finished output file that the file component reads back in full.
-    void ExpectReadableRecording(const QString& path) {
+    void expectReadableRecording(const QString& path) {
         ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
         auto reader = createAudioReader();
-        reader->OpenFile(path);
-        EXPECT_GT(reader->Length(), 0);
-        SampleArray block = reader->ReadArray(4096);
+        reader->openFile(path);
+        EXPECT_GT(reader->length(), 0);
+        SampleArray block = reader->readArray(4096);
         EXPECT_FALSE(block.empty());
-        reader->CloseFile();
+        reader->closeFile();
     }
 
     QList<QUrl> opened_;
@@ -79,12 +79,12 @@ protected:
 };
 
 TEST_F(MainWindowTest, IsAFixedSkinnedWindowWithTheDialogsBehindIt) {
-    EXPECT_EQ(Main().windowTitle(), "Varnelo");
-    EXPECT_EQ(Main().size(), QSize(MainWindow::kClientWidth, MainWindow::kClientHeight));
-    EXPECT_EQ(Main().minimumSize(), Main().maximumSize());
-    EXPECT_TRUE(Main().isWindow());
+    EXPECT_EQ(mainWindow().windowTitle(), "Varnelo");
+    EXPECT_EQ(mainWindow().size(), QSize(MainWindow::kClientWidth, MainWindow::kClientHeight));
+    EXPECT_EQ(mainWindow().minimumSize(), mainWindow().maximumSize());
+    EXPECT_TRUE(mainWindow().isWindow());
     const std::pair<QWidget*, const char*> windows[] = {
-        {&*Prog().scheduleDialog, "Schedule Settings"},
+        {&*prog().scheduleDialog, "Schedule Settings"},
         {program_->sourceDialog.get(), "Recording Source"},
         {program_->tagEditor.get(), "ID3 info"},
         {program_->settingsDialog.get(), "Settings"},
@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, EveryDialogWearsTheDialogLook) {
     const QString look = program_->settingsDialog->styleSheet();
     ASSERT_FALSE(look.isEmpty());
     const std::pair<QWidget*, const char*> dialogs[] = {
-        {&*Prog().scheduleDialog, "scheduleDialog"},
+        {&*prog().scheduleDialog, "scheduleDialog"},
         {program_->sourceDialog.get(), "sourceDialog"},
         {program_->tagEditor.get(), "tagEditor"},
         {program_->folderDialog.get(), "folderDialog"}};
@@ -129,14 +129,14 @@ TEST_F(MainWindowTest, JoinListViewHasSilverRowsInTheSkinsColours) {
 
 TEST_F(MainWindowTest, ListCommandTogglesTheListWindow) {
     JoinListWindow& list = *program_->listWindow;
-    Click("list");
+    click("list");
     EXPECT_FALSE(list.isVisible());
     EXPECT_FALSE(list.shown());
-    Main().move(Main().pos() + QPoint(40, 20));
-    Click("list");
+    mainWindow().move(mainWindow().pos() + QPoint(40, 20));
+    click("list");
     EXPECT_TRUE(list.isVisible());
     EXPECT_TRUE(list.shown());
-    EXPECT_EQ(list.geometry().top(), Main().geometry().top() + Main().height());
+    EXPECT_EQ(list.geometry().top(), mainWindow().geometry().top() + mainWindow().height());
 }
 
 // Each dialog command opens its dialog modally at its offset from the main
@@ -150,7 +150,7 @@ class DialogPlacement : public MainWindowTest, public ::testing::WithParamInterf
 
 TEST_P(DialogPlacement, OpensModallyOverTheMainWindow) {
     const DialogCase& c = GetParam();
-    const std::map<std::string, QDialog*> dialogs{{"schedule", &*Prog().scheduleDialog},
+    const std::map<std::string, QDialog*> dialogs{{"schedule", &*prog().scheduleDialog},
                                                   {"scource", program_->sourceDialog.get()},
                                                   {"set", program_->settingsDialog.get()},
                                                   {"tag", program_->tagEditor.get()}};
@@ -167,9 +167,9 @@ TEST_P(DialogPlacement, OpensModallyOverTheMainWindow) {
         helpEnabled = program_->sourceDialog->helpButton->isEnabled();
         dialog->reject();
     });
-    Click(c.command);
+    click(c.command);
     EXPECT_TRUE(modal);
-    EXPECT_EQ(shownAt, Main().pos() + QPoint(c.dx, 0));
+    EXPECT_EQ(shownAt, mainWindow().pos() + QPoint(c.dx, 0));
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(helpEnabled, std::string(c.command) == "scource");
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
@@ -188,13 +188,13 @@ TEST_F(MainWindowTest, SourceDialogLeftOpenByTheSettingsDialogStillOpensModally)
         modal = dev.isModal() && dev.isVisible();
         dev.reject();
     });
-    Click("scource");
+    click("scource");
     EXPECT_TRUE(modal);
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
 TEST_F(MainWindowTest, HelpOpensTheGuideBesideTheExecutable) {
-    Click("help");
+    click("help");
     ASSERT_EQ(opened_.size(), 1);
     EXPECT_TRUE(opened_.first().isLocalFile());
     EXPECT_EQ(opened_.first().toLocalFile(),
@@ -204,17 +204,17 @@ TEST_F(MainWindowTest, HelpOpensTheGuideBesideTheExecutable) {
 // Positions are client areas, as the docking rules measure them.
 TEST_F(MainWindowTest, DraggingTheBackgroundMovesTheDockedPair) {
     JoinListWindow& list = *program_->listWindow;
-    const QPoint mainBefore = Main().geometry().topLeft();
+    const QPoint mainBefore = mainWindow().geometry().topLeft();
     const QPoint listBefore = list.geometry().topLeft();
-    ASSERT_EQ(listBefore.y(), mainBefore.y() + Main().height());
+    ASSERT_EQ(listBefore.y(), mainBefore.y() + mainWindow().height());
     const QPoint background(375, 50); // no object there
-    QTest::mousePress(Surface(), Qt::LeftButton, {}, background);
-    EXPECT_FALSE(Main().mainDragIdle());
-    QTest::mouseMove(Surface(), background + QPoint(20, 30));
-    EXPECT_EQ(Main().geometry().topLeft(), mainBefore + QPoint(20, 30));
+    QTest::mousePress(surface(), Qt::LeftButton, {}, background);
+    EXPECT_FALSE(mainWindow().mainDragIdle());
+    QTest::mouseMove(surface(), background + QPoint(20, 30));
+    EXPECT_EQ(mainWindow().geometry().topLeft(), mainBefore + QPoint(20, 30));
     EXPECT_EQ(list.geometry().topLeft(), listBefore + QPoint(20, 30));
-    QTest::mouseRelease(Surface(), Qt::LeftButton, {}, background + QPoint(20, 30));
-    EXPECT_TRUE(Main().mainDragIdle());
+    QTest::mouseRelease(surface(), Qt::LeftButton, {}, background + QPoint(20, 30));
+    EXPECT_TRUE(mainWindow().mainDragIdle());
 }
 
 // Dragging a window by its title bar ("bar") follows the rules of a
@@ -234,7 +234,7 @@ struct BarDragCase {
 
 class BarDrag : public MainWindowTest, public ::testing::WithParamInterface<BarDragCase> {
 protected:
-    static void Send(QWidget& surface, QEvent::Type type, QPoint global, Qt::MouseButtons held) {
+    static void send(QWidget& surface, QEvent::Type type, QPoint global, Qt::MouseButtons held) {
         const QPointF local = surface.mapFromGlobal(QPointF(global));
         const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
         QMouseEvent event(type, local, local, QPointF(global), button, held, Qt::NoModifier);
@@ -245,25 +245,25 @@ protected:
 TEST_P(BarDrag, MovesTheWindowsAsABackgroundDragWould) {
     const BarDragCase& c = GetParam();
     JoinListWindow& list = *program_->listWindow;
-    const QRect main = Main().geometry();
+    const QRect main = mainWindow().geometry();
     list.setGeometry(
         QRect(QPoint(list.geometry().left(), main.top() + main.height() + c.listGap), list.size()));
-    const QPoint mainBefore = Main().geometry().topLeft();
+    const QPoint mainBefore = mainWindow().geometry().topLeft();
     const QPoint listBefore = list.geometry().topLeft();
-    QWidget& window = c.listWindow ? static_cast<QWidget&>(list) : Main();
+    QWidget& window = c.listWindow ? static_cast<QWidget&>(list) : mainWindow();
     const QPoint onBar(100, 12); // on "bar", clear of every other object
     QWidget* surface = window.childAt(onBar);
     ASSERT_NE(surface, nullptr);
     const QPoint press = surface->mapToGlobal(onBar);
-    Send(*surface, QEvent::MouseButtonPress, press, Qt::LeftButton);
-    EXPECT_TRUE(Main().skinControlPressed()); // a marked press: no background drag
+    send(*surface, QEvent::MouseButtonPress, press, Qt::LeftButton);
+    EXPECT_TRUE(mainWindow().skinControlPressed()); // a marked press: no background drag
     for (QPoint offset : c.pointer)
-        Send(*surface, QEvent::MouseMove, press + offset, Qt::LeftButton);
-    Send(*surface, QEvent::MouseButtonRelease, press + c.pointer.back(), Qt::NoButton);
-    EXPECT_EQ(Main().geometry().topLeft() - mainBefore, c.mainMoved);
+        send(*surface, QEvent::MouseMove, press + offset, Qt::LeftButton);
+    send(*surface, QEvent::MouseButtonRelease, press + c.pointer.back(), Qt::NoButton);
+    EXPECT_EQ(mainWindow().geometry().topLeft() - mainBefore, c.mainMoved);
     EXPECT_EQ(list.geometry().topLeft() - listBefore, c.listMoved);
-    EXPECT_FALSE(Main().skinControlPressed());
-    EXPECT_TRUE(c.listWindow ? Main().listDragIdle() : Main().mainDragIdle());
+    EXPECT_FALSE(mainWindow().skinControlPressed());
+    EXPECT_TRUE(c.listWindow ? mainWindow().listDragIdle() : mainWindow().mainDragIdle());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -288,67 +288,67 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(MainWindowTest, PressingACommandObjectArmsNoDrag) {
-    const QPoint before = Main().geometry().topLeft();
+    const QPoint before = mainWindow().geometry().topLeft();
     const QPoint onPlay(150, 190); // the "play" button
-    QTest::mousePress(Surface(), Qt::LeftButton, {}, onPlay);
-    EXPECT_TRUE(Main().skinControlPressed());
-    EXPECT_TRUE(Main().mainDragIdle());
-    QTest::mouseMove(Surface(), onPlay + QPoint(0, 40));
-    EXPECT_EQ(Main().geometry().topLeft(), before);
-    QTest::mouseRelease(Surface(), Qt::LeftButton, {}, onPlay + QPoint(0, 40));
-    EXPECT_FALSE(Main().skinControlPressed());
+    QTest::mousePress(surface(), Qt::LeftButton, {}, onPlay);
+    EXPECT_TRUE(mainWindow().skinControlPressed());
+    EXPECT_TRUE(mainWindow().mainDragIdle());
+    QTest::mouseMove(surface(), onPlay + QPoint(0, 40));
+    EXPECT_EQ(mainWindow().geometry().topLeft(), before);
+    QTest::mouseRelease(surface(), Qt::LeftButton, {}, onPlay + QPoint(0, 40));
+    EXPECT_FALSE(mainWindow().skinControlPressed());
 }
 
 TEST_F(MainWindowTest, ErrorHandlerStopsTheRecordingAndShowsTheMessage) {
-    RecordBlocks(2);
-    Prog().commands->handleError("The disk is on fire");
+    recordBlocks(2);
+    prog().commands->handleError("The disk is on fire");
     ASSERT_FALSE(boxes_.isEmpty());
     EXPECT_EQ(boxes_.first(), "The disk is on fire");
-    EXPECT_FALSE(Prog().engine->takeRuns());
-    ExpectReadableRecording(Prog().engine->takeFileName());
+    EXPECT_FALSE(prog().engine->takeRuns());
+    expectReadableRecording(prog().engine->takeFileName());
 }
 
 // The program's wiring: an error that escapes any event handler passes the
 // application's notify and reaches the main window's handler, which ends the
 // recording (its file finished) before the one box shows.
 TEST_F(MainWindowTest, AnErrorEscapingAnEventEndsTheRecordingThenShowsOneBox) {
-    RecordBlocks(2);
-    const QString path = Prog().engine->takeFileName();
+    recordBlocks(2);
+    const QString path = prog().engine->takeFileName();
     bool endedBeforeTheBox = false;
-    SetInfoBoxHandler([&](QWidget*, const QString& text) {
-        endedBeforeTheBox = !Prog().engine->takeRuns();
+    setInfoBoxHandler([&](QWidget*, const QString& text) {
+        endedBeforeTheBox = !prog().engine->takeRuns();
         boxes_ << text;
     });
-    varnelo::testing::RunAsEvent([] { throw AppError(QStringLiteral("The disk is on fire")); });
+    varnelo::testing::runAsEvent([] { throw AppError(QStringLiteral("The disk is on fire")); });
     EXPECT_EQ(boxes_, QStringList{"The disk is on fire"});
     EXPECT_TRUE(endedBeforeTheBox);
-    EXPECT_FALSE(Prog().engine->takeRuns());
-    ExpectReadableRecording(path);
+    EXPECT_FALSE(prog().engine->takeRuns());
+    expectReadableRecording(path);
 }
 
 TEST_F(MainWindowTest, ErrorHandlerWhileIdleOnlyShowsTheMessage) {
-    Prog().commands->handleError("Nothing runs");
+    prog().commands->handleError("Nothing runs");
     EXPECT_EQ(boxes_, QStringList{"Nothing runs"});
-    EXPECT_FALSE(Prog().engine->takeRuns());
-    EXPECT_FALSE(Prog().engine->playbackRuns());
-    EXPECT_TRUE(Prog().engine->takeFileName().isEmpty());
+    EXPECT_FALSE(prog().engine->takeRuns());
+    EXPECT_FALSE(prog().engine->playbackRuns());
+    EXPECT_TRUE(prog().engine->takeFileName().isEmpty());
 }
 
 TEST_F(MainWindowTest, ClosingDuringARecordingFinishesTheFile) {
-    RecordBlocks(3);
-    const QString path = Prog().engine->takeFileName();
-    QSignalSpy closed(&Main(), &MainWindow::Closed);
-    EXPECT_TRUE(Main().close());
+    recordBlocks(3);
+    const QString path = prog().engine->takeFileName();
+    QSignalSpy closed(&mainWindow(), &MainWindow::closed);
+    EXPECT_TRUE(mainWindow().close());
     EXPECT_EQ(closed.size(), 1);
-    EXPECT_FALSE(Prog().engine->takeRuns());
-    ExpectReadableRecording(path);
+    EXPECT_FALSE(prog().engine->takeRuns());
+    expectReadableRecording(path);
     // The finished recording went into the join list, as a stop does.
-    ASSERT_EQ(program_->listWindow->Count(), 1);
-    EXPECT_EQ(program_->listWindow->ItemPath(0), path);
+    ASSERT_EQ(program_->listWindow->count(), 1);
+    EXPECT_EQ(program_->listWindow->itemPath(0), path);
 }
 
 // The names of the files a file dialog lists in its folder, once listed.
-QStringList ListedFiles(QFileDialog& dialog, int expected) {
+QStringList listedFiles(QFileDialog& dialog, int expected) {
     auto* view = dialog.findChild<QListView*>("listView");
     QStringList names;
     if (!view)
@@ -368,7 +368,7 @@ QStringList ListedFiles(QFileDialog& dialog, int expected) {
 // The open dialog names its file types as the user knows them and lists only
 // the files of the chosen type.
 TEST_F(MainWindowTest, OpenDialogNamesItsFileTypesAndListsOnlyTheirFiles) {
-    QFileDialog& dialog = *program_->listWindow->OpenDialog();
+    QFileDialog& dialog = *program_->listWindow->openDialog();
     auto* types = dialog.findChild<QComboBox*>("fileTypeCombo");
     ASSERT_NE(types, nullptr);
     QStringList names;
@@ -384,24 +384,24 @@ TEST_F(MainWindowTest, OpenDialogNamesItsFileTypesAndListsOnlyTheirFiles) {
     }
     dialog.setDirectory(folder.path());
     dialog.show();
-    EXPECT_EQ(ListedFiles(dialog, 4), QStringList({"a.mp3", "b.wav", "c.wma", "d.ogg"}));
+    EXPECT_EQ(listedFiles(dialog, 4), QStringList({"a.mp3", "b.wav", "c.wma", "d.ogg"}));
     types->setCurrentIndex(1);
     types->activated(1); // as the user's pick
-    EXPECT_EQ(ListedFiles(dialog, 1), QStringList({"a.mp3"}));
+    EXPECT_EQ(listedFiles(dialog, 1), QStringList({"a.mp3"}));
     types->setCurrentIndex(5);
     types->activated(5);
-    EXPECT_EQ(ListedFiles(dialog, 1), QStringList({"e.raw"}));
+    EXPECT_EQ(listedFiles(dialog, 1), QStringList({"e.raw"}));
     dialog.hide();
 }
 
 TEST_F(MainWindowTest, SaveDialogOfTheJoinNamesItsFileTypeAsTheOpenDialogDoes) {
-    auto* types = program_->listWindow->SaveDialog()->findChild<QComboBox*>("fileTypeCombo");
+    auto* types = program_->listWindow->saveDialog()->findChild<QComboBox*>("fileTypeCombo");
     ASSERT_NE(types, nullptr);
     ASSERT_EQ(types->count(), 1);
     EXPECT_EQ(types->itemText(0), "OGG Files(*.ogg)");
 }
 
-QByteArray FileBytes(const QString& path) {
+QByteArray fileBytes(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -419,18 +419,18 @@ TEST_F(MainWindowTest, SettingsMadeBeforeARestartShapeTheFirstRecordingAfterIt) 
     s.qualityEnabledBox->click();        // bitrate mode
     s.minBitrateBox->setCurrentIndex(3); // 32 kbps
     s.maxBitrateBox->setCurrentIndex(7); // 64 kbps
-    s.Ok();
+    s.ok();
     ASSERT_FALSE(s.isVisible()) << boxes_.join('\n').toStdString();
-    const QByteArray stored = FileBytes(settings_->path());
+    const QByteArray stored = fileBytes(settings_->path());
 
     program_.reset();
-    Start();
-    RecordBlocks(3);
-    Click("stop");
-    EXPECT_FALSE(Prog().engine->takeRuns());
+    start();
+    recordBlocks(3);
+    click("stop");
+    EXPECT_FALSE(prog().engine->takeRuns());
     const QString path = dir_.filePath("mine/Mine.OGG");
-    EXPECT_EQ(Prog().engine->takeFileName(), path);
-    ExpectReadableRecording(path);
+    EXPECT_EQ(prog().engine->takeFileName(), path);
+    expectReadableRecording(path);
     QProcess ogginfo;
     ogginfo.start("ogginfo", {path});
     ASSERT_TRUE(ogginfo.waitForFinished(30000));
@@ -438,7 +438,7 @@ TEST_F(MainWindowTest, SettingsMadeBeforeARestartShapeTheFirstRecordingAfterIt) 
     for (const char* line : {"Channels: 1", "Rate: 22050", "Upper bitrate: 64.000000 kb/s",
                              "Lower bitrate: 32.000000 kb/s"})
         EXPECT_TRUE(info.contains(QLatin1String(line))) << line << "\n" << info.toStdString();
-    EXPECT_EQ(FileBytes(settings_->path()), stored);
+    EXPECT_EQ(fileBytes(settings_->path()), stored);
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
@@ -447,17 +447,17 @@ TEST_F(MainWindowTest, SettingsMadeBeforeARestartShapeTheFirstRecordingAfterIt) 
 TEST_F(MainWindowTest, ClosingEndsARunningJoin) {
     JoinListWindow& list = *program_->listWindow;
     const QString source = dir_.filePath("tone.wav");
-    testing::MakeWav(source, 44100, 2, 44100);
-    testing::AddAndWait(list, {source});
-    ASSERT_EQ(list.Count(), 1) << boxes_.join('\n').toStdString();
+    testing::makeWav(source, 44100, 2, 44100);
+    testing::addAndWait(list, {source});
+    ASSERT_EQ(list.count(), 1) << boxes_.join('\n').toStdString();
     const QString output = dir_.filePath("out/joined.ogg");
     {
-        const testing::SaveDialogAnswer answer(list.SaveDialog(), output);
-        list.JoinFiles();
+        const testing::SaveDialogAnswer answer(list.saveDialog(), output);
+        list.joinFiles();
     }
     ASSERT_TRUE(list.joinEngine()->joinRuns()) << boxes_.join('\n').toStdString();
-    QSignalSpy closed(&Main(), &MainWindow::Closed);
-    EXPECT_TRUE(Main().close());
+    QSignalSpy closed(&mainWindow(), &MainWindow::closed);
+    EXPECT_TRUE(mainWindow().close());
     EXPECT_EQ(closed.size(), 1);
     EXPECT_FALSE(list.joinEngine()->joinRuns());
     EXPECT_EQ(list.model().headerData(1, Qt::Horizontal), QStringLiteral("Time"));

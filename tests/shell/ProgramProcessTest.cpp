@@ -16,15 +16,15 @@ const QString kProgram = QStringLiteral(VARNELO_BIN_DIR "/varnelo");
 
 class ProgramProcess : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(home_.IsValid()); }
+    void SetUp() override { ASSERT_TRUE(home_.isValid()); }
 
     // probe: "print" keeps running after the show sequence, "exit" quits.
-    void Start(QProcess& process, const char* probe, const QString& program = kProgram) {
-        ASSERT_TRUE(home_.Start(process, program, probe)) << program.toStdString();
+    void start(QProcess& process, const char* probe, const QString& program = kProgram) {
+        ASSERT_TRUE(home_.start(process, program, probe)) << program.toStdString();
     }
 
     // Standard output up to and including the line `line`.
-    static QByteArray ReadUntil(QProcess& process, const QByteArray& line) {
+    static QByteArray readUntil(QProcess& process, const QByteArray& line) {
         QByteArray out;
         while (!out.contains(line + '\n')) {
             if (!process.waitForReadyRead(20000))
@@ -35,7 +35,7 @@ protected:
     }
 
     // Whether the running process has one of FFmpeg's libraries mapped.
-    static bool MapsFfmpeg(const QProcess& process) {
+    static bool mapsFfmpeg(const QProcess& process) {
         QFile maps(QStringLiteral("/proc/%1/maps").arg(process.processId()));
         return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libavcodec.so");
     }
@@ -45,8 +45,8 @@ protected:
 
 TEST_F(ProgramProcess, ComesUpWithAnEmptyConfigurationAndWritesNothing) {
     QProcess program;
-    Start(program, "exit");
-    const QByteArray out = ReadUntil(program, "ready");
+    start(program, "exit");
+    const QByteArray out = readUntil(program, "ready");
     EXPECT_EQ(out, "ready\n");
     ASSERT_TRUE(program.waitForFinished(20000));
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
@@ -57,11 +57,11 @@ TEST_F(ProgramProcess, ComesUpWithAnEmptyConfigurationAndWritesNothing) {
 
 TEST_F(ProgramProcess, ASecondStartLeavesAtOnceWhileTheFirstRuns) {
     QProcess first;
-    Start(first, "print");
-    ASSERT_EQ(ReadUntil(first, "ready"), "ready\n");
+    start(first, "print");
+    ASSERT_EQ(readUntil(first, "ready"), "ready\n");
 
     QProcess second;
-    Start(second, "exit");
+    start(second, "exit");
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.exitCode(), 0);
@@ -72,8 +72,8 @@ TEST_F(ProgramProcess, ASecondStartLeavesAtOnceWhileTheFirstRuns) {
     first.kill();
     ASSERT_TRUE(first.waitForFinished(20000));
     QProcess third;
-    Start(third, "exit");
-    EXPECT_EQ(ReadUntil(third, "ready"), "ready\n");
+    start(third, "exit");
+    EXPECT_EQ(readUntil(third, "ready"), "ready\n");
     ASSERT_TRUE(third.waitForFinished(20000));
     EXPECT_EQ(third.exitCode(), 0);
 }
@@ -82,20 +82,20 @@ TEST_F(ProgramProcess, ASecondStartLeavesAtOnceWhileTheFirstRuns) {
 // its time and memory: they come with the first file the program reads.
 TEST_F(ProgramProcess, FfmpegIsLoadedByTheFirstFileReadNotByTheStart) {
     QProcess first;
-    Start(first, "print");
-    ASSERT_EQ(ReadUntil(first, "ready"), "ready\n");
-    EXPECT_FALSE(MapsFfmpeg(first));
+    start(first, "print");
+    ASSERT_EQ(readUntil(first, "ready"), "ready\n");
+    EXPECT_FALSE(mapsFfmpeg(first));
 
     // A later start hands a file over; the list measures it through FFmpeg.
     const QString wav = QDir(home_.home.path()).filePath("tone.wav");
-    varnelo::testing::MakeWav(wav, 44100, 2, 44100);
+    varnelo::testing::makeWav(wav, 44100, 2, 44100);
     QProcess second;
-    ASSERT_TRUE(home_.Start(second, kProgram, "exit", {wav}));
+    ASSERT_TRUE(home_.start(second, kProgram, "exit", {wav}));
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 0);
     const QByteArray listed = "listed: " + wav.toUtf8();
-    EXPECT_TRUE(ReadUntil(first, listed).contains(listed));
-    EXPECT_TRUE(MapsFfmpeg(first));
+    EXPECT_TRUE(readUntil(first, listed).contains(listed));
+    EXPECT_TRUE(mapsFfmpeg(first));
     first.kill();
     first.waitForFinished(20000);
 }
@@ -107,8 +107,8 @@ TEST_F(ProgramProcess, AMissingSkinStopsTheProgramWithItsMessage) {
     const QString copy = bin.filePath("varnelo");
     ASSERT_TRUE(QFile::copy(kProgram, copy));
     QProcess program;
-    Start(program, "exit", copy);
-    const QByteArray out = ReadUntil(program, "stopped");
+    start(program, "exit", copy);
+    const QByteArray out = readUntil(program, "stopped");
     EXPECT_TRUE(out.startsWith("info: ")) << out.toStdString();
     EXPECT_TRUE(out.contains(QDir(bin.path()).filePath("du3vor.dll").toUtf8()))
         << out.toStdString();

@@ -84,21 +84,21 @@ protected:
         auto reader = std::make_unique<FakeReader>();
         reader_ = reader.get();
         set.reader = std::move(reader);
-        set.audioInfo = CreateAudioInformation();
+        set.audioInfo = createAudioInformation();
         soundServerBefore_ = mixer_->lines();
-        settingsBefore_ = SettingsBytes();
+        settingsBefore_ = settingsBytes();
         program_ = std::make_unique<Program>(*settings_, std::move(set), skin);
         // A value the start replaces, so its doing can be told from the display's own.
-        Main().spectrum->SetLineCount(5);
+        mainWindow().spectrum->setLineCount(5);
         if (beforeShow_)
             beforeShow_();
-        QSignalSpy ended(program_->mainWindow.get(), &MainWindow::ShowSequenceEnded);
+        QSignalSpy ended(program_->mainWindow.get(), &MainWindow::showSequenceEnded);
         program_->mainWindow->show();
         EXPECT_TRUE(ended.wait(10000));
         return !ended.isEmpty() && ended.first().first().toBool();
     }
 
-    QByteArray SettingsBytes() const {
+    QByteArray settingsBytes() const {
         QFile file(settings_->path());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
@@ -106,9 +106,9 @@ protected:
     // Opens a dialog with the skin's command `command`, as a click on its button does, and hands
     // the window that shows modally to `look` before it is closed.
     template <class Dialog>
-    void Open(const char* command, const std::function<void(Dialog&)>& look) {
+    void open(const char* command, const std::function<void(Dialog&)>& look) {
         bool looked = false;
-        QTimer::singleShot(0, &Main(), [&] {
+        QTimer::singleShot(0, &mainWindow(), [&] {
             auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
             looked = dialog != nullptr;
             if (!dialog)
@@ -117,33 +117,33 @@ protected:
             dialog->reject();
         });
         ISkinObject* object =
-            Main().skin.GetSkinObject(&Main())->FindObject(QLatin1String(command));
+            mainWindow().skin.getSkinObject(&mainWindow())->findObject(QLatin1String(command));
         ASSERT_NE(object, nullptr) << command;
-        Main().OnSkinClick(object);
+        mainWindow().onSkinClick(object);
         EXPECT_TRUE(looked) << command << " showed no window of that kind";
     }
 
-    MainWindow& Main() { return *program_->mainWindow; }
+    MainWindow& mainWindow() { return *program_->mainWindow; }
 
-    Program& Prog() { return *program_; }
-    SourceDialog& Dev() { return *program_->sourceDialog; }
-    QComboBox& Devices() { return *Dev().deviceBox; }
-    QComboBox& Lines() { return *Dev().lineBox; }
-    static QStringList Items(const QComboBox& box) {
+    Program& prog() { return *program_; }
+    SourceDialog& dev() { return *program_->sourceDialog; }
+    QComboBox& devices() { return *dev().deviceBox; }
+    QComboBox& lines() { return *dev().lineBox; }
+    static QStringList items(const QComboBox& box) {
         QStringList items;
         for (int i = 0; i < box.count(); ++i)
             items << box.itemText(i);
         return items;
     }
-    static SkinSurface* SurfaceOf(QWidget& window) {
+    static SkinSurface* surfaceOf(QWidget& window) {
         return window.findChild<SkinSurface*>(QString(), Qt::FindDirectChildrenOnly);
     }
 
     // Moves the recording source window's volume slider as the user's drag does.
-    void DragVolumeTo(int value) {
-        Dev().volumeSlider->setSliderDown(true);
-        Dev().volumeSlider->setValue(value);
-        Dev().volumeSlider->setSliderDown(false);
+    void dragVolumeTo(int value) {
+        dev().volumeSlider->setSliderDown(true);
+        dev().volumeSlider->setValue(value);
+        dev().volumeSlider->setSliderDown(false);
     }
 
     QTemporaryDir dir_;
@@ -164,17 +164,17 @@ protected:
 TEST_F(ShowSequence, ListsEveryDeviceAndTheLastDevicesLinesWithTheActiveLinesVolume) {
     ASSERT_TRUE(
         Run(1, {{"Mic", false, 1000}, {"Monitor of Out", true, 30000}, {"Line", false, 5}}));
-    EXPECT_EQ(Items(Devices()), QStringList({"Device 0", "Device 1"}));
-    EXPECT_EQ(Devices().currentIndex(), 1); // [rd] "rd" defaults to the last device
+    EXPECT_EQ(items(devices()), QStringList({"Device 0", "Device 1"}));
+    EXPECT_EQ(devices().currentIndex(), 1); // [rd] "rd" defaults to the last device
     // The lines of the device the recorder is left on, the active one chosen.
     EXPECT_EQ(mixer_->device(), 1);
-    EXPECT_EQ(Items(Lines()), QStringList({"Mic", "Monitor of Out", "Line"}));
-    EXPECT_EQ(Lines().currentIndex(), 1);
-    EXPECT_EQ(Dev().volumeSlider->value(), 30000);
+    EXPECT_EQ(items(lines()), QStringList({"Mic", "Monitor of Out", "Line"}));
+    EXPECT_EQ(lines().currentIndex(), 1);
+    EXPECT_EQ(dev().volumeSlider->value(), 30000);
     // Shown, not written back: the sound server's lines are as they were.
     EXPECT_EQ(mixer_->lines(), soundServerBefore_);
     // The recorder is left on the line shown: the slider sets that line's volume.
-    DragVolumeTo(12345);
+    dragVolumeTo(12345);
     std::map<int, QList<FakeLine>> expected = soundServerBefore_;
     expected[1][1].volume = 12345;
     EXPECT_EQ(mixer_->lines(), expected);
@@ -183,13 +183,13 @@ TEST_F(ShowSequence, ListsEveryDeviceAndTheLastDevicesLinesWithTheActiveLinesVol
 
 // A recording source window asked for before the start has read the mixer shows the lists too.
 TEST_F(ShowSequence, ASourceWindowMadeBeforeTheListsShowsThemOnceRead) {
-    beforeShow_ = [this] { EXPECT_EQ(Devices().count(), 0); };
+    beforeShow_ = [this] { EXPECT_EQ(devices().count(), 0); };
     ASSERT_TRUE(Run(1, {{"Mic", false, 1000}, {"Monitor of Out", true, 30000}}));
-    EXPECT_EQ(Items(Devices()), QStringList({"Device 0", "Device 1"}));
-    EXPECT_EQ(Devices().currentIndex(), 1);
-    EXPECT_EQ(Items(Lines()), QStringList({"Mic", "Monitor of Out"}));
-    EXPECT_EQ(Lines().currentIndex(), 1);
-    EXPECT_EQ(Dev().volumeSlider->value(), 30000);
+    EXPECT_EQ(items(devices()), QStringList({"Device 0", "Device 1"}));
+    EXPECT_EQ(devices().currentIndex(), 1);
+    EXPECT_EQ(items(lines()), QStringList({"Mic", "Monitor of Out"}));
+    EXPECT_EQ(lines().currentIndex(), 1);
+    EXPECT_EQ(dev().volumeSlider->value(), 30000);
 }
 
 TEST_F(ShowSequence, ShowsTheSkinnedMainWindowThenTheDockedListAndNothingRuns) {
@@ -197,9 +197,9 @@ TEST_F(ShowSequence, ShowsTheSkinnedMainWindowThenTheDockedListAndNothingRuns) {
     ASSERT_TRUE(Run(0, {{"Mic", true, 100}}));
     // Every dialog stays hidden until its command.
     EXPECT_EQ(shown.captions, QStringList({"Varnelo", "List"}));
-    EXPECT_EQ(Main().windowTitle(), "Varnelo");
+    EXPECT_EQ(mainWindow().windowTitle(), "Varnelo");
 
-    SkinSurface* mainSurface = SurfaceOf(Main());
+    SkinSurface* mainSurface = surfaceOf(mainWindow());
     ASSERT_NE(mainSurface, nullptr);
     ASSERT_NE(mainSurface->form(), nullptr);
     EXPECT_EQ(mainSurface->form()->name(), "ve3zod");
@@ -207,7 +207,7 @@ TEST_F(ShowSequence, ShowsTheSkinnedMainWindowThenTheDockedListAndNothingRuns) {
     // The play bar rests at its start, greyed until a playback.
     SkinItem* playBar = mainSurface->form()->find("play_bar");
     ASSERT_NE(playBar, nullptr);
-    EXPECT_EQ(playBar->GetPosition(), 0);
+    EXPECT_EQ(playBar->getPosition(), 0);
     EXPECT_FALSE(playBar->enabled());
     for (const char* name : {"s_time", "s_sizeson", "s_filename", "s_mono"}) {
         SkinItem* item = mainSurface->form()->find(QLatin1String(name));
@@ -215,54 +215,54 @@ TEST_F(ShowSequence, ShowsTheSkinnedMainWindowThenTheDockedListAndNothingRuns) {
         EXPECT_TRUE(item->enabled()) << name;
     }
     // The level display waits hidden, with its 17 bars, for a recording or playback.
-    EXPECT_FALSE(Main().spectrum->IsVisible());
-    EXPECT_EQ(Main().spectrum->LineCount(), 17);
-    EXPECT_EQ(Main().spectrum->geometry(), QRect(216, 71, 115, 81));
+    EXPECT_FALSE(mainWindow().spectrum->isShown());
+    EXPECT_EQ(mainWindow().spectrum->lineCount(), 17);
+    EXPECT_EQ(mainWindow().spectrum->geometry(), QRect(216, 71, 115, 81));
 
     // The join list is shown, skinned and docked under the main window.
     JoinListWindow& list = *program_->listWindow;
     EXPECT_TRUE(list.isVisible());
     EXPECT_EQ(list.windowTitle(), "List");
-    ASSERT_NE(SurfaceOf(list), nullptr);
-    ASSERT_NE(SurfaceOf(list)->form(), nullptr);
-    EXPECT_EQ(SurfaceOf(list)->form()->name(), "listwin");
+    ASSERT_NE(surfaceOf(list), nullptr);
+    ASSERT_NE(surfaceOf(list)->form(), nullptr);
+    EXPECT_EQ(surfaceOf(list)->form()->name(), "listwin");
     EXPECT_TRUE(list.shown());
-    EXPECT_EQ(list.geometry().top(), Main().geometry().bottom() + 1);
-    EXPECT_EQ(list.geometry().left(), Main().geometry().left());
+    EXPECT_EQ(list.geometry().top(), mainWindow().geometry().bottom() + 1);
+    EXPECT_EQ(list.geometry().left(), mainWindow().geometry().left());
 
     // Nothing records, plays or is written: no capture, no file, the settings file untouched.
-    EXPECT_EQ(Prog().engine->takePhase(), TakePhase::Idle);
-    EXPECT_EQ(Prog().engine->playbackPhase(), PlaybackPhase::Idle);
-    EXPECT_TRUE(Prog().engine->playBarFollows());
+    EXPECT_EQ(prog().engine->takePhase(), TakePhase::Idle);
+    EXPECT_EQ(prog().engine->playbackPhase(), PlaybackPhase::Idle);
+    EXPECT_TRUE(prog().engine->playBarFollows());
     EXPECT_FALSE(recorder_->capturing);
     EXPECT_TRUE(writer_->created.isEmpty());
     EXPECT_TRUE(reader_->opened.isEmpty());
-    EXPECT_EQ(SettingsBytes(), settingsBefore_);
+    EXPECT_EQ(settingsBytes(), settingsBefore_);
     EXPECT_EQ(mixer_->lines(), soundServerBefore_);
 
     // Nothing stored: the settings dialog offers the default recordings' directory.
-    Open<SettingsDialog>("set", [](SettingsDialog& dialog) {
+    open<SettingsDialog>("set", [](SettingsDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Settings");
-        EXPECT_EQ(dialog.outputFolderEdit->text(), DefaultOutputDirectory());
+        EXPECT_EQ(dialog.outputFolderEdit->text(), defaultOutputDirectory());
     });
-    EXPECT_TRUE(DefaultOutputDirectory().endsWith("/Ro Dezirevu"));
+    EXPECT_TRUE(defaultOutputDirectory().endsWith("/Ro Dezirevu"));
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
 TEST_F(ShowSequence, StoredDeviceAndOutputDirectoryAreShown) {
-    settings_->WriteString("output", "path", "/srv/recordings");
-    settings_->WriteString("output", "dir", "/srv/music");
-    settings_->WriteInteger("rd", "rd", 0);
+    settings_->writeString("output", "path", "/srv/recordings");
+    settings_->writeString("output", "dir", "/srv/music");
+    settings_->writeInteger("rd", "rd", 0);
     ASSERT_TRUE(Run(2, {{"Mic", true, 7}}));
-    EXPECT_EQ(Devices().currentIndex(), 0); // only the list shows the stored device
+    EXPECT_EQ(devices().currentIndex(), 0); // only the list shows the stored device
     EXPECT_EQ(mixer_->device(), 2);
-    EXPECT_EQ(Items(Lines()), QStringList({"Mic"}));
+    EXPECT_EQ(items(lines()), QStringList({"Mic"}));
     // The recordings' directory, over the folder last chosen in the directory dialog.
-    Open<SettingsDialog>("set", [](SettingsDialog& dialog) {
+    open<SettingsDialog>("set", [](SettingsDialog& dialog) {
         EXPECT_EQ(dialog.outputFolderEdit->text(), "/srv/music");
     });
     // As opened by its command the recording source window shows the same.
-    Open<SourceDialog>("scource", [](SourceDialog& dialog) {
+    open<SourceDialog>("scource", [](SourceDialog& dialog) {
         EXPECT_EQ(dialog.windowTitle(), "Recording Source");
         EXPECT_EQ(dialog.deviceBox->currentIndex(), 0);
         EXPECT_EQ(dialog.lineBox->currentText(), "Mic");
@@ -278,29 +278,29 @@ TEST_F(ShowSequence, ARecordingStartAfterARestartKeepsTheStoredSettings) {
         {"enlength", "1"}, {"rbtime", "1"},  {"rbtimee", "1"}, {"timet", "30"},
         {"time", "1"},     {"limit_s", "0"}, {"limit_n", "1"}};
     for (const auto& [key, value] : fileKeys)
-        settings_->WriteString("file", key, value);
+        settings_->writeString("file", key, value);
     const std::pair<const char*, const char*> outputKeys[] = {{"format", "0"},
                                                               {"out_name", "Mine"},
                                                               {"rb_time", "0"},
                                                               {"rb_cust", "1"},
                                                               {"dir", "/srv/music"}};
     for (const auto& [key, value] : outputKeys)
-        settings_->WriteString("output", key, value);
-    settings_->WriteString("output", "path", "/srv/chosen-but-not-confirmed");
+        settings_->writeString("output", key, value);
+    settings_->writeString("output", "path", "/srv/chosen-but-not-confirmed");
     const std::pair<const char*, const char*> oggKeys[] = {
         {"channel", "0"},     {"frequency", "5"},      {"bitrate", "2"},  {"max bitrate", "7"},
         {"min bitrate", "3"}, {"enable quality", "0"}, {"quality", "450"}};
     for (const auto& [key, value] : oggKeys)
-        settings_->WriteString("ogg", key, value);
-    const QByteArray stored = SettingsBytes();
+        settings_->writeString("ogg", key, value);
+    const QByteArray stored = settingsBytes();
 
     ASSERT_TRUE(Run(0, {{"Mic", true, 100}}));
-    EXPECT_EQ(SettingsBytes(), stored);
-    Prog().commands->SaveSettingsDialog(); // what a recording start runs first
-    EXPECT_EQ(SettingsBytes(), stored);
+    EXPECT_EQ(settingsBytes(), stored);
+    prog().commands->saveSettingsDialog(); // what a recording start runs first
+    EXPECT_EQ(settingsBytes(), stored);
 
     // Opened afterwards, the dialog shows what is stored.
-    Open<SettingsDialog>("set", [](SettingsDialog& s) {
+    open<SettingsDialog>("set", [](SettingsDialog& s) {
         EXPECT_EQ(s.mainNameEdit->text(), "Mine");
         EXPECT_TRUE(s.customNameOption->isChecked());
         EXPECT_EQ(s.outputFolderEdit->text(), "/srv/music");
@@ -309,7 +309,7 @@ TEST_F(ShowSequence, ARecordingStartAfterARestartKeepsTheStoredSettings) {
         EXPECT_FALSE(s.qualityEnabledBox->isChecked());
         EXPECT_EQ(s.limitSecondsEdit->text(), "30");
     });
-    EXPECT_EQ(SettingsBytes(), stored);
+    EXPECT_EQ(settingsBytes(), stored);
     EXPECT_TRUE(boxes_.isEmpty()) << boxes_.join('\n').toStdString();
 }
 
@@ -333,17 +333,17 @@ class ShowSequenceLines : public ShowSequence, public ::testing::WithParamInterf
 TEST_P(ShowSequenceLines, FillsTheListsFromTheSoundServer) {
     const LineCase& c = GetParam();
     ASSERT_TRUE(Run(c.deviceLastIndex, c.lines));
-    EXPECT_EQ(Devices().count(), c.devices);
-    EXPECT_EQ(Devices().currentIndex(), c.deviceShown);
+    EXPECT_EQ(devices().count(), c.devices);
+    EXPECT_EQ(devices().currentIndex(), c.deviceShown);
     QStringList names;
     for (const FakeLine& line : c.lines)
         names << line.name;
-    EXPECT_EQ(Items(Lines()), names);
-    EXPECT_EQ(Lines().currentIndex(), c.lineShown);
-    EXPECT_EQ(Dev().volumeSlider->value(), c.volume);
+    EXPECT_EQ(items(lines()), names);
+    EXPECT_EQ(lines().currentIndex(), c.lineShown);
+    EXPECT_EQ(dev().volumeSlider->value(), c.volume);
     EXPECT_EQ(mixer_->lines(), soundServerBefore_);
 
-    DragVolumeTo(4242);
+    dragVolumeTo(4242);
     std::map<int, QList<FakeLine>> expected = soundServerBefore_;
     if (c.lineInUse > 0)
         expected[static_cast<int16_t>(c.deviceLastIndex)][c.lineInUse - 1].volume = 4242;
@@ -390,24 +390,24 @@ class ShowSequenceFailure : public ShowSequence, public ::testing::WithParamInte
 TEST_P(ShowSequenceFailure, StopsAtTheFailingStep) {
     const FailCase& c = GetParam();
     fail_.call = QLatin1String(c.failAt);
-    settings_->WriteString("output", "dir", "/srv/stored");
+    settings_->writeString("output", "dir", "/srv/stored");
     ShownWindows shown;
     EXPECT_FALSE(Run(1, {{"Mic", true, 100}, {"Line", false, 7}}));
     EXPECT_EQ(boxes_, QStringList{QStringLiteral("%1 failed").arg(c.failAt)});
-    EXPECT_EQ(Items(Devices()), c.devices);
-    EXPECT_EQ(Items(Lines()), c.lines);
+    EXPECT_EQ(items(devices()), c.devices);
+    EXPECT_EQ(items(lines()), c.lines);
     EXPECT_EQ(mixer_->device(), c.deviceInUse);
     EXPECT_EQ(mixer_->line(), c.lineInUse);
-    EXPECT_EQ(Dev().volumeSlider->value(), 0); // the volume is shown last
+    EXPECT_EQ(dev().volumeSlider->value(), 0); // the volume is shown last
     EXPECT_EQ(mixer_->lines(), soundServerBefore_);
-    EXPECT_EQ(Main().spectrum->LineCount(), 5); // its 17 bars come after the lists
-    EXPECT_TRUE(Main().spectrum->IsVisible());
-    EXPECT_EQ(SurfaceOf(Main()), nullptr); // no skin
-    EXPECT_EQ(Main().Display().playBar.object, nullptr);
+    EXPECT_EQ(mainWindow().spectrum->lineCount(), 5); // its 17 bars come after the lists
+    EXPECT_TRUE(mainWindow().spectrum->isShown());
+    EXPECT_EQ(surfaceOf(mainWindow()), nullptr); // no skin
+    EXPECT_EQ(mainWindow().display().playBar.object, nullptr);
     EXPECT_FALSE(program_->listWindow->isVisible());
     EXPECT_FALSE(program_->listWindow->shown());
     EXPECT_EQ(shown.captions, QStringList{"Varnelo"});
-    EXPECT_EQ(SettingsBytes(), settingsBefore_);
+    EXPECT_EQ(settingsBytes(), settingsBefore_);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -428,17 +428,17 @@ TEST_F(ShowSequence, AMissingSkinStopsAfterTheListsAndTheLevelDisplay) {
     EXPECT_FALSE(Run(0, {{"Mic", true, 100}}, missing));
     ASSERT_EQ(boxes_.size(), 1);
     EXPECT_TRUE(boxes_.first().contains("du3vor.dll")) << boxes_.first().toStdString();
-    EXPECT_EQ(Items(Devices()), QStringList{"Device 0"}); // the steps before the skin ran
-    EXPECT_EQ(Items(Lines()), QStringList{"Mic"});
-    EXPECT_EQ(Dev().volumeSlider->value(), 100);
-    EXPECT_EQ(Main().spectrum->LineCount(), 17);
-    EXPECT_EQ(SurfaceOf(Main()), nullptr); // none after it
-    EXPECT_EQ(Main().Display().playBar.object, nullptr);
-    EXPECT_TRUE(Main().spectrum->IsVisible());
+    EXPECT_EQ(items(devices()), QStringList{"Device 0"}); // the steps before the skin ran
+    EXPECT_EQ(items(lines()), QStringList{"Mic"});
+    EXPECT_EQ(dev().volumeSlider->value(), 100);
+    EXPECT_EQ(mainWindow().spectrum->lineCount(), 17);
+    EXPECT_EQ(surfaceOf(mainWindow()), nullptr); // none after it
+    EXPECT_EQ(mainWindow().display().playBar.object, nullptr);
+    EXPECT_TRUE(mainWindow().spectrum->isShown());
     EXPECT_FALSE(program_->listWindow->isVisible());
     EXPECT_FALSE(program_->listWindow->shown());
     EXPECT_EQ(shown.captions, QStringList{"Varnelo"});
-    EXPECT_EQ(SettingsBytes(), settingsBefore_);
+    EXPECT_EQ(settingsBytes(), settingsBefore_);
 }
 
 } // namespace

@@ -15,27 +15,27 @@ namespace {
 class RecordingTargets : public SkinCommandTargets {
 public:
     QStringList calls;
-    void StartRecording() override { calls << "StartRecording"; }
-    void StopRecording() override { calls << "StopRecording"; }
-    void PauseResumeRecording() override { calls << "PauseResumeRecording"; }
-    void StartPlayback() override { calls << "StartPlayback"; }
-    void StopPlayback() override { calls << "StopPlayback"; }
-    void PauseResumePlayback() override { calls << "PauseResumePlayback"; }
-    void SeekPlayback() override { calls << "SeekPlayback"; }
-    void AddFiles() override { calls << "AddFiles"; }
-    void RemoveSelected() override { calls << "RemoveSelected"; }
-    void MoveSelectedUp() override { calls << "MoveSelectedUp"; }
-    void MoveSelectedDown() override { calls << "MoveSelectedDown"; }
-    void JoinFiles() override { calls << "JoinFiles"; }
+    void startRecording() override { calls << "StartRecording"; }
+    void stopRecording() override { calls << "StopRecording"; }
+    void pauseResumeRecording() override { calls << "PauseResumeRecording"; }
+    void startPlayback() override { calls << "StartPlayback"; }
+    void stopPlayback() override { calls << "StopPlayback"; }
+    void pauseResumePlayback() override { calls << "PauseResumePlayback"; }
+    void seekPlayback() override { calls << "SeekPlayback"; }
+    void addFiles() override { calls << "AddFiles"; }
+    void removeSelected() override { calls << "RemoveSelected"; }
+    void moveSelectedUp() override { calls << "MoveSelectedUp"; }
+    void moveSelectedDown() override { calls << "MoveSelectedDown"; }
+    void joinFiles() override { calls << "JoinFiles"; }
     void stopJoin() override { calls << "stopJoin"; }
-    void FocusJoinList() override { calls << "FocusJoinList"; }
-    void ShowJoinList() override { calls << "ShowJoinList"; }
-    void CloseJoinList() override { calls << "CloseJoinList"; }
-    void ShowScheduleDialog() override { calls << "ShowScheduleDialog"; }
-    void ShowSourceDialog() override { calls << "ShowSourceDialog"; }
-    void ShowSettingsDialog() override { calls << "ShowSettingsDialog"; }
-    void ShowTagEditor() override { calls << "ShowTagEditor"; }
-    void OpenHelp() override { calls << "OpenHelp"; }
+    void focusJoinList() override { calls << "FocusJoinList"; }
+    void showJoinList() override { calls << "ShowJoinList"; }
+    void closeJoinList() override { calls << "CloseJoinList"; }
+    void showScheduleDialog() override { calls << "ShowScheduleDialog"; }
+    void showSourceDialog() override { calls << "ShowSourceDialog"; }
+    void showSettingsDialog() override { calls << "ShowSettingsDialog"; }
+    void showTagEditor() override { calls << "ShowTagEditor"; }
+    void openHelp() override { calls << "OpenHelp"; }
 };
 
 using StateSetup = std::function<void(SkinCommandState&)>;
@@ -66,7 +66,7 @@ TEST_P(SkinClick, CallsWhatTheNameAndStateAskFor) {
     SkinCommandState state;
     c.setup(state);
     RecordingTargets targets;
-    DispatchSkinClick(QString::fromUtf8(c.name), state, targets);
+    dispatchSkinClick(QString::fromUtf8(c.name), state, targets);
     EXPECT_EQ(targets.calls, c.calls);
 }
 
@@ -134,7 +134,7 @@ TEST(SkinClickState, StopJoinAsksTheJoinToStopAndNothingElse) {
         state.joinRuns = true;
         state.take = TakePhase::Recording;
         RecordingTargets targets;
-        DispatchSkinClick(name, state, targets);
+        dispatchSkinClick(name, state, targets);
         EXPECT_EQ(targets.calls,
                   QByteArray(name) == "stopj" ? QStringList{"stopJoin"} : QStringList{})
             << name;
@@ -150,7 +150,7 @@ class SkinPresses : public ::testing::TestWithParam<PressCase> {};
 
 TEST_P(SkinPresses, MarksCommandObjectsOnly) {
     const PressCase& c = GetParam();
-    const SkinPress press = MarkSkinPress(QString::fromUtf8(c.name));
+    const SkinPress press = markSkinPress(QString::fromUtf8(c.name));
     EXPECT_EQ(press.onCommand, c.marks);
     EXPECT_EQ(press.holdsPlayBar, QByteArray(c.name) == "play_bar");
 }
@@ -187,7 +187,7 @@ TEST_P(SkinRelease, SeeksOnlyOnThePlayBarDuringPlayback) {
     SkinCommandState state;
     c.setup(state);
     RecordingTargets targets;
-    HandleSkinRelease(QString::fromUtf8(c.name), state, targets);
+    handleSkinRelease(QString::fromUtf8(c.name), state, targets);
     EXPECT_EQ(targets.calls, c.seeks ? QStringList{"SeekPlayback"} : QStringList{});
 }
 
@@ -206,15 +206,15 @@ TEST(SkinPressRelease, PlayBarPressReleasedElsewhereHoldsTheBar) {
     SkinCommandState state;
     state.playback = PlaybackPhase::Playing;
     RecordingTargets targets;
-    EXPECT_TRUE(MarkSkinPress("play_bar").holdsPlayBar);
-    HandleSkinRelease("s_time", state, targets);
+    EXPECT_TRUE(markSkinPress("play_bar").holdsPlayBar);
+    handleSkinRelease("s_time", state, targets);
     EXPECT_TRUE(targets.calls.isEmpty());
 }
 
 // Form name -> object names; shown as "form: names sorted; ..." to compare.
 using FormObjects = std::map<QString, QStringList>;
 
-std::string Describe(const FormObjects& forms) {
+std::string describe(const FormObjects& forms) {
     QStringList parts;
     for (auto [form, names] : forms) {
         names.sort();
@@ -223,14 +223,14 @@ std::string Describe(const FormObjects& forms) {
     return parts.join(QStringLiteral("; ")).toStdString();
 }
 
-std::string ProgramsRequiredObjects() {
+std::string programsRequiredObjects() {
     FormObjects forms;
-    for (const RequiredSkinForm& required : RequiredSkinObjects())
+    for (const RequiredSkinForm& required : requiredSkinObjects())
         forms[required.form] = required.objects;
-    return Describe(forms);
+    return describe(forms);
 }
 
-QString ReadSource(const char* path) {
+QString readSource(const char* path) {
     QFile file(QStringLiteral(VARNELO_SOURCE_DIR "/") + QLatin1String(path));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path;
     return QString::fromUtf8(file.readAll());
@@ -239,42 +239,42 @@ QString ReadSource(const char* path) {
 // What skin authors are told they must provide is what the program refuses
 // a skin without.
 TEST(SkinGuide, RequiredObjectsTableIsTheProgramsOwn) {
-    const QString readme = ReadSource("skins/README.md");
+    const QString readme = readSource("skins/README.md");
     const qsizetype section = readme.indexOf(QStringLiteral("## Objects a skin must have"));
     ASSERT_GE(section, 0);
     const QString text =
         readme.mid(section, readme.indexOf(QStringLiteral("\n## "), section + 1) - section);
     FormObjects documented;
-    static const QRegularExpression row(QStringLiteral("^\\| `(\\w+)` \\|(.*)\\|$"),
-                                        QRegularExpression::MultilineOption);
-    static const QRegularExpression name(QStringLiteral("`(\\w+)`"));
-    for (const auto& match : row.globalMatch(text)) {
+    static const QRegularExpression kRow(QStringLiteral("^\\| `(\\w+)` \\|(.*)\\|$"),
+                                         QRegularExpression::MultilineOption);
+    static const QRegularExpression kName(QStringLiteral("`(\\w+)`"));
+    for (const auto& match : kRow.globalMatch(text)) {
         QStringList names;
-        for (const auto& n : name.globalMatch(match.captured(2)))
+        for (const auto& n : kName.globalMatch(match.captured(2)))
             names << n.captured(1);
         documented[match.captured(1)] = names;
     }
-    EXPECT_EQ(Describe(documented), ProgramsRequiredObjects());
+    EXPECT_EQ(describe(documented), programsRequiredObjects());
 }
 
 // The guide's minimal skin holds exactly the required objects: complete, and
 // nothing an author would wonder about.
 TEST(SkinGuide, MinimalSkinHoldsExactlyTheRequiredObjects) {
-    const QString svg = ReadSource("skins/minimal/varnelo-minimal.svg");
-    static const QRegularExpression form(QStringLiteral("skin:form=\"(\\w+)\""));
-    static const QRegularExpression object(QStringLiteral("skin:object=\"(\\w+)\""));
+    const QString svg = readSource("skins/minimal/varnelo-minimal.svg");
+    static const QRegularExpression kForm(QStringLiteral("skin:form=\"(\\w+)\""));
+    static const QRegularExpression kObject(QStringLiteral("skin:object=\"(\\w+)\""));
     std::vector<QRegularExpressionMatch> forms;
-    for (const auto& f : form.globalMatch(svg))
+    for (const auto& f : kForm.globalMatch(svg))
         forms.push_back(f);
     FormObjects found;
     for (size_t i = 0; i < forms.size(); ++i) {
         const qsizetype from = forms[i].capturedEnd();
         const qsizetype to = i + 1 < forms.size() ? forms[i + 1].capturedStart() : svg.size();
         QStringList& names = found[forms[i].captured(1)];
-        for (const auto& o : object.globalMatch(svg.mid(from, to - from)))
+        for (const auto& o : kObject.globalMatch(svg.mid(from, to - from)))
             names << o.captured(1);
     }
-    EXPECT_EQ(Describe(found), ProgramsRequiredObjects());
+    EXPECT_EQ(describe(found), programsRequiredObjects());
 }
 
 } // namespace

@@ -20,7 +20,7 @@ const QString kProgram = QStringLiteral(VARNELO_BIN_DIR "/varnelo");
 const QString kSkinSource = QStringLiteral(VARNELO_SOURCE_DIR "/skins/default/varnelo-skin.svg");
 
 // Polls an outside state (the X server's) until it holds, with a bound.
-bool WaitFor(const std::function<bool()>& holds, int ms = 20000) {
+bool waitFor(const std::function<bool()>& holds, int ms = 20000) {
     const QDeadlineTimer deadline(ms);
     while (!holds()) {
         if (deadline.hasExpired())
@@ -33,12 +33,12 @@ bool WaitFor(const std::function<bool()>& holds, int ms = 20000) {
 class WindowTitles : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(home_.IsValid());
+        ASSERT_TRUE(home_.isValid());
         // -displayfd 1: the server picks a free display and names it on its output.
         xvfb_.start("Xvfb",
                     {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
         ASSERT_TRUE(xvfb_.waitForStarted(10000));
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(waitFor([&] {
             xvfb_.waitForReadyRead(100);
             output_ += xvfb_.readAllStandardOutput();
             return output_.contains('\n') || xvfb_.state() != QProcess::Running;
@@ -53,13 +53,13 @@ protected:
         }
     }
 
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment env = home_.Environment("print", QStringLiteral("xcb"));
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = home_.environment("print", QStringLiteral("xcb"));
         env.insert("DISPLAY", display_);
         return env;
     }
 
-    QString Xdotool(const QStringList& args) {
+    QString xdotool(const QStringList& args) {
         QProcess tool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display_);
@@ -70,21 +70,21 @@ protected:
     }
 
     // The titles of the program's mapped windows, by window id.
-    QMap<QString, QString> Windows() {
+    QMap<QString, QString> windows() {
         QMap<QString, QString> titles;
         const QString ids =
-            Xdotool({"search", "--onlyvisible", "--pid", QString::number(program_.processId())});
+            xdotool({"search", "--onlyvisible", "--pid", QString::number(program_.processId())});
         for (const QString& id : ids.split('\n', Qt::SkipEmptyParts))
-            titles.insert(id, Xdotool({"getwindowname", id}));
+            titles.insert(id, xdotool({"getwindowname", id}));
         return titles;
     }
 
-    void StartProgram() {
-        program_.setProcessEnvironment(Environment());
+    void startProgram() {
+        program_.setProcessEnvironment(environment());
         program_.start(kProgram, {});
         ASSERT_TRUE(program_.waitForStarted(10000));
         QByteArray out;
-        ASSERT_TRUE(WaitFor([&] {
+        ASSERT_TRUE(waitFor([&] {
             program_.waitForReadyRead(100);
             out += program_.readAllStandardOutput();
             return out.contains("ready\n") || program_.state() != QProcess::Running;
@@ -99,10 +99,10 @@ protected:
 };
 
 TEST_F(WindowTitles, MainAndListWindowsCarryTheirCaptionsAlone) {
-    StartProgram();
+    startProgram();
     QStringList titles;
-    EXPECT_TRUE(WaitFor([&] {
-        titles = Windows().values();
+    EXPECT_TRUE(waitFor([&] {
+        titles = windows().values();
         titles.sort();
         return titles == QStringList({"List", "Varnelo"});
     })) << titles.join(" | ").toStdString();
@@ -129,17 +129,17 @@ TEST_F(WindowTitles, DialogsOpenedFromTheSkinCarryTheirCaptionsAlone) {
         const int x = bounds.captured(1).toInt() + bounds.captured(3).toInt() / 2;
         const int y = bounds.captured(2).toInt() + bounds.captured(4).toInt() / 2;
 
-        StartProgram();
+        startProgram();
         QString main;
-        ASSERT_TRUE(WaitFor([&] {
-            main = Windows().key("Varnelo");
+        ASSERT_TRUE(waitFor([&] {
+            main = windows().key("Varnelo");
             return !main.isEmpty();
         }));
-        Xdotool(
+        xdotool(
             {"mousemove", "--window", main, QString::number(x), QString::number(y), "click", "1"});
         QStringList titles;
-        EXPECT_TRUE(WaitFor([&] {
-            titles = Windows().values();
+        EXPECT_TRUE(waitFor([&] {
+            titles = windows().values();
             return titles.contains(caption);
         })) << titles.join(" | ").toStdString();
         for (const QString& title : titles)

@@ -13,27 +13,27 @@ using varnelo::ISkinObject;
 
 namespace {
 
-void SetLabel(ISkinObject* form, const char* name, const QString& text) {
-    if (ISkinObject* o = form->FindObject(QString::fromLatin1(name)))
-        if (o->QueryLabel())
-            o->QueryLabel()->SetText(text);
+void setLabel(ISkinObject* form, const char* name, const QString& text) {
+    if (ISkinObject* o = form->findObject(QString::fromLatin1(name)))
+        if (o->queryLabel())
+            o->queryLabel()->setText(text);
 }
 
-bool Render(varnelo::Skin& skin, const QString& form, const QString& file, bool demo) {
+bool render(varnelo::Skin& skin, const QString& form, const QString& file, bool demo) {
     QWidget window;
-    skin.ApplySkin(&window);
-    skin.ApplySkinForm(&window, form);
-    ISkinObject* root = skin.GetSkinObject(&window);
-    ISkinObject* bar = root->FindObject(QStringLiteral("play_bar"));
+    skin.applySkin(&window);
+    skin.applySkinForm(&window, form);
+    ISkinObject* root = skin.getSkinObject(&window);
+    ISkinObject* bar = root->findObject(QStringLiteral("play_bar"));
     if (bar)
-        bar->QueryElement()->SetEnabled(demo); // inactive unless something plays
+        bar->queryElement()->setEnabled(demo); // inactive unless something plays
     if (demo) {
-        SetLabel(root, "s_time", QStringLiteral("Time: 00:03:27"));
-        SetLabel(root, "s_filename", QStringLiteral("File Name: Varnelo-11-12-2024--20;14;05.OGG"));
-        SetLabel(root, "s_mono", QStringLiteral("File Info: Stereo 160 kbps 44100 Hz"));
-        SetLabel(root, "s_sizeson", QStringLiteral("File Size: 4096 KB"));
+        setLabel(root, "s_time", QStringLiteral("Time: 00:03:27"));
+        setLabel(root, "s_filename", QStringLiteral("File Name: Varnelo-11-12-2024--20;14;05.OGG"));
+        setLabel(root, "s_mono", QStringLiteral("File Info: Stereo 160 kbps 44100 Hz"));
+        setLabel(root, "s_sizeson", QStringLiteral("File Size: 4096 KB"));
         if (bar)
-            bar->QuerySlider()->SetPosition(370);
+            bar->querySlider()->setPosition(370);
     }
     return window.grab().save(file);
 }
@@ -51,13 +51,13 @@ int main(int argc, char** argv) {
     const QDir out(args.size() > 2 ? args[2] : QDir::currentPath());
     try {
         varnelo::Skin skin;
-        skin.LoadSkin(skinPath);
+        skin.loadSkin(skinPath);
         // Idle first: texts and positions belong to the skin's objects and stay set.
-        const bool ok = Render(skin, QStringLiteral("ve3zod"),
+        const bool ok = render(skin, QStringLiteral("ve3zod"),
                                out.filePath(QStringLiteral("skin-main-idle.png")), false) &&
-                        Render(skin, QStringLiteral("ve3zod"),
+                        render(skin, QStringLiteral("ve3zod"),
                                out.filePath(QStringLiteral("skin-main.png")), true) &&
-                        Render(skin, QStringLiteral("listwin"),
+                        render(skin, QStringLiteral("listwin"),
                                out.filePath(QStringLiteral("skin-list.png")), false);
         if (!ok) {
             std::fprintf(stderr, "Cannot write the pictures to %s\n", qPrintable(out.path()));

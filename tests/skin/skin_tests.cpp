@@ -46,28 +46,29 @@ private:
     std::vector<std::string>& log_;
 };
 
-std::string Name(ISkinObject* o) {
-    return o ? o->GetName().toStdString() : std::string("(none)");
+std::string name(ISkinObject* o) {
+    return o ? o->getName().toStdString() : std::string("(none)");
 }
 
 class SkinTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        skin.LoadSkin(kDefaultSkin);
-        QObject::connect(&skin, &Skin::MouseDown, [this](ISkinObject* s, int, int, int) {
-            log.push_back("down " + Name(s));
+        skin_.loadSkin(kDefaultSkin);
+        QObject::connect(&skin_, &Skin::pressed, [this](ISkinObject* s, int, int, int) {
+            log_.push_back("down " + name(s));
         });
-        QObject::connect(&skin, &Skin::MouseUp,
-                         [this](ISkinObject* s, int, int, int) { log.push_back("up " + Name(s)); });
-        QObject::connect(&skin, &Skin::Click,
-                         [this](ISkinObject* s) { log.push_back("click " + Name(s)); });
+        QObject::connect(&skin_, &Skin::released, [this](ISkinObject* s, int, int, int) {
+            log_.push_back("up " + name(s));
+        });
+        QObject::connect(&skin_, &Skin::clicked,
+                         [this](ISkinObject* s) { log_.push_back("click " + name(s)); });
     }
 
     // A shown window with the form applied.
-    LoggingWindow& Skinned(const QString& form) {
-        auto& w = windows.emplace_back(std::make_unique<LoggingWindow>(log));
-        skin.ApplySkin(w.get());
-        skin.ApplySkinForm(w.get(), form);
+    LoggingWindow& skinned(const QString& form) {
+        auto& w = windows_.emplace_back(std::make_unique<LoggingWindow>(log_));
+        skin_.applySkin(w.get());
+        skin_.applySkinForm(w.get(), form);
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         return *w;
@@ -75,15 +76,15 @@ protected:
 
     // Centre of a named object, found by probing with the pointer: a press
     // there must report that object.
-    QPoint Centre(QWidget& w, const QString& name, QRect candidates) {
+    QPoint centre(QWidget& w, const QString& name, QRect candidates) {
         for (int y = candidates.top(); y <= candidates.bottom(); y += 2)
             for (int x = candidates.left(); x <= candidates.right(); x += 2) {
-                log.clear();
+                log_.clear();
                 QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, QPoint(x, y));
                 // Released over the background: no click.
                 QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, QPoint(3, 100));
-                if (Has("down " + name.toStdString())) {
-                    log.clear();
+                if (has("down " + name.toStdString())) {
+                    log_.clear();
                     return QPoint(x, y);
                 }
             }
@@ -91,19 +92,19 @@ protected:
         return {};
     }
 
-    bool Has(const std::string& entry) const {
-        return std::find(log.begin(), log.end(), entry) != log.end();
+    bool has(const std::string& entry) const {
+        return std::find(log_.begin(), log_.end(), entry) != log_.end();
     }
     // Puts the pointer at `p` and forgets the events so far, so that a
     // following press there is not preceded by a move.
-    void PointAt(QWidget& w, QPoint p) {
+    void pointAt(QWidget& w, QPoint p) {
         QTest::mouseMove(w.windowHandle(), p);
-        log.clear();
+        log_.clear();
     }
 
-    Skin skin;
-    std::vector<std::string> log;
-    std::vector<std::unique_ptr<LoggingWindow>> windows;
+    Skin skin_;
+    std::vector<std::string> log_;
+    std::vector<std::unique_ptr<LoggingWindow>> windows_;
 };
 
 struct RequiredObject {
@@ -134,181 +135,181 @@ const RequiredObject kRequired[] = {
 
 TEST_F(SkinTest, DefaultSkinHasEveryObjectWithItsInterfaces) {
     QWidget main, list;
-    skin.ApplySkinForm(&main, QStringLiteral("ve3zod"));
-    skin.ApplySkinForm(&list, QStringLiteral("listwin"));
+    skin_.applySkinForm(&main, QStringLiteral("ve3zod"));
+    skin_.applySkinForm(&list, QStringLiteral("listwin"));
     EXPECT_EQ(main.size(), QSize(383, 207));
     EXPECT_EQ(list.size(), QSize(580, 246));
     for (const RequiredObject& r : kRequired) {
         SCOPED_TRACE(std::string(r.form) + "/" + r.name);
         QWidget* window = QString::fromLatin1(r.form) == u"ve3zod" ? &main : &list;
-        ISkinObject* root = skin.GetSkinObject(window);
+        ISkinObject* root = skin_.getSkinObject(window);
         ASSERT_NE(root, nullptr);
-        EXPECT_EQ(root->GetName(), QString::fromLatin1(r.form));
-        ISkinObject* o = root->FindObject(QString::fromLatin1(r.name));
+        EXPECT_EQ(root->getName(), QString::fromLatin1(r.form));
+        ISkinObject* o = root->findObject(QString::fromLatin1(r.name));
         ASSERT_NE(o, nullptr);
-        EXPECT_EQ(o->GetName(), QString::fromLatin1(r.name));
-        EXPECT_NE(o->QueryElement(), nullptr);
-        EXPECT_EQ(o->QuerySlider() != nullptr, r.slider);
-        EXPECT_EQ(o->QueryLabel() != nullptr, r.label);
+        EXPECT_EQ(o->getName(), QString::fromLatin1(r.name));
+        EXPECT_NE(o->queryElement(), nullptr);
+        EXPECT_EQ(o->querySlider() != nullptr, r.slider);
+        EXPECT_EQ(o->queryLabel() != nullptr, r.label);
         // The same object every time it is asked for.
-        EXPECT_EQ(skin.GetSkinObject(window)->FindObject(QString::fromLatin1(r.name)), o);
+        EXPECT_EQ(skin_.getSkinObject(window)->findObject(QString::fromLatin1(r.name)), o);
     }
 }
 
 TEST_F(SkinTest, NamesMatchExactlyAndCaseSensitively) {
     QWidget main;
-    skin.ApplySkinForm(&main, QStringLiteral("ve3zod"));
-    ISkinObject* root = skin.GetSkinObject(&main);
-    ASSERT_NE(root->FindObject(QStringLiteral("play")), nullptr);
+    skin_.applySkinForm(&main, QStringLiteral("ve3zod"));
+    ISkinObject* root = skin_.getSkinObject(&main);
+    ASSERT_NE(root->findObject(QStringLiteral("play")), nullptr);
     for (const char* wrong : {"Play", "PLAY", "S_time", "Play_bar", "play ", "", "listwin", "del"})
-        EXPECT_EQ(root->FindObject(QString::fromLatin1(wrong)), nullptr) << wrong;
+        EXPECT_EQ(root->findObject(QString::fromLatin1(wrong)), nullptr) << wrong;
     // Objects have no children of their own.
-    EXPECT_EQ(root->FindObject(QStringLiteral("play"))->FindObject(QStringLiteral("play")),
+    EXPECT_EQ(root->findObject(QStringLiteral("play"))->findObject(QStringLiteral("play")),
               nullptr);
 }
 
 // Pixels of a window's picture inside a rectangle.
-QImage Picture(QWidget& w, const QRect& area) {
+QImage picture(QWidget& w, const QRect& area) {
     return w.grab(area).toImage();
 }
 
 TEST_F(SkinTest, LabelTextShowsAndEmptyTextClears) {
     QWidget main;
-    skin.ApplySkinForm(&main, QStringLiteral("ve3zod"));
+    skin_.applySkinForm(&main, QStringLiteral("ve3zod"));
     ISkinLabel* time =
-        skin.GetSkinObject(&main)->FindObject(QStringLiteral("s_time"))->QueryLabel();
+        skin_.getSkinObject(&main)->findObject(QStringLiteral("s_time"))->queryLabel();
     const QRect area(0, 30, 383, 40);
-    const QImage blank = Picture(main, area);
-    time->SetText(QStringLiteral("Time: 01:02:03"));
-    const QImage shown = Picture(main, area);
+    const QImage blank = picture(main, area);
+    time->setText(QStringLiteral("Time: 01:02:03"));
+    const QImage shown = picture(main, area);
     EXPECT_NE(shown, blank);
-    time->SetText(QString());
-    EXPECT_EQ(Picture(main, area), blank);
+    time->setText(QString());
+    EXPECT_EQ(picture(main, area), blank);
 }
 
 TEST_F(SkinTest, SliderPositionsKeepToTheScale) {
     QWidget main;
-    skin.ApplySkinForm(&main, QStringLiteral("ve3zod"));
+    skin_.applySkinForm(&main, QStringLiteral("ve3zod"));
     ISkinSlider* bar =
-        skin.GetSkinObject(&main)->FindObject(QStringLiteral("play_bar"))->QuerySlider();
-    EXPECT_EQ(bar->GetPosition(), 0);
+        skin_.getSkinObject(&main)->findObject(QStringLiteral("play_bar"))->querySlider();
+    EXPECT_EQ(bar->getPosition(), 0);
     const struct {
         int set, expect;
     } cases[] = {{500, 500}, {0, 0}, {979, 979}, {980, 980}, {1500, 980}, {-3, 0}};
     for (const auto& c : cases) {
-        bar->SetPosition(c.set);
-        EXPECT_EQ(bar->GetPosition(), c.expect) << c.set;
+        bar->setPosition(c.set);
+        EXPECT_EQ(bar->getPosition(), c.expect) << c.set;
     }
     // The thumb is drawn where the position says.
     const QRect area(0, 155, 383, 22);
-    bar->SetPosition(0);
-    const QImage left = Picture(main, area);
-    bar->SetPosition(980);
-    EXPECT_NE(Picture(main, area), left);
+    bar->setPosition(0);
+    const QImage left = picture(main, area);
+    bar->setPosition(980);
+    EXPECT_NE(picture(main, area), left);
 }
 
 TEST_F(SkinTest, DraggingTheThumbMovesThePosition) {
-    auto& w = Skinned(QStringLiteral("ve3zod"));
+    auto& w = skinned(QStringLiteral("ve3zod"));
     ISkinSlider* bar =
-        skin.GetSkinObject(&w)->FindObject(QStringLiteral("play_bar"))->QuerySlider();
-    const QPoint at = Centre(w, QStringLiteral("play_bar"), QRect(150, 150, 80, 30));
+        skin_.getSkinObject(&w)->findObject(QStringLiteral("play_bar"))->querySlider();
+    const QPoint at = centre(w, QStringLiteral("play_bar"), QRect(150, 150, 80, 30));
     const int y = at.y();
-    PointAt(w, QPoint(205, y));
+    pointAt(w, QPoint(205, y));
     QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, QPoint(5, y) + QPoint(200, 0));
-    const int middle = bar->GetPosition();
+    const int middle = bar->getPosition();
     EXPECT_GT(middle, 400);
     EXPECT_LT(middle, 640);
     QTest::mouseMove(w.windowHandle(), QPoint(380, y));
-    EXPECT_EQ(bar->GetPosition(), 980);
+    EXPECT_EQ(bar->getPosition(), 980);
     QTest::mouseMove(w.windowHandle(), QPoint(2, y));
-    EXPECT_EQ(bar->GetPosition(), 0);
+    EXPECT_EQ(bar->getPosition(), 0);
     QTest::mouseMove(w.windowHandle(), QPoint(190, y));
     QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, QPoint(190, y));
-    const int released = bar->GetPosition();
+    const int released = bar->getPosition();
     EXPECT_GT(released, 300);
     EXPECT_LT(released, 700);
-    EXPECT_EQ(log.front(), "down play_bar");
-    EXPECT_TRUE(Has("up play_bar"));
+    EXPECT_EQ(log_.front(), "down play_bar");
+    EXPECT_TRUE(has("up play_bar"));
 
     // An inactive bar does not follow the pointer but still reports presses.
-    skin.GetSkinObject(&w)
-        ->FindObject(QStringLiteral("play_bar"))
-        ->QueryElement()
-        ->SetEnabled(false);
-    PointAt(w, QPoint(340, y));
+    skin_.getSkinObject(&w)
+        ->findObject(QStringLiteral("play_bar"))
+        ->queryElement()
+        ->setEnabled(false);
+    pointAt(w, QPoint(340, y));
     QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, QPoint(340, y));
     QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, QPoint(340, y));
-    EXPECT_EQ(bar->GetPosition(), released);
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.front(), "down play_bar");
-    EXPECT_EQ(std::count(log.begin(), log.end(), "click play_bar"), 0);
+    EXPECT_EQ(bar->getPosition(), released);
+    ASSERT_FALSE(log_.empty());
+    EXPECT_EQ(log_.front(), "down play_bar");
+    EXPECT_EQ(std::count(log_.begin(), log_.end(), "click play_bar"), 0);
 }
 
 TEST_F(SkinTest, PressReachesTheSkinFirstThenTheWindow) {
-    auto& w = Skinned(QStringLiteral("ve3zod"));
-    const QPoint play = Centre(w, QStringLiteral("play"), QRect(120, 180, 60, 20));
-    const QPoint stop = Centre(w, QStringLiteral("stop"), QRect(80, 180, 60, 20));
+    auto& w = skinned(QStringLiteral("ve3zod"));
+    const QPoint play = centre(w, QStringLiteral("play"), QRect(120, 180, 60, 20));
+    const QPoint stop = centre(w, QStringLiteral("stop"), QRect(80, 180, 60, 20));
     const std::string p = std::to_string(play.x()) + "," + std::to_string(play.y());
     const std::string s = std::to_string(stop.x()) + "," + std::to_string(stop.y());
 
     // Press and release on the same object: a click after the release.
-    PointAt(w, play);
+    pointAt(w, play);
     QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, play);
     QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, play);
-    EXPECT_EQ(log, (std::vector<std::string>{"down play", "window press " + p, "up play",
-                                             "window release " + p, "click play"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"down play", "window press " + p, "up play",
+                                              "window release " + p, "click play"}));
 
     // Released over another object: no click.
-    PointAt(w, play);
+    pointAt(w, play);
     QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, play);
     QTest::mouseMove(w.windowHandle(), stop);
     QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, stop);
-    EXPECT_EQ(log, (std::vector<std::string>{"down play", "window press " + p, "window move " + s,
-                                             "up stop", "window release " + s}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"down play", "window press " + p, "window move " + s,
+                                              "up stop", "window release " + s}));
 
     // The background: only the window hears it.
     const QPoint background(3, 100);
-    PointAt(w, background);
+    pointAt(w, background);
     QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, background);
     QTest::mouseMove(w.windowHandle(), QPoint(4, 101));
     QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, QPoint(4, 101));
-    EXPECT_EQ(log, (std::vector<std::string>{"window press 3,100", "window move 4,101",
-                                             "window release 4,101"}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"window press 3,100", "window move 4,101",
+                                              "window release 4,101"}));
 
     // Moves without a button reach the window too.
-    PointAt(w, QPoint(3, 100));
+    pointAt(w, QPoint(3, 100));
     QTest::mouseMove(w.windowHandle(), QPoint(50, 60));
     QTest::mouseMove(w.windowHandle(), play);
-    EXPECT_EQ(log, (std::vector<std::string>{"window move 50,60", "window move " + p}));
+    EXPECT_EQ(log_, (std::vector<std::string>{"window move 50,60", "window move " + p}));
 }
 
 TEST_F(SkinTest, OneSkinServesBothWindows) {
-    auto& main = Skinned(QStringLiteral("ve3zod"));
-    auto& list = Skinned(QStringLiteral("listwin"));
-    ISkinObject* up = skin.GetSkinObject(&list)->FindObject(QStringLiteral("up"));
+    auto& main = skinned(QStringLiteral("ve3zod"));
+    auto& list = skinned(QStringLiteral("listwin"));
+    ISkinObject* up = skin_.getSkinObject(&list)->findObject(QStringLiteral("up"));
     ISkinObject* source = nullptr;
-    QObject::connect(&skin, &Skin::Click, [&](ISkinObject* s) { source = s; });
-    const QPoint at = Centre(list, QStringLiteral("up"), QRect(140, 175, 60, 25));
+    QObject::connect(&skin_, &Skin::clicked, [&](ISkinObject* s) { source = s; });
+    const QPoint at = centre(list, QStringLiteral("up"), QRect(140, 175, 60, 25));
     QTest::mouseClick(list.windowHandle(), Qt::LeftButton, {}, at);
     EXPECT_EQ(source, up);
     // Applying the form again (the list window's every show) keeps one surface and its objects.
-    skin.ApplySkinForm(&list, QStringLiteral("listwin"));
-    EXPECT_EQ(skin.GetSkinObject(&list)->FindObject(QStringLiteral("up")), up);
+    skin_.applySkinForm(&list, QStringLiteral("listwin"));
+    EXPECT_EQ(skin_.getSkinObject(&list)->findObject(QStringLiteral("up")), up);
     EXPECT_EQ(list.findChildren<QWidget*>(QStringLiteral("varnelo_skin_surface")).size(), 1);
-    EXPECT_NE(skin.GetSkinObject(&main), skin.GetSkinObject(&list));
+    EXPECT_NE(skin_.getSkinObject(&main), skin_.getSkinObject(&list));
 }
 
 TEST_F(SkinTest, PressedButtonLooksPressedUntilReleased) {
-    auto& w = Skinned(QStringLiteral("ve3zod"));
-    const QPoint at = Centre(w, QStringLiteral("stop"), QRect(80, 180, 60, 20));
+    auto& w = skinned(QStringLiteral("ve3zod"));
+    const QPoint at = centre(w, QStringLiteral("stop"), QRect(80, 180, 60, 20));
     const QRect area(at - QPoint(15, 10), QSize(30, 20));
     QTest::mouseMove(w.windowHandle(), QPoint(3, 100));
-    const QImage normal = Picture(w, area);
+    const QImage normal = picture(w, area);
     QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, at);
-    EXPECT_NE(Picture(w, area), normal);
+    EXPECT_NE(picture(w, area), normal);
     QTest::mouseRelease(w.windowHandle(), Qt::LeftButton, {}, at);
     QTest::mouseMove(w.windowHandle(), QPoint(3, 100));
-    EXPECT_EQ(Picture(w, area), normal);
+    EXPECT_EQ(picture(w, area), normal);
 }
 
 TEST_F(SkinTest, WindowObjectsMinimiseAndClose) {
@@ -325,10 +326,10 @@ TEST_F(SkinTest, WindowObjectsMinimiseAndClose) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.form) + "/" + c.object);
-        auto& w = Skinned(QString::fromLatin1(c.form));
-        const QPoint at = Centre(w, QString::fromLatin1(c.object), c.near);
+        auto& w = skinned(QString::fromLatin1(c.form));
+        const QPoint at = centre(w, QString::fromLatin1(c.object), c.near);
         QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, at);
-        EXPECT_EQ(log.back(), "click " + std::string(c.object));
+        EXPECT_EQ(log_.back(), "click " + std::string(c.object));
         EXPECT_EQ(w.isMinimized(), c.minimised);
         EXPECT_EQ(w.isVisible(), c.visible);
     }
@@ -369,16 +370,16 @@ TEST_F(SkinTest, DraggingTheTitleBarMovesTheWindow) {
     };
     for (const BarDragCase& c : cases) {
         SCOPED_TRACE(c.title);
-        auto& w = Skinned(QString::fromLatin1(c.form));
+        auto& w = skinned(QString::fromLatin1(c.form));
         w.move(200, 150);
-        const QPoint press = c.onBar ? Centre(w, QStringLiteral("bar"), QRect(60, 4, 40, 16))
+        const QPoint press = c.onBar ? centre(w, QStringLiteral("bar"), QRect(60, 4, 40, 16))
                                      : QPoint(w.width() - 4, w.height() - 3);
         std::vector<std::pair<QPoint, bool>> reported;
         if (c.withHandler)
-            skin.SetWindowDragHandler(
+            skin_.setWindowDragHandler(
                 &w, [&](QPoint delta, bool first) { reported.emplace_back(delta, first); });
         const QPoint before = w.pos();
-        PointAt(w, press);
+        pointAt(w, press);
         QTest::mousePress(w.windowHandle(), Qt::LeftButton, {}, press);
         QPoint pointer; // on the screen: it stays put while the window follows it
         for (QPoint m : c.moves) {
@@ -393,7 +394,7 @@ TEST_F(SkinTest, DraggingTheTitleBarMovesTheWindow) {
         EXPECT_EQ(w.pos() - before, c.moved);
         // The press and the moves still reach the window's own events.
         EXPECT_TRUE(
-            Has("window press " + std::to_string(press.x()) + "," + std::to_string(press.y())));
+            has("window press " + std::to_string(press.x()) + "," + std::to_string(press.y())));
     }
 }
 
@@ -410,13 +411,13 @@ TEST_F(SkinTest, LongLabelTextsLoseTheirMiddleWhereTheSkinSaysSo) {
 </g></svg>)");
     f.close();
     Skin small;
-    small.LoadSkin(path);
+    small.loadSkin(path);
     QWidget w;
-    small.ApplySkinForm(&w, QStringLiteral("ve3zod"));
-    ISkinObject* root = small.GetSkinObject(&w);
+    small.applySkinForm(&w, QStringLiteral("ve3zod"));
+    ISkinObject* root = small.getSkinObject(&w);
     const QString text = QStringLiteral("File Name: ZEV-11-12-2026--01;09;57.ogg");
     for (const char* name : {"middle", "right"})
-        root->FindObject(QString::fromLatin1(name))->QueryLabel()->SetText(text);
+        root->findObject(QString::fromLatin1(name))->queryLabel()->setText(text);
     // The same text cut in the middle by hand, in the labels' default font.
     QFont font;
     font.setFamilies({QStringLiteral("DejaVu Sans")});
@@ -425,21 +426,21 @@ TEST_F(SkinTest, LongLabelTextsLoseTheirMiddleWhereTheSkinSaysSo) {
     const QString cut = QFontMetrics(font).elidedText(text, Qt::ElideMiddle, 150);
     ASSERT_NE(cut, text) << "the text must be too long for the label";
     ASSERT_TRUE(cut.endsWith(QStringLiteral(";57.ogg")));
-    root->FindObject(QStringLiteral("expect"))->QueryLabel()->SetText(cut);
-    const QImage middle = Picture(w, QRect(0, 0, 150, 20));
-    EXPECT_EQ(middle, Picture(w, QRect(0, 40, 150, 20)));
-    EXPECT_NE(middle, Picture(w, QRect(0, 20, 150, 20)));
+    root->findObject(QStringLiteral("expect"))->queryLabel()->setText(cut);
+    const QImage middle = picture(w, QRect(0, 0, 150, 20));
+    EXPECT_EQ(middle, picture(w, QRect(0, 40, 150, 20)));
+    EXPECT_NE(middle, picture(w, QRect(0, 20, 150, 20)));
 }
 
 TEST_F(SkinTest, TheSkinRemovesTheSystemFrame) {
     QWidget w;
-    skin.ApplySkin(&w);
+    skin_.applySkin(&w);
     EXPECT_TRUE(w.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_TRUE(w.isWindow());
 }
 
 // A small skin written by the tests: a "ve3zod" form holding the objects named.
-QByteArray SmallSkin(const QStringList& buttons, const QStringList& labels, bool withSlider) {
+QByteArray smallSkin(const QStringList& buttons, const QStringList& labels, bool withSlider) {
     QByteArray svg = R"(<?xml version="1.0"?>
 <svg xmlns="http://www.w3.org/2000/svg" xmlns:skin="urn:varnelo:skin" width="383" height="207">
 <g skin:form="ve3zod" skin:bounds="0 0 383 207"><rect width="383" height="207" fill="#222"/>
@@ -479,28 +480,28 @@ TEST_F(SkinTest, SkinWithoutTheOptionalLabelsLoads) {
     const QString path = dir.filePath(QStringLiteral("plain.svg"));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(SmallSkin({"vavudizu", "pause", "stop", "add", "play", "list", "schedule", "scource",
+    f.write(smallSkin({"vavudizu", "pause", "stop", "add", "play", "list", "schedule", "scource",
                        "set", "tag", "help", "min", "close"},
                       {"s_time", "s_filename", "s_mono", "s_sizeson"}, true));
     f.close();
     Skin small;
-    ASSERT_NO_THROW(small.LoadSkin(path));
+    ASSERT_NO_THROW(small.loadSkin(path));
     QWidget w;
-    small.ApplySkinForm(&w, QStringLiteral("ve3zod"));
-    ISkinObject* root = small.GetSkinObject(&w);
+    small.applySkinForm(&w, QStringLiteral("ve3zod"));
+    ISkinObject* root = small.getSkinObject(&w);
     for (const char* name : {"s_left", "s_right", "showp", "s_size"})
-        EXPECT_EQ(root->FindObject(QString::fromLatin1(name)), nullptr) << name;
+        EXPECT_EQ(root->findObject(QString::fromLatin1(name)), nullptr) << name;
     for (const char* name : {"s_time", "s_filename", "s_mono", "s_sizeson"}) {
-        ISkinObject* o = root->FindObject(QString::fromLatin1(name));
+        ISkinObject* o = root->findObject(QString::fromLatin1(name));
         ASSERT_NE(o, nullptr) << name;
-        ASSERT_NE(o->QueryLabel(), nullptr) << name;
-        o->QueryLabel()->SetText(QStringLiteral("x"));
-        o->QueryElement()->Redraw();
+        ASSERT_NE(o->queryLabel(), nullptr) << name;
+        o->queryLabel()->setText(QStringLiteral("x"));
+        o->queryElement()->redraw();
     }
-    ISkinObject* bar = root->FindObject(QStringLiteral("play_bar"));
+    ISkinObject* bar = root->findObject(QStringLiteral("play_bar"));
     ASSERT_NE(bar, nullptr);
-    bar->QuerySlider()->SetPosition(980);
-    EXPECT_EQ(bar->QuerySlider()->GetPosition(), 980);
+    bar->querySlider()->setPosition(980);
+    EXPECT_EQ(bar->querySlider()->getPosition(), 980);
 }
 
 struct BrokenSkin {
@@ -550,7 +551,7 @@ TEST(SkinLoadErrors, BrokenSkinFilesAreReportedByName) {
         }
         Skin skin;
         try {
-            skin.LoadSkin(path);
+            skin.loadSkin(path);
             ADD_FAILURE() << "loaded";
         } catch (const AppError& e) {
             const QString text = e.message();
@@ -565,20 +566,20 @@ TEST(SkinLoadErrors, UnknownFormAndUnskinnedWindowsAreErrors) {
     Skin skin;
     QWidget w;
     try {
-        skin.ApplySkinForm(&w, QStringLiteral("ve3zod"));
+        skin.applySkinForm(&w, QStringLiteral("ve3zod"));
         ADD_FAILURE() << "applied without a skin";
     } catch (const AppError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("no skin is loaded")));
     }
-    skin.LoadSkin(kDefaultSkin);
+    skin.loadSkin(kDefaultSkin);
     try {
-        skin.ApplySkinForm(&w, QStringLiteral("Ve3zod"));
+        skin.applySkinForm(&w, QStringLiteral("Ve3zod"));
         ADD_FAILURE() << "applied a form that does not exist";
     } catch (const AppError& e) {
         EXPECT_EQ(e.message(),
                   QStringLiteral("The skin file %1 has no form \"Ve3zod\"").arg(kDefaultSkin));
     }
-    EXPECT_THROW(skin.GetSkinObject(&w), AppError);
+    EXPECT_THROW(skin.getSkinObject(&w), AppError);
 }
 
 // Each look is a document of its own: it keeps the definitions its drawing
@@ -613,10 +614,10 @@ TEST(SkinLayers, ALookKeepsTheDefinitionsItRefersToAndNoOthers) {
         </g>
       </g>
     </svg>)svg";
-    const std::unique_ptr<SvgNode> root = ParseSvgTree(svg, QStringLiteral("test"));
+    const std::unique_ptr<SvgNode> root = parseSvgTree(svg, QStringLiteral("test"));
     const SvgNode* look = root->children[2]->children[0].get();
     ASSERT_EQ(look->attr(QStringLiteral("skin:object")), QStringLiteral("look"));
-    const QByteArray layer = WriteSvgLayer(*root, *look, [](const SvgNode& n) {
+    const QByteArray layer = writeSvgLayer(*root, *look, [](const SvgNode& n) {
         return n.hasAttr(QStringLiteral("skin:state")) ? LayerFilter::Drop : LayerFilter::Keep;
     });
 
@@ -651,13 +652,13 @@ TEST(SkinLayers, ALayerKeepsTextsAndAttributeValuesAsWritten) {
         <text x="1" y="8">R&amp;B &lt;3 "quoted" 'single' &gt; café — 日</text>
       </g>
     </svg>)svg";
-    const std::unique_ptr<SvgNode> root = ParseSvgTree(svg, QStringLiteral("test"));
+    const std::unique_ptr<SvgNode> root = parseSvgTree(svg, QStringLiteral("test"));
     const SvgNode* look = root->children[1].get();
     ASSERT_EQ(look->attr(QStringLiteral("skin:object")), QStringLiteral("look"));
     const QByteArray layer =
-        WriteSvgLayer(*root, *look, [](const SvgNode&) { return LayerFilter::Keep; });
+        writeSvgLayer(*root, *look, [](const SvgNode&) { return LayerFilter::Keep; });
 
-    const std::unique_ptr<SvgNode> back = ParseSvgTree(layer, QStringLiteral("layer"));
+    const std::unique_ptr<SvgNode> back = parseSvgTree(layer, QStringLiteral("layer"));
     ASSERT_EQ(back->children.size(), 2u) << layer.toStdString();
     const SvgNode& style = *back->children[0];
     ASSERT_EQ(style.children.size(), 2u) << layer.toStdString();
@@ -679,8 +680,8 @@ TEST(SkinLifetime, WindowsOutliveTheSkin) {
     QWidget w;
     {
         Skin skin;
-        skin.LoadSkin(kDefaultSkin);
-        skin.ApplySkinForm(&w, QStringLiteral("ve3zod"));
+        skin.loadSkin(kDefaultSkin);
+        skin.applySkinForm(&w, QStringLiteral("ve3zod"));
     }
     EXPECT_FALSE(w.grab().isNull());
 }
@@ -691,9 +692,10 @@ TEST(SkinFonts, EveryFontTheDefaultSkinNamesResolves) {
     QFile source(QStringLiteral(VARNELO_SOURCE_DIR "/skins/default/varnelo-skin.svg"));
     ASSERT_TRUE(source.open(QIODevice::ReadOnly));
     const QString svg = QString::fromUtf8(source.readAll());
-    static const QRegularExpression named(QStringLiteral("(?:skin:font|font-family)=\"([^\"]+)\""));
+    static const QRegularExpression kNamed(
+        QStringLiteral("(?:skin:font|font-family)=\"([^\"]+)\""));
     QStringList families;
-    for (const auto& match : named.globalMatch(svg))
+    for (const auto& match : kNamed.globalMatch(svg))
         if (!families.contains(match.captured(1)))
             families << match.captured(1);
     ASSERT_TRUE(families.contains(QStringLiteral("DejaVu Sans Condensed")))

@@ -18,7 +18,7 @@ namespace varnelo::testing {
 // event is sent, not posted: posted events sent to one receiver stay behind
 // as spent entries in the thread's queue, which grows with every step of a
 // long simulated run.
-inline void RunAsEvent(const std::function<void()>& action) {
+inline void runAsEvent(const std::function<void()>& action) {
     class ActionReceiver : public QObject {
     public:
         explicit ActionReceiver(const std::function<void()>& run) : run_(run) {}
@@ -42,25 +42,25 @@ class ApplicationErrorRoute {
 public:
     ApplicationErrorRoute() = default;
     explicit ApplicationErrorRoute(VarneloApplication::ErrorHandler handler) {
-        Set(std::move(handler));
+        set(std::move(handler));
     }
     ~ApplicationErrorRoute() {
         if (installed_)
-            App().SetErrorHandler(std::move(previous_));
+            app().setErrorHandler(std::move(previous_));
     }
     ApplicationErrorRoute(const ApplicationErrorRoute&) = delete;
     ApplicationErrorRoute& operator=(const ApplicationErrorRoute&) = delete;
 
-    void Set(VarneloApplication::ErrorHandler handler) {
-        VarneloApplication::ErrorHandler replaced = App().SetErrorHandler(std::move(handler));
+    void set(VarneloApplication::ErrorHandler handler) {
+        VarneloApplication::ErrorHandler replaced = app().setErrorHandler(std::move(handler));
         if (!installed_)
             previous_ = std::move(replaced);
         installed_ = true;
     }
 
 private:
-    static VarneloApplication& App() {
-        VarneloApplication* app = VarneloApplication::Instance();
+    static VarneloApplication& app() {
+        VarneloApplication* app = VarneloApplication::current();
         if (!app)
             throw std::logic_error("the test binary does not run under a VarneloApplication");
         return *app;

@@ -4,7 +4,7 @@
 
 namespace varnelo::test {
 
-bool FfmpegGenerate(const QString& out, const QString& source, int channels,
+bool ffmpegGenerate(const QString& out, const QString& source, int channels,
                     const QStringList& extraArgs) {
     QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", source};
     args << extraArgs << "-ac" << QString::number(channels) << out;
@@ -13,9 +13,9 @@ bool FfmpegGenerate(const QString& out, const QString& source, int channels,
     return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-bool FfmpegSine(const QString& out, double hz, int rate, int channels, double seconds,
+bool ffmpegSine(const QString& out, double hz, int rate, int channels, double seconds,
                 const QStringList& codecArgs) {
-    return FfmpegGenerate(out,
+    return ffmpegGenerate(out,
                           QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
                               .arg(hz)
                               .arg(rate)
@@ -23,7 +23,7 @@ bool FfmpegSine(const QString& out, double hz, int rate, int channels, double se
                           channels, codecArgs);
 }
 
-int64_t FfmpegDecodedFrames(const QString& path, int channels) {
+int64_t ffmpegDecodedFrames(const QString& path, int channels) {
     QProcess p;
     p.start("ffmpeg", {"-v", "error", "-i", path, "-f", "f32le", "-"});
     if (!p.waitForFinished(60000) || p.exitCode() != 0)

@@ -14,43 +14,43 @@
 namespace varnelo::testing {
 
 namespace {
-BoundObject Bind(FakeSkinObject& object, bool slider) {
+BoundObject bind(FakeSkinObject& object, bool slider) {
     BoundObject bound;
     bound.object = &object;
-    bound.element = object.QueryElement();
+    bound.element = object.queryElement();
     if (slider)
-        bound.slider = object.QuerySlider();
+        bound.slider = object.querySlider();
     else
-        bound.label = object.QueryLabel();
+        bound.label = object.queryLabel();
     return bound;
 }
 } // namespace
 
 FakeDisplay::FakeDisplay() {
-    objects.timeText = Bind(timeText, false);
-    objects.playBar = Bind(playBar, true);
-    objects.fileSizeText = Bind(fileSizeText, false);
-    objects.fileNameText = Bind(fileNameText, false);
-    objects.formatText = Bind(formatText, false);
+    objects.timeText = bind(timeText, false);
+    objects.playBar = bind(playBar, true);
+    objects.fileSizeText = bind(fileSizeText, false);
+    objects.fileNameText = bind(fileNameText, false);
+    objects.formatText = bind(formatText, false);
 }
 
-bool FakeDisplay::AllTextsEmpty() const {
+bool FakeDisplay::allTextsEmpty() const {
     return timeText.text.isEmpty() && fileSizeText.text.isEmpty() && fileNameText.text.isEmpty() &&
            formatText.text.isEmpty();
 }
 
-std::optional<FileComments> FakeHost::StoredTagComments(QString& refusal) {
+std::optional<FileComments> FakeHost::storedTagComments(QString& refusal) {
     if (onStoredTags)
         return onStoredTags(refusal);
     return storedTags;
 }
 
-void RouteErrorsToEngine(ApplicationErrorRoute& route, AudioEngine& engine, QStringList& errors,
+void routeErrorsToEngine(ApplicationErrorRoute& route, AudioEngine& engine, QStringList& errors,
                          HandlerBox box) {
-    route.Set([&engine, &errors, box](const QString& message) {
+    route.set([&engine, &errors, box](const QString& message) {
         errors << message;
         if (box == HandlerBox::ClosedAtOnce)
-            engine.HandleError(message);
+            engine.handleError(message);
     });
 }
 
@@ -58,36 +58,36 @@ void RouteErrorsToEngine(ApplicationErrorRoute& route, AudioEngine& engine, QStr
 
 namespace varnelo::testing {
 
-void MakeToneOgg(IAudioWriter& writer, const QString& path, double seconds, double frequency,
+void makeToneOgg(IAudioWriter& writer, const QString& path, double seconds, double frequency,
                  int sampleRate, int channels) {
-    writer.SetOggParams(sampleRate, channels, 128, 128, 128, 400);
-    writer.SetInputFormat(sampleRate, channels);
-    writer.CreateNewFile(path);
+    writer.setOggParams(sampleRate, channels, 128, 128, 128, 400);
+    writer.setInputFormat(sampleRate, channels);
+    writer.createNewFile(path);
     const int64_t frames = static_cast<int64_t>(seconds * sampleRate);
     const int64_t block = 4096;
     for (int64_t start = 0; start < frames; start += block)
-        writer.WriteArray(
-            Sine(frequency, sampleRate, channels, std::min(block, frames - start), 0.5, start));
-    writer.CloseFile();
+        writer.writeArray(
+            sineWave(frequency, sampleRate, channels, std::min(block, frames - start), 0.5, start));
+    writer.closeFile();
 }
 
-DecodedTone DecodeTone(IAudioReader& reader, const QString& path) {
+DecodedTone decodeTone(IAudioReader& reader, const QString& path) {
     DecodedTone tone;
-    reader.OpenFile(path);
-    tone.sampleRate = reader.SampleRate();
+    reader.openFile(path);
+    tone.sampleRate = reader.sampleRate();
     std::vector<float> first;
     for (;;) {
-        const SampleArray array = reader.ReadArray(8192);
+        const SampleArray array = reader.readArray(8192);
         if (array.empty())
             break;
-        const std::vector<float> mono = FirstChannel(array);
+        const std::vector<float> mono = firstChannel(array);
         first.insert(first.end(), mono.begin(), mono.end());
-        tone.frames += array.Frames();
+        tone.frames += array.frames();
     }
-    reader.CloseFile();
+    reader.closeFile();
     for (float value : first)
         tone.peak = std::max(tone.peak, static_cast<double>(std::fabs(value)));
-    tone.frequency = SpacingFrequency(first, tone.sampleRate);
+    tone.frequency = spacingFrequency(first, tone.sampleRate);
     return tone;
 }
 

@@ -34,19 +34,19 @@ class FakeSkinObject : public ISkinObject,
                        public ISkinLabel {
 public:
     explicit FakeSkinObject(QString name) : name_(std::move(name)) {}
-    QString GetName() const override { return name_; }
-    ISkinObject* FindObject(const QString&) override { return nullptr; }
-    ISkinSlider* QuerySlider() override { return this; }
-    ISkinElement* QueryElement() override { return this; }
-    ISkinLabel* QueryLabel() override { return this; }
-    int GetPosition() const override { return position; }
-    void SetPosition(int value) override {
+    QString getName() const override { return name_; }
+    ISkinObject* findObject(const QString&) override { return nullptr; }
+    ISkinSlider* querySlider() override { return this; }
+    ISkinElement* queryElement() override { return this; }
+    ISkinLabel* queryLabel() override { return this; }
+    int getPosition() const override { return position; }
+    void setPosition(int value) override {
         position = value;
         positions.push_back(value);
     }
-    void SetEnabled(bool value) override { enabled = value; }
-    void Redraw() override { ++redraws; }
-    void SetText(const QString& value) override {
+    void setEnabled(bool value) override { enabled = value; }
+    void redraw() override { ++redraws; }
+    void setText(const QString& value) override {
         text = value;
         texts << value;
     }
@@ -68,19 +68,19 @@ struct FakeDisplay {
     FakeSkinObject timeText{"s_time"}, playBar{"play_bar"}, fileSizeText{"s_sizeson"},
         fileNameText{"s_filename"}, formatText{"s_mono"};
     DisplayObjects objects;
-    bool AllTextsEmpty() const;
+    bool allTextsEmpty() const;
 };
 
 // The join list as playback sees it.
 class FakePlaylist : public IPlaylist {
 public:
-    int Count() const override { return static_cast<int>(paths.size()); }
-    int FirstSelectedIndex() const override { return selected; }
-    void SelectItem(int index) override {
+    int count() const override { return static_cast<int>(paths.size()); }
+    int firstSelectedIndex() const override { return selected; }
+    void selectItem(int index) override {
         if (selected < 0 || index < selected)
             selected = index;
     }
-    QString ItemPath(int index) const override { return paths.at(static_cast<size_t>(index)); }
+    QString itemPath(int index) const override { return paths.at(static_cast<size_t>(index)); }
 
     std::vector<QString> paths;
     int selected = -1;
@@ -93,13 +93,13 @@ public:
 // stand for a join and a drag of the main window.
 class FakeHost : public IEngineHost {
 public:
-    void SaveSettingsDialog() override { ++settingsSaved; }
+    void saveSettingsDialog() override { ++settingsSaved; }
     void addRecordingToJoinList(const QString& path) override { listed << path; }
     bool joinRuns() const override { return joinRunning; }
     bool mainWindowDragged() const override { return dragged; }
-    std::optional<FileComments> StoredTagComments(QString& refusal) override;
-    void ShowMessage(const QString& text) override { ShowInfoBox(nullptr, text); }
-    void FinishJoin() override { joinRunning = false; }
+    std::optional<FileComments> storedTagComments(QString& refusal) override;
+    void showMessage(const QString& text) override { showInfoBox(nullptr, text); }
+    void finishJoin() override { joinRunning = false; }
 
     int settingsSaved = 0;
     QStringList listed;
@@ -110,10 +110,10 @@ public:
 };
 
 // A take or a playback is open (running or paused).
-inline bool TakeOpen(const IEnginePhases& engine) {
+inline bool takeOpen(const IEnginePhases& engine) {
     return engine.takePhase() != TakePhase::Idle;
 }
-inline bool PlaybackOpen(const IEnginePhases& engine) {
+inline bool playbackOpen(const IEnginePhases& engine) {
     return engine.playbackPhase() != PlaybackPhase::Idle;
 }
 
@@ -131,7 +131,7 @@ struct EngineStandIns {
 
 // What the application's error handler does with an error.
 enum class HandlerBox {
-    // The program's handler: the engine's HandleError ends what runs, then
+    // The program's handler: the engine's handleError ends what runs, then
     // shows the message.
     ClosedAtOnce,
     // A handler that ends nothing and shows nothing, as if its box were still
@@ -141,13 +141,13 @@ enum class HandlerBox {
 };
 
 // A test name for each kind of handler.
-inline std::string HandlerBoxName(const ::testing::TestParamInfo<HandlerBox>& info) {
+inline std::string handlerBoxName(const ::testing::TestParamInfo<HandlerBox>& info) {
     return info.param == HandlerBox::ClosedAtOnce ? "ProgramsHandler" : "BoxStaysOpen";
 }
 
 // Errors that escape an event handler go to `engine`'s handler (or, for
 // StaysOpen, nowhere), each message added to `errors` first.
-void RouteErrorsToEngine(ApplicationErrorRoute& route, AudioEngine& engine, QStringList& errors,
+void routeErrorsToEngine(ApplicationErrorRoute& route, AudioEngine& engine, QStringList& errors,
                          HandlerBox box = HandlerBox::ClosedAtOnce);
 
 } // namespace varnelo::testing
@@ -161,7 +161,7 @@ namespace varnelo::testing {
 
 // Writes `seconds` of a sine of `frequency` Hz as an OGG file (quality mode)
 // through the real file component.
-void MakeToneOgg(IAudioWriter& writer, const QString& path, double seconds, double frequency,
+void makeToneOgg(IAudioWriter& writer, const QString& path, double seconds, double frequency,
                  int sampleRate = 44100, int channels = 2);
 
 // The dominant frequency of a file's first channel, from its zero crossings,
@@ -172,6 +172,6 @@ struct DecodedTone {
     double frequency = 0;
     double peak = 0;
 };
-DecodedTone DecodeTone(IAudioReader& reader, const QString& path);
+DecodedTone decodeTone(IAudioReader& reader, const QString& path);
 
 } // namespace varnelo::testing

@@ -36,7 +36,7 @@ public:
     QString path() const { return folder_.path(); }
 
     // Takes every free block with one file; true when the disk is full then.
-    bool Fill() const {
+    bool fill() const {
         const QByteArray name = (path() + QStringLiteral("/filler")).toLocal8Bit();
         const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
         if (fd < 0)

@@ -10,7 +10,7 @@
 namespace varnelo::test {
 
 namespace {
-QByteArray Run(const QString& program, const QStringList& args) {
+QByteArray run(const QString& program, const QStringList& args) {
     QProcess process;
     process.start(program, args);
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
@@ -22,38 +22,38 @@ QByteArray Run(const QString& program, const QStringList& args) {
     return process.readAllStandardOutput();
 }
 
-void AddTags(QMap<QString, QString>& tags, const QJsonObject& object) {
+void addTags(QMap<QString, QString>& tags, const QJsonObject& object) {
     const QJsonObject found = object.value(QStringLiteral("tags")).toObject();
     for (auto it = found.begin(); it != found.end(); ++it)
         tags.insert(it.key().toLower(), it.value().toString());
 }
 } // namespace
 
-QMap<QString, QString> ProbedTags(const QString& path) {
+QMap<QString, QString> probedTags(const QString& path) {
     const QByteArray json =
-        Run(QStringLiteral("ffprobe"),
+        run(QStringLiteral("ffprobe"),
             {"-v", "error", "-of", "json", "-show_entries", "format_tags:stream_tags", path});
     const QJsonObject root = QJsonDocument::fromJson(json).object();
     QMap<QString, QString> tags;
-    AddTags(tags, root.value(QStringLiteral("format")).toObject());
+    addTags(tags, root.value(QStringLiteral("format")).toObject());
     for (const QJsonValue stream : root.value(QStringLiteral("streams")).toArray())
-        AddTags(tags, stream.toObject());
+        addTags(tags, stream.toObject());
     return tags;
 }
 
-std::string Describe(const QMap<QString, QString>& tags) {
+std::string describe(const QMap<QString, QString>& tags) {
     std::string text;
     for (auto it = tags.begin(); it != tags.end(); ++it)
         text += it.key().toStdString() + '=' + it.value().toStdString() + '\n';
     return text;
 }
 
-QByteArray DecodedSound(const QString& path) {
-    return Run(QStringLiteral("ffmpeg"),
+QByteArray decodedSound(const QString& path) {
+    return run(QStringLiteral("ffmpeg"),
                {"-v", "error", "-i", path, "-map", "0:a", "-f", "f32le", "-"});
 }
 
-QMap<QString, QString> Id3v1Fields(const QString& path) {
+QMap<QString, QString> id3v1Fields(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() < 128 || !file.seek(file.size() - 128))
         return {};

@@ -13,18 +13,18 @@ namespace varnelo::test {
 
 // The tags ffprobe reports (container and stream tags), keys in lower case.
 // Fails the current test when ffprobe cannot read the file.
-QMap<QString, QString> ProbedTags(const QString& path);
+QMap<QString, QString> probedTags(const QString& path);
 
 // "key=value" lines, for failure messages.
-std::string Describe(const QMap<QString, QString>& tags);
+std::string describe(const QMap<QString, QString>& tags);
 
 // Every decoded sample (32-bit float, interleaved) as ffmpeg decodes the
 // file's audio; empty when ffmpeg fails.
-QByteArray DecodedSound(const QString& path);
+QByteArray decodedSound(const QString& path);
 
 // The ID3v1 tag at the end of an MP3 file, read from the bytes: title,
 // artist, album, year, comment, track and genre (decimal), Latin-1.
 // Empty when the file has none.
-QMap<QString, QString> Id3v1Fields(const QString& path);
+QMap<QString, QString> id3v1Fields(const QString& path);
 
 } // namespace varnelo::test

@@ -11,48 +11,48 @@
 
 namespace varnelo::testing {
 
-QStringList Wav8() {
+QStringList wav8() {
     return {"-c:a", "pcm_u8"};
 }
-QStringList Wav16() {
+QStringList wav16() {
     return {"-c:a", "pcm_s16le"};
 }
-QStringList Wav24() {
+QStringList wav24() {
     return {"-c:a", "pcm_s24le"};
 }
-QStringList WavFloat() {
+QStringList wavFloat() {
     return {"-c:a", "pcm_f32le"};
 }
-QStringList Raw() {
+QStringList raw() {
     return {"-c:a", "pcm_s16le", "-f", "s16le"};
 }
-QStringList Mp3() {
+QStringList mp3() {
     return {"-c:a", "libmp3lame", "-b:a", "128k"};
 }
-QStringList Wma() {
+QStringList wma() {
     return {"-c:a", "wmav2", "-b:a", "64k"};
 }
-QStringList Ogg() {
+QStringList ogg() {
     return {"-c:a", "libvorbis", "-q:a", "4"};
 }
 
-QString MakeTone(const QString& dir, const Tone& tone) {
+QString makeTone(const QString& dir, const Tone& tone) {
     const QString path = QDir(dir).filePath(QString::fromUtf8(tone.file));
     if (QFile::exists(path))
         return path;
-    return test::FfmpegSine(path, tone.hz, tone.rate, tone.channels, tone.seconds, tone.codecArgs)
+    return test::ffmpegSine(path, tone.hz, tone.rate, tone.channels, tone.seconds, tone.codecArgs)
                ? path
                : QString();
 }
 
-double DecodedSeconds(const QString& path, const Tone& tone) {
+double decodedSeconds(const QString& path, const Tone& tone) {
     if (path.endsWith(".raw"))
         return double(QFileInfo(path).size()) / (4.0 * 44100);
-    return double(test::FfmpegDecodedFrames(path, tone.channels)) / tone.rate;
+    return double(test::ffmpegDecodedFrames(path, tone.channels)) / tone.rate;
 }
 
 namespace {
-bool RunTool(const QString& program, const QStringList& args, QByteArray& out) {
+bool runTool(const QString& program, const QStringList& args, QByteArray& out) {
     QProcess p;
     p.start(program, args);
     if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
@@ -61,7 +61,7 @@ bool RunTool(const QString& program, const QStringList& args, QByteArray& out) {
     return true;
 }
 
-int32_t Le32(const QByteArray& bytes, qsizetype at) {
+int32_t le32(const QByteArray& bytes, qsizetype at) {
     uint32_t v = 0;
     for (int i = 3; i >= 0; --i)
         v = v << 8 | uchar(bytes.at(at + i));
@@ -69,9 +69,9 @@ int32_t Le32(const QByteArray& bytes, qsizetype at) {
 }
 } // namespace
 
-bool Probe(const QString& path, ProbedFile& out) {
+bool probe(const QString& path, ProbedFile& out) {
     QByteArray info;
-    if (!RunTool("ffprobe",
+    if (!runTool("ffprobe",
                  {"-v", "error", "-select_streams", "a:0", "-show_entries",
                   "stream=codec_name,sample_rate,channels", "-of", "default=noprint_wrappers=1",
                   path},
@@ -90,7 +90,7 @@ bool Probe(const QString& path, ProbedFile& out) {
     }
     QByteArray pcm;
     if (out.rate <= 0 ||
-        !RunTool("ffmpeg", {"-v", "error", "-i", path, "-ac", "1", "-f", "f32le", "-"}, pcm))
+        !runTool("ffmpeg", {"-v", "error", "-i", path, "-ac", "1", "-f", "f32le", "-"}, pcm))
         return false;
     out.mono.channels = 1;
     out.mono.sampleRate = out.rate;
@@ -104,15 +104,15 @@ bool Probe(const QString& path, ProbedFile& out) {
         const QByteArray head = file.read(256);
         const qsizetype at = head.indexOf(QByteArray("\x01vorbis", 7));
         if (at >= 0 && head.size() >= at + 28) {
-            out.maxBitrate = Le32(head, at + 16);
-            out.nominalBitrate = Le32(head, at + 20);
-            out.minBitrate = Le32(head, at + 24);
+            out.maxBitrate = le32(head, at + 16);
+            out.nominalBitrate = le32(head, at + 20);
+            out.minBitrate = le32(head, at + 24);
         }
     }
     return true;
 }
 
-QString CheckSegments(const ProbedFile& joined, const std::vector<Segment>& segments) {
+QString checkSegments(const ProbedFile& joined, const std::vector<Segment>& segments) {
     const int rate = joined.rate;
     const int64_t window = rate / 20;
     const int64_t clear = rate * 40 / 1000;
@@ -137,7 +137,7 @@ QString CheckSegments(const ProbedFile& joined, const std::vector<Segment>& segm
             for (float v : part.samples)
                 energy += double(v) * v;
             const double rms = std::sqrt(energy / double(window));
-            const double hz = test::ZeroCrossingFrequency(part);
+            const double hz = test::zeroCrossingFrequency(part);
             if (rms < 0.05 || std::abs(hz - s.hz) > s.hz * 0.03) {
                 faults << QStringLiteral("segment %1 at %2 s: %3 Hz, level %4 (want %5 Hz)")
                               .arg(k)

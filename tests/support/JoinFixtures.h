@@ -22,21 +22,21 @@ struct Tone {
 };
 
 // The formats a join list takes; each sets the codec of a Tone.
-QStringList Wav8();
-QStringList Wav16();
-QStringList Wav24();
-QStringList WavFloat();
-QStringList Raw(); // headerless: must be 44100 Hz stereo 16-bit
-QStringList Mp3();
-QStringList Wma();
-QStringList Ogg();
+QStringList wav8();
+QStringList wav16();
+QStringList wav24();
+QStringList wavFloat();
+QStringList raw(); // headerless: must be 44100 Hz stereo 16-bit
+QStringList mp3();
+QStringList wma();
+QStringList ogg();
 
 // Makes `tone` in `dir`; returns its path (empty on failure).
-QString MakeTone(const QString& dir, const Tone& tone);
+QString makeTone(const QString& dir, const Tone& tone);
 // The play time of a made tone as an independent decoder (ffmpeg) sees it:
 // an encoder may give a file a little more or less than it was asked for.
 // A headerless file is measured by its size.
-double DecodedSeconds(const QString& path, const Tone& tone);
+double decodedSeconds(const QString& path, const Tone& tone);
 
 struct ProbedFile {
     QString codec;
@@ -48,7 +48,7 @@ struct ProbedFile {
     SampleArray mono; // every sample, channels mixed to one
 };
 // False when ffprobe or ffmpeg cannot read the file.
-bool Probe(const QString& path, ProbedFile& out);
+bool probe(const QString& path, ProbedFile& out);
 
 // Checks each segment of a joined file in list order: every 50 ms window
 // inside it (40 ms kept clear of the joins) holds its tone at full level.
@@ -57,6 +57,6 @@ struct Segment {
     double hz;
     double seconds;
 };
-QString CheckSegments(const ProbedFile& joined, const std::vector<Segment>& segments);
+QString checkSegments(const ProbedFile& joined, const std::vector<Segment>& segments);
 
 } // namespace varnelo::testing

@@ -11,17 +11,17 @@
 namespace varnelo::testing {
 
 // Returns once every file given to `list` so far is listed or refused.
-inline void WaitUntilListed(JoinListWindow& list, int timeoutMs = 60000) {
+inline void waitUntilListed(JoinListWindow& list, int timeoutMs = 60000) {
     QSignalSpy ended(&list, &JoinListWindow::addingEnded);
-    if (list.IsAdding()) {
+    if (list.isAdding()) {
         ASSERT_TRUE(ended.wait(timeoutMs)) << "the files were not listed in time";
     }
 }
 
 // Adds `paths` as a drop or the command line does and waits until they are listed.
-inline void AddAndWait(JoinListWindow& list, const QStringList& paths) {
-    list.AddPaths(paths);
-    WaitUntilListed(list);
+inline void addAndWait(JoinListWindow& list, const QStringList& paths) {
+    list.addPaths(paths);
+    waitUntilListed(list);
 }
 
 } // namespace varnelo::testing

@@ -24,33 +24,33 @@ namespace varnelo::testing {
 class ListWindowRig : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        skin.LoadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
-        main.setGeometry(100, 80, 400, 150);
-        list = std::make_unique<JoinListWindow>(
-            reader, [] { return std::make_unique<AudioReader>(); }, skin, &main);
-        list->SetJoinParts(phases, listSettings, listWriter, {},
-                           [] { return std::make_unique<AudioReader>(); });
-        list->SetFileChooser([this]() -> std::optional<QStringList> {
-            ++dialogRuns;
-            return chosen;
+        ASSERT_TRUE(dir_.isValid());
+        skin_.loadSkin(QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
+        main_.setGeometry(100, 80, 400, 150);
+        list_ = std::make_unique<JoinListWindow>(
+            reader_, [] { return std::make_unique<AudioReader>(); }, skin_, &main_);
+        list_->setJoinParts(phases_, listSettings_, listWriter_, {},
+                            [] { return std::make_unique<AudioReader>(); });
+        list_->setFileChooser([this]() -> std::optional<QStringList> {
+            ++dialogRuns_;
+            return chosen_;
         });
     }
-    void TearDown() override { list.reset(); }
+    void TearDown() override { list_.reset(); }
 
-    QTemporaryDir dir;
-    MessageBoxCapture boxes;
-    QStringList& messages = boxes.texts;
+    QTemporaryDir dir_;
+    MessageBoxCapture boxes_;
+    QStringList& messages_ = boxes_.texts;
     // What the list reads of the engine, set by hand.
-    StandInPhases phases;
-    SettingsFile listSettings{dir.filePath("Varn.ini")};
-    AudioReader reader;
-    AudioWriter listWriter;
-    Skin skin;
-    QWidget main;
-    std::unique_ptr<JoinListWindow> list;
-    std::optional<QStringList> chosen;
-    int dialogRuns = 0;
+    StandInPhases phases_;
+    SettingsFile listSettings_{dir_.filePath("Varn.ini")};
+    AudioReader reader_;
+    AudioWriter listWriter_;
+    Skin skin_;
+    QWidget main_;
+    std::unique_ptr<JoinListWindow> list_;
+    std::optional<QStringList> chosen_;
+    int dialogRuns_ = 0;
 };
 
 } // namespace varnelo::testing

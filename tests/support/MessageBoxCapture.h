@@ -13,8 +13,8 @@ namespace varnelo::testing {
 class MessageBoxCapture {
 public:
     MessageBoxCapture()
-        : previous_(SetInfoBoxHandler([this](QWidget*, const QString& text) { texts << text; })) {}
-    ~MessageBoxCapture() { SetInfoBoxHandler(previous_); }
+        : previous_(setInfoBoxHandler([this](QWidget*, const QString& text) { texts << text; })) {}
+    ~MessageBoxCapture() { setInfoBoxHandler(previous_); }
     MessageBoxCapture(const MessageBoxCapture&) = delete;
     MessageBoxCapture& operator=(const MessageBoxCapture&) = delete;
 

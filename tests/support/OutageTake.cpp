@@ -26,7 +26,7 @@ namespace {
 constexpr int kRate = 44100;
 constexpr int64_t kWindow = 4096;
 
-void Pass(int ms) {
+void pass(int ms) {
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
@@ -35,18 +35,18 @@ void Pass(int ms) {
 // The host's part: the stop lists the file.
 class ListingHost : public IEngineHost {
 public:
-    void SaveSettingsDialog() override {}
+    void saveSettingsDialog() override {}
     void addRecordingToJoinList(const QString& path) override { listed << path; }
     bool joinRuns() const override { return false; }
     bool mainWindowDragged() const override { return false; }
-    std::optional<FileComments> StoredTagComments(QString&) override { return FileComments(); }
-    void ShowMessage(const QString& text) override { messages << text; }
-    void FinishJoin() override {}
+    std::optional<FileComments> storedTagComments(QString&) override { return FileComments(); }
+    void showMessage(const QString& text) override { messages << text; }
+    void finishJoin() override {}
     QStringList listed, messages;
 };
 
 // The first channel of a file, decoded by ffmpeg in another process.
-std::vector<float> Decoded(const QString& path) {
+std::vector<float> decoded(const QString& path) {
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg", {"-v", "quiet", "-i", path, "-map", "0:a", "-af", "pan=mono|c0=c0", "-f",
                             "f32le", "-"});
@@ -57,7 +57,7 @@ std::vector<float> Decoded(const QString& path) {
     return samples;
 }
 
-QStringList Chapters(const QString& path) {
+QStringList chapters(const QString& path) {
     QProcess probe;
     probe.start("ffprobe", {"-v", "error", "-show_chapters", "-of", "compact=p=0", path});
     probe.waitForFinished(30000);
@@ -73,16 +73,16 @@ QStringList Chapters(const QString& path) {
 struct Played {
     int64_t frame = 0;
     int64_t ns = 0;
-    int64_t NsOf(int64_t other) const { return ns + (other - frame) * 1000000000 / kRate; }
+    int64_t nsOf(int64_t other) const { return ns + (other - frame) * 1000000000 / kRate; }
 };
 
 } // namespace
 
-OutageFigures RunOutageTake(Outage outage) {
+OutageFigures runOutageTake(Outage outage) {
     OutageFigures figures;
     PrivateSoundServer daemon;
     QTemporaryDir dir;
-    if (!daemon.Started() || !dir.isValid()) {
+    if (!daemon.started() || !dir.isValid()) {
         figures.failure = "no private sound server";
         return figures;
     }
@@ -90,62 +90,62 @@ OutageFigures RunOutageTake(Outage outage) {
     const QString sink = line ? QStringLiteral("varnelo_line") : QStringLiteral("varnelo_null");
     const QString monitor =
         line ? QStringLiteral("Monitor of Line_Output") : QStringLiteral("Monitor of Null_Output");
-    QString module = line ? daemon.AddSink(sink, "Line_Output") : QString();
+    QString module = line ? daemon.addSink(sink, "Line_Output") : QString();
     if (line && module.isEmpty()) {
         figures.failure = "the line's sink was refused";
         return figures;
     }
     SettingsFile settings(dir.filePath("Varn.ini"));
-    settings.WriteString("output", "dir", dir.filePath("out"));
-    settings.WriteBool("output", "rb_cust", true); // named "ZEV" + extension
+    settings.writeString("output", "dir", dir.filePath("out"));
+    settings.writeBool("output", "rb_cust", true); // named "ZEV" + extension
     FakeDisplay display;
     ListingHost host;
     FakePlaylist playlist;
     SoundInput input = createSoundInput();
     ILineMixer& mixer = *input.mixer;
     std::unique_ptr<IRecorder> recorder = std::move(input.recorder);
-    std::unique_ptr<IPlayer> player = CreateAudioPlayer();
+    std::unique_ptr<IPlayer> player = createAudioPlayer();
     std::unique_ptr<IAudioWriter> writer = createAudioWriter();
     SpectrumDisplay visual;
     AudioEngine engine(settings, *recorder, *writer, createAudioReader, *player, visual,
                        display.objects, playlist, host);
-    mixer.SelectDevice(0);
-    const int number = LineNamed(mixer, monitor);
+    mixer.selectDevice(0);
+    const int number = lineNamed(mixer, monitor);
     if (number <= 0) {
         figures.failure = "no line " + monitor;
         return figures;
     }
-    mixer.SelectLine(number);
-    mixer.SetLineSelected(true);
+    mixer.selectLine(number);
+    mixer.setLineSelected(true);
 
     auto sweep = std::make_unique<SignalPlayer>(SignalPlayer::Signal::Sweep, sink,
                                                 SignalPlayer::Buffer::Large);
-    Pass(2000);
+    pass(2000);
     QElapsedTimer clock;
     clock.start();
-    const auto playing = [&] { return Played{sweep->PlayedFrame(), clock.nsecsElapsed()}; };
+    const auto playing = [&] { return Played{sweep->playedFrame(), clock.nsecsElapsed()}; };
     const Played before = playing();
-    engine.StartRecording();
-    if (!TakeOpen(engine)) {
+    engine.startRecording();
+    if (!takeOpen(engine)) {
         figures.failure = "the take did not start: " + host.messages.join("; ");
         return figures;
     }
-    const auto until = [&](int64_t ms) { Pass(int(std::max<int64_t>(ms - clock.elapsed(), 0))); };
+    const auto until = [&](int64_t ms) { pass(int(std::max<int64_t>(ms - clock.elapsed(), 0))); };
     until(4000);
     const int64_t outageNs = clock.nsecsElapsed();
     if (line) {
-        daemon.Pactl({"unload-module", module});
+        daemon.pactl({"unload-module", module});
     } else {
-        daemon.Kill();
+        daemon.kill();
     }
     sweep.reset();
     until(5500);
     figures.fileInfoTexts << display.formatText.text;
     until(7000);
     if (line) {
-        module = daemon.AddSink(sink, "Line_Output");
+        module = daemon.addSink(sink, "Line_Output");
     } else {
-        daemon.Start();
+        daemon.start();
     }
     sweep = std::make_unique<SignalPlayer>(SignalPlayer::Signal::Sweep, sink,
                                            SignalPlayer::Buffer::Large);
@@ -155,29 +155,29 @@ OutageFigures RunOutageTake(Outage outage) {
     figures.fileInfoTexts << display.formatText.text;
     until(12400);
     const int64_t stopNs = clock.nsecsElapsed();
-    engine.StopRecording();
+    engine.stopRecording();
     figures.listed = host.listed == QStringList{engine.takeFileName()};
 
-    const std::vector<float> file = Decoded(engine.takeFileName());
-    figures.chapters = Chapters(engine.takeFileName());
+    const std::vector<float> file = decoded(engine.takeFileName());
+    figures.chapters = chapters(engine.takeFileName());
     if (int64_t(file.size()) < int64_t{8} * kRate) {
         figures.failure = QStringLiteral("the file holds %1 frames").arg(file.size());
         return figures;
     }
     const int64_t first =
-        LocateInSweep(std::vector<float>(file.begin(), file.begin() + kWindow), kRate);
-    const int64_t last = LocateInSweep(std::vector<float>(file.end() - kWindow, file.end()), kRate);
+        locateInSweep(std::vector<float>(file.begin(), file.begin() + kWindow), kRate);
+    const int64_t last = locateInSweep(std::vector<float>(file.end() - kWindow, file.end()), kRate);
     if (first < 0 || last < 0) {
         figures.failure = "the sweeps are not found in the file";
         return figures;
     }
     // The file's frame 0 is what the first sweep played at `firstNs`.
-    const int64_t firstNs = before.NsOf(first);
+    const int64_t firstNs = before.nsOf(first);
     const auto frames = int64_t(file.size());
     figures.fileSeconds = double(frames) / kRate;
     figures.clockSeconds = double(stopNs - firstNs) / 1e9;
     figures.outageSeconds = double(outageNs - firstNs) / 1e9;
-    const double expectedFrame = double(after.NsOf(last) - firstNs) * kRate / 1e9;
+    const double expectedFrame = double(after.nsOf(last) - firstNs) * kRate / 1e9;
     figures.afterGapOffsetMs = (double(frames - kWindow) - expectedFrame) * 1000 / kRate;
     for (int64_t at = 0, quiet = 0; at < frames; ++at) {
         quiet = std::fabs(file[size_t(at)]) < 1e-4f ? quiet + 1 : 0;
@@ -187,7 +187,7 @@ OutageFigures RunOutageTake(Outage outage) {
         }
     }
     if (line)
-        daemon.Pactl({"unload-module", module});
+        daemon.pactl({"unload-module", module});
     return figures;
 }
 

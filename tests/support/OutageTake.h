@@ -30,6 +30,6 @@ struct OutageFigures {
     bool listed = false;       // the stop listed the file
 };
 
-OutageFigures RunOutageTake(Outage outage);
+OutageFigures runOutageTake(Outage outage);
 
 } // namespace varnelo::testing

@@ -14,22 +14,22 @@ namespace {
 const QString kDaemonScript = QStringLiteral(VARNELO_SOURCE_DIR "/tests/support/pulse-daemon.sh");
 }
 
-PrivateSoundServer::PrivateSoundServer(StartNow start)
+PrivateSoundServer::PrivateSoundServer(StartNow startNow)
     : dir_(QDir::tempPath() + QStringLiteral("/varnelo-pulse-XXXXXX")) {
-    qputenv("PULSE_SERVER", Address().toLocal8Bit());
-    if (start == StartNow::Yes)
-        Start();
+    qputenv("PULSE_SERVER", address().toLocal8Bit());
+    if (startNow == StartNow::Yes)
+        start();
 }
 
 PrivateSoundServer::~PrivateSoundServer() {
-    Stop();
+    stop();
 }
 
-QString PrivateSoundServer::Address() const {
+QString PrivateSoundServer::address() const {
     return QStringLiteral("unix:") + dir_.path() + QStringLiteral("/native");
 }
 
-bool PrivateSoundServer::Start() {
+bool PrivateSoundServer::start() {
     if (!dir_.isValid())
         return false;
     QProcess script;
@@ -43,15 +43,15 @@ bool PrivateSoundServer::Start() {
     return pid_ > 0;
 }
 
-void PrivateSoundServer::Stop() {
-    End(SIGTERM);
+void PrivateSoundServer::stop() {
+    end(SIGTERM);
 }
 
-void PrivateSoundServer::Kill() {
-    End(SIGKILL);
+void PrivateSoundServer::kill() {
+    end(SIGKILL);
 }
 
-void PrivateSoundServer::End(int signal) {
+void PrivateSoundServer::end(int signal) {
     if (pid_ <= 0)
         return;
     const int pidfd = int(::syscall(SYS_pidfd_open, pid_, 0));
@@ -66,18 +66,18 @@ void PrivateSoundServer::End(int signal) {
     pid_ = 0;
 }
 
-void PrivateSoundServer::Freeze() {
+void PrivateSoundServer::freeze() {
     ::kill(pid_, SIGSTOP);
 }
 
-void PrivateSoundServer::Thaw() {
+void PrivateSoundServer::thaw() {
     ::kill(pid_, SIGCONT);
 }
 
-QString PrivateSoundServer::Pactl(const QStringList& args) const {
+QString PrivateSoundServer::pactl(const QStringList& args) const {
     QProcess pactl;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("PULSE_SERVER"), Address());
+    env.insert(QStringLiteral("PULSE_SERVER"), address());
     pactl.setProcessEnvironment(env);
     pactl.start(QStringLiteral("pactl"), args);
     if (!pactl.waitForFinished(10000) || pactl.exitCode() != 0)
@@ -85,8 +85,8 @@ QString PrivateSoundServer::Pactl(const QStringList& args) const {
     return QString::fromUtf8(pactl.readAllStandardOutput()).trimmed();
 }
 
-QString PrivateSoundServer::AddSink(const QString& name, const QString& description) {
-    return Pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
+QString PrivateSoundServer::addSink(const QString& name, const QString& description) {
+    return pactl({QStringLiteral("load-module"), QStringLiteral("module-null-sink"),
                   QStringLiteral("sink_name=") + name,
                   QStringLiteral("sink_properties=device.description=") + description});
 }

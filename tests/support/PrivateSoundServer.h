@@ -14,29 +14,29 @@ namespace varnelo::testing {
 class PrivateSoundServer {
 public:
     enum class StartNow { Yes, No };
-    explicit PrivateSoundServer(StartNow start = StartNow::Yes);
+    explicit PrivateSoundServer(StartNow startNow = StartNow::Yes);
     ~PrivateSoundServer();
     PrivateSoundServer(const PrivateSoundServer&) = delete;
     PrivateSoundServer& operator=(const PrivateSoundServer&) = delete;
 
-    QString Address() const;
+    QString address() const;
     // Starts the daemon (again, on the same socket); false when it did not come up.
-    bool Start();
-    bool Started() const { return pid_ > 0; }
+    bool start();
+    bool started() const { return pid_ > 0; }
     // Ends the daemon (SIGTERM, or SIGKILL: no goodbye to its clients) and
     // waits until it has gone, so a new one can take its socket.
-    void Stop();
-    void Kill();
-    void Freeze();
-    void Thaw();
+    void stop();
+    void kill();
+    void freeze();
+    void thaw();
     // Adds a null sink whose monitor is a new recording line; the module's
     // index, empty when refused.
-    QString AddSink(const QString& name, const QString& description);
+    QString addSink(const QString& name, const QString& description);
     // Runs pactl against this daemon; its trimmed standard output.
-    QString Pactl(const QStringList& args) const;
+    QString pactl(const QStringList& args) const;
 
 private:
-    void End(int signal);
+    void end(int signal);
     QTemporaryDir dir_;
     pid_t pid_ = 0;
 };

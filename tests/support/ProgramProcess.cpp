@@ -2,11 +2,11 @@
 
 namespace varnelo::testing {
 
-bool ProgramHome::IsValid() const {
+bool ProgramHome::isValid() const {
     return runtime.isValid() && config.isValid() && home.isValid();
 }
 
-QProcessEnvironment ProgramHome::Environment(const char* probe, const QString& platform) const {
+QProcessEnvironment ProgramHome::environment(const char* probe, const QString& platform) const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", platform);
     env.insert("VARNELO_SOUND_SERVER", "simulated");
@@ -17,9 +17,9 @@ QProcessEnvironment ProgramHome::Environment(const char* probe, const QString& p
     return env;
 }
 
-bool ProgramHome::Start(QProcess& process, const QString& program, const char* probe,
+bool ProgramHome::start(QProcess& process, const QString& program, const char* probe,
                         const QStringList& arguments) const {
-    process.setProcessEnvironment(Environment(probe));
+    process.setProcessEnvironment(environment(probe));
     process.start(program, arguments);
     return process.waitForStarted(10000);
 }

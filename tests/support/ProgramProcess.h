@@ -14,13 +14,13 @@ namespace varnelo::testing {
 class ProgramHome {
 public:
     // All three folders were made.
-    bool IsValid() const;
+    bool isValid() const;
     // The environment of a start; probe "print" keeps the program running
     // after its show sequence, "exit" quits there.
-    QProcessEnvironment Environment(const char* probe,
+    QProcessEnvironment environment(const char* probe,
                                     const QString& platform = QStringLiteral("offscreen")) const;
     // Starts `program` in that environment; false when it did not start.
-    bool Start(QProcess& process, const QString& program, const char* probe,
+    bool start(QProcess& process, const QString& program, const char* probe,
                const QStringList& arguments = {}) const;
 
     QTemporaryDir runtime, config, home;

@@ -31,41 +31,41 @@ protected:
             qunsetenv("VARNELO_SOUND_SERVER"); // the real sound server's components
         ASSERT_TRUE(dir_.isValid());
         settings_ = std::make_unique<SettingsFile>(dir_.filePath("Varn.ini"));
-        settings_->WriteString("output", "path", dir_.filePath("out"));
-        settings_->WriteString("output", "dir", dir_.filePath("out"));
-        Start();
+        settings_->writeString("output", "path", dir_.filePath("out"));
+        settings_->writeString("output", "dir", dir_.filePath("out"));
+        start();
     }
     // The program's start: every window, then the show sequence to its end.
     // A test may reset program_ and start again on the same settings file.
-    void Start() {
-        program_ = std::make_unique<Program>(*settings_, AudioComponentSet::CreateDefault(),
+    void start() {
+        program_ = std::make_unique<Program>(*settings_, AudioComponentSet::createDefault(),
                                              QStringLiteral(VARNELO_BIN_DIR "/du3vor.dll"));
-        QSignalSpy ended(&Main(), &MainWindow::ShowSequenceEnded);
-        Show();
+        QSignalSpy ended(&mainWindow(), &MainWindow::showSequenceEnded);
+        show();
         ASSERT_TRUE(ended.wait(10000));
         ASSERT_TRUE(ended.first().first().toBool()) << boxes_.join('\n').toStdString();
     }
     void TearDown() override { program_.reset(); }
     // Shows the windows; the main window's first show runs its show sequence.
-    virtual void Show() { Main().show(); }
+    virtual void show() { mainWindow().show(); }
 
-    MainWindow& Main() { return *program_->mainWindow; }
+    MainWindow& mainWindow() { return *program_->mainWindow; }
 
-    Program& Prog() { return *program_; }
+    Program& prog() { return *program_; }
 
     // A click on the skin object `name` of `window` (the main window by default).
-    void Click(const char* name, QWidget* window = nullptr) {
-        ISkinObject* form = Main().skin.GetSkinObject(window ? window : &Main());
-        ISkinObject* object = form->FindObject(QLatin1String(name));
+    void click(const char* name, QWidget* window = nullptr) {
+        ISkinObject* form = mainWindow().skin.getSkinObject(window ? window : &mainWindow());
+        ISkinObject* object = form->findObject(QLatin1String(name));
         ASSERT_NE(object, nullptr) << name;
-        Main().OnSkinClick(object);
+        mainWindow().onSkinClick(object);
     }
 
     // Records until the recorder has delivered `blocks` blocks.
-    void RecordBlocks(int blocks) {
-        QSignalSpy delivered(Prog().components.recorder.get(), &IRecorder::OnEndArrayRecord);
-        Click("vavudizu");
-        ASSERT_TRUE(Prog().engine->takeRuns()) << boxes_.join('\n').toStdString();
+    void recordBlocks(int blocks) {
+        QSignalSpy delivered(prog().components.recorder.get(), &IRecorder::blockRecorded);
+        click("vavudizu");
+        ASSERT_TRUE(prog().engine->takeRuns()) << boxes_.join('\n').toStdString();
         while (delivered.size() < blocks)
             ASSERT_TRUE(delivered.wait(5000));
     }

@@ -24,7 +24,7 @@ namespace varnelo::testing {
 // output. Started with posix_spawn, not QProcess: QProcess starts its child
 // in a way that leaves ThreadSanitizer blind to every lock taken afterwards
 // in the test process, so that it reports races that are none.
-inline QString Pactl(const QStringList& args) {
+inline QString pactl(const QStringList& args) {
     std::vector<QByteArray> words{"pactl"};
     for (const QString& arg : args)
         words.push_back(arg.toUtf8());
@@ -66,17 +66,17 @@ inline QString Pactl(const QStringList& args) {
 
 // Adds a null sink (whose monitor becomes a new line); the module's index,
 // empty when the daemon refused.
-inline QString LoadNullSink(const QString& sinkName, const QString& description) {
-    return Pactl({"load-module", "module-null-sink", "sink_name=" + sinkName,
+inline QString loadNullSink(const QString& sinkName, const QString& description) {
+    return pactl({"load-module", "module-null-sink", "sink_name=" + sinkName,
                   "sink_properties=device.description=" + description});
 }
 
 // The number of the mixer's line called `name`, 0 when there is none. It
 // leaves that line (or the last one) selected in the mixer.
-inline int LineNamed(ILineMixer& mixer, const QString& name) {
-    for (int line = 1; line <= mixer.DeviceLineCount(); ++line) {
-        mixer.SelectLine(line);
-        if (mixer.LineName() == name)
+inline int lineNamed(ILineMixer& mixer, const QString& name) {
+    for (int line = 1; line <= mixer.deviceLineCount(); ++line) {
+        mixer.selectLine(line);
+        if (mixer.lineName() == name)
             return line;
     }
     return 0;

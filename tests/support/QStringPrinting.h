@@ -4,6 +4,6 @@
 #include <ostream>
 
 // Readable QString values in test failure messages.
-inline void PrintTo(const QString& text, std::ostream* os) {
+inline void printTo(const QString& text, std::ostream* os) {
     *os << '"' << text.toStdString() << '"';
 }

@@ -13,23 +13,23 @@ namespace varnelo::testing {
 
 class QuietEngineHost : public IEngineHost {
 public:
-    void SaveSettingsDialog() override {}
+    void saveSettingsDialog() override {}
     void addRecordingToJoinList(const QString&) override {}
     bool joinRuns() const override { return false; }
     bool mainWindowDragged() const override { return false; }
-    std::optional<FileComments> StoredTagComments(QString&) override { return FileComments(); }
-    void ShowMessage(const QString& text) override {
+    std::optional<FileComments> storedTagComments(QString&) override { return FileComments(); }
+    void showMessage(const QString& text) override {
         std::fprintf(stderr, "message: %s\n", qPrintable(text));
     }
-    void FinishJoin() override {}
+    void finishJoin() override {}
 };
 
 class EmptyPlaylist : public IPlaylist {
 public:
-    int Count() const override { return 0; }
-    int FirstSelectedIndex() const override { return -1; }
-    void SelectItem(int) override {}
-    QString ItemPath(int) const override { return {}; }
+    int count() const override { return 0; }
+    int firstSelectedIndex() const override { return -1; }
+    void selectItem(int) override {}
+    QString itemPath(int) const override { return {}; }
 };
 
 } // namespace varnelo::testing

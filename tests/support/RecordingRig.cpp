@@ -6,33 +6,33 @@
 
 namespace varnelo::testing {
 
-void WriteRawRollOverSettings(SettingsFile& settings, const QString& outDir, int seconds) {
-    settings.WriteString("output", "dir", outDir);
-    settings.WriteBool("output", "rb_cust", true); // parts named "ZEV.raw", "ZEV-2.raw"...
-    settings.WriteInteger("output", "format", 4);
-    settings.WriteBool("file", "enlength", true);
-    settings.WriteBool("file", "rbtime", true);
-    settings.WriteString("file", "timet", QString::number(seconds));
-    settings.WriteBool("file", "limit_n", true);
+void writeRawRollOverSettings(SettingsFile& settings, const QString& outDir, int seconds) {
+    settings.writeString("output", "dir", outDir);
+    settings.writeBool("output", "rb_cust", true); // parts named "ZEV.raw", "ZEV-2.raw"...
+    settings.writeInteger("output", "format", 4);
+    settings.writeBool("file", "enlength", true);
+    settings.writeBool("file", "rbtime", true);
+    settings.writeString("file", "timet", QString::number(seconds));
+    settings.writeBool("file", "limit_n", true);
 }
 
 RecordingRig::RecordingRig(SettingsFile& settings) : RecordingRig(settings, createSoundInput()) {}
 
 RecordingRig::RecordingRig(SettingsFile& settings, SoundInput input)
     : mixer(std::move(input.mixer)), recorder(std::move(input.recorder)),
-      player(CreateAudioPlayer()), writer(createAudioWriter()),
+      player(createAudioPlayer()), writer(createAudioWriter()),
       engine(settings, *recorder, *writer, createAudioReader, *player, visual, display, playlist,
              host) {}
 
 RecordingRig::~RecordingRig() = default;
 
-bool RecordingRig::SelectMonitor() {
-    mixer->SelectDevice(0);
-    const int line = LineNamed(*mixer, QStringLiteral("Monitor of Null_Output"));
+bool RecordingRig::selectMonitor() {
+    mixer->selectDevice(0);
+    const int line = lineNamed(*mixer, QStringLiteral("Monitor of Null_Output"));
     if (line <= 0)
         return false;
-    mixer->SelectLine(line);
-    mixer->SetLineSelected(true);
+    mixer->selectLine(line);
+    mixer->setLineSelected(true);
     return true;
 }
 

@@ -27,7 +27,7 @@ namespace varnelo::testing {
 
 // Recordings as RAW (every sample as captured) into `outDir`, going on in a
 // new file every `seconds`.
-void WriteRawRollOverSettings(SettingsFile& settings, const QString& outDir, int seconds);
+void writeRawRollOverSettings(SettingsFile& settings, const QString& outDir, int seconds);
 
 class RecordingRig {
 public:
@@ -37,7 +37,7 @@ public:
 
     // Chooses the private daemon's null sink monitor as the recording line,
     // as the main window's show does; false when there is no such line.
-    bool SelectMonitor();
+    bool selectMonitor();
 
     DisplayObjects display;
     QuietEngineHost host;

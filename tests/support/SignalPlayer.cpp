@@ -9,10 +9,10 @@
 namespace varnelo::testing {
 
 namespace {
-void Wake(pa_threaded_mainloop* loop) {
+void wake(pa_threaded_mainloop* loop) {
     pa_threaded_mainloop_signal(loop, 0);
 }
-void Wait(pa_threaded_mainloop* loop, pa_operation* op) {
+void wait(pa_threaded_mainloop* loop, pa_operation* op) {
     if (!op)
         throw std::runtime_error("the sound server refused a request");
     while (pa_operation_get_state(op) == PA_OPERATION_RUNNING)
@@ -26,7 +26,7 @@ SignalPlayer::SignalPlayer(Signal signal, const QString& sink, Buffer buffer, in
     loop_ = pa_threaded_mainloop_new();
     context_ = pa_context_new(pa_threaded_mainloop_get_api(loop_), "Signal player");
     pa_context_set_state_callback(
-        context_, [](pa_context*, void* loop) { Wake(static_cast<pa_threaded_mainloop*>(loop)); },
+        context_, [](pa_context*, void* loop) { wake(static_cast<pa_threaded_mainloop*>(loop)); },
         loop_);
     pa_threaded_mainloop_lock(loop_);
     pa_threaded_mainloop_start(loop_);
@@ -40,7 +40,7 @@ SignalPlayer::SignalPlayer(Signal signal, const QString& sink, Buffer buffer, in
         const pa_sample_spec spec{PA_SAMPLE_S16LE, uint32_t(rate_), 2};
         stream_ = pa_stream_new(context_, "Test signal", &spec, nullptr);
         pa_stream_set_state_callback(
-            stream_, [](pa_stream*, void* loop) { Wake(static_cast<pa_threaded_mainloop*>(loop)); },
+            stream_, [](pa_stream*, void* loop) { wake(static_cast<pa_threaded_mainloop*>(loop)); },
             loop_);
         pa_stream_set_write_callback(stream_, &SignalPlayer::write, this);
         pa_buffer_attr attr;
@@ -93,10 +93,10 @@ void SignalPlayer::write(pa_stream* stream, size_t bytes, void* self) {
     for (size_t i = 0; i < frames.size() / 2; ++i) {
         const int64_t position = player->written_ + int64_t(i);
         if (player->signal_ == Signal::Counting) {
-            EncodeCount(position, frames.data() + 2 * i);
+            encodeCount(position, frames.data() + 2 * i);
         } else {
             const auto v =
-                static_cast<int16_t>(std::lround(SweepValue(position, player->rate_) * 32767));
+                static_cast<int16_t>(std::lround(sweepValue(position, player->rate_) * 32767));
             frames[2 * i] = frames[2 * i + 1] = v;
         }
     }
@@ -104,12 +104,12 @@ void SignalPlayer::write(pa_stream* stream, size_t bytes, void* self) {
     player->written_ += int64_t(frames.size() / 2);
 }
 
-int64_t SignalPlayer::PlayedFrame() {
+int64_t SignalPlayer::playedFrame() {
     pa_threaded_mainloop_lock(loop_);
-    Wait(loop_,
+    wait(loop_,
          pa_stream_update_timing_info(
              stream_,
-             [](pa_stream*, int, void* loop) { Wake(static_cast<pa_threaded_mainloop*>(loop)); },
+             [](pa_stream*, int, void* loop) { wake(static_cast<pa_threaded_mainloop*>(loop)); },
              loop_));
     pa_usec_t usec = 0;
     pa_stream_get_time(stream_, &usec);

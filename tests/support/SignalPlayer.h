@@ -28,7 +28,7 @@ public:
 
     // The position of the frame being played now, from fresh timing
     // information of the server. Any thread.
-    int64_t PlayedFrame();
+    int64_t playedFrame();
 
 private:
     void release();

@@ -24,15 +24,15 @@ namespace varnelo::testing {
 class SimEngineRig : public ::testing::Test, protected EngineStandIns {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        outDir = dir.filePath("out");
-        settings.WriteString("output", "dir", outDir);
+        ASSERT_TRUE(dir_.isValid());
+        outDir_ = dir_.filePath("out");
+        settings_.writeString("output", "dir", outDir_);
         // Takes named by the main name alone ("ZEV.OGG"), as the settings
         // dialog stores it when "Custom Name" is chosen.
-        settings.WriteBool("output", "rb_cust", true);
-        mixer.SelectLine(2); // the 1000 Hz line
-        mixer.SetLineSelected(true);
-        RouteErrorsToEngine(errorRoute, engine, errors);
+        settings_.writeBool("output", "rb_cust", true);
+        mixer_.selectLine(2); // the 1000 Hz line
+        mixer_.setLineSelected(true);
+        routeErrorsToEngine(errorRoute, engine_, errors);
     }
 
     // Moves the simulated clock on in steps, each an event of the application
@@ -40,17 +40,17 @@ protected:
     // inside it.
     void Run(int64_t ms, int64_t stepMs = 20) {
         for (int64_t done = 0; done < ms; done += stepMs)
-            RunAsEvent([&] { server->advance(std::min(stepMs, ms - done) * 1000); });
+            runAsEvent([&] { server_->advance(std::min(stepMs, ms - done) * 1000); });
     }
     // Runs an operation the way a command handler runs: inside an event.
-    void Handle(const std::function<void()>& action) { RunAsEvent(action); }
-    QString Out(const QString& name) const { return outDir + "/" + name; }
-    QStringList OutFiles() const { return QDir(outDir).entryList(QDir::Files, QDir::Name); }
-    bool RecordingIdle() const {
-        return !TakeOpen(engine) && (engine.takePhase() != TakePhase::Paused);
+    void handle(const std::function<void()>& action) { runAsEvent(action); }
+    QString out(const QString& name) const { return outDir_ + "/" + name; }
+    QStringList outFiles() const { return QDir(outDir_).entryList(QDir::Files, QDir::Name); }
+    bool recordingIdle() const {
+        return !takeOpen(engine_) && (engine_.takePhase() != TakePhase::Paused);
     }
     // How many of this process's file descriptors are open on `path`.
-    static int OpenDescriptors(const QString& path) {
+    static int openDescriptors(const QString& path) {
         const QString target = QFileInfo(path).canonicalFilePath();
         int count = 0;
         for (const QFileInfo& fd :
@@ -60,21 +60,21 @@ protected:
         return count;
     }
 
-    QTemporaryDir dir;
-    QString outDir;
-    SettingsFile settings{dir.filePath("Varn.ini")};
-    std::shared_ptr<SimulatedSoundServer> server =
+    QTemporaryDir dir_;
+    QString outDir_;
+    SettingsFile settings_{dir_.filePath("Varn.ini")};
+    std::shared_ptr<SimulatedSoundServer> server_ =
         std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
-    SimulatedLineMixer mixer{server};
-    SimulatedRecorder recorder{server};
-    SimulatedPlayer player{server};
-    AudioWriter writer;
-    AudioReader checker; // another instance for reading results
-    SpectrumDisplay visual;
+    SimulatedLineMixer mixer_{server_};
+    SimulatedRecorder recorder_{server_};
+    SimulatedPlayer player_{server_};
+    AudioWriter writer_;
+    AudioReader checker_; // another instance for reading results
+    SpectrumDisplay visual_;
     // A playback's reading component, made for each playback.
-    static std::unique_ptr<IAudioReader> MakeReader() { return std::make_unique<AudioReader>(); }
-    AudioEngine engine{settings, recorder,        writer,   MakeReader, player,
-                       visual,   display.objects, playlist, host};
+    static std::unique_ptr<IAudioReader> makeReader() { return std::make_unique<AudioReader>(); }
+    AudioEngine engine_{settings_, recorder_,       writer_,  makeReader, player_,
+                        visual_,   display.objects, playlist, host};
 };
 
 } // namespace varnelo::testing

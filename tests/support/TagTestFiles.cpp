@@ -5,7 +5,7 @@
 
 namespace varnelo::test {
 
-QString CopyFixture(const QTemporaryDir& dir, const QString& name) {
+QString copyFixture(const QTemporaryDir& dir, const QString& name) {
     const QString source = QStringLiteral(VARNELO_TEST_DATA "/") + name;
     const QString target = dir.filePath(name);
     QFile::remove(target);
@@ -14,7 +14,7 @@ QString CopyFixture(const QTemporaryDir& dir, const QString& name) {
     return target;
 }
 
-QByteArray FileBytes(const QString& path) {
+QByteArray fileBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};

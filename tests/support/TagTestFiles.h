@@ -8,8 +8,8 @@ namespace varnelo::test {
 
 // A fixture file of tests/data copied into `dir` (so a test may change it);
 // returns the copy's path.
-QString CopyFixture(const QTemporaryDir& dir, const QString& name);
+QString copyFixture(const QTemporaryDir& dir, const QString& name);
 
-QByteArray FileBytes(const QString& path);
+QByteArray fileBytes(const QString& path);
 
 } // namespace varnelo::test

@@ -13,67 +13,67 @@
 namespace varnelo::testing {
 
 namespace {
-void Put32(QByteArray& out, uint32_t v) {
+void put32(QByteArray& out, uint32_t v) {
     char b[4];
     qToLittleEndian(v, b);
     out.append(b, 4);
 }
-void Put16(QByteArray& out, uint16_t v) {
+void put16(QByteArray& out, uint16_t v) {
     char b[2];
     qToLittleEndian(v, b);
     out.append(b, 2);
 }
-void WriteAll(const QString& path, const QByteArray& bytes) {
+void writeAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 } // namespace
 
-void MakeWav(const QString& path, int sampleRate, int channels, int64_t frames) {
+void makeWav(const QString& path, int sampleRate, int channels, int64_t frames) {
     const uint32_t dataBytes = static_cast<uint32_t>(frames * channels * 2);
     QByteArray out;
     out.reserve(44 + dataBytes);
     out.append("RIFF");
-    Put32(out, 36 + dataBytes);
+    put32(out, 36 + dataBytes);
     out.append("WAVEfmt ");
-    Put32(out, 16);
-    Put16(out, 1); // PCM
-    Put16(out, static_cast<uint16_t>(channels));
-    Put32(out, static_cast<uint32_t>(sampleRate));
-    Put32(out, static_cast<uint32_t>(sampleRate * channels * 2));
-    Put16(out, static_cast<uint16_t>(channels * 2));
-    Put16(out, 16);
+    put32(out, 16);
+    put16(out, 1); // PCM
+    put16(out, static_cast<uint16_t>(channels));
+    put32(out, static_cast<uint32_t>(sampleRate));
+    put32(out, static_cast<uint32_t>(sampleRate * channels * 2));
+    put16(out, static_cast<uint16_t>(channels * 2));
+    put16(out, 16);
     out.append("data");
-    Put32(out, dataBytes);
+    put32(out, dataBytes);
     for (int64_t i = 0; i < frames; ++i) {
-        const auto s = static_cast<int16_t>(SineValue(440, sampleRate, i, 3000));
+        const auto s = static_cast<int16_t>(sineValue(440, sampleRate, i, 3000));
         for (int c = 0; c < channels; ++c)
-            Put16(out, static_cast<uint16_t>(s));
+            put16(out, static_cast<uint16_t>(s));
     }
-    WriteAll(path, out);
+    writeAll(path, out);
 }
 
-void MakeOgg(IAudioWriter& writer, const QString& path, double seconds) {
-    constexpr int rate = 44100;
-    writer.SetOggParams(rate, 2, 128, 128, 128, 300);
-    writer.SetInputFormat(rate, 2);
-    writer.CreateNewFile(path);
-    const auto frames = static_cast<int64_t>(seconds * rate);
+void makeOgg(IAudioWriter& writer, const QString& path, double seconds) {
+    constexpr int kRate = 44100;
+    writer.setOggParams(kRate, 2, 128, 128, 128, 300);
+    writer.setInputFormat(kRate, 2);
+    writer.createNewFile(path);
+    const auto frames = static_cast<int64_t>(seconds * kRate);
     int64_t done = 0;
     while (done < frames) {
-        const int64_t n = std::min<int64_t>(rate / 5, frames - done);
-        writer.WriteArray(Sine(440, rate, 2, n, 0.2, done));
+        const int64_t n = std::min<int64_t>(kRate / 5, frames - done);
+        writer.writeArray(sineWave(440, kRate, 2, n, 0.2, done));
         done += n;
     }
-    writer.CloseFile();
+    writer.closeFile();
 }
 
-void MakeGarbage(const QString& path) {
+void makeGarbage(const QString& path) {
     QByteArray bytes;
     for (int i = 0; i < 4096; ++i)
         bytes.append(static_cast<char>((i * 7919) & 0xff));
-    WriteAll(path, bytes);
+    writeAll(path, bytes);
 }
 
 } // namespace varnelo::testing

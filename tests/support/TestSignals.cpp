@@ -4,31 +4,31 @@
 
 namespace varnelo::testing {
 
-void RenderCounting(int64_t first, int64_t frames, int channels, float* out) {
+void renderCounting(int64_t first, int64_t frames, int channels, float* out) {
     int16_t frame[2];
     for (int64_t i = 0; i < frames; ++i) {
-        EncodeCount(first + i, frame);
+        encodeCount(first + i, frame);
         for (int c = 0; c < channels; ++c)
             out[i * channels + c] = c < 2 ? float(frame[c] / 32767.0) : 0.0f;
     }
 }
 
-std::vector<int64_t> DecodeCounts(const QByteArray& pcm) {
+std::vector<int64_t> decodeCounts(const QByteArray& pcm) {
     std::vector<int64_t> counts(static_cast<size_t>(pcm.size()) / 4);
     const auto* frames = reinterpret_cast<const int16_t*>(pcm.constData());
     for (size_t i = 0; i < counts.size(); ++i)
-        counts[i] = DecodeCount(frames + 2 * i);
+        counts[i] = decodeCount(frames + 2 * i);
     return counts;
 }
 
-int64_t FirstBreak(const std::vector<int64_t>& counts) {
+int64_t firstBreak(const std::vector<int64_t>& counts) {
     for (size_t i = 1; i < counts.size(); ++i)
         if (counts[i] != (counts[i - 1] + 1) % kCountingPeriod)
             return static_cast<int64_t>(i);
     return -1;
 }
 
-int64_t LocateInSweep(const std::vector<float>& window, int rate) {
+int64_t locateInSweep(const std::vector<float>& window, int rate) {
     const auto n = static_cast<int64_t>(window.size());
     if (n < 1024)
         return -1;
@@ -43,7 +43,7 @@ int64_t LocateInSweep(const std::vector<float>& window, int rate) {
     const int64_t from = std::max<int64_t>(guess - span, 0);
     std::vector<double> sweep(size_t(2 * span + n));
     for (size_t i = 0; i < sweep.size(); ++i)
-        sweep[i] = SweepValue(from + int64_t(i), rate);
+        sweep[i] = sweepValue(from + int64_t(i), rate);
     double windowEnergy = 0;
     for (float v : window)
         windowEnergy += double(v) * v;
@@ -65,7 +65,7 @@ int64_t LocateInSweep(const std::vector<float>& window, int rate) {
     return best > 0.9 ? at : -1;
 }
 
-double LargestDifference(const float* a, const float* b, size_t count) {
+double largestDifference(const float* a, const float* b, size_t count) {
     double largest = 0;
     for (size_t i = 0; i < count; ++i)
         largest = std::max(largest, double(std::abs(a[i] - b[i])));

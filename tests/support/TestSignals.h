@@ -23,13 +23,13 @@ namespace varnelo::testing {
 
 constexpr int64_t kCountingPeriod = int64_t{2048} * 2048;
 
-inline void EncodeCount(int64_t position, int16_t* frame) {
+inline void encodeCount(int64_t position, int16_t* frame) {
     const int64_t n = position % kCountingPeriod;
     frame[0] = static_cast<int16_t>((n % 2048 - 1024) * 32);
     frame[1] = static_cast<int16_t>((n / 2048 - 1024) * 32);
 }
 
-inline int64_t DecodeCount(const int16_t* frame) {
+inline int64_t decodeCount(const int16_t* frame) {
     const auto low = static_cast<int64_t>(std::lround(frame[0] / 32.0)) + 1024;
     const auto high = static_cast<int64_t>(std::lround(frame[1] / 32.0)) + 1024;
     return high * 2048 + low;
@@ -38,28 +38,28 @@ inline int64_t DecodeCount(const int16_t* frame) {
 // The counting signal as float frames (what a 16-bit writer turns back into
 // the exact counts), for frames [first, first + frames): the first two
 // channels count, any further ones are silent.
-void RenderCounting(int64_t first, int64_t frames, int channels, float* out);
+void renderCounting(int64_t first, int64_t frames, int channels, float* out);
 
 // The positions told by the frames of 16-bit stereo PCM.
-std::vector<int64_t> DecodeCounts(const QByteArray& pcm);
+std::vector<int64_t> decodeCounts(const QByteArray& pcm);
 
 // Where a run of counts breaks: the index of the first frame that does not
 // follow its predecessor, or -1 when every one does.
-int64_t FirstBreak(const std::vector<int64_t>& counts);
+int64_t firstBreak(const std::vector<int64_t>& counts);
 
 // The sweep: a sine rising from 200 Hz by 300 Hz a second, at half scale.
 // Lossy coding keeps its shape, so a window of a decoded OGG recording shows
 // where in the sweep it lies (to the sample, while it rises below 10 kHz).
-inline double SweepValue(int64_t position, int rate) {
+inline double sweepValue(int64_t position, int rate) {
     const double t = double(position) / rate;
     return 0.5 * std::sin(2 * std::numbers::pi * (200 * t + 150 * t * t));
 }
 
 // The sweep position of the first frame of `window` (mono), or -1 when no
 // place of the sweep matches it.
-int64_t LocateInSweep(const std::vector<float>& window, int rate);
+int64_t locateInSweep(const std::vector<float>& window, int rate);
 
 // The largest difference between two runs of `count` samples.
-double LargestDifference(const float* a, const float* b, size_t count);
+double largestDifference(const float* a, const float* b, size_t count);
 
 } // namespace varnelo::testing

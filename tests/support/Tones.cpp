@@ -4,35 +4,35 @@
 
 namespace varnelo::testing {
 
-SampleArray Sine(double hz, int rate, int channels, int64_t frames, double amplitude,
-                 int64_t first) {
+SampleArray sineWave(double hz, int rate, int channels, int64_t frames, double amplitude,
+                     int64_t first) {
     SampleArray a;
     a.channels = channels;
     a.sampleRate = rate;
     a.samples.resize(size_t(frames * channels));
     for (int64_t i = 0; i < frames; ++i) {
-        const auto v = float(SineValue(hz, rate, first + i, amplitude));
+        const auto v = float(sineValue(hz, rate, first + i, amplitude));
         for (int c = 0; c < channels; ++c)
             a.samples[size_t(i * channels + c)] = v;
     }
     return a;
 }
 
-std::vector<float> FirstChannel(const SampleArray& audio) {
-    std::vector<float> mono(size_t(audio.Frames()));
+std::vector<float> firstChannel(const SampleArray& audio) {
+    std::vector<float> mono(size_t(audio.frames()));
     for (size_t i = 0; i < mono.size(); ++i)
         mono[i] = audio.samples[i * size_t(audio.channels)];
     return mono;
 }
 
-double ZeroCrossingFrequency(const SampleArray& audio) {
-    constexpr float Arm = -0.02f;
-    const int64_t frames = audio.Frames();
+double zeroCrossingFrequency(const SampleArray& audio) {
+    constexpr float kArm = -0.02f;
+    const int64_t frames = audio.frames();
     int64_t crossings = 0, first = -1, last = -1;
     bool armed = false;
     for (int64_t i = 0; i < frames; ++i) {
         const float v = audio.samples[size_t(i * audio.channels)];
-        if (v < Arm) {
+        if (v < kArm) {
             armed = true;
         } else if (armed && v >= 0) {
             armed = false;
@@ -47,7 +47,7 @@ double ZeroCrossingFrequency(const SampleArray& audio) {
     return double(crossings - 1) * audio.sampleRate / double(last - first);
 }
 
-double SpacingFrequency(const std::vector<float>& mono, int rate) {
+double spacingFrequency(const std::vector<float>& mono, int rate) {
     std::vector<int64_t> spacing;
     int64_t last = -1;
     int sign = 0;

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
     varnelo::VarneloApplication app(argc, argv);
     // A test that expects errors sets a handler of its own (the program's
     // windows do); any other error reaching the application is a failure.
-    app.SetErrorHandler([](const QString& message) {
+    app.setErrorHandler([](const QString& message) {
         ADD_FAILURE() << "an error reached the application's handler: " << message.toStdString();
     });
     ::testing::InitGoogleTest(&argc, argv);

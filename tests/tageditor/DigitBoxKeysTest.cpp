@@ -24,13 +24,13 @@ struct Step {
     Qt::KeyboardModifiers modifiers = Qt::NoModifier;
     const char* keyText = nullptr;
 };
-Step Typed(const char* text) {
+Step typed(const char* text) {
     return {text};
 }
-Step Pressed(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+Step pressed(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     return {nullptr, key, modifiers};
 }
-Step PressedTyping(Qt::Key key, const char* text) {
+Step pressedTyping(Qt::Key key, const char* text) {
     return {nullptr, key, Qt::NoModifier, text};
 }
 
@@ -42,23 +42,23 @@ struct KeyCase {
 };
 
 const KeyCase kCases[] = {
-    {"LetterBetweenDigits", "", {Typed("19x84")}, "1984"},
-    {"LettersOnly", "2001", {Typed("abc")}, "2001"},
-    {"PunctuationAndBlanks", "120", {Typed("-. ,+")}, "120"},
-    {"NonLatinLetter", "12", {PressedTyping(Qt::Key_Eacute, "\xc3\xa9")}, "12"}, // é
-    {"PasteShortcut", "2001", {Pressed(Qt::Key_V, Qt::ControlModifier)}, "2001"},
-    {"OtherControlKey", "2001", {Pressed(Qt::Key_U, Qt::ControlModifier)}, "2001"},
-    {"BackspaceDeletes", "2001", {Pressed(Qt::Key_Backspace)}, "200"},
-    {"RefusedThenBackspace", "19", {Typed("a"), Pressed(Qt::Key_Backspace)}, "1"},
-    {"DeleteAtTheStart", "2001", {Pressed(Qt::Key_Home), Pressed(Qt::Key_Delete)}, "001"},
-    {"DigitAtTheCaret", "120", {Pressed(Qt::Key_Left), Typed("5")}, "1250"},
-    {"RefusedAtTheCaret", "120", {Pressed(Qt::Key_Left), Typed("x"), Typed("7")}, "1270"},
+    {"LetterBetweenDigits", "", {typed("19x84")}, "1984"},
+    {"LettersOnly", "2001", {typed("abc")}, "2001"},
+    {"PunctuationAndBlanks", "120", {typed("-. ,+")}, "120"},
+    {"NonLatinLetter", "12", {pressedTyping(Qt::Key_Eacute, "\xc3\xa9")}, "12"}, // é
+    {"PasteShortcut", "2001", {pressed(Qt::Key_V, Qt::ControlModifier)}, "2001"},
+    {"OtherControlKey", "2001", {pressed(Qt::Key_U, Qt::ControlModifier)}, "2001"},
+    {"BackspaceDeletes", "2001", {pressed(Qt::Key_Backspace)}, "200"},
+    {"RefusedThenBackspace", "19", {typed("a"), pressed(Qt::Key_Backspace)}, "1"},
+    {"DeleteAtTheStart", "2001", {pressed(Qt::Key_Home), pressed(Qt::Key_Delete)}, "001"},
+    {"DigitAtTheCaret", "120", {pressed(Qt::Key_Left), typed("5")}, "1250"},
+    {"RefusedAtTheCaret", "120", {pressed(Qt::Key_Left), typed("x"), typed("7")}, "1270"},
 };
 
 class DigitBoxKeys : public ProgramRig {
 protected:
     // The three boxes, each in its window as the user reaches it.
-    std::vector<std::pair<const char*, QLineEdit*>> Boxes() {
+    std::vector<std::pair<const char*, QLineEdit*>> boxes() {
         TagEditor& editor = *program_->tagEditor;
         SettingsDialog& settings = *program_->settingsDialog;
         editor.show();
@@ -72,7 +72,7 @@ protected:
 
 TEST_F(DigitBoxKeys, ARefusedKeyChangesNothing) {
     QGuiApplication::clipboard()->setText(QStringLiteral("77"));
-    for (const auto& [boxName, box] : Boxes()) {
+    for (const auto& [boxName, box] : boxes()) {
         for (const KeyCase& c : kCases) {
             box->setText(QString::fromUtf8(c.start));
             box->setFocus();
@@ -96,7 +96,7 @@ TEST_F(DigitBoxKeys, ARefusedKeyChangesNothing) {
 // the recording's tags check it, as before.
 TEST_F(DigitBoxKeys, PastedTextIsNotFiltered) {
     QGuiApplication::clipboard()->setText(QStringLiteral("19x84"));
-    for (const auto& [boxName, box] : Boxes()) {
+    for (const auto& [boxName, box] : boxes()) {
         box->clear();
         box->paste();
         EXPECT_EQ(box->text(), QStringLiteral("19x84")) << boxName;

@@ -27,21 +27,21 @@ struct Texts {
 };
 
 // ffprobe's view of the four texts.
-void ExpectProbedTexts(const QMap<QString, QString>& tags, const Texts& t) {
+void expectProbedTexts(const QMap<QString, QString>& tags, const Texts& t) {
     EXPECT_EQ(tags.value("title"), t.title);
     EXPECT_EQ(tags.value("artist"), t.artist);
     EXPECT_EQ(tags.value("album"), t.album);
     EXPECT_EQ(tags.value("comment"), t.comment);
 }
 
-void ExpectShownTexts(const TagEditor& e, const Texts& t) {
+void expectShownTexts(const TagEditor& e, const Texts& t) {
     EXPECT_EQ(e.infoTitle->text(), t.title);
     EXPECT_EQ(e.infoArtist->text(), t.artist);
     EXPECT_EQ(e.infoAlbum->text(), t.album);
     EXPECT_EQ(e.infoComment->text(), t.comment);
 }
 
-void TypeTexts(TagEditor& e, const Texts& t) {
+void typeTexts(TagEditor& e, const Texts& t) {
     e.infoTitle->setText(t.title);
     e.infoArtist->setText(t.artist);
     e.infoAlbum->setText(t.album);
@@ -65,35 +65,35 @@ class EditorRoundTrip : public TagEditorRig, public ::testing::WithParamInterfac
 // samples as before; the editor shows the written values at its next show.
 TEST_P(EditorRoundTrip, WrittenTagsReadByAnotherProgramSoundUnchanged) {
     const FormatCase& c = GetParam();
-    const QString path = CopyFixture(QString::fromLatin1(c.fixture));
-    const QByteArray soundBefore = DecodedSound(path);
+    const QString path = copyFixture(QString::fromLatin1(c.fixture));
+    const QByteArray soundBefore = decodedSound(path);
     ASSERT_FALSE(soundBefore.isEmpty());
 
     const Texts texts{"Café Noir", "Zoë Ämmälä", "Ørsted Live", "recorded at home"};
-    Select(path);
-    ShowEditor();
-    ASSERT_TRUE(EditorOpen());
-    TypeTexts(*editor, texts);
-    editor->infoGenre->setCurrentIndex(8); // Jazz
-    editor->infoYear->setText("1987");
-    editor->infoTrack->setText("12");
-    ClickOk();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_FALSE(EditorOpen());
+    select(path);
+    showEditor();
+    ASSERT_TRUE(editorOpen());
+    typeTexts(*editor_, texts);
+    editor_->infoGenre->setCurrentIndex(8); // Jazz
+    editor_->infoYear->setText("1987");
+    editor_->infoTrack->setText("12");
+    clickOk();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+    EXPECT_FALSE(editorOpen());
 
-    const auto tags = ProbedTags(path);
-    SCOPED_TRACE(Describe(tags));
-    ExpectProbedTexts(tags, texts);
+    const auto tags = probedTags(path);
+    SCOPED_TRACE(describe(tags));
+    expectProbedTexts(tags, texts);
     EXPECT_EQ(tags.value("genre"), QStringLiteral("Jazz"));
     EXPECT_EQ(tags.value(c.yearKey), QStringLiteral("1987"));
     EXPECT_EQ(tags.value(c.trackKey).section(u'/', 0, 0), QStringLiteral("12"));
-    EXPECT_EQ(DecodedSound(path), soundBefore);
+    EXPECT_EQ(decodedSound(path), soundBefore);
 
-    ShowEditor();
-    ExpectShownTexts(*editor, texts);
-    EXPECT_EQ(editor->infoGenre->currentIndex(), 8);
-    EXPECT_EQ(editor->infoYear->text(), QStringLiteral("1987"));
-    EXPECT_EQ(editor->infoTrack->text(), QStringLiteral("12"));
+    showEditor();
+    expectShownTexts(*editor_, texts);
+    EXPECT_EQ(editor_->infoGenre->currentIndex(), 8);
+    EXPECT_EQ(editor_->infoYear->text(), QStringLiteral("1987"));
+    EXPECT_EQ(editor_->infoTrack->text(), QStringLiteral("12"));
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFormat, EditorRoundTrip,
@@ -107,15 +107,15 @@ INSTANTIATE_TEST_SUITE_P(EachFormat, EditorRoundTrip,
 // Old players read the ID3v1 tag at the end of an MP3: it carries the same
 // values, in Latin-1.
 TEST_F(TagEditorRig, Mp3AlsoCarriesId3v1) {
-    const QString path = CopyFixture(QStringLiteral("tags_tone.mp3"));
-    Select(path);
-    ShowEditor();
-    TypeTexts(*editor, {"Café Noir", "Zoë", "Ørsted Live", "home"});
-    editor->infoGenre->setCurrentIndex(8);
-    editor->infoYear->setText("1987");
-    editor->infoTrack->setText("12");
-    ClickOk();
-    const auto v1 = Id3v1Fields(path);
+    const QString path = copyFixture(QStringLiteral("tags_tone.mp3"));
+    select(path);
+    showEditor();
+    typeTexts(*editor_, {"Café Noir", "Zoë", "Ørsted Live", "home"});
+    editor_->infoGenre->setCurrentIndex(8);
+    editor_->infoYear->setText("1987");
+    editor_->infoTrack->setText("12");
+    clickOk();
+    const auto v1 = id3v1Fields(path);
     EXPECT_EQ(v1.value("title"), QStringLiteral("Café Noir"));
     EXPECT_EQ(v1.value("artist"), QStringLiteral("Zoë"));
     EXPECT_EQ(v1.value("album"), QStringLiteral("Ørsted Live"));
@@ -134,77 +134,78 @@ TEST_F(TagEditorRig, TextsInAnyScriptSurviveUnchanged) {
                       QStringLiteral("Пётр Ильич Чайковский"), QStringLiteral("東京の夜 🎵🌃 서울"),
                       QStringLiteral("  \"quoted\" and spaced  ")};
 
-    SelectNothing();
-    ShowEditor();
-    ASSERT_TRUE(editor->EditingStoredTags);
-    TypeTexts(*editor, texts);
-    editor->infoGenre->setCurrentIndex(24);
-    ClickOk();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    selectNothing();
+    showEditor();
+    ASSERT_TRUE(editor_->editingStoredTags);
+    typeTexts(*editor_, texts);
+    editor_->infoGenre->setCurrentIndex(24);
+    clickOk();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
 
     // The settings file is UTF-8 text a person can read.
-    EXPECT_TRUE(QString::fromUtf8(FileBytes(settingsPath)).contains(texts.artist));
-    ShowEditor();
-    ExpectShownTexts(*editor, texts);
-    editor->cancelButton->click();
+    EXPECT_TRUE(QString::fromUtf8(fileBytes(settingsPath_)).contains(texts.artist));
+    showEditor();
+    expectShownTexts(*editor_, texts);
+    editor_->cancelButton->click();
 
     for (const bool recording : {true, false}) {
         SCOPED_TRACE(recording ? "a new recording" : "an MP3 file");
         AudioInfo recorderSide;
         QString refusal;
         const std::optional<FileComments> comments =
-            StoredTagComments(recorderSide, *settings, refusal);
+            storedTagComments(recorderSide, *settings_, refusal);
         ASSERT_TRUE(comments) << refusal.toStdString();
         QString path;
         if (recording) {
-            path = dir.filePath(QStringLiteral("recording.ogg"));
+            path = dir_.filePath(QStringLiteral("recording.ogg"));
             AudioWriter writer;
-            writer.SetComments(*comments);
-            testing::MakeOgg(writer, path, 1.0);
+            writer.setComments(*comments);
+            testing::makeOgg(writer, path, 1.0);
         } else {
-            path = CopyFixture(QStringLiteral("tags_tone.mp3"));
-            recorderSide.WriteToFile(path); // the values the stored tags gave it
+            path = copyFixture(QStringLiteral("tags_tone.mp3"));
+            recorderSide.writeToFile(path); // the values the stored tags gave it
         }
-        const auto tags = ProbedTags(path);
-        SCOPED_TRACE(Describe(tags));
-        ExpectProbedTexts(tags, texts);
-        EXPECT_EQ(tags.value("genre"), editor->infoGenre->itemText(24));
+        const auto tags = probedTags(path);
+        SCOPED_TRACE(describe(tags));
+        expectProbedTexts(tags, texts);
+        EXPECT_EQ(tags.value("genre"), editor_->infoGenre->itemText(24));
 
         // File mode shows them and writes them back unchanged.
-        Select(path);
-        ShowEditor();
-        ExpectShownTexts(*editor, texts);
-        editor->infoArtist->setText(QStringLiteral("Ελληνικά ✓"));
-        ClickOk();
-        const auto again = ProbedTags(path);
+        select(path);
+        showEditor();
+        expectShownTexts(*editor_, texts);
+        editor_->infoArtist->setText(QStringLiteral("Ελληνικά ✓"));
+        clickOk();
+        const auto again = probedTags(path);
         EXPECT_EQ(again.value("artist"), QStringLiteral("Ελληνικά ✓"));
         EXPECT_EQ(again.value("title"), texts.title);
         EXPECT_EQ(again.value("comment"), texts.comment);
     }
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
 }
 
 // Stored texts longer than the settings file gives back are refused with a
 // message instead of being cut; the editor stays open with the text.
 TEST_F(TagEditorRig, StoredTextTooLongIsRefused) {
-    SelectNothing();
-    ShowEditor();
+    selectNothing();
+    showEditor();
     const QString longComment(2048, u'x');
-    editor->infoComment->setText(longComment);
-    editor->infoTitle->setText(QStringLiteral("kept"));
-    ClickOk();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("comment")))
-        << messages.first().toStdString();
-    EXPECT_TRUE(EditorOpen());
-    EXPECT_EQ(editor->focusWidget(), editor->infoComment);
-    EXPECT_EQ(editor->infoComment->text(), longComment);
-    EXPECT_FALSE(QFile::exists(settingsPath));
+    editor_->infoComment->setText(longComment);
+    editor_->infoTitle->setText(QStringLiteral("kept"));
+    clickOk();
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_.first().contains(QStringLiteral("comment")))
+        << messages_.first().toStdString();
+    EXPECT_TRUE(editorOpen());
+    EXPECT_EQ(editor_->focusWidget(), editor_->infoComment);
+    EXPECT_EQ(editor_->infoComment->text(), longComment);
+    EXPECT_FALSE(QFile::exists(settingsPath_));
 
-    editor->infoComment->setText(longComment.left(2047));
-    ClickOk();
-    EXPECT_FALSE(EditorOpen());
-    EXPECT_EQ(SettingsFile(settingsPath).ReadString("info", "comment", {}), longComment.left(2047));
+    editor_->infoComment->setText(longComment.left(2047));
+    clickOk();
+    EXPECT_FALSE(editorOpen());
+    EXPECT_EQ(SettingsFile(settingsPath_).readString("info", "comment", {}),
+              longComment.left(2047));
 }
 
 // A listed file that cannot be read: one message, and the editor does not
@@ -217,38 +218,38 @@ TEST_F(TagEditorRig, UnreadableFileOneMessageEditorCloses) {
     const Case cases[] = {
         {"DeletedAfterListing",
          [this] {
-             const QString path = CopyFixture(QStringLiteral("tags_tone.ogg"));
+             const QString path = copyFixture(QStringLiteral("tags_tone.ogg"));
              QFile::remove(path);
              return path;
          }},
-        {"NotAnAudioFile", [this] { return WriteFile(QStringLiteral("text.ogg"), "not audio"); }},
+        {"NotAnAudioFile", [this] { return writeFile(QStringLiteral("text.ogg"), "not audio"); }},
         {"FolderWhereAFileWas",
          [this] {
-             const QString path = dir.filePath(QStringLiteral("folder.mp3"));
+             const QString path = dir_.filePath(QStringLiteral("folder.mp3"));
              QDir().mkpath(path);
              return path;
          }},
         {"RawFileWithoutTags",
-         [this] { return WriteFile(QStringLiteral("take.raw"), QByteArray(4096, '\0')); }},
+         [this] { return writeFile(QStringLiteral("take.raw"), QByteArray(4096, '\0')); }},
     };
-    settings->WriteString("info", "title", "stored title");
+    settings_->writeString("info", "title", "stored title");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        messages.clear();
+        messages_.clear();
         // The editor showed another file before: none of it may come back.
-        const QString good = CopyFixture(QStringLiteral("tags_tone.mp3"));
-        Select(good);
-        ShowEditor();
-        editor->cancelButton->click();
+        const QString good = copyFixture(QStringLiteral("tags_tone.mp3"));
+        select(good);
+        showEditor();
+        editor_->cancelButton->click();
 
         const QString path = c.make();
-        Select(path);
-        editor->open(); // as "tag" does: the modal loop
-        QTRY_VERIFY(!EditorOpen());
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages.first().contains(path)) << messages.first().toStdString();
-        EXPECT_EQ(editor->result(), QDialog::Rejected);
-        EXPECT_EQ(SettingsFile(settingsPath).ReadString("info", "title", {}),
+        select(path);
+        editor_->open(); // as "tag" does: the modal loop
+        QTRY_VERIFY(!editorOpen());
+        ASSERT_EQ(messages_.size(), 1);
+        EXPECT_TRUE(messages_.first().contains(path)) << messages_.first().toStdString();
+        EXPECT_EQ(editor_->result(), QDialog::Rejected);
+        EXPECT_EQ(SettingsFile(settingsPath_).readString("info", "title", {}),
                   QStringLiteral("stored title"));
     }
 }
@@ -270,46 +271,46 @@ TEST_F(TagEditorRig, UnwritableFileOneMessageNothingLost) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        messages.clear();
-        const QString path = CopyFixture(QStringLiteral("tags_tone.wav"));
-        const QByteArray before = FileBytes(path);
-        Select(path);
-        ShowEditor();
-        editor->infoTitle->setText(QStringLiteral("Über"));
-        editor->infoYear->setText(QStringLiteral("2020"));
+        messages_.clear();
+        const QString path = copyFixture(QStringLiteral("tags_tone.wav"));
+        const QByteArray before = fileBytes(path);
+        select(path);
+        showEditor();
+        editor_->infoTitle->setText(QStringLiteral("Über"));
+        editor_->infoYear->setText(QStringLiteral("2020"));
         c.spoil(path);
-        ClickOk();
-        ASSERT_EQ(messages.size(), 1);
-        EXPECT_TRUE(messages.first().contains(path)) << messages.first().toStdString();
-        EXPECT_TRUE(EditorOpen());
-        EXPECT_EQ(editor->infoTitle->text(), QStringLiteral("Über"));
-        EXPECT_EQ(editor->infoYear->text(), QStringLiteral("2020"));
+        clickOk();
+        ASSERT_EQ(messages_.size(), 1);
+        EXPECT_TRUE(messages_.first().contains(path)) << messages_.first().toStdString();
+        EXPECT_TRUE(editorOpen());
+        EXPECT_EQ(editor_->infoTitle->text(), QStringLiteral("Über"));
+        EXPECT_EQ(editor_->infoYear->text(), QStringLiteral("2020"));
         c.mend(path);
-        EXPECT_EQ(FileBytes(path), before);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(".varnelo"),
+        EXPECT_EQ(fileBytes(path), before);
+        EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(".varnelo"),
                   QStringList());
 
-        ClickOk();
-        EXPECT_FALSE(EditorOpen());
-        EXPECT_EQ(messages.size(), 1);
-        EXPECT_EQ(ProbedTags(path).value("title"), QStringLiteral("Über"));
+        clickOk();
+        EXPECT_FALSE(editorOpen());
+        EXPECT_EQ(messages_.size(), 1);
+        EXPECT_EQ(probedTags(path).value("title"), QStringLiteral("Über"));
     }
 }
 
 // The settings file cannot be written in stored mode: one message, the
 // editor open with the values.
 TEST_F(TagEditorRig, UnwritableSettingsFileOneMessageNothingLost) {
-    QFile blocker(dir.filePath(QStringLiteral("blocked")));
+    QFile blocker(dir_.filePath(QStringLiteral("blocked")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where a folder must be
     blocker.close();
-    SettingsFile unwritable(dir.filePath(QStringLiteral("blocked/Varn.ini")));
-    TagEditor stored(component, unwritable);
+    SettingsFile unwritable(dir_.filePath(QStringLiteral("blocked/Varn.ini")));
+    TagEditor stored(component_, unwritable);
     stored.setModal(true);
     stored.show();
-    ASSERT_TRUE(stored.EditingStoredTags);
+    ASSERT_TRUE(stored.editingStoredTags);
     stored.infoTitle->setText(QStringLiteral("Abend"));
     stored.okButton->click();
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Unable to write to Varn.ini")});
+    EXPECT_EQ(messages_, QStringList{QStringLiteral("Unable to write to Varn.ini")});
     EXPECT_TRUE(stored.isVisible());
     EXPECT_EQ(stored.infoTitle->text(), QStringLiteral("Abend"));
 }
@@ -319,18 +320,18 @@ TEST_F(TagEditorRig, UnwritableSettingsFileOneMessageNothingLost) {
 // values the user left alone are written as shown) on the file as it is now
 // (its new sound kept).
 TEST_F(TagEditorRig, FileChangedByAnotherProgramIsWrittenFromTheValuesShown) {
-    const QString path = CopyFixture(QStringLiteral("tags_tone.ogg"));
+    const QString path = copyFixture(QStringLiteral("tags_tone.ogg"));
     AudioInfo first;
     first.setInfoTitle(QStringLiteral("Shown title"));
     first.setInfoArtist(QStringLiteral("Shown artist"));
     first.setInfoYear(2010);
-    first.WriteToFile(path);
-    Select(path);
-    ShowEditor();
-    editor->infoAlbum->setText(QStringLiteral("Typed album"));
+    first.writeToFile(path);
+    select(path);
+    showEditor();
+    editor_->infoAlbum->setText(QStringLiteral("Typed album"));
 
     // ffmpeg makes a new file of another sound and tags, and moves it over.
-    const QString other = dir.filePath(QStringLiteral("other.ogg"));
+    const QString other = dir_.filePath(QStringLiteral("other.ogg"));
     QProcess ffmpeg;
     ffmpeg.start("ffmpeg",
                  {"-v", "error", "-y", "-f", "lavfi", "-i",
@@ -340,34 +341,34 @@ TEST_F(TagEditorRig, FileChangedByAnotherProgramIsWrittenFromTheValuesShown) {
     ASSERT_EQ(ffmpeg.exitCode(), 0) << ffmpeg.readAllStandardError().toStdString();
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(QFile::rename(other, path));
-    const QByteArray otherSound = DecodedSound(path);
+    const QByteArray otherSound = decodedSound(path);
 
-    ClickOk();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    const auto tags = ProbedTags(path);
-    SCOPED_TRACE(Describe(tags));
+    clickOk();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+    const auto tags = probedTags(path);
+    SCOPED_TRACE(describe(tags));
     EXPECT_EQ(tags.value("title"), QStringLiteral("Shown title"));
     EXPECT_EQ(tags.value("artist"), QStringLiteral("Shown artist"));
     EXPECT_EQ(tags.value("album"), QStringLiteral("Typed album"));
     EXPECT_EQ(tags.value("date"), QStringLiteral("2010"));
-    EXPECT_EQ(DecodedSound(path), otherSound);
+    EXPECT_EQ(decodedSound(path), otherSound);
 }
 
 // The join list's selection changes while the editor is open (a recording
 // ends and its file becomes the selected item): "OK" writes the file shown.
 TEST_F(TagEditorRig, OkWritesTheFileShownNotANewSelection) {
-    const QString shown = CopyFixture(QStringLiteral("tags_tone.mp3"));
-    const QString later = CopyFixture(QStringLiteral("tags_tone.ogg"));
-    const QByteArray laterBefore = FileBytes(later);
-    Select(shown);
-    ShowEditor();
-    editor->infoTitle->setText(QStringLiteral("Edited"));
-    Select(later);
-    component.ReadFromFile(later);
-    ClickOk();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
-    EXPECT_EQ(ProbedTags(shown).value("title"), QStringLiteral("Edited"));
-    EXPECT_EQ(FileBytes(later), laterBefore);
+    const QString shown = copyFixture(QStringLiteral("tags_tone.mp3"));
+    const QString later = copyFixture(QStringLiteral("tags_tone.ogg"));
+    const QByteArray laterBefore = fileBytes(later);
+    select(shown);
+    showEditor();
+    editor_->infoTitle->setText(QStringLiteral("Edited"));
+    select(later);
+    component_.readFromFile(later);
+    clickOk();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
+    EXPECT_EQ(probedTags(shown).value("title"), QStringLiteral("Edited"));
+    EXPECT_EQ(fileBytes(later), laterBefore);
 }
 
 // A folder the user has no permission for: the file in it cannot be read
@@ -391,41 +392,41 @@ TEST_F(TagEditorRig, FoldersWithoutPermissionForTheUser) {
         EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
         return;
     }
-    const QString folder = dir.filePath(QStringLiteral("private"));
+    const QString folder = dir_.filePath(QStringLiteral("private"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString path = folder + QStringLiteral("/take.mp3");
-    ASSERT_TRUE(QFile::copy(CopyFixture(QStringLiteral("tags_tone.mp3")), path));
-    const QByteArray before = FileBytes(path);
+    ASSERT_TRUE(QFile::copy(copyFixture(QStringLiteral("tags_tone.mp3")), path));
+    const QByteArray before = fileBytes(path);
     const auto setFolder = [&](QFile::Permissions permissions) {
         ASSERT_TRUE(QFile::setPermissions(folder, permissions));
     };
 
     setFolder({});
-    Select(path);
-    editor->open();
-    QTRY_VERIFY(!EditorOpen());
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(path)) << messages.first().toStdString();
+    select(path);
+    editor_->open();
+    QTRY_VERIFY(!editorOpen());
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_.first().contains(path)) << messages_.first().toStdString();
 
-    messages.clear();
+    messages_.clear();
     setFolder(QFile::ReadOwner | QFile::ExeOwner);
-    ShowEditor();
-    ASSERT_TRUE(EditorOpen());
-    editor->infoTitle->setText(QStringLiteral("Not allowed"));
-    ClickOk();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages.first().contains(QStringLiteral("read-only")))
-        << messages.first().toStdString();
-    EXPECT_TRUE(EditorOpen());
-    EXPECT_EQ(editor->infoTitle->text(), QStringLiteral("Not allowed"));
-    EXPECT_EQ(FileBytes(path), before);
+    showEditor();
+    ASSERT_TRUE(editorOpen());
+    editor_->infoTitle->setText(QStringLiteral("Not allowed"));
+    clickOk();
+    ASSERT_EQ(messages_.size(), 1);
+    EXPECT_TRUE(messages_.first().contains(QStringLiteral("read-only")))
+        << messages_.first().toStdString();
+    EXPECT_TRUE(editorOpen());
+    EXPECT_EQ(editor_->infoTitle->text(), QStringLiteral("Not allowed"));
+    EXPECT_EQ(fileBytes(path), before);
     setFolder(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 // "OK" without edits leaves every text of the file as it was, also texts the
 // one-line fields hold unusually (a comment of two lines, blanks around).
 TEST_F(TagEditorRig, OkWithoutEditsKeepsTheTexts) {
-    const QString path = CopyFixture(QStringLiteral("tags_tone.ogg"));
+    const QString path = copyFixture(QStringLiteral("tags_tone.ogg"));
     const Texts texts{QStringLiteral(" padded "), QStringLiteral("tab\there"),
                       QStringLiteral("\"in quotes\""), QStringLiteral("first line\nsecond line")};
     AudioInfo writer;
@@ -433,13 +434,13 @@ TEST_F(TagEditorRig, OkWithoutEditsKeepsTheTexts) {
     writer.setInfoArtist(texts.artist);
     writer.setInfoAlbum(texts.album);
     writer.setInfoComments(texts.comment);
-    writer.WriteToFile(path);
-    Select(path);
-    ShowEditor();
-    ClickOk();
-    EXPECT_TRUE(messages.isEmpty()) << messages.join('\n').toStdString();
+    writer.writeToFile(path);
+    select(path);
+    showEditor();
+    clickOk();
+    EXPECT_TRUE(messages_.isEmpty()) << messages_.join('\n').toStdString();
     AudioInfo reader;
-    reader.ReadFromFile(path);
+    reader.readFromFile(path);
     EXPECT_EQ(reader.infoTitle(), texts.title);
     EXPECT_EQ(reader.infoArtist(), texts.artist);
     EXPECT_EQ(reader.infoAlbum(), texts.album);

@@ -9,42 +9,42 @@
 namespace varnelo::test {
 
 void TagEditorRig::SetUp() {
-    ASSERT_TRUE(dir.isValid());
-    settingsPath = dir.filePath(QStringLiteral("config/Varn.ini"));
-    settings = std::make_unique<SettingsFile>(settingsPath);
-    editor = std::make_unique<TagEditor>(component, *settings);
-    editor->SetJoinList([this] { return selected; });
+    ASSERT_TRUE(dir_.isValid());
+    settingsPath_ = dir_.filePath(QStringLiteral("config/Varn.ini"));
+    settings_ = std::make_unique<SettingsFile>(settingsPath_);
+    editor_ = std::make_unique<TagEditor>(component_, *settings_);
+    editor_->setJoinList([this] { return selected_; });
 }
 
 void TagEditorRig::TearDown() {
-    editor.reset();
+    editor_.reset();
 }
 
-QString TagEditorRig::WriteFile(const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
+QString TagEditorRig::writeFile(const QString& name, const QByteArray& bytes) {
+    const QString path = dir_.filePath(name);
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
     return path;
 }
 
-void TagEditorRig::Select(const QString& path) {
-    selected = TagEditorItem{QFileInfo(path).fileName(), path};
+void TagEditorRig::select(const QString& path) {
+    selected_ = TagEditorItem{QFileInfo(path).fileName(), path};
 }
 
-void TagEditorRig::ShowEditor() {
-    editor->setModal(true);
-    editor->show();
+void TagEditorRig::showEditor() {
+    editor_->setModal(true);
+    editor_->show();
     QCoreApplication::processEvents();
 }
 
-void TagEditorRig::ClickOk() {
-    editor->okButton->click();
+void TagEditorRig::clickOk() {
+    editor_->okButton->click();
     QCoreApplication::processEvents();
-    WaitForTheWrite();
+    waitForTheWrite();
 }
 
-void TagEditorRig::WaitForTheWrite() {
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !editor->Writing(); }, 10000));
+void TagEditorRig::waitForTheWrite() {
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !editor_->writing(); }, 10000));
 }
 
 } // namespace varnelo::test

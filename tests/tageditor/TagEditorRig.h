@@ -24,29 +24,29 @@ protected:
     void TearDown() override;
 
     // A fixture file of tests/data copied into the test's folder; the copy's path.
-    QString CopyFixture(const QString& fixture) { return test::CopyFixture(dir, fixture); }
+    QString copyFixture(const QString& fixture) { return test::copyFixture(dir_, fixture); }
     // A file of `bytes` in the test's folder; its path.
-    QString WriteFile(const QString& name, const QByteArray& bytes);
+    QString writeFile(const QString& name, const QByteArray& bytes);
     // The join list's first selected item; nothing selected without a path.
-    void Select(const QString& path);
-    void SelectNothing() { selected.reset(); }
+    void select(const QString& path);
+    void selectNothing() { selected_.reset(); }
 
     // Shows the editor as the "tag" command does (but without its modal
     // loop), with its queued work done.
-    void ShowEditor();
+    void showEditor();
     // "OK", and the file mode's write to its end.
-    void ClickOk();
-    void WaitForTheWrite();
-    bool EditorOpen() const { return editor->isVisible(); }
+    void clickOk();
+    void waitForTheWrite();
+    bool editorOpen() const { return editor_->isVisible(); }
 
-    QTemporaryDir dir;
-    QString settingsPath;
-    std::unique_ptr<SettingsFile> settings;
-    AudioInfo component;
-    std::unique_ptr<TagEditor> editor;
-    std::optional<TagEditorItem> selected;
-    testing::MessageBoxCapture boxes;
-    QStringList& messages = boxes.texts;
+    QTemporaryDir dir_;
+    QString settingsPath_;
+    std::unique_ptr<SettingsFile> settings_;
+    AudioInfo component_;
+    std::unique_ptr<TagEditor> editor_;
+    std::optional<TagEditorItem> selected_;
+    testing::MessageBoxCapture boxes_;
+    QStringList& messages_ = boxes_.texts;
 };
 
 } // namespace varnelo::test

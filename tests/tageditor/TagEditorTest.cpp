@@ -45,7 +45,7 @@ void PrintTo(const EdgeCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-void Type(QLineEdit* edit, const char* text) {
+void type(QLineEdit* edit, const char* text) {
     edit->setFocus();
     edit->end(false);
     QTest::keyClicks(edit, QString::fromLatin1(text));
@@ -57,8 +57,8 @@ const auto kOk = [](TagEditor& e) { e.okButton->click(); };
 class TagEditorCases : public TagEditorRig, public ::testing::WithParamInterface<EdgeCase> {
 protected:
     // A copy of the MP3 fixture holding known tags.
-    QString TaggedFile(int genre) {
-        const QString path = CopyFixture(QStringLiteral("tags_tone.mp3"));
+    QString taggedFile(int genre) {
+        const QString path = copyFixture(QStringLiteral("tags_tone.mp3"));
         if (genre == 255) {
             // As old taggers leave it: only an ID3v1 tag, genre byte 255.
             TagLib::MPEG::File file(QFile::encodeName(path).constData());
@@ -73,7 +73,7 @@ protected:
         writer.setInfoGenreIndex(genre);
         writer.setInfoYear(2001);
         writer.setInfoTrack(4);
-        writer.WriteToFile(path);
+        writer.writeToFile(path);
         return path;
     }
 };
@@ -81,35 +81,35 @@ protected:
 TEST_P(TagEditorCases, ShowActAndResult) {
     const EdgeCase& c = GetParam();
     for (const auto& [key, value] : c.preset)
-        settings->WriteString("info", key, value);
-    const QString path = TaggedFile(c.fileGenre);
+        settings_->writeString("info", key, value);
+    const QString path = taggedFile(c.fileGenre);
     if (c.fileReadFirst) {
-        Select(path);
-        ShowEditor();
-        editor->cancelButton->click();
+        select(path);
+        showEditor();
+        editor_->cancelButton->click();
     }
     if (c.mode == Mode::File)
-        Select(path);
+        select(path);
     else
-        SelectNothing();
-    const QByteArray fileBefore = FileBytes(path);
+        selectNothing();
+    const QByteArray fileBefore = fileBytes(path);
 
-    ShowEditor();
-    ASSERT_TRUE(EditorOpen());
-    EXPECT_EQ(editor->EditingStoredTags, c.mode == Mode::Stored);
-    c.act(*editor);
+    showEditor();
+    ASSERT_TRUE(editorOpen());
+    EXPECT_EQ(editor_->editingStoredTags, c.mode == Mode::Stored);
+    c.act(*editor_);
     QCoreApplication::processEvents();
-    WaitForTheWrite();
+    waitForTheWrite();
 
-    EXPECT_EQ(messages, c.messages);
-    EXPECT_EQ(EditorOpen(), c.open);
+    EXPECT_EQ(messages_, c.messages);
+    EXPECT_EQ(editorOpen(), c.open);
     if (c.focus) {
-        ASSERT_NE(editor->focusWidget(), nullptr);
-        EXPECT_EQ(editor->focusWidget()->objectName(), QLatin1String(c.focus));
+        ASSERT_NE(editor_->focusWidget(), nullptr);
+        EXPECT_EQ(editor_->focusWidget()->objectName(), QLatin1String(c.focus));
     }
-    EXPECT_EQ(FileBytes(path) != fileBefore, c.fileChanged);
+    EXPECT_EQ(fileBytes(path) != fileBefore, c.fileChanged);
     for (const auto& [name, expected] : c.fields) {
-        auto* widget = editor->findChild<QWidget*>(QLatin1String(name));
+        auto* widget = editor_->findChild<QWidget*>(QLatin1String(name));
         ASSERT_NE(widget, nullptr) << name;
         const auto* combo = qobject_cast<QComboBox*>(widget);
         const QString text = combo ? combo->currentText() : static_cast<QLineEdit*>(widget)->text();
@@ -121,15 +121,15 @@ TEST_P(TagEditorCases, ShowActAndResult) {
             EXPECT_EQ(text, want) << name;
     }
     // Another reader of the settings file, so nothing cached is compared.
-    const SettingsFile reread(settingsPath);
+    const SettingsFile reread(settingsPath_);
     for (const auto& [key, expected] : c.stored) {
         const QString absent = QStringLiteral("<absent>");
-        EXPECT_EQ(reread.ReadString("info", key, absent),
+        EXPECT_EQ(reread.readString("info", key, absent),
                   expected ? QString::fromUtf8(expected) : absent)
             << key;
     }
     if (!c.probed.empty()) {
-        const auto tags = ProbedTags(path);
+        const auto tags = probedTags(path);
         for (const auto& [key, expected] : c.probed) {
             if (expected)
                 EXPECT_EQ(tags.value(key), QString::fromUtf8(expected)) << key;
@@ -256,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .act =
                      [](TagEditor& e) {
                          e.infoYear->clear();
-                         Type(e.infoYear, "19a5");
+                         type(e.infoYear, "19a5");
                      },
                  .open = true,
                  .fields = {{"infoYear", "195"}}},
@@ -287,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                      [](TagEditor& e) {
                          e.infoTitle->setText("After");
                          e.infoGenre->setCurrentIndex(8);
-                         Type(e.infoTrack, "2"); // 4 -> 42
+                         type(e.infoTrack, "2"); // 4 -> 42
                          e.okButton->click();
                      },
                  .fileChanged = true,
@@ -370,7 +370,7 @@ INSTANTIATE_TEST_SUITE_P(
                  .act =
                      [](TagEditor& e) {
                          e.infoTrack->clear();
-                         Type(e.infoTrack, "19a5");
+                         type(e.infoTrack, "19a5");
                      },
                  .open = true,
                  .fields = {{"infoTrack", "195"}}},
@@ -386,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(
                          QTest::keyClick(e.infoYear, Qt::Key_Backspace);              // -> 200
                          QTest::keyClick(e.infoYear, Qt::Key_Home);
                          QTest::keyClick(e.infoYear, Qt::Key_Delete); // -> 00
-                         Type(e.infoYear, "19");
+                         type(e.infoYear, "19");
                      },
                  .open = true,
                  .fields = {{"infoYear", "0019"}}}),

@@ -25,7 +25,7 @@ TEST(TagEditorWindowTest, CreationFillsTheGenreListAndFields) {
     EXPECT_FALSE(editor.windowFlags() & Qt::WindowMaximizeButtonHint);
     ASSERT_EQ(editor.infoGenre->count(), 148);
     for (int i = 0; i < 148; ++i)
-        EXPECT_EQ(editor.infoGenre->itemText(i), component.GenreName(i)) << i;
+        EXPECT_EQ(editor.infoGenre->itemText(i), component.genreName(i)) << i;
     EXPECT_FALSE(editor.infoGenre->isEditable());
     EXPECT_EQ(editor.infoYear->text(), QStringLiteral("0"));
     EXPECT_EQ(editor.infoTrack->text(), QStringLiteral("0"));

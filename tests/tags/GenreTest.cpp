@@ -8,17 +8,17 @@ namespace {
 
 TEST(GenreName, NamesTheId3v1Genres) {
     AudioInfo info;
-    EXPECT_EQ(info.GenreName(0), QStringLiteral("Blues"));
-    EXPECT_EQ(info.GenreName(17), QStringLiteral("Rock"));
-    EXPECT_EQ(info.GenreName(147), QStringLiteral("Synthpop"));
-    EXPECT_EQ(info.GenreName(-1), QString());
-    EXPECT_EQ(info.GenreName(148), QString());
+    EXPECT_EQ(info.genreName(0), QStringLiteral("Blues"));
+    EXPECT_EQ(info.genreName(17), QStringLiteral("Rock"));
+    EXPECT_EQ(info.genreName(147), QStringLiteral("Synthpop"));
+    EXPECT_EQ(info.genreName(-1), QString());
+    EXPECT_EQ(info.genreName(148), QString());
 }
 
 TEST(GenreName, EveryNameLeadsBackToItsIndex) {
     AudioInfo info;
     for (int i = 0; i < AudioInfo::kGenreCount; ++i) {
-        const QString name = info.GenreName(i);
+        const QString name = info.genreName(i);
         ASSERT_FALSE(name.isEmpty()) << i;
         info.setInfoGenreS(name);
         EXPECT_EQ(info.infoGenreIndex(), i) << name.toStdString();

@@ -29,7 +29,7 @@ TEST_P(StreamInfo, DescribesTheFixture) {
     const StreamCase& c = GetParam();
     const QString path = QStringLiteral(VARNELO_TEST_DATA "/") + QLatin1String(c.fixture);
     AudioInfo info;
-    info.ReadFromFile(path);
+    info.readFromFile(path);
     EXPECT_EQ(info.infoFrequency(), c.frequency);
     EXPECT_EQ(info.infoChannels(), c.channels);
     EXPECT_EQ(info.infoBitsPerSample(), c.bitsPerSample);

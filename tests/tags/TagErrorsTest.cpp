@@ -41,22 +41,22 @@ TEST_P(BadFile, ThrowsNamingFileAndReason) {
         break;
     }
     case Prepare::ReadOnly:
-        path = test::CopyFixture(dir, QString::fromLatin1(c.fileName));
+        path = test::copyFixture(dir, QString::fromLatin1(c.fileName));
         ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
         break;
     case Prepare::Folder:
         ASSERT_TRUE(QDir(dir.path()).mkdir(QString::fromLatin1(c.fileName)));
     }
-    const QByteArray bytesBefore = test::FileBytes(path);
+    const QByteArray bytesBefore = test::fileBytes(path);
 
     AudioInfo info;
     info.setInfoTitle(QStringLiteral("held"));
     info.setInfoTrack(4);
     try {
         if (c.write)
-            info.WriteToFile(path);
+            info.writeToFile(path);
         else
-            info.ReadFromFile(path);
+            info.readFromFile(path);
         FAIL() << "no error";
     } catch (const AppError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Cannot %1 the tags of \"%2\": %3")
@@ -65,7 +65,7 @@ TEST_P(BadFile, ThrowsNamingFileAndReason) {
     }
     EXPECT_EQ(info.infoTitle(), QStringLiteral("held"));
     EXPECT_EQ(info.infoTrack(), 4);
-    EXPECT_EQ(test::FileBytes(path), bytesBefore);
+    EXPECT_EQ(test::fileBytes(path), bytesBefore);
     // A failed write leaves no work file behind.
     EXPECT_EQ(
         QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
@@ -104,7 +104,7 @@ TEST(UnknownKind, IsRefusedByItsExtension) {
     AudioInfo info;
     for (const bool write : {false, true}) {
         try {
-            write ? info.WriteToFile(path) : info.ReadFromFile(path);
+            write ? info.writeToFile(path) : info.readFromFile(path);
             FAIL() << "no error";
         } catch (const AppError& e) {
             EXPECT_EQ(e.message(), QStringLiteral("Cannot handle the tags of \"%1\": only MP3, "
@@ -116,10 +116,10 @@ TEST(UnknownKind, IsRefusedByItsExtension) {
 
 TEST(ReadOnly, ReadingStillWorks) {
     QTemporaryDir dir;
-    const QString path = test::CopyFixture(dir, QStringLiteral("tags_tone.wav"));
+    const QString path = test::copyFixture(dir, QStringLiteral("tags_tone.wav"));
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner));
     AudioInfo info;
-    info.ReadFromFile(path);
+    info.readFromFile(path);
     EXPECT_EQ(info.infoFrequency(), 8000);
 }
 

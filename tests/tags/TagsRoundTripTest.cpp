@@ -25,14 +25,14 @@ void PrintTo(const RoundTripCase& c, std::ostream* os) {
 
 class TagsRoundTrip : public ::testing::TestWithParam<RoundTripCase> {
 protected:
-    QTemporaryDir dir;
+    QTemporaryDir dir_;
 };
 
 TEST_P(TagsRoundTrip, WrittenTagsReadBackAndSoundStaysIntact) {
-    const QString path = test::CopyFixture(dir, QString::fromLatin1(GetParam().fixture));
+    const QString path = test::copyFixture(dir_, QString::fromLatin1(GetParam().fixture));
 
     AudioInfo before;
-    before.ReadFromFile(path);
+    before.readFromFile(path);
     const int64_t duration = before.infoDuration();
     const int64_t frequency = before.infoFrequency();
 
@@ -44,10 +44,10 @@ TEST_P(TagsRoundTrip, WrittenTagsReadBackAndSoundStaysIntact) {
     writer.setInfoGenreIndex(17);
     writer.setInfoYear(2024);
     writer.setInfoTrack(7);
-    writer.WriteToFile(path);
+    writer.writeToFile(path);
 
     AudioInfo reader;
-    reader.ReadFromFile(path);
+    reader.readFromFile(path);
     EXPECT_EQ(reader.infoTitle(), QStringLiteral("Night Train"));
     EXPECT_EQ(reader.infoArtist(), QStringLiteral("Ørjan Åberg"));
     EXPECT_EQ(reader.infoAlbum(), QStringLiteral("Live at the Kiosk"));
@@ -62,8 +62,8 @@ TEST_P(TagsRoundTrip, WrittenTagsReadBackAndSoundStaysIntact) {
     // written as it stands, the file is not read first.
     AudioInfo second;
     second.setInfoTitle(QStringLiteral("Only a title"));
-    second.WriteToFile(path);
-    reader.ReadFromFile(path);
+    second.writeToFile(path);
+    reader.readFromFile(path);
     EXPECT_EQ(reader.infoTitle(), QStringLiteral("Only a title"));
     EXPECT_EQ(reader.infoArtist(), QString());
     EXPECT_EQ(reader.infoAlbum(), QString());
@@ -84,13 +84,13 @@ INSTANTIATE_TEST_SUITE_P(EachFormat, TagsRoundTrip,
 
 TEST(TagsWritten, Mp3CarriesBothId3v2AndId3v1) {
     QTemporaryDir dir;
-    const QString path = test::CopyFixture(dir, QStringLiteral("tags_tone.mp3"));
+    const QString path = test::copyFixture(dir, QStringLiteral("tags_tone.mp3"));
     AudioInfo writer;
     writer.setInfoTitle(QStringLiteral("Both Tags"));
     writer.setInfoGenreIndex(0);
     writer.setInfoYear(1999);
     writer.setInfoTrack(3);
-    writer.WriteToFile(path);
+    writer.writeToFile(path);
 
     TagLib::MPEG::File file(QFile::encodeName(path).constData());
     ASSERT_TRUE(file.isValid());
@@ -107,10 +107,10 @@ TEST(TagsWritten, Mp3CarriesBothId3v2AndId3v1) {
 
 TEST(TagsWritten, WavCarriesRiffInfoAndId3v2) {
     QTemporaryDir dir;
-    const QString path = test::CopyFixture(dir, QStringLiteral("tags_tone.wav"));
+    const QString path = test::copyFixture(dir, QStringLiteral("tags_tone.wav"));
     AudioInfo writer;
     writer.setInfoArtist(QStringLiteral("Info Artist"));
-    writer.WriteToFile(path);
+    writer.writeToFile(path);
 
     TagLib::RIFF::WAV::File file(QFile::encodeName(path).constData());
     ASSERT_TRUE(file.isValid());
@@ -122,12 +122,12 @@ TEST(TagsWritten, WavCarriesRiffInfoAndId3v2) {
 
 TEST(TagsWritten, KeepThePermissionsOfTheFile) {
     QTemporaryDir dir;
-    const QString path = test::CopyFixture(dir, QStringLiteral("tags_tone.ogg"));
+    const QString path = test::copyFixture(dir, QStringLiteral("tags_tone.ogg"));
     const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
     ASSERT_TRUE(QFile::setPermissions(path, mode));
     AudioInfo writer;
     writer.setInfoTitle(QStringLiteral("x"));
-    writer.WriteToFile(path);
+    writer.writeToFile(path);
     EXPECT_EQ(QFile::permissions(path) & 0x7077, mode);
     // Nothing of the work is left beside it.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
@@ -135,29 +135,29 @@ TEST(TagsWritten, KeepThePermissionsOfTheFile) {
 
 TEST(TagsWritten, FileNamesOutsideAscii) {
     QTemporaryDir dir;
-    const QString source = test::CopyFixture(dir, QStringLiteral("tags_tone.mp3"));
+    const QString source = test::copyFixture(dir, QStringLiteral("tags_tone.mp3"));
     const QString path = dir.filePath(QStringLiteral("Mötley Ünïcode 日本.mp3"));
     ASSERT_TRUE(QFile::rename(source, path));
     AudioInfo info;
     info.setInfoTitle(QStringLiteral("日本の歌"));
-    info.WriteToFile(path);
+    info.writeToFile(path);
     AudioInfo reader;
-    reader.ReadFromFile(path);
+    reader.readFromFile(path);
     EXPECT_EQ(reader.infoTitle(), QStringLiteral("日本の歌"));
     EXPECT_EQ(reader.infoFrequency(), 44100);
 }
 
 TEST(TagsWritten, ThroughALinkTheLinkStays) {
     QTemporaryDir dir;
-    const QString path = test::CopyFixture(dir, QStringLiteral("tags_tone.flac"));
+    const QString path = test::copyFixture(dir, QStringLiteral("tags_tone.flac"));
     const QString link = dir.filePath(QStringLiteral("link.flac"));
     ASSERT_TRUE(QFile::link(path, link));
     AudioInfo writer;
     writer.setInfoAlbum(QStringLiteral("Linked"));
-    writer.WriteToFile(link);
+    writer.writeToFile(link);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     AudioInfo reader;
-    reader.ReadFromFile(path);
+    reader.readFromFile(path);
     EXPECT_EQ(reader.infoAlbum(), QStringLiteral("Linked"));
 }
 

@@ -26,7 +26,7 @@ class RealOutage : public ::testing::TestWithParam<OutageCase> {};
 
 TEST_P(RealOutage, TheTakeGoesOnIntoTheSameFileOnTheClocksTime) {
     const OutageCase& c = GetParam();
-    const OutageFigures f = RunOutageTake(c.outage);
+    const OutageFigures f = runOutageTake(c.outage);
     ASSERT_TRUE(f.failure.isEmpty()) << f.failure.toStdString();
     EXPECT_TRUE(f.listed);
     EXPECT_NEAR(f.fileSeconds, f.clockSeconds, 0.1) << "the file's time is not the clock's";

@@ -20,7 +20,7 @@ struct HandClock {
 
 // Silent frames a gap owes at `elapsedNs` from its start: every whole sample
 // period that went by, counted in microseconds as the take's clock does.
-int64_t Owed(int64_t elapsedNs, int rate) {
+int64_t owed(int64_t elapsedNs, int rate) {
     return elapsedNs / 1000 * rate / 1'000'000;
 }
 
@@ -50,7 +50,7 @@ TEST_P(SoundGapPace, EverySampleTheClockSaysWentByOnceAndNoMore) {
         const int64_t due = gap.takeDueNow(false);
         ASSERT_GE(due, 0);
         handedOn += due;
-        ASSERT_EQ(handedOn, Owed(hand.ns - start, c.rate)) << "at " << hand.ns - start << " ns";
+        ASSERT_EQ(handedOn, owed(hand.ns - start, c.rate)) << "at " << hand.ns - start << " ns";
     }
     EXPECT_EQ(handedOn, gap.silentFrames());
     // A whole number of seconds is a whole number of samples.
@@ -91,7 +91,7 @@ TEST_P(SoundGapRejoin, TheSilenceEndsWhereTheFirstSoundBegins) {
     ASSERT_TRUE(gap.lose(0));
     hand.ns = c.silenceUpToNs + (c.awaiting ? SoundGap::kRejoinMarginNs : 0);
     const int64_t before = gap.takeDueNow(c.awaiting);
-    EXPECT_EQ(before, Owed(c.silenceUpToNs, 44100));
+    EXPECT_EQ(before, owed(c.silenceUpToNs, 44100));
     const int64_t rest = gap.end(c.frames, c.arrivedNs);
     EXPECT_GE(rest, 0);
     EXPECT_EQ(before + rest, c.silenceAtEnd);

@@ -21,7 +21,7 @@ const QString kLineAway = QStringLiteral("No sound: the recording line was away"
 const QString kBack = QStringLiteral("Sound again");
 
 // The chapters of a file as ffprobe reads them: "start-ms title" each.
-QStringList ProbedChapters(const QString& path) {
+QStringList probedChapters(const QString& path) {
     QProcess probe;
     probe.start("ffprobe", {"-v", "error", "-show_chapters", "-of", "compact=p=0", path});
     if (!probe.waitForFinished(30000) || probe.exitCode() != 0)
@@ -39,13 +39,13 @@ QStringList ProbedChapters(const QString& path) {
 class SoundGapRig : public UnattendedRig {
 public:
     // The server's clock moves on to `ms` since the take began.
-    void RunTo(int64_t ms) {
-        RunServer(ms - now_);
+    void runTo(int64_t ms) {
+        runServer(ms - now_);
         now_ = ms;
     }
-    void ServerAway(bool away) { server->setAway(away); }
-    void LinePresent(bool present) { server->lines()[0].present = present; }
-    QString FileInfo() const { return display.formatText.text; }
+    void serverAway(bool away) { server_->setAway(away); }
+    void linePresent(bool present) { server_->lines()[0].present = present; }
+    QString fileInfo() const { return display.formatText.text; }
 
 private:
     int64_t now_ = 0;
@@ -74,7 +74,7 @@ class TakeThroughAGap : public SoundGapRig, public ::testing::WithParamInterface
 
 // Every frame of the take's RAW parts, joined: the count of its position, or
 // silence inside a gap.
-void ExpectTheSignalAndTheGaps(const QByteArray& pcm,
+void expectTheSignalAndTheGaps(const QByteArray& pcm,
                                const std::vector<std::pair<int64_t, int64_t>>& silent) {
     const auto* frames = reinterpret_cast<const int16_t*>(pcm.constData());
     const int64_t count = pcm.size() / 4;
@@ -85,7 +85,7 @@ void ExpectTheSignalAndTheGaps(const QByteArray& pcm,
             quiet = quiet || (at >= from * kGapRate / 1000 && at < to * kGapRate / 1000);
         const int16_t* frame = frames + 2 * at;
         const bool right =
-            quiet ? frame[0] == 0 && frame[1] == 0 : DecodeCount(frame) == at % kCountingPeriod;
+            quiet ? frame[0] == 0 && frame[1] == 0 : decodeCount(frame) == at % kCountingPeriod;
         if (!right) {
             ++wrong;
             if (first < 0)
@@ -97,13 +97,13 @@ void ExpectTheSignalAndTheGaps(const QByteArray& pcm,
 
 TEST_P(TakeThroughAGap, TheTakeGoesOnAndMarksEachGap) {
     const GapCase& c = GetParam();
-    settings.WriteInteger("output", "format", c.format);
+    settings_.writeInteger("output", "format", c.format);
     if (c.settings)
-        c.settings(settings);
-    engine.StartRecording();
-    ASSERT_TRUE(TakeOpen(engine));
+        c.settings(settings_);
+    engine_.startRecording();
+    ASSERT_TRUE(takeOpen(engine_));
     c.take(*this);
-    EXPECT_TRUE(RecordingIdle());
+    EXPECT_TRUE(recordingIdle());
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
     EXPECT_TRUE(boxes.texts.isEmpty()) << "no box: " << boxes.texts.join('\n').toStdString();
 
@@ -111,14 +111,14 @@ TEST_P(TakeThroughAGap, TheTakeGoesOnAndMarksEachGap) {
     QStringList names{"ZEV" + ext};
     for (size_t n = 2; n <= c.parts.size(); ++n)
         names << QStringLiteral("ZEV-%1").arg(n) + ext;
-    EXPECT_EQ(OutFiles(), [&] {
+    EXPECT_EQ(outFiles(), [&] {
         QStringList sorted = names;
         sorted.sort();
         return sorted;
     }());
     QByteArray pcm;
     for (size_t n = 0; n < c.parts.size(); ++n) {
-        const QString path = Out(names[qsizetype(n)]);
+        const QString path = out(names[qsizetype(n)]);
         SCOPED_TRACE(path.toStdString());
         if (c.format == 4) {
             QFile file(path);
@@ -128,55 +128,55 @@ TEST_P(TakeThroughAGap, TheTakeGoesOnAndMarksEachGap) {
             pcm += part;
         } else {
             // The file's time is the clock's time, to the sample.
-            EXPECT_EQ(DecodeTone(checker, path).frames, c.parts[n].ms * kGapRate / 1000);
-            EXPECT_EQ(ProbedChapters(path), c.parts[n].chapters);
+            EXPECT_EQ(decodeTone(checker_, path).frames, c.parts[n].ms * kGapRate / 1000);
+            EXPECT_EQ(probedChapters(path), c.parts[n].chapters);
         }
     }
     if (c.format == 4)
-        ExpectTheSignalAndTheGaps(pcm, c.silent);
+        expectTheSignalAndTheGaps(pcm, c.silent);
     QStringList listed;
     if (c.listed)
         for (const QString& name : names)
-            listed << Out(name);
+            listed << out(name);
     EXPECT_EQ(host.listed, listed);
 }
 
 // The server away from 4 s to 7 s of a 12.4 s take; the file info says so
 // meanwhile, and says the format again once the sound is back.
-void ThreeSecondOutage(SoundGapRig& rig) {
-    const QString format = rig.FileInfo();
-    rig.RunTo(4000);
-    rig.ServerAway(true);
-    rig.RunTo(5000);
-    EXPECT_EQ(rig.FileInfo(), "Waiting for the sound server...");
+void threeSecondOutage(SoundGapRig& rig) {
+    const QString format = rig.fileInfo();
+    rig.runTo(4000);
+    rig.serverAway(true);
+    rig.runTo(5000);
+    EXPECT_EQ(rig.fileInfo(), "Waiting for the sound server...");
     EXPECT_EQ(rig.display.timeText.text, "Time: 00:00:05"); // clock time goes on
-    rig.RunTo(7000);
-    rig.ServerAway(false);
-    rig.RunTo(7100);
-    EXPECT_EQ(rig.FileInfo(), format);
-    rig.RunTo(12400);
-    rig.engine.StopRecording();
+    rig.runTo(7000);
+    rig.serverAway(false);
+    rig.runTo(7100);
+    EXPECT_EQ(rig.fileInfo(), format);
+    rig.runTo(12400);
+    rig.engine_.stopRecording();
 }
 
 // With a new file every 2 s: the server away from 1.5 s to 2.5 s of 3 s.
-void GapAcrossARollOver(SoundGapRig& rig) {
-    rig.RunTo(1500);
-    rig.ServerAway(true);
-    rig.RunTo(2500);
-    rig.ServerAway(false);
-    rig.RunTo(3000);
-    rig.engine.StopRecording();
+void gapAcrossARollOver(SoundGapRig& rig) {
+    rig.runTo(1500);
+    rig.serverAway(true);
+    rig.runTo(2500);
+    rig.serverAway(false);
+    rig.runTo(3000);
+    rig.engine_.stopRecording();
 }
 
-void LimitSeconds(SettingsFile& settings, const char* seconds, bool newFile) {
-    settings.WriteBool("file", "enlength", true);
-    settings.WriteBool("file", "rbtime", true);
-    settings.WriteString("file", "timet", seconds);
-    settings.WriteBool("file", "limit_s", !newFile);
-    settings.WriteBool("file", "limit_n", newFile);
+void limitSeconds(SettingsFile& settings, const char* seconds, bool newFile) {
+    settings.writeBool("file", "enlength", true);
+    settings.writeBool("file", "rbtime", true);
+    settings.writeString("file", "timet", seconds);
+    settings.writeBool("file", "limit_s", !newFile);
+    settings.writeBool("file", "limit_n", newFile);
 }
 
-QStringList ManyGapChapters() {
+QStringList manyGapChapters() {
     QStringList chapters;
     for (int gap = 0; gap < 20; ++gap)
         chapters << QString::number(1000 + gap * 200) + ' ' + kServerAway
@@ -190,24 +190,24 @@ INSTANTIATE_TEST_SUITE_P(
         GapCase{"ServerOutageOgg",
                 0,
                 nullptr,
-                ThreeSecondOutage,
+                threeSecondOutage,
                 {{12400, {"4000 " + kServerAway, "7000 " + kBack}}},
                 {},
                 true},
         GapCase{
-            "ServerOutageRaw", 4, nullptr, ThreeSecondOutage, {{12400, {}}}, {{4000, 7000}}, true},
+            "ServerOutageRaw", 4, nullptr, threeSecondOutage, {{12400, {}}}, {{4000, 7000}}, true},
         GapCase{"LineGoneAndBack",
                 0,
                 nullptr,
                 [](SoundGapRig& rig) {
-                    rig.RunTo(2000);
-                    rig.LinePresent(false);
-                    rig.RunTo(2500);
-                    EXPECT_EQ(rig.FileInfo(), "Waiting for the recording line...");
-                    rig.RunTo(3000);
-                    rig.LinePresent(true);
-                    rig.RunTo(4000);
-                    rig.engine.StopRecording();
+                    rig.runTo(2000);
+                    rig.linePresent(false);
+                    rig.runTo(2500);
+                    EXPECT_EQ(rig.fileInfo(), "Waiting for the recording line...");
+                    rig.runTo(3000);
+                    rig.linePresent(true);
+                    rig.runTo(4000);
+                    rig.engine_.stopRecording();
                 },
                 {{4000, {"2000 " + kLineAway, "3000 " + kBack}}},
                 {},
@@ -217,10 +217,10 @@ INSTANTIATE_TEST_SUITE_P(
                 4,
                 nullptr,
                 [](SoundGapRig& rig) {
-                    rig.RunTo(1000);
-                    rig.ServerAway(true);
-                    rig.RunTo(2500);
-                    rig.engine.StopRecording();
+                    rig.runTo(1000);
+                    rig.serverAway(true);
+                    rig.runTo(2500);
+                    rig.engine_.stopRecording();
                 },
                 {{2500, {}}},
                 {{1000, 2500}},
@@ -229,10 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
                 0,
                 nullptr,
                 [](SoundGapRig& rig) {
-                    rig.RunTo(1000);
-                    rig.ServerAway(true);
-                    rig.RunTo(2500);
-                    rig.engine.FinishAtClose();
+                    rig.runTo(1000);
+                    rig.serverAway(true);
+                    rig.runTo(2500);
+                    rig.engine_.finishAtClose();
                 },
                 {{2500, {"1000 " + kServerAway}}},
                 {},
@@ -240,12 +240,12 @@ INSTANTIATE_TEST_SUITE_P(
         // A take that waits longer than its limit ends there.
         GapCase{"LimitReachedWhileWaiting",
                 4,
-                [](SettingsFile& s) { LimitSeconds(s, "3", false); },
+                [](SettingsFile& s) { limitSeconds(s, "3", false); },
                 [](SoundGapRig& rig) {
-                    rig.RunTo(1000);
-                    rig.ServerAway(true);
-                    rig.RunTo(4000);
-                    EXPECT_TRUE(rig.RecordingIdle());
+                    rig.runTo(1000);
+                    rig.serverAway(true);
+                    rig.runTo(4000);
+                    EXPECT_TRUE(rig.recordingIdle());
                 },
                 {{3000, {}}},
                 {{1000, 3000}},
@@ -253,15 +253,15 @@ INSTANTIATE_TEST_SUITE_P(
         // A roll-over inside a gap: the next part begins silent and says so.
         GapCase{"RollOverInsideAGap",
                 0,
-                [](SettingsFile& s) { LimitSeconds(s, "2", true); },
-                GapAcrossARollOver,
+                [](SettingsFile& s) { limitSeconds(s, "2", true); },
+                gapAcrossARollOver,
                 {{2000, {"1500 " + kServerAway}}, {1000, {"0 " + kServerAway, "500 " + kBack}}},
                 {},
                 true},
         GapCase{"RollOverInsideAGapRaw",
                 4,
-                [](SettingsFile& s) { LimitSeconds(s, "2", true); },
-                GapAcrossARollOver,
+                [](SettingsFile& s) { limitSeconds(s, "2", true); },
+                gapAcrossARollOver,
                 {{2000, {}}, {1000, {}}},
                 {{1500, 2500}},
                 true},
@@ -270,11 +270,11 @@ INSTANTIATE_TEST_SUITE_P(
                 4,
                 nullptr,
                 [](SoundGapRig& rig) {
-                    rig.ScheduleWindow(QTime(6, 0, 0), QTime(7, 0, 5));
-                    rig.RunTo(1000);
-                    rig.ServerAway(true);
-                    rig.RunTo(2500);
-                    rig.MoveClockTo(QTime(7, 0, 5));
+                    rig.scheduleWindow(QTime(6, 0, 0), QTime(7, 0, 5));
+                    rig.runTo(1000);
+                    rig.serverAway(true);
+                    rig.runTo(2500);
+                    rig.moveClockTo(QTime(7, 0, 5));
                 },
                 {{2500, {}}},
                 {{1000, 2500}},
@@ -285,15 +285,15 @@ INSTANTIATE_TEST_SUITE_P(
                 nullptr,
                 [](SoundGapRig& rig) {
                     for (int gap = 0; gap < 20; ++gap) {
-                        rig.RunTo(1000 + gap * 200);
-                        rig.ServerAway(true);
-                        rig.RunTo(1100 + gap * 200);
-                        rig.ServerAway(false);
+                        rig.runTo(1000 + gap * 200);
+                        rig.serverAway(true);
+                        rig.runTo(1100 + gap * 200);
+                        rig.serverAway(false);
                     }
-                    rig.RunTo(6000);
-                    rig.engine.StopRecording();
+                    rig.runTo(6000);
+                    rig.engine_.stopRecording();
                 },
-                {{6000, ManyGapChapters()}},
+                {{6000, manyGapChapters()}},
                 {},
                 true}),
     [](const ::testing::TestParamInfo<GapCase>& instance) { return instance.param.label; });

@@ -24,9 +24,9 @@ class TakeEndingsRig : public UnattendedRig {
 public:
     void SetUp() override {
         UnattendedRig::SetUp();
-        settings.WriteInteger("output", "format", 4); // RAW: every sample as captured
+        settings_.writeInteger("output", "format", 4); // RAW: every sample as captured
         // Time-stamped names: a take that replaces another gets a name of its own.
-        settings.WriteBool("output", "rb_cust", false);
+        settings_.writeBool("output", "rb_cust", false);
     }
 };
 
@@ -44,12 +44,12 @@ void PrintTo(const EndingCase& c, std::ostream* os) {
 
 class TakeEndings : public TakeEndingsRig, public ::testing::WithParamInterface<EndingCase> {};
 
-void LengthLimit(SettingsFile& settings, bool newFile) {
-    settings.WriteBool("file", "enlength", true);
-    settings.WriteBool("file", "rbtime", true);
-    settings.WriteString("file", "timet", "2");
-    settings.WriteBool("file", "limit_s", !newFile);
-    settings.WriteBool("file", "limit_n", newFile);
+void lengthLimit(SettingsFile& settings, bool newFile) {
+    settings.writeBool("file", "enlength", true);
+    settings.writeBool("file", "rbtime", true);
+    settings.writeString("file", "timet", "2");
+    settings.writeBool("file", "limit_s", !newFile);
+    settings.writeBool("file", "limit_n", newFile);
 }
 
 // The take runs 2.13 s of the server's clock (its end falls inside a block),
@@ -57,11 +57,11 @@ void LengthLimit(SettingsFile& settings, bool newFile) {
 TEST_P(TakeEndings, TheFilesHoldEverySampleUpToTheEnd) {
     const EndingCase& c = GetParam();
     if (c.settings)
-        c.settings(settings);
-    engine.StartRecording();
-    ASSERT_TRUE(TakeOpen(engine)) << errors.join('\n').toStdString();
+        c.settings(settings_);
+    engine_.startRecording();
+    ASSERT_TRUE(takeOpen(engine_)) << errors.join('\n').toStdString();
     const int64_t ms = 2130;
-    RunServer(ms);
+    runServer(ms);
     c.end(*this);
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
 
@@ -69,15 +69,15 @@ TEST_P(TakeEndings, TheFilesHoldEverySampleUpToTheEnd) {
     // not the take's. Files finished within one tick of the file system's
     // clock share their time, so the parts are put in order by the count
     // each begins with.
-    QStringList files = QDir(outDir).entryList(QDir::Files);
+    QStringList files = QDir(outDir_).entryList(QDir::Files);
     if (files.size() > c.files)
-        files.removeAll(QFileInfo(engine.takeFileName()).fileName());
+        files.removeAll(QFileInfo(engine_.takeFileName()).fileName());
     ASSERT_EQ(files.size(), c.files);
     std::vector<std::vector<int64_t>> parts;
     for (const QString& name : files) {
-        QFile file(Out(name));
+        QFile file(out(name));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        parts.push_back(DecodeCounts(file.readAll()));
+        parts.push_back(decodeCounts(file.readAll()));
     }
     std::sort(parts.begin(), parts.end(), [](const auto& a, const auto& b) {
         return !a.empty() && (b.empty() || a.front() < b.front());
@@ -90,44 +90,44 @@ TEST_P(TakeEndings, TheFilesHoldEverySampleUpToTheEnd) {
         << (expected - int64_t(counts.size())) * 1000 / kRate << " ms lost at the end";
     ASSERT_FALSE(counts.empty());
     EXPECT_EQ(counts.front(), 0) << "the take lost its start";
-    EXPECT_EQ(FirstBreak(counts), -1) << "a gap or a repeat inside the take";
+    EXPECT_EQ(firstBreak(counts), -1) << "a gap or a repeat inside the take";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, TakeEndings,
     ::testing::Values(
-        EndingCase{"StopButton", nullptr, [](TakeEndingsRig& rig) { rig.engine.StopRecording(); },
+        EndingCase{"StopButton", nullptr, [](TakeEndingsRig& rig) { rig.engine_.stopRecording(); },
                    1, 0},
         EndingCase{"ScheduleEnd", nullptr,
                    [](TakeEndingsRig& rig) {
-                       rig.ScheduleWindow(QTime(6, 0, 0), QTime(7, 0, 5));
-                       rig.MoveClockTo(QTime(7, 0, 5));
-                       EXPECT_TRUE(rig.RecordingIdle());
+                       rig.scheduleWindow(QTime(6, 0, 0), QTime(7, 0, 5));
+                       rig.moveClockTo(QTime(7, 0, 5));
+                       EXPECT_TRUE(rig.recordingIdle());
                    },
                    1, 0},
         EndingCase{"ScheduledBeginReplacesIt", nullptr,
                    [](TakeEndingsRig& rig) {
-                       rig.ScheduleWindow(QTime(7, 0, 5), QTime(8, 0, 0));
-                       rig.MoveClockTo(QTime(7, 0, 5));
-                       EXPECT_TRUE(TakeOpen(rig.engine)); // the replacing take
-                       rig.engine.StopRecording();
+                       rig.scheduleWindow(QTime(7, 0, 5), QTime(8, 0, 0));
+                       rig.moveClockTo(QTime(7, 0, 5));
+                       EXPECT_TRUE(takeOpen(rig.engine_)); // the replacing take
+                       rig.engine_.stopRecording();
                    },
                    1, 0},
         // The limit's stop ends the take at the limit, to the sample.
-        EndingCase{"LengthLimitStop", [](SettingsFile& s) { LengthLimit(s, false); },
-                   [](TakeEndingsRig& rig) { EXPECT_TRUE(rig.RecordingIdle()); }, 1, 2 * kRate},
-        EndingCase{"RollOverThenStop", [](SettingsFile& s) { LengthLimit(s, true); },
-                   [](TakeEndingsRig& rig) { rig.engine.StopRecording(); }, 2, 0},
+        EndingCase{"LengthLimitStop", [](SettingsFile& s) { lengthLimit(s, false); },
+                   [](TakeEndingsRig& rig) { EXPECT_TRUE(rig.recordingIdle()); }, 1, 2 * kRate},
+        EndingCase{"RollOverThenStop", [](SettingsFile& s) { lengthLimit(s, true); },
+                   [](TakeEndingsRig& rig) { rig.engine_.stopRecording(); }, 2, 0},
         // What the main window's close runs.
         EndingCase{"ClosingTheWindow", nullptr,
-                   [](TakeEndingsRig& rig) { rig.engine.FinishAtClose(); }, 1, 0},
+                   [](TakeEndingsRig& rig) { rig.engine_.finishAtClose(); }, 1, 0},
         EndingCase{"PowerOffFinish",
-                   [](SettingsFile& s) { s.Write(setting_keys::kPowerOffAfterSchedule, true); },
+                   [](SettingsFile& s) { s.write(setting_keys::kPowerOffAfterSchedule, true); },
                    [](TakeEndingsRig& rig) {
-                       rig.SetPowerOffTime(QTime(7, 0, 5));
-                       rig.MoveClockTo(QTime(7, 0, 5));
+                       rig.setPowerOffTime(QTime(7, 0, 5));
+                       rig.moveClockTo(QTime(7, 0, 5));
                        EXPECT_EQ(rig.powerOff.asked, 1);
-                       EXPECT_TRUE(rig.RecordingIdle());
+                       EXPECT_TRUE(rig.recordingIdle());
                    },
                    1, 0}),
     [](const ::testing::TestParamInfo<EndingCase>& instance) { return instance.param.label; });

@@ -16,7 +16,7 @@
 
 namespace varnelo::testing {
 
-inline qint64 ScheduleDayAt(QTime time) {
+inline qint64 scheduleDayAt(QTime time) {
     return QDateTime(QDate(2026, 5, 4), time).toMSecsSinceEpoch();
 }
 
@@ -28,11 +28,11 @@ public:
     bool joinRuns() const override { return false; }
     TakePhase takePhase() const override { return engine_.takePhase(); }
     PlaybackPhase playbackPhase() const override { return engine_.playbackPhase(); }
-    void startRecording() override { engine_.StartRecording(); }
-    void stopRecording(TakeListing listing) override { engine_.StopRecording(listing); }
-    void stopPlayback() override { engine_.StopPlayback(); }
+    void startRecording() override { engine_.startRecording(); }
+    void stopRecording(TakeListing listing) override { engine_.stopRecording(listing); }
+    void stopPlayback() override { engine_.stopPlayback(); }
     void finishForPowerOff(std::function<void()> then) override {
-        engine_.FinishAtClose();
+        engine_.finishAtClose();
         then();
     }
 
@@ -42,7 +42,7 @@ private:
 
 class CountedPowerOff : public IPowerOff {
 public:
-    void PowerOff(Done done) override {
+    void powerOff(Done done) override {
         ++asked;
         done(QString());
     }
@@ -53,35 +53,35 @@ class UnattendedRig : public SimEngineRig {
 public:
     void SetUp() override {
         SimEngineRig::SetUp();
-        server->lines() = {{QStringLiteral("Counting"), 0.0, 65536,
-                            [](int64_t first, int64_t frames, int, int channels, float* out) {
-                                RenderCounting(first, frames, channels, out);
-                            }}};
-        server->setActiveLine(1);
+        server_->lines() = {{QStringLiteral("Counting"), 0.0, 65536,
+                             [](int64_t first, int64_t frames, int, int channels, float* out) {
+                                 renderCounting(first, frames, channels, out);
+                             }}};
+        server_->setActiveLine(1);
         trigger.setClock([this] { return clockMs; });
-        clockMs = ScheduleDayAt(QTime(7, 0, 0));
+        clockMs = scheduleDayAt(QTime(7, 0, 0));
         trigger.start();
     }
 
     // For the table cases' functions.
     using SimEngineRig::display;
-    using SimEngineRig::engine;
-    using SimEngineRig::RecordingIdle;
-    using SimEngineRig::server;
-    using SimEngineRig::settings;
+    using SimEngineRig::engine_;
+    using SimEngineRig::recordingIdle;
+    using SimEngineRig::server_;
+    using SimEngineRig::settings_;
 
     // Moves the sound server's clock on in steps of 10 ms.
-    void RunServer(int64_t ms) {
+    void runServer(int64_t ms) {
         for (int64_t done = 0; done < ms; done += 10)
-            server->advance(10000);
+            server_->advance(10000);
     }
     // The schedule's clock reaches `time`; the trigger looks at once.
-    void MoveClockTo(QTime time) {
-        clockMs = ScheduleDayAt(time);
+    void moveClockTo(QTime time) {
+        clockMs = scheduleDayAt(time);
         trigger.check();
     }
     // Window 1 every day, from `begin` to `end`, as the dialog edits it.
-    void ScheduleWindow(QTime begin, QTime end) {
+    void scheduleWindow(QTime begin, QTime end) {
         ScheduleModel edited = schedule.live();
         edited.mode = ScheduleMode::EveryDay;
         edited.windows[0].on = true;
@@ -89,14 +89,14 @@ public:
         edited.windows[0].end = {end, true};
         schedule.edit(edited);
     }
-    void SetPowerOffTime(QTime time) {
+    void setPowerOffTime(QTime time) {
         ScheduleModel edited = schedule.live();
         edited.powerOffTime = {time, true};
         schedule.edit(edited);
     }
 
-    Schedule schedule{settings};
-    EngineScheduleHost scheduleHost{engine};
+    Schedule schedule{settings_};
+    EngineScheduleHost scheduleHost{engine_};
     CountedPowerOff powerOff;
     ComputerShutdown shutdown{scheduleHost, powerOff};
     ScheduleTrigger trigger{schedule, scheduleHost, shutdown};

@@ -17,11 +17,11 @@
 namespace varnelo {
 namespace {
 
-using testing::SineValue;
+using testing::sineValue;
 
 // `ms` of the sum of sines at `hz`, from sample position `start` on (so that
 // consecutive blocks join without a click).
-SampleArray Tone(const std::vector<double>& hz, int rate, int channels, int ms, double amplitude,
+SampleArray tone(const std::vector<double>& hz, int rate, int channels, int ms, double amplitude,
                  int start = 0) {
     SampleArray a;
     a.channels = channels;
@@ -31,7 +31,7 @@ SampleArray Tone(const std::vector<double>& hz, int rate, int channels, int ms, 
     for (int f = 0; f < frames; ++f) {
         double v = 0;
         for (double h : hz)
-            v += SineValue(h, rate, f + start, amplitude);
+            v += sineValue(h, rate, f + start, amplitude);
         for (int c = 0; c < channels; ++c)
             a.samples[static_cast<size_t>(f) * channels + c] = float(v);
     }
@@ -44,16 +44,16 @@ struct Step {
     int bar;
     int channel;
 };
-SampleArray StereoStep(const SpectrumDisplay& w, const Step& step, int64_t start) {
-    SampleArray a = Tone({}, 44100, 2, 200, 0);
+SampleArray stereoStep(const SpectrumDisplay& w, const Step& step, int64_t start) {
+    SampleArray a = tone({}, 44100, 2, 200, 0);
     if (step.bar < 0)
         return a;
-    const double hz = w.BarFrequency(step.bar, 44100);
-    for (int64_t f = 0; f < a.Frames(); ++f)
+    const double hz = w.barFrequency(step.bar, 44100);
+    for (int64_t f = 0; f < a.frames(); ++f)
         for (int c = 0; c < 2; ++c)
             if (step.channel < 0 || step.channel == c)
                 a.samples[static_cast<size_t>(f * 2 + c)] =
-                    float(SineValue(hz, 44100, start + f, 0.8));
+                    float(sineValue(hz, 44100, start + f, 0.8));
     return a;
 }
 
@@ -63,58 +63,58 @@ const Step kSteps[] = {{3, -1},  {12, -1}, {7, 0},   {15, 1}, {5, -1},
                        {10, -1}, {1, 0},   {13, -1}, {-1, -1}};
 
 // Steps the animation as the timer would.
-void Animate(SpectrumDisplay& w, int ms) {
+void animate(SpectrumDisplay& w, int ms) {
     for (int t = 0; t < ms; t += SpectrumDisplay::kFrameMs)
-        w.AdvanceAnimation(SpectrumDisplay::kFrameMs);
+        w.advanceAnimation(SpectrumDisplay::kFrameMs);
 }
 
 // Plays 300 ms of the tones and lets the start of the sound (a click, as
 // in any recording) fade from the display; then shows 200 ms more.
-void SteadyTones(SpectrumDisplay& w, const std::vector<double>& hz, double amplitude) {
-    w.ShowArray(Tone(hz, 44100, 2, 300, amplitude));
-    Animate(w, 600);
-    w.ShowArray(Tone(hz, 44100, 2, 200, amplitude, 44100 * 300 / 1000));
+void steadyTones(SpectrumDisplay& w, const std::vector<double>& hz, double amplitude) {
+    w.showArray(tone(hz, 44100, 2, 300, amplitude));
+    animate(w, 600);
+    w.showArray(tone(hz, 44100, 2, 200, amplitude, 44100 * 300 / 1000));
 }
 
-int LoudestBar(const SpectrumDisplay& w) {
+int loudestBar(const SpectrumDisplay& w) {
     int best = 0;
-    for (int i = 1; i < w.LineCount(); ++i)
-        if (w.BarLevel(i) > w.BarLevel(best))
+    for (int i = 1; i < w.lineCount(); ++i)
+        if (w.barLevel(i) > w.barLevel(best))
             best = i;
     return best;
 }
 
 // Every bar and tick at the bottom.
-void ExpectEveryBarAtRest(const SpectrumDisplay& w) {
-    for (int i = 0; i < w.LineCount(); ++i) {
-        EXPECT_EQ(w.BarLevel(i), 0.0) << i;
-        EXPECT_EQ(w.TickLevel(i), 0.0) << i;
+void expectEveryBarAtRest(const SpectrumDisplay& w) {
+    for (int i = 0; i < w.lineCount(); ++i) {
+        EXPECT_EQ(w.barLevel(i), 0.0) << i;
+        EXPECT_EQ(w.tickLevel(i), 0.0) << i;
     }
 }
 
 class Display : public ::testing::Test {
 protected:
     void SetUp() override {
-        w.show();
-        ASSERT_TRUE(w.isVisible());
+        w_.show();
+        ASSERT_TRUE(w_.isVisible());
     }
-    SpectrumDisplay w;
+    SpectrumDisplay w_;
 };
 
 TEST_F(Display, StartsWithTheLookOfTheMainWindow) {
-    EXPECT_EQ(w.size(), QSize(115, 81));
-    EXPECT_EQ(w.LineCount(), 17);
-    EXPECT_EQ(w.BackColor(), QColor(0, 0, 0));
-    EXPECT_EQ(w.LineLowColor(), QColor(0, 255, 0));
-    EXPECT_EQ(w.LineMidColor(), QColor(255, 255, 0));
-    EXPECT_EQ(w.LineHighColor(), QColor(255, 0, 0));
-    EXPECT_EQ(w.BackLineLowColor(), QColor(0, 85, 0));
-    EXPECT_EQ(w.TickDelayTime(), 200);
-    EXPECT_EQ(w.TickReleaseTime(), 20);
-    EXPECT_EQ(w.SpotHeight(), 2);
-    EXPECT_EQ(w.SpotInterval(), 1);
-    EXPECT_EQ(w.SpotCount(), 27);
-    EXPECT_TRUE(w.ShowTicks());
+    EXPECT_EQ(w_.size(), QSize(115, 81));
+    EXPECT_EQ(w_.lineCount(), 17);
+    EXPECT_EQ(w_.backColor(), QColor(0, 0, 0));
+    EXPECT_EQ(w_.lineLowColor(), QColor(0, 255, 0));
+    EXPECT_EQ(w_.lineMidColor(), QColor(255, 255, 0));
+    EXPECT_EQ(w_.lineHighColor(), QColor(255, 0, 0));
+    EXPECT_EQ(w_.backLineLowColor(), QColor(0, 85, 0));
+    EXPECT_EQ(w_.tickDelayTime(), 200);
+    EXPECT_EQ(w_.tickReleaseTime(), 20);
+    EXPECT_EQ(w_.spotHeight(), 2);
+    EXPECT_EQ(w_.spotInterval(), 1);
+    EXPECT_EQ(w_.spotCount(), 27);
+    EXPECT_TRUE(w_.showTicks());
 }
 
 struct ToneCase {
@@ -131,15 +131,15 @@ class ToneInBand : public Display, public ::testing::WithParamInterface<ToneCase
 
 TEST_P(ToneInBand, LightsItsBarMoreThanTheOthers) {
     const ToneCase& c = GetParam();
-    const double hz = w.BarFrequency(c.bar, c.rate);
-    w.ShowArray(Tone({hz}, c.rate, c.channels, 200, 0.5));
-    EXPECT_TRUE(w.IsAnimating());
-    Animate(w, 100);
-    EXPECT_EQ(LoudestBar(w), c.bar) << hz << " Hz";
-    EXPECT_GT(w.BarLevel(c.bar), 0.8); // -6 dB of a 60 dB scale
-    for (int i = 0; i < w.LineCount(); ++i) {
+    const double hz = w_.barFrequency(c.bar, c.rate);
+    w_.showArray(tone({hz}, c.rate, c.channels, 200, 0.5));
+    EXPECT_TRUE(w_.isAnimating());
+    animate(w_, 100);
+    EXPECT_EQ(loudestBar(w_), c.bar) << hz << " Hz";
+    EXPECT_GT(w_.barLevel(c.bar), 0.8); // -6 dB of a 60 dB scale
+    for (int i = 0; i < w_.lineCount(); ++i) {
         if (std::abs(i - c.bar) > 1) {
-            EXPECT_LT(w.BarLevel(i), w.BarLevel(c.bar) - 0.3) << i;
+            EXPECT_LT(w_.barLevel(i), w_.barLevel(c.bar) - 0.3) << i;
         }
     }
 }
@@ -156,65 +156,65 @@ INSTANTIATE_TEST_SUITE_P(RatesAndChannels, ToneInBand,
                          [](const auto& testInfo) { return std::string(testInfo.param.name); });
 
 TEST_F(Display, TwoTonesLightTwoBars) {
-    const double low = w.BarFrequency(3, 44100), high = w.BarFrequency(12, 44100);
-    w.ShowArray(Tone({low, high}, 44100, 2, 200, 0.3));
-    Animate(w, 66);
-    for (int i = 0; i < w.LineCount(); ++i) {
+    const double low = w_.barFrequency(3, 44100), high = w_.barFrequency(12, 44100);
+    w_.showArray(tone({low, high}, 44100, 2, 200, 0.3));
+    animate(w_, 66);
+    for (int i = 0; i < w_.lineCount(); ++i) {
         if (std::abs(i - 3) > 1 && std::abs(i - 12) > 1) {
-            EXPECT_LT(w.BarLevel(i), w.BarLevel(3) - 0.3) << i;
-            EXPECT_LT(w.BarLevel(i), w.BarLevel(12) - 0.3) << i;
+            EXPECT_LT(w_.barLevel(i), w_.barLevel(3) - 0.3) << i;
+            EXPECT_LT(w_.barLevel(i), w_.barLevel(12) - 0.3) << i;
         }
     }
 }
 
 TEST_F(Display, SilenceLeavesEveryBarAtRest) {
-    w.ShowArray(Tone({}, 44100, 2, 200, 0));
-    Animate(w, 300);
-    ExpectEveryBarAtRest(w);
-    EXPECT_FALSE(w.IsAnimating());
+    w_.showArray(tone({}, 44100, 2, 200, 0));
+    animate(w_, 300);
+    expectEveryBarAtRest(w_);
+    EXPECT_FALSE(w_.isAnimating());
 }
 
 TEST_F(Display, BarsFallBackAfterTheSoundStops) {
     const int bar = 6;
-    w.ShowArray(Tone({w.BarFrequency(bar, 44100)}, 44100, 2, 200, 0.8));
+    w_.showArray(tone({w_.barFrequency(bar, 44100)}, 44100, 2, 200, 0.8));
     // Step until the block has played out and the bar begins to fall.
     int waited = 0;
-    for (; waited < 1000 && w.BarLevel(bar) >= w.TickLevel(bar); ++waited)
-        w.AdvanceAnimation(1);
+    for (; waited < 1000 && w_.barLevel(bar) >= w_.tickLevel(bar); ++waited)
+        w_.advanceAnimation(1);
     ASSERT_LT(waited, 1000);
-    const double peak = w.TickLevel(bar);
+    const double peak = w_.tickLevel(bar);
     ASSERT_GT(peak, 0.8);
     // The tick holds its place for 200 ms while the bar drops...
-    w.AdvanceAnimation(150);
-    EXPECT_LT(w.BarLevel(bar), peak - 0.3);
-    EXPECT_EQ(w.TickLevel(bar), peak);
+    w_.advanceAnimation(150);
+    EXPECT_LT(w_.barLevel(bar), peak - 0.3);
+    EXPECT_EQ(w_.tickLevel(bar), peak);
     // ...then falls one segment every 20 ms.
-    w.AdvanceAnimation(100);
-    EXPECT_NEAR(w.TickLevel(bar), peak - 3.0 / w.SpotCount(), 0.6 / w.SpotCount());
-    Animate(w, 1500);
-    ExpectEveryBarAtRest(w);
-    EXPECT_FALSE(w.IsAnimating()); // nothing moves, no timer
+    w_.advanceAnimation(100);
+    EXPECT_NEAR(w_.tickLevel(bar), peak - 3.0 / w_.spotCount(), 0.6 / w_.spotCount());
+    animate(w_, 1500);
+    expectEveryBarAtRest(w_);
+    EXPECT_FALSE(w_.isAnimating()); // nothing moves, no timer
 }
 
 TEST_F(Display, TheTimerBringsTheDisplayToRest) {
-    QSignalSpy stopped(&w, &SpectrumDisplay::AnimationStopped);
-    w.ShowArray(Tone({w.BarFrequency(4, 44100)}, 44100, 2, 200, 0.5));
-    ASSERT_TRUE(w.IsAnimating());
+    QSignalSpy stopped(&w_, &SpectrumDisplay::animationStopped);
+    w_.showArray(tone({w_.barFrequency(4, 44100)}, 44100, 2, 200, 0.5));
+    ASSERT_TRUE(w_.isAnimating());
     ASSERT_TRUE(stopped.wait(5000));
-    EXPECT_FALSE(w.IsAnimating());
-    ExpectEveryBarAtRest(w);
+    EXPECT_FALSE(w_.isAnimating());
+    expectEveryBarAtRest(w_);
 }
 
 TEST_F(Display, ABlockPlaysOutOverItsOwnDuration) {
     // A tone, then silence, in one block: the tone shows first and the
     // silence only after the tone's time has passed.
-    SampleArray block = Tone({w.BarFrequency(9, 48000)}, 48000, 1, 300, 0.5);
+    SampleArray block = tone({w_.barFrequency(9, 48000)}, 48000, 1, 300, 0.5);
     std::fill(block.samples.begin() + 48000 * 150 / 1000, block.samples.end(), 0.0f);
-    w.ShowArray(block);
-    Animate(w, 99);
-    EXPECT_GT(w.BarLevel(9), 0.7);
-    Animate(w, 600);
-    EXPECT_EQ(w.BarLevel(9), 0.0);
+    w_.showArray(block);
+    animate(w_, 99);
+    EXPECT_GT(w_.barLevel(9), 0.7);
+    animate(w_, 600);
+    EXPECT_EQ(w_.barLevel(9), 0.0);
 }
 
 // Blocks arrive as a recording delivers them, one every 200 ms while the
@@ -223,18 +223,18 @@ TEST_F(Display, ABlockPlaysOutOverItsOwnDuration) {
 TEST_F(Display, TheBarsFollowTheSoundBlockByBlock) {
     int64_t at = 0;
     for (const Step& step : kSteps) {
-        w.ShowArray(StereoStep(w, step, at));
+        w_.showArray(stereoStep(w_, step, at));
         at += 44100 / 5;
-        Animate(w, 165); // five frames into the block
+        animate(w_, 165); // five frames into the block
         if (step.bar >= 0) {
-            EXPECT_EQ(LoudestBar(w), step.bar) << "at " << at / 44.1 << " ms";
-            EXPECT_GT(w.BarLevel(step.bar), 0.8) << "at " << at / 44.1 << " ms";
+            EXPECT_EQ(loudestBar(w_), step.bar) << "at " << at / 44.1 << " ms";
+            EXPECT_GT(w_.barLevel(step.bar), 0.8) << "at " << at / 44.1 << " ms";
         }
-        w.AdvanceAnimation(35);
+        w_.advanceAnimation(35);
     }
-    Animate(w, 1200);
-    ExpectEveryBarAtRest(w);
-    EXPECT_FALSE(w.IsAnimating());
+    animate(w_, 1200);
+    expectEveryBarAtRest(w_);
+    EXPECT_FALSE(w_.isAnimating());
 }
 
 // Sound that arrives faster than it plays (a GUI thread held up, then many
@@ -242,31 +242,31 @@ TEST_F(Display, TheBarsFollowTheSoundBlockByBlock) {
 // seconds behind the sound.
 TEST_F(Display, ALongArrayShowsItsNewestSound) {
     const int old = 3, newest = 12;
-    SampleArray block = Tone({w.BarFrequency(old, 44100)}, 44100, 2, 2000, 0.8);
-    const SampleArray last = Tone({w.BarFrequency(newest, 44100)}, 44100, 2, 300, 0.8);
+    SampleArray block = tone({w_.barFrequency(old, 44100)}, 44100, 2, 2000, 0.8);
+    const SampleArray last = tone({w_.barFrequency(newest, 44100)}, 44100, 2, 300, 0.8);
     std::copy(last.samples.begin(), last.samples.end(), block.samples.end() - last.samples.size());
-    w.ShowArray(block);
-    Animate(w, 264);
-    EXPECT_GT(w.BarLevel(newest), 0.8);
-    EXPECT_LT(w.BarLevel(old), 0.5);
+    w_.showArray(block);
+    animate(w_, 264);
+    EXPECT_GT(w_.barLevel(newest), 0.8);
+    EXPECT_LT(w_.barLevel(old), 0.5);
 }
 
-QColor PixelAt(const QImage& image, int x, int y) {
+QColor pixelAt(const QImage& image, int x, int y) {
     return QColor(image.pixel(x, y));
 }
 
 // x in the middle of bar `bar` of 17 on the 115-pixel display.
-int BarMiddle(int bar) {
+int barMiddle(int bar) {
     return static_cast<int>((bar + 0.5) * 116 / 17);
 }
 
 // Lit segments of bar `bar` in a picture of the 115 x 81 display of 27
 // segments, its tick included: lit colours have a full component, unlit ones
 // not.
-int LitSegments(const QImage& image, int bar) {
+int litSegments(const QImage& image, int bar) {
     int lit = 0;
     for (int segment = 0; segment < 27; ++segment) {
-        const QColor c = PixelAt(image, BarMiddle(bar), 80 - 3 * segment);
+        const QColor c = pixelAt(image, barMiddle(bar), 80 - 3 * segment);
         lit += std::max({c.red(), c.green(), c.blue()}) == 255 ? 1 : 0;
     }
     return lit;
@@ -274,10 +274,10 @@ int LitSegments(const QImage& image, int bar) {
 
 // What a bar's level and tick light: the level's share of the segments,
 // rounded, and the tick's segment when it lies above them.
-int ExpectedLitSegments(const SpectrumDisplay& w, int bar) {
-    const int spots = w.SpotCount();
-    const int level = static_cast<int>(std::lround(w.BarLevel(bar) * spots));
-    const int tick = static_cast<int>(std::ceil(w.TickLevel(bar) * spots)) - 1;
+int expectedLitSegments(const SpectrumDisplay& w, int bar) {
+    const int spots = w.spotCount();
+    const int level = static_cast<int>(std::lround(w.barLevel(bar) * spots));
+    const int tick = static_cast<int>(std::ceil(w.tickLevel(bar) * spots)) - 1;
     return level + (tick >= level ? 1 : 0);
 }
 
@@ -300,101 +300,101 @@ protected:
 // at rest, a frame paints nothing.
 TEST_F(Display, TheScreenShowsWhatTheBarsHoldFrameAfterFrame) {
     QCoreApplication::processEvents(); // the window is exposed and painted
-    ASSERT_FALSE(w.IsAnimating());
-    auto* screen = dynamic_cast<QImage*>(w.backingStore()->paintDevice());
+    ASSERT_FALSE(w_.isAnimating());
+    auto* screen = dynamic_cast<QImage*>(w_.backingStore()->paintDevice());
     if (!screen)
         GTEST_SKIP() << "the platform's window surface is not an image";
     auto onScreen = [&] { return screen->convertToFormat(QImage::Format_RGB32); };
-    auto expected = [&] { return w.grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    auto expected = [&] { return w_.grab().toImage().convertToFormat(QImage::Format_RGB32); };
     PaintCounter counter;
-    w.installEventFilter(&counter);
+    w_.installEventFilter(&counter);
     int64_t at = 0;
     int frames = 0, mismatches = 0;
     for (const Step& step : kSteps) {
-        w.ShowArray(StereoStep(w, step, at));
+        w_.showArray(stereoStep(w_, step, at));
         at += 44100 / 5;
         for (int ms = 0; ms < 200; ms += SpectrumDisplay::kFrameMs) {
-            w.AdvanceAnimation(SpectrumDisplay::kFrameMs);
+            w_.advanceAnimation(SpectrumDisplay::kFrameMs);
             QCoreApplication::sendPostedEvents(); // the repaints asked for
             ++frames;
             const QImage shown = onScreen();
             bool same = shown == expected();
-            for (int bar = 0; bar < w.LineCount(); ++bar)
-                same = same && LitSegments(shown, bar) == ExpectedLitSegments(w, bar);
+            for (int bar = 0; bar < w_.lineCount(); ++bar)
+                same = same && litSegments(shown, bar) == expectedLitSegments(w_, bar);
             mismatches += same ? 0 : 1;
         }
     }
     EXPECT_EQ(mismatches, 0) << "of " << frames << " frames";
     EXPECT_GT(counter.paints, 0);
-    Animate(w, 1200);
+    animate(w_, 1200);
     QCoreApplication::sendPostedEvents();
-    ASSERT_FALSE(w.IsAnimating());
+    ASSERT_FALSE(w_.isAnimating());
     EXPECT_EQ(onScreen(), expected());
     counter.paints = 0;
-    Animate(w, 99);
+    animate(w_, 99);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(counter.paints, 0);
 }
 
 TEST_F(Display, HiddenItNeitherAnimatesNorKeepsSound) {
-    w.ShowArray(Tone({1000}, 44100, 2, 200, 0.5));
-    EXPECT_TRUE(w.IsAnimating());
-    w.SetVisible(false);
-    EXPECT_FALSE(w.IsVisible());
-    EXPECT_FALSE(w.IsAnimating());
-    w.ShowArray(Tone({1000}, 44100, 2, 200, 0.5));
-    EXPECT_FALSE(w.IsAnimating());
-    w.SetVisible(true);
-    EXPECT_TRUE(w.IsVisible());
-    for (int i = 0; i < w.LineCount(); ++i)
-        EXPECT_EQ(w.BarLevel(i), 0.0);
+    w_.showArray(tone({1000}, 44100, 2, 200, 0.5));
+    EXPECT_TRUE(w_.isAnimating());
+    w_.setShown(false);
+    EXPECT_FALSE(w_.isShown());
+    EXPECT_FALSE(w_.isAnimating());
+    w_.showArray(tone({1000}, 44100, 2, 200, 0.5));
+    EXPECT_FALSE(w_.isAnimating());
+    w_.setShown(true);
+    EXPECT_TRUE(w_.isShown());
+    for (int i = 0; i < w_.lineCount(); ++i)
+        EXPECT_EQ(w_.barLevel(i), 0.0);
 }
 
 TEST_F(Display, OddArraysAreIgnored) {
     SampleArray empty;
-    w.ShowArray(empty);
-    SampleArray noChannels = Tone({1000}, 44100, 1, 50, 0.5);
+    w_.showArray(empty);
+    SampleArray noChannels = tone({1000}, 44100, 1, 50, 0.5);
     noChannels.channels = 0;
-    w.ShowArray(noChannels);
-    SampleArray noRate = Tone({1000}, 44100, 1, 50, 0.5);
+    w_.showArray(noChannels);
+    SampleArray noRate = tone({1000}, 44100, 1, 50, 0.5);
     noRate.sampleRate = 0;
-    w.ShowArray(noRate);
-    EXPECT_FALSE(w.IsAnimating());
+    w_.showArray(noRate);
+    EXPECT_FALSE(w_.isAnimating());
 }
 
 TEST_F(Display, LineCountSetsTheBars) {
-    w.SetLineCount(8);
-    EXPECT_EQ(w.LineCount(), 8);
-    w.ShowArray(Tone({w.BarFrequency(5, 44100)}, 44100, 2, 200, 0.5));
-    Animate(w, 66);
-    EXPECT_EQ(LoudestBar(w), 5);
+    w_.setLineCount(8);
+    EXPECT_EQ(w_.lineCount(), 8);
+    w_.showArray(tone({w_.barFrequency(5, 44100)}, 44100, 2, 200, 0.5));
+    animate(w_, 66);
+    EXPECT_EQ(loudestBar(w_), 5);
 }
 
 TEST_F(Display, DrawsLitSegmentsInTheirZones) {
     const int bar = 8;
-    SteadyTones(w, {w.BarFrequency(bar, 44100)}, 1.0);
-    Animate(w, 66);
-    const QImage image = w.grab().toImage();
-    const int x = BarMiddle(bar);
-    EXPECT_EQ(PixelAt(image, x, 80), QColor(0, 255, 0)); // bottom segment, lit low
-    EXPECT_EQ(PixelAt(image, x, 79), QColor(0, 255, 0));
-    EXPECT_EQ(PixelAt(image, x, 78), QColor(0, 0, 0));     // the gap between segments
-    EXPECT_EQ(PixelAt(image, x, 25), QColor(255, 255, 0)); // a full-scale tone reaches red
-    EXPECT_EQ(PixelAt(image, x, 1), QColor(255, 0, 0));
+    steadyTones(w_, {w_.barFrequency(bar, 44100)}, 1.0);
+    animate(w_, 66);
+    const QImage image = w_.grab().toImage();
+    const int x = barMiddle(bar);
+    EXPECT_EQ(pixelAt(image, x, 80), QColor(0, 255, 0)); // bottom segment, lit low
+    EXPECT_EQ(pixelAt(image, x, 79), QColor(0, 255, 0));
+    EXPECT_EQ(pixelAt(image, x, 78), QColor(0, 0, 0));     // the gap between segments
+    EXPECT_EQ(pixelAt(image, x, 25), QColor(255, 255, 0)); // a full-scale tone reaches red
+    EXPECT_EQ(pixelAt(image, x, 1), QColor(255, 0, 0));
     // A bar far away is at rest: its segments show dimmed.
-    const int quiet = BarMiddle(0);
-    EXPECT_EQ(PixelAt(image, quiet, 80), QColor(0, 85, 0));
-    EXPECT_EQ(PixelAt(image, quiet, 1), QColor(85, 0, 0));
+    const int quiet = barMiddle(0);
+    EXPECT_EQ(pixelAt(image, quiet, 80), QColor(0, 85, 0));
+    EXPECT_EQ(pixelAt(image, quiet, 1), QColor(85, 0, 0));
 }
 
 TEST_F(Display, ScreenshotOfATone) {
     // Something like music: a few tones falling off towards the top.
-    SteadyTones(w, {90, 180, 440, 1200, 3000, 7000}, 0.12);
-    Animate(w, 99);
-    const QImage image = w.grab().toImage();
+    steadyTones(w_, {90, 180, 440, 1200, 3000, 7000}, 0.12);
+    animate(w_, 99);
+    const QImage image = w_.grab().toImage();
     const QString path = QDir::current().filePath(QStringLiteral("visualization_tone.png"));
     ASSERT_TRUE(image.save(path));
-    EXPECT_EQ(PixelAt(image, BarMiddle(LoudestBar(w)), 80), QColor(0, 255, 0));
+    EXPECT_EQ(pixelAt(image, barMiddle(loudestBar(w_)), 80), QColor(0, 255, 0));
 }
 
 } // namespace

@@ -8,33 +8,33 @@
 
 namespace varnelo {
 
-// The tag component: holds one set of tag values. ReadFromFile replaces them
-// with a file's tags and stream information; WriteToFile writes the set it
-// holds into the named file. Failures throw AppError. ReadFromFile reads on a
+// The tag component: holds one set of tag values. readFromFile replaces them
+// with a file's tags and stream information; writeToFile writes the set it
+// holds into the named file. Failures throw AppError. readFromFile reads on a
 // thread of its own and gives up on a file that does not answer (see
-// BoundedFileWork). GUI thread only; the work of WriteToFileWork runs on any.
+// BoundedFileWork). GUI thread only; the work of writeToFileWork runs on any.
 class IAudioInfo {
 public:
     // The ID3v1 genres, indices 0..kGenreCount - 1.
     static constexpr int kGenreCount = 148;
     // `index` when it names a genre, otherwise -1 (no genre).
-    static constexpr int GenreOrNone(int index) {
+    static constexpr int genreOrNone(int index) {
         return index >= 0 && index < kGenreCount ? index : -1;
     }
 
     virtual ~IAudioInfo() = default;
 
-    virtual void ReadFromFile(const QString& path) = 0;
-    virtual void WriteToFile(const QString& path) = 0;
-    // WriteToFile's work with the tag values it holds now, for a thread of
+    virtual void readFromFile(const QString& path) = 0;
+    virtual void writeToFile(const QString& path) = 0;
+    // writeToFile's work with the tag values it holds now, for a thread of
     // its own (BackgroundFileWork); it holds copies of what it needs. Asked
     // to stop, it leaves the file as it was.
-    virtual FileWork WriteToFileWork(const QString& path) const = 0;
+    virtual FileWork writeToFileWork(const QString& path) const = 0;
     // The tag values it holds as the comments of an OGG file, named as
-    // WriteToFile names them there; an empty text, no genre, year 0 and
+    // writeToFile names them there; an empty text, no genre, year 0 and
     // track 0 give no comment.
-    virtual FileComments OggComments() const = 0;
-    virtual QString GenreName(int index) = 0; // 0..147
+    virtual FileComments oggComments() const = 0;
+    virtual QString genreName(int index) = 0; // 0..147
 
     virtual QString infoTitle() const = 0;
     virtual void setInfoTitle(const QString& value) = 0;
@@ -52,7 +52,7 @@ public:
     virtual int16_t infoTrack() const = 0;
     virtual void setInfoTrack(int32_t value) = 0;
 
-    // Stream information after ReadFromFile.
+    // Stream information after readFromFile.
     virtual int64_t infoFrequency() const = 0;
     virtual int64_t infoBitrate() const = 0;
     virtual int64_t infoDuration() const = 0; // ms

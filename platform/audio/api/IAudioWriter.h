@@ -19,48 +19,48 @@ public:
 
     // quality > 0: Vorbis quality mode (quality / 1000); quality <= 0: managed
     // bitrate mode; the smaller of the two bounds is the minimum.
-    virtual void SetOggParams(int frequency, int channels, int bitrateKbps, int bound1Kbps,
+    virtual void setOggParams(int frequency, int channels, int bitrateKbps, int bound1Kbps,
                               int bound2Kbps, int quality) = 0;
     // The encoder's own answer for managed bitrate mode with these values.
-    virtual bool CheckOggFormat(int frequency, int channels, int bitrateKbps, int bound1Kbps,
+    virtual bool checkOggFormat(int frequency, int channels, int bitrateKbps, int bound1Kbps,
                                 int bound2Kbps) = 0;
     // RAW (headerless PCM) output.
-    virtual void SetWaveFormat(int formatCode, int frequency, int channels, int bits) = 0;
-    // PCM format of the arrays that WriteArray will receive; the writer
+    virtual void setWaveFormat(int formatCode, int frequency, int channels, int bits) = 0;
+    // PCM format of the arrays that writeArray will receive; the writer
     // resamples and remixes to the output format when they differ.
-    virtual void SetInputFormat(int sampleRate, int channels) = 0;
-    // The output format chosen by SetOggParams/SetWaveFormat.
-    virtual int SampleRate() const = 0;
-    virtual int Channels() const = 0;
+    virtual void setInputFormat(int sampleRate, int channels) = 0;
+    // The output format chosen by setOggParams/setWaveFormat.
+    virtual int sampleRate() const = 0;
+    virtual int channels() const = 0;
     // The comments of an OGG file (a RAW file has no place for them). Set
-    // before CreateNewFile, they go into the new file's comment header as it
+    // before createNewFile, they go into the new file's comment header as it
     // is made; set while a file is written, they are what its header holds
-    // once CloseFile has finished it. The header keeps room for them, so
+    // once closeFile has finished it. The header keeps room for them, so
     // finishing rewrites only the header, in its place, and only when they
     // differ from what it holds; comments that outgrow the room make it
-    // rewrite the whole file (into a copy put in its place). CloseFile
+    // rewrite the whole file (into a copy put in its place). closeFile
     // forgets them: the next file starts with none.
-    virtual void SetComments(const FileComments& comments) = 0;
+    virtual void setComments(const FileComments& comments) = 0;
     // Creates (overwrites) the output file with the format chosen before.
-    virtual void CreateNewFile(const QString& path) = 0;
-    virtual bool IsOpen() const = 0;
-    virtual void WriteArray(const SampleArray& array) = 0;
-    // `count` interleaved samples in the format WriteArray takes, written
+    virtual void createNewFile(const QString& path) = 0;
+    virtual bool isOpen() const = 0;
+    virtual void writeArray(const SampleArray& array) = 0;
+    // `count` interleaved samples in the format writeArray takes, written
     // from where they lie (a piece of a larger array needs no copy first).
-    virtual void WriteSamples(const float* samples, size_t count) {
+    virtual void writeSamples(const float* samples, size_t count) {
         SampleArray array;
         array.samples.assign(samples, samples + count);
-        array.channels = Channels();
-        array.sampleRate = SampleRate();
-        WriteArray(array);
+        array.channels = channels();
+        array.sampleRate = sampleRate();
+        writeArray(array);
     }
     // A chapter of the file being written, from sample position `position` of
-    // the arrays written (the input format) on: CloseFile puts the chapters
+    // the arrays written (the input format) on: closeFile puts the chapters
     // into the file's comments (CHAPTERnnn=hh:mm:ss.mmm, CHAPTERnnnNAME=name)
     // as players read them. RAW files have no comments and take none.
-    virtual void AddChapter(int64_t position, const QString& name) = 0;
+    virtual void addChapter(int64_t position, const QString& name) = 0;
     // Finishes the file: it is then complete and taggable.
-    virtual void CloseFile() = 0;
+    virtual void closeFile() = 0;
 };
 
 } // namespace varnelo

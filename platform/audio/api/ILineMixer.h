@@ -12,21 +12,21 @@ class ILineMixer {
 public:
     virtual ~ILineMixer() = default;
 
-    virtual int DeviceLastIndex() = 0; // -1 when there is no device
-    virtual void SelectDevice(int index) = 0;
-    virtual QString DeviceName() = 0;
-    virtual int DeviceLineCount() = 0;
-    // 1-based; 0 or out of range selects no line (LineVolume then reads 0).
-    virtual void SelectLine(int line) = 0;
-    virtual QString LineName() = 0;
-    virtual bool LineSelected() = 0;
-    virtual void SetLineSelected(bool selected) = 0;
+    virtual int deviceLastIndex() = 0; // -1 when there is no device
+    virtual void selectDevice(int index) = 0;
+    virtual QString deviceName() = 0;
+    virtual int deviceLineCount() = 0;
+    // 1-based; 0 or out of range selects no line (lineVolume then reads 0).
+    virtual void selectLine(int line) = 0;
+    virtual QString lineName() = 0;
+    virtual bool lineSelected() = 0;
+    virtual void setLineSelected(bool selected) = 0;
     // The volume of the line's loudest channel: 65536 is 100 %, more is a
     // boost.
-    virtual int LineVolume() = 0;
+    virtual int lineVolume() = 0;
     // Sets the loudest channel to `volume`; every other channel keeps its
     // share of it, so the balance stays.
-    virtual void SetLineVolume(int volume) = 0;
+    virtual void setLineVolume(int volume) = 0;
 };
 
 } // namespace varnelo

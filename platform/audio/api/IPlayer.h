@@ -15,22 +15,22 @@ public:
     using QObject::QObject;
     ~IPlayer() override = default;
 
-    virtual void SetPlayFormat(int sampleRate, int channels) = 0;
-    // Starts or resumes output; CurrentSamples counts from 0 after every start.
-    virtual void StartPlay() = 0;
+    virtual void setPlayFormat(int sampleRate, int channels) = 0;
+    // Starts or resumes output; currentSamples counts from 0 after every start.
+    virtual void startPlay() = 0;
     // Stops output and drops what is queued, so a seek is heard at once.
-    virtual void StopPlay() = 0;
-    // Queues the samples; an empty array marks the end (OnEndPlay follows
+    virtual void stopPlay() = 0;
+    // Queues the samples; an empty array marks the end (onEndPlay follows
     // once everything before it has been heard).
-    virtual void PlayArray(const SampleArray& array) = 0;
-    virtual int64_t SamplesToMs(int64_t samples) = 0;
+    virtual void playArray(const SampleArray& array) = 0;
+    virtual int64_t samplesToMs(int64_t samples) = 0;
 
 signals:
-    void OnRequestOnLoadArray();
-    void OnEndArrayPlay();
-    void OnTimer(qint64 currentSamples, int levelLeft, int levelRight);
-    void OnEndPlay();
-    void OnError(const QString& message);
+    void blockWanted();
+    void blockPlayed();
+    void progressed(qint64 currentSamples, int levelLeft, int levelRight);
+    void playEnded();
+    void failed(const QString& message);
 };
 
 } // namespace varnelo

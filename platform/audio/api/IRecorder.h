@@ -22,39 +22,39 @@ public:
     enum class SoundLoss { Server, Line };
     Q_ENUM(SoundLoss)
 
-    virtual void SetRecordFormat(int sampleRate, int channels) = 0;
-    virtual int64_t MsToSamples(int64_t ms) = 0;
-    virtual int64_t SamplesToMs(int64_t samples) = 0;
-    virtual void SetBlockSize(int samples) = 0;
-    // Starts or resumes capture; CurrentSamples counts from 0 after every start.
+    virtual void setRecordFormat(int sampleRate, int channels) = 0;
+    virtual int64_t msToSamples(int64_t ms) = 0;
+    virtual int64_t samplesToMs(int64_t samples) = 0;
+    virtual void setBlockSize(int samples) = 0;
+    // Starts or resumes capture; currentSamples counts from 0 after every start.
     // Throws AppError saying why when the capture cannot start.
-    virtual void StartRecord() = 0;
+    virtual void startRecord() = 0;
     // Stops capture (also a pause). Before it returns, every sample captured
-    // up to the call is handed on through OnEndArrayRecord, the last block
+    // up to the call is handed on through onEndArrayRecord, the last block
     // shorter than the block size when the stop falls inside it.
-    virtual void StopRecord() = 0;
-    // Hands on every sample captured up to the call, as StopRecord does, while
+    virtual void stopRecord() = 0;
+    // Hands on every sample captured up to the call, as stopRecord does, while
     // capture goes on: the next block starts with the very next sample.
-    virtual void FlushRecord() = 0;
-    // The oldest completed block; called inside OnEndArrayRecord.
-    virtual SampleArray GetRecordArray() = 0;
+    virtual void flushRecord() = 0;
+    // The oldest completed block; called inside onEndArrayRecord.
+    virtual SampleArray getRecordArray() = 0;
 
 signals:
-    void OnEndArrayRecord(int nBlock);
-    void OnTimer(qint64 currentSamples, int levelLeft, int levelRight);
+    void blockRecorded(int blockIndex);
+    void progressed(qint64 currentSamples, int levelLeft, int levelRight);
     // Capture ended by a failure that waiting cannot mend. (A lost server or
-    // line is waited out instead: OnSoundLost.)
-    void OnError(const QString& message);
+    // line is waited out instead: onSoundLost.)
+    void failed(const QString& message);
     // The sound server or the recorded line went away while capturing. The
     // capture goes on without it: the recorder hands on silence at the
-    // clock's pace (blocks and OnTimer go on, so time counts on) and connects
+    // clock's pace (blocks and onTimer go on, so time counts on) and connects
     // again by itself once they are back (the same line by its name, else the
     // server's default source). Every sample captured before the loss was
     // handed on before this signal; a second loss while one lasts says what
     // is away now.
-    void OnSoundLost(varnelo::IRecorder::SoundLoss loss);
+    void soundLost(varnelo::IRecorder::SoundLoss loss);
     // The sound is back: every silent sample was handed on before this signal.
-    void OnSoundBack();
+    void soundBack();
 };
 
 } // namespace varnelo

@@ -10,10 +10,10 @@ class ISpectrumDisplay {
 public:
     virtual ~ISpectrumDisplay() = default;
 
-    virtual void ShowArray(const SampleArray& array) = 0;
-    virtual void SetLineCount(int bars) = 0;
-    virtual void SetVisible(bool visible) = 0;
-    virtual bool IsVisible() const = 0;
+    virtual void showArray(const SampleArray& array) = 0;
+    virtual void setLineCount(int bars) = 0;
+    virtual void setShown(bool shown) = 0;
+    virtual bool isShown() const = 0;
 };
 
 } // namespace varnelo

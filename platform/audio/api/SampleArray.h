@@ -14,9 +14,9 @@ struct SampleArray {
     int sampleRate = 44100;
 
     // Number of elements minus one; -1 for an empty array.
-    int UpperBound() const { return static_cast<int>(samples.size()) - 1; }
+    int upperBound() const { return static_cast<int>(samples.size()) - 1; }
     // Number of sample positions (frames) the array covers.
-    int64_t Frames() const {
+    int64_t frames() const {
         return channels > 0 ? static_cast<int64_t>(samples.size()) / channels : 0;
     }
     bool empty() const { return samples.empty(); }

@@ -16,22 +16,22 @@ namespace varnelo {
 class BlockQueue {
 public:
     // A new format: what was queued in the old one is dropped.
-    void Reset(int sampleRate, int channels) {
+    void reset(int sampleRate, int channels) {
         rate_ = sampleRate;
         channels_ = channels;
-        Clear();
+        clear();
     }
-    void SetBlockFrames(int blockFrames) { blockFrames_ = blockFrames > 0 ? blockFrames : 1; }
-    void Clear() {
+    void setBlockFrames(int blockFrames) { blockFrames_ = blockFrames > 0 ? blockFrames : 1; }
+    void clear() {
         partial_.clear();
         ready_.clear();
     }
 
     // Appends frames; returns how many blocks they completed. Each sample
     // is copied once, straight into the block being filled.
-    int Append(const float* samples, std::size_t count) {
+    int append(const float* samples, std::size_t count) {
         const std::size_t blockElements = std::size_t(blockFrames_) * std::size_t(channels_);
-        int completed = CutWholeBlocks();
+        int completed = cutWholeBlocks();
         while (count > 0) {
             if (partial_.empty())
                 partial_.reserve(blockElements);
@@ -40,7 +40,7 @@ public:
             samples += n;
             count -= n;
             if (partial_.size() == blockElements) {
-                Complete(std::move(partial_));
+                complete(std::move(partial_));
                 partial_ = {};
                 ++completed;
             }
@@ -50,34 +50,34 @@ public:
     // The block being filled ends here, shorter than the block size: a stop
     // or a flush hands on what was captured, and the next block starts with
     // the very next sample.
-    void EndPartialBlock() {
+    void endPartialBlock() {
         if (partial_.empty())
             return;
-        Complete(std::move(partial_));
+        complete(std::move(partial_));
         partial_ = {};
     }
     // Frames still missing from the block being filled; at least 1, also
     // when a smaller block size left more than a block waiting.
-    int64_t FramesToNextBlock() const {
+    int64_t framesToNextBlock() const {
         return std::max<int64_t>(blockFrames_ - int64_t(partial_.size()) / channels_, 1);
     }
 
     // Offers the completed blocks in order through `offer` (whose handler
     // takes them with Take) while `goOn()` holds; an offer that takes nothing
     // ends the round, so a handler that ignores blocks cannot make it spin.
-    template <typename Offer, typename GoOn> void OfferBlocks(Offer&& offer, GoOn&& goOn) {
-        while (goOn() && HasBlock()) {
-            const std::size_t before = ReadyCount();
+    template <typename Offer, typename GoOn> void offerBlocks(Offer&& offer, GoOn&& goOn) {
+        while (goOn() && hasBlock()) {
+            const std::size_t before = readyCount();
             offer();
-            if (ReadyCount() >= before)
+            if (readyCount() >= before)
                 break;
         }
     }
 
-    bool HasBlock() const { return !ready_.empty(); }
-    std::size_t ReadyCount() const { return ready_.size(); }
+    bool hasBlock() const { return !ready_.empty(); }
+    std::size_t readyCount() const { return ready_.size(); }
     // The oldest completed block; an empty array of the format when none.
-    SampleArray Take() {
+    SampleArray take() {
         SampleArray block;
         block.channels = channels_;
         block.sampleRate = rate_;
@@ -89,7 +89,7 @@ public:
     }
 
 private:
-    void Complete(std::vector<float>&& samples) {
+    void complete(std::vector<float>&& samples) {
         SampleArray block;
         block.channels = channels_;
         block.sampleRate = rate_;
@@ -98,14 +98,14 @@ private:
     }
     // A smaller block size can leave more than a block waiting: it is cut
     // into whole blocks first, in order.
-    int CutWholeBlocks() {
+    int cutWholeBlocks() {
         const std::size_t blockElements = std::size_t(blockFrames_) * std::size_t(channels_);
         if (partial_.size() < blockElements)
             return 0;
         int completed = 0;
         std::size_t used = 0;
         while (partial_.size() - used >= blockElements) {
-            Complete(std::vector<float>(partial_.begin() + std::ptrdiff_t(used),
+            complete(std::vector<float>(partial_.begin() + std::ptrdiff_t(used),
                                         partial_.begin() + std::ptrdiff_t(used + blockElements)));
             used += blockElements;
             ++completed;

@@ -47,7 +47,7 @@ SoundInput createSoundInput(QObject* recorderParent) {
     return input;
 }
 
-std::unique_ptr<IPlayer> CreateAudioPlayer(QObject* parent) {
+std::unique_ptr<IPlayer> createAudioPlayer(QObject* parent) {
     if (simulated())
         return std::make_unique<SimulatedPlayer>(simulatedServer(), parent);
     return std::make_unique<PulsePlayer>(parent);
@@ -61,12 +61,12 @@ std::unique_ptr<IAudioWriter> createAudioWriter() {
     return std::make_unique<AudioWriter>();
 }
 
-std::unique_ptr<ISampleConverter> CreateSampleConverter(int inRate, int inChannels, int outRate,
+std::unique_ptr<ISampleConverter> createSampleConverter(int inRate, int inChannels, int outRate,
                                                         int outChannels) {
     return std::make_unique<SampleConverter>(inRate, inChannels, outRate, outChannels);
 }
 
-std::unique_ptr<IAudioInfo> CreateAudioInformation() {
+std::unique_ptr<IAudioInfo> createAudioInformation() {
     return std::make_unique<AudioInfo>();
 }
 

@@ -23,11 +23,11 @@ struct SoundInput {
     std::unique_ptr<IRecorder> recorder;
 };
 SoundInput createSoundInput(QObject* recorderParent = nullptr);
-std::unique_ptr<IPlayer> CreateAudioPlayer(QObject* parent = nullptr);
+std::unique_ptr<IPlayer> createAudioPlayer(QObject* parent = nullptr);
 std::unique_ptr<IAudioReader> createAudioReader();
 std::unique_ptr<IAudioWriter> createAudioWriter();
-std::unique_ptr<IAudioInfo> CreateAudioInformation();
-std::unique_ptr<ISampleConverter> CreateSampleConverter(int inRate, int inChannels, int outRate,
+std::unique_ptr<IAudioInfo> createAudioInformation();
+std::unique_ptr<ISampleConverter> createSampleConverter(int inRate, int inChannels, int outRate,
                                                         int outChannels);
 
 } // namespace varnelo

@@ -11,8 +11,8 @@ namespace {
 
 // The libraries, each after the ones it needs, by the names their headers'
 // major versions give them.
-enum Library { avutil, swresample, avcodec, avformat, kLibraries };
-const char* const kLibraryFiles[kLibraries] = {
+enum Library { Avutil, Swresample, Avcodec, Avformat, KLibraries };
+const char* const kLibraryFiles[KLibraries] = {
     "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
     "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
     "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
@@ -24,7 +24,7 @@ struct Loaded {
     QString failure; // why they could not be loaded; empty when they were
 };
 
-Loaded Load() {
+Loaded load() {
     Loaded loaded;
     const auto fail = [&loaded](const QString& what) {
         loaded.failure =
@@ -33,8 +33,8 @@ Loaded Load() {
     };
     // Never closed: the decoders and converters made from them live until
     // the program ends.
-    void* handles[kLibraries] = {};
-    for (int library = 0; library < kLibraries; ++library) {
+    void* handles[KLibraries] = {};
+    for (int library = 0; library < KLibraries; ++library) {
         handles[library] = dlopen(kLibraryFiles[library], RTLD_NOW | RTLD_LOCAL);
         if (!handles[library])
             return fail(QStringLiteral("FFmpeg's library %1 cannot be loaded")
@@ -52,12 +52,12 @@ Loaded Load() {
 
 } // namespace
 
-const FfmpegFunctions& Ffmpeg() {
-    static const Loaded loaded = Load();
-    if (!loaded.failure.isEmpty())
-        throw AppError(QStringLiteral("The audio decoders cannot be used: ") + loaded.failure,
-                       loaded.failure);
-    return loaded.functions;
+const FfmpegFunctions& ffmpeg() {
+    static const Loaded kLoaded = load();
+    if (!kLoaded.failure.isEmpty())
+        throw AppError(QStringLiteral("The audio decoders cannot be used: ") + kLoaded.failure,
+                       kLoaded.failure);
+    return kLoaded.functions;
 }
 
 } // namespace varnelo

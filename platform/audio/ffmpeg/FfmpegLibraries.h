@@ -20,48 +20,48 @@ namespace varnelo {
 //
 // Every FFmpeg function the program calls, with the library that holds it.
 #define VARNELO_FFMPEG_FUNCTIONS(F)                                                                \
-    F(avutil, av_log_set_level)                                                                    \
-    F(avutil, av_strerror)                                                                         \
-    F(avutil, av_gettime_relative)                                                                 \
-    F(avutil, av_rescale)                                                                          \
-    F(avutil, av_rescale_q)                                                                        \
-    F(avutil, av_dict_set)                                                                         \
-    F(avutil, av_dict_free)                                                                        \
-    F(avutil, av_channel_layout_default)                                                           \
-    F(avutil, av_channel_layout_uninit)                                                            \
-    F(avutil, av_frame_alloc)                                                                      \
-    F(avutil, av_frame_free)                                                                       \
-    F(avutil, av_frame_unref)                                                                      \
-    F(avutil, av_malloc_array)                                                                     \
-    F(avutil, av_free)                                                                             \
-    F(avutil, av_tx_init)                                                                          \
-    F(avutil, av_tx_uninit)                                                                        \
-    F(swresample, swr_alloc_set_opts2)                                                             \
-    F(swresample, swr_init)                                                                        \
-    F(swresample, swr_free)                                                                        \
-    F(swresample, swr_convert)                                                                     \
-    F(swresample, swr_get_out_samples)                                                             \
-    F(avcodec, avcodec_find_decoder)                                                               \
-    F(avcodec, avcodec_descriptor_get)                                                             \
-    F(avcodec, avcodec_alloc_context3)                                                             \
-    F(avcodec, avcodec_parameters_to_context)                                                      \
-    F(avcodec, avcodec_open2)                                                                      \
-    F(avcodec, avcodec_free_context)                                                               \
-    F(avcodec, avcodec_send_packet)                                                                \
-    F(avcodec, avcodec_receive_frame)                                                              \
-    F(avcodec, avcodec_flush_buffers)                                                              \
-    F(avcodec, av_packet_alloc)                                                                    \
-    F(avcodec, av_packet_free)                                                                     \
-    F(avcodec, av_packet_unref)                                                                    \
-    F(avcodec, av_packet_get_side_data)                                                            \
-    F(avformat, avformat_alloc_context)                                                            \
-    F(avformat, avformat_open_input)                                                               \
-    F(avformat, avformat_find_stream_info)                                                         \
-    F(avformat, avformat_close_input)                                                              \
-    F(avformat, av_find_best_stream)                                                               \
-    F(avformat, av_read_frame)                                                                     \
-    F(avformat, av_seek_frame)                                                                     \
-    F(avformat, avformat_seek_file)
+    F(Avutil, av_log_set_level)                                                                    \
+    F(Avutil, av_strerror)                                                                         \
+    F(Avutil, av_gettime_relative)                                                                 \
+    F(Avutil, av_rescale)                                                                          \
+    F(Avutil, av_rescale_q)                                                                        \
+    F(Avutil, av_dict_set)                                                                         \
+    F(Avutil, av_dict_free)                                                                        \
+    F(Avutil, av_channel_layout_default)                                                           \
+    F(Avutil, av_channel_layout_uninit)                                                            \
+    F(Avutil, av_frame_alloc)                                                                      \
+    F(Avutil, av_frame_free)                                                                       \
+    F(Avutil, av_frame_unref)                                                                      \
+    F(Avutil, av_malloc_array)                                                                     \
+    F(Avutil, av_free)                                                                             \
+    F(Avutil, av_tx_init)                                                                          \
+    F(Avutil, av_tx_uninit)                                                                        \
+    F(Swresample, swr_alloc_set_opts2)                                                             \
+    F(Swresample, swr_init)                                                                        \
+    F(Swresample, swr_free)                                                                        \
+    F(Swresample, swr_convert)                                                                     \
+    F(Swresample, swr_get_out_samples)                                                             \
+    F(Avcodec, avcodec_find_decoder)                                                               \
+    F(Avcodec, avcodec_descriptor_get)                                                             \
+    F(Avcodec, avcodec_alloc_context3)                                                             \
+    F(Avcodec, avcodec_parameters_to_context)                                                      \
+    F(Avcodec, avcodec_open2)                                                                      \
+    F(Avcodec, avcodec_free_context)                                                               \
+    F(Avcodec, avcodec_send_packet)                                                                \
+    F(Avcodec, avcodec_receive_frame)                                                              \
+    F(Avcodec, avcodec_flush_buffers)                                                              \
+    F(Avcodec, av_packet_alloc)                                                                    \
+    F(Avcodec, av_packet_free)                                                                     \
+    F(Avcodec, av_packet_unref)                                                                    \
+    F(Avcodec, av_packet_get_side_data)                                                            \
+    F(Avformat, avformat_alloc_context)                                                            \
+    F(Avformat, avformat_open_input)                                                               \
+    F(Avformat, avformat_find_stream_info)                                                         \
+    F(Avformat, avformat_close_input)                                                              \
+    F(Avformat, av_find_best_stream)                                                               \
+    F(Avformat, av_read_frame)                                                                     \
+    F(Avformat, av_seek_frame)                                                                     \
+    F(Avformat, avformat_seek_file)
 
 // The functions, each of the type its header declares.
 struct FfmpegFunctions {
@@ -74,6 +74,6 @@ struct FfmpegFunctions {
 // Loads the libraries on the first call. Throws AppError (its reason: which
 // library or function is missing) when they cannot be loaded, at this and at
 // every later call. Any thread.
-const FfmpegFunctions& Ffmpeg();
+const FfmpegFunctions& ffmpeg();
 
 } // namespace varnelo

@@ -14,12 +14,12 @@ namespace varnelo {
 class AudioEncoder {
 public:
     virtual ~AudioEncoder();
-    virtual void Write(const float* samples, int64_t frames) = 0;
-    // The comments the finished file holds (see IAudioWriter::SetComments); a
+    virtual void write(const float* samples, int64_t frames) = 0;
+    // The comments the finished file holds (see IAudioWriter::setComments); a
     // format without comments ignores them.
-    virtual void SetComments(const FileComments& comments) { (void)comments; }
+    virtual void setComments(const FileComments& comments) { (void)comments; }
     // Completes the file and closes it.
-    virtual void Finish() = 0;
+    virtual void finish() = 0;
 
 protected:
     AudioEncoder(const QString& path);

@@ -13,13 +13,13 @@ namespace varnelo {
 AudioWriter::AudioWriter() = default;
 AudioWriter::~AudioWriter() {
     try {
-        CloseFile();
+        closeFile();
     } catch (...) {
         // A destructor cannot report; the write error was the caller's to see.
     }
 }
 
-void AudioWriter::CloseFile() {
+void AudioWriter::closeFile() {
     if (!encoder_)
         return;
     // The chapters follow the file's other comments; the header is
@@ -28,13 +28,13 @@ void AudioWriter::CloseFile() {
     FileComments finished = std::move(comments_);
     comments_.clear();
     for (FileComment& field :
-         ChapterComments(chapters_, inputRate_ > 0 ? inputRate_ : output_.rate))
+         chapterComments(chapters_, inputRate_ > 0 ? inputRate_ : output_.rate))
         finished.push_back(std::move(field));
     chapters_.clear();
     try {
         drainConverter();
-        encoder_->SetComments(finished);
-        encoder_->Finish();
+        encoder_->setComments(finished);
+        encoder_->finish();
     } catch (...) {
         encoder_.reset();
         converter_.reset();
@@ -43,7 +43,7 @@ void AudioWriter::CloseFile() {
     encoder_.reset();
 }
 
-void AudioWriter::SetOggParams(int frequency, int channels, int bitrateKbps, int bound1Kbps,
+void AudioWriter::setOggParams(int frequency, int channels, int bitrateKbps, int bound1Kbps,
                                int bound2Kbps, int quality) {
     output_.ogg = true;
     output_.rate = frequency;
@@ -56,16 +56,16 @@ void AudioWriter::SetOggParams(int frequency, int channels, int bitrateKbps, int
     output_.nominalKbps = std::clamp(bitrateKbps, output_.minKbps, output_.maxKbps);
 }
 
-bool AudioWriter::CheckOggFormat(int frequency, int channels, int bitrateKbps, int bound1Kbps,
+bool AudioWriter::checkOggFormat(int frequency, int channels, int bitrateKbps, int bound1Kbps,
                                  int bound2Kbps) {
     const int lo = std::min(bound1Kbps, bound2Kbps);
     const int hi = std::max(bound1Kbps, bound2Kbps);
     if (channels < 1 || channels > 2 || frequency <= 0 || lo <= 0)
         return false;
-    return OggVorbisEncoder::Accepts(frequency, channels, lo, std::clamp(bitrateKbps, lo, hi), hi);
+    return OggVorbisEncoder::accepts(frequency, channels, lo, std::clamp(bitrateKbps, lo, hi), hi);
 }
 
-void AudioWriter::SetWaveFormat(int formatCode, int frequency, int channels, int bits) {
+void AudioWriter::setWaveFormat(int formatCode, int frequency, int channels, int bits) {
     output_.ogg = false;
     output_.formatCode = formatCode;
     output_.rate = frequency;
@@ -73,7 +73,7 @@ void AudioWriter::SetWaveFormat(int formatCode, int frequency, int channels, int
     output_.bits = bits;
 }
 
-void AudioWriter::SetInputFormat(int sampleRate, int channels) {
+void AudioWriter::setInputFormat(int sampleRate, int channels) {
     inputRate_ = sampleRate;
     inputChannels_ = channels;
     // While writing, the next arrays (a join's next file) are converted from
@@ -87,8 +87,8 @@ void AudioWriter::SetInputFormat(int sampleRate, int channels) {
 void AudioWriter::drainConverter() {
     if (!converter_)
         return;
-    converter_->Drain(converted_);
-    encoder_->Write(converted_.data(), int64_t(converted_.size()) / output_.channels);
+    converter_->drain(converted_);
+    encoder_->write(converted_.data(), int64_t(converted_.size()) / output_.channels);
     converter_.reset();
 }
 
@@ -100,18 +100,18 @@ std::unique_ptr<SampleConverter> AudioWriter::makeConverter() const {
     return std::make_unique<SampleConverter>(inRate, inChannels, output_.rate, output_.channels);
 }
 
-void AudioWriter::AddChapter(int64_t position, const QString& name) {
+void AudioWriter::addChapter(int64_t position, const QString& name) {
     if (encoder_)
         chapters_.push_back({position, name});
 }
 
-void AudioWriter::SetComments(const FileComments& comments) {
+void AudioWriter::setComments(const FileComments& comments) {
     // Handed to the encoder at the file's creation and at its close.
     comments_ = comments;
 }
 
-void AudioWriter::CreateNewFile(const QString& path) {
-    CloseFile();
+void AudioWriter::createNewFile(const QString& path) {
+    closeFile();
     if (output_.rate <= 0 || output_.channels < 1 || output_.channels > 2)
         throw AppError(QStringLiteral("Cannot create %1: %2 Hz with %3 channel(s) is not an output "
                                       "format")
@@ -119,7 +119,7 @@ void AudioWriter::CreateNewFile(const QString& path) {
                            .arg(output_.rate)
                            .arg(output_.channels));
     if (!output_.ogg) {
-        const QString refusal = RawPcmEncoder::Refusal(output_.formatCode, output_.bits);
+        const QString refusal = RawPcmEncoder::refusal(output_.formatCode, output_.bits);
         if (!refusal.isEmpty())
             throw AppError(QStringLiteral("Cannot create %1: %2").arg(path, refusal));
     }
@@ -145,21 +145,21 @@ void AudioWriter::CreateNewFile(const QString& path) {
     converter_ = std::move(converter);
 }
 
-void AudioWriter::WriteArray(const SampleArray& array) {
-    WriteSamples(array.samples.data(), array.samples.size());
+void AudioWriter::writeArray(const SampleArray& array) {
+    writeSamples(array.samples.data(), array.samples.size());
 }
 
-void AudioWriter::WriteSamples(const float* samples, size_t count) {
+void AudioWriter::writeSamples(const float* samples, size_t count) {
     if (!encoder_)
         throw AppError(QStringLiteral("No output file is open for writing."));
     const int inChannels = inputChannels_ > 0 ? inputChannels_ : output_.channels;
     const int64_t frames = int64_t(count) / inChannels;
     try {
         if (converter_) {
-            converter_->Convert(samples, frames, converted_);
-            encoder_->Write(converted_.data(), int64_t(converted_.size()) / output_.channels);
+            converter_->convert(samples, frames, converted_);
+            encoder_->write(converted_.data(), int64_t(converted_.size()) / output_.channels);
         } else {
-            encoder_->Write(samples, frames);
+            encoder_->write(samples, frames);
         }
     } catch (...) {
         // The file is closed by the failed write; what reached the disk stays.

@@ -16,11 +16,11 @@ class SampleConverter;
 // Writing OGG: quality > 0 is Vorbis quality mode at quality / 1000; otherwise
 // managed bitrate mode with the smaller bound as minimum and the larger as
 // maximum, and a nominal bitrate outside them moved to the nearer bound (the
-// encoder refuses a nominal outside its bounds). CheckOggFormat asks the
+// encoder refuses a nominal outside its bounds). checkOggFormat asks the
 // encoder about the same values.
-// Writing RAW: SetWaveFormat's code follows the WAVE format tags: 0 or 1 is
+// Writing RAW: setWaveFormat's code follows the WAVE format tags: 0 or 1 is
 // integer PCM (8-bit unsigned, 16, 24 or 32-bit signed), 3 is 32-bit float;
-// all little-endian. Other codes and sizes make CreateNewFile throw.
+// all little-endian. Other codes and sizes make createNewFile throw.
 // Every completed Ogg page and every RAW array is flushed to the disk, so a
 // crash or a full disk leaves a playable file. An OGG file's comments go into
 // its header when it is made; finishing it rewrites the header only when they
@@ -32,21 +32,21 @@ public:
     AudioWriter();
     ~AudioWriter() override;
 
-    void SetOggParams(int frequency, int channels, int bitrateKbps, int bound1Kbps, int bound2Kbps,
+    void setOggParams(int frequency, int channels, int bitrateKbps, int bound1Kbps, int bound2Kbps,
                       int quality) override;
-    bool CheckOggFormat(int frequency, int channels, int bitrateKbps, int bound1Kbps,
+    bool checkOggFormat(int frequency, int channels, int bitrateKbps, int bound1Kbps,
                         int bound2Kbps) override;
-    void SetWaveFormat(int formatCode, int frequency, int channels, int bits) override;
-    void SetInputFormat(int sampleRate, int channels) override;
-    int SampleRate() const override { return output_.rate; }
-    int Channels() const override { return output_.channels; }
-    void SetComments(const FileComments& comments) override;
-    void CreateNewFile(const QString& path) override;
-    bool IsOpen() const override { return encoder_ != nullptr; }
-    void WriteArray(const SampleArray& array) override;
-    void WriteSamples(const float* samples, size_t count) override;
-    void AddChapter(int64_t position, const QString& name) override;
-    void CloseFile() override;
+    void setWaveFormat(int formatCode, int frequency, int channels, int bits) override;
+    void setInputFormat(int sampleRate, int channels) override;
+    int sampleRate() const override { return output_.rate; }
+    int channels() const override { return output_.channels; }
+    void setComments(const FileComments& comments) override;
+    void createNewFile(const QString& path) override;
+    bool isOpen() const override { return encoder_ != nullptr; }
+    void writeArray(const SampleArray& array) override;
+    void writeSamples(const float* samples, size_t count) override;
+    void addChapter(int64_t position, const QString& name) override;
+    void closeFile() override;
 
 private:
     void drainConverter();

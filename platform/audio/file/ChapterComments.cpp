@@ -2,7 +2,7 @@
 
 namespace varnelo {
 
-FileComments ChapterComments(const std::vector<FileChapter>& chapters, int rate) {
+FileComments chapterComments(const std::vector<FileChapter>& chapters, int rate) {
     FileComments fields;
     int number = 0;
     for (const FileChapter& chapter : chapters) {

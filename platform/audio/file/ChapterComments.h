@@ -15,6 +15,6 @@ struct FileChapter {
 
 // The comments that mark `chapters` as players read them, numbered in order
 // from 1: CHAPTER001=hh:mm:ss.mmm and CHAPTER001NAME=name.
-FileComments ChapterComments(const std::vector<FileChapter>& chapters, int rate);
+FileComments chapterComments(const std::vector<FileChapter>& chapters, int rate);
 
 } // namespace varnelo

@@ -22,12 +22,12 @@ namespace {
 
 QString avError(int code) {
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    Ffmpeg().av_strerror(code, text, sizeof text);
+    ffmpeg().av_strerror(code, text, sizeof text);
     return QString::fromUtf8(text);
 }
 
 // The reason shown for a file FFmpeg cannot open.
-QString OpenFailure(int code) {
+QString openFailure(int code) {
     if (code == AVERROR_INVALIDDATA)
         return QStringLiteral("it is not an audio file");
     if (code == AVERROR(EACCES) || code == AVERROR(EPERM))
@@ -42,13 +42,13 @@ QString OpenFailure(int code) {
 constexpr int64_t kOpenTimeLimitUs = 10'000'000;
 
 // FFmpeg asks before each read: every read is an answer of the file.
-int OpenTimedOut(void* deadline) {
-    NoteFileProgress();
-    return Ffmpeg().av_gettime_relative() > *static_cast<int64_t*>(deadline) ? 1 : 0;
+int openTimedOut(void* deadline) {
+    noteFileProgress();
+    return ffmpeg().av_gettime_relative() > *static_cast<int64_t*>(deadline) ? 1 : 0;
 }
 
-int NoteAnswer(void*) {
-    NoteFileProgress();
+int noteAnswer(void*) {
+    noteFileProgress();
     return 0;
 }
 
@@ -59,7 +59,7 @@ struct WavHead {
     bool cutOff = false; // its data chunk claims more bytes than the file holds
 };
 
-WavHead ReadWavHead(const QString& path) {
+WavHead readWavHead(const QString& path) {
     WavHead wav;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -86,8 +86,8 @@ WavHead ReadWavHead(const QString& path) {
 // Frames an MP3 stream decodes to, counted from the frame headers: the
 // packets' durations less the encoder delay and padding FFmpeg announces.
 // Reads headers only, never decodes.
-int64_t ScanMp3Frames(AVFormatContext* format, int stream, AVPacket* packet, int rate) {
-    const FfmpegFunctions& ff = Ffmpeg();
+int64_t scanMp3Frames(AVFormatContext* format, int stream, AVPacket* packet, int rate) {
+    const FfmpegFunctions& ff = ffmpeg();
     const AVRational timeBase = format->streams[stream]->time_base;
     int64_t total = 0;
     while (ff.av_read_frame(format, packet) >= 0) {
@@ -107,7 +107,7 @@ int64_t ScanMp3Frames(AVFormatContext* format, int stream, AVPacket* packet, int
 // The exact length an MP3 file's Xing/Info header states: its frame count,
 // less the encoder delay and padding of a LAME tag (which FFmpeg drops when
 // decoding). -1 when the first frame carries no such header. Reads a few KB.
-int64_t Mp3HeaderFrames(const QString& path) {
+int64_t mp3HeaderFrames(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return -1;
@@ -158,7 +158,7 @@ int64_t Mp3HeaderFrames(const QString& path) {
 
 // Containers that state these codecs' length to the sample, decoder delay
 // and padding already taken off.
-bool ContainerLengthIsExact(AVCodecID codec) {
+bool containerLengthIsExact(AVCodecID codec) {
     switch (codec) {
     case AV_CODEC_ID_VORBIS:
     case AV_CODEC_ID_OPUS:
@@ -166,7 +166,7 @@ bool ContainerLengthIsExact(AVCodecID codec) {
         return true;
     default: {
         // PCM in WAV and the like: one packet holds whole samples.
-        const AVCodecDescriptor* d = Ffmpeg().avcodec_descriptor_get(codec);
+        const AVCodecDescriptor* d = ffmpeg().avcodec_descriptor_get(codec);
         return d && d->type == AVMEDIA_TYPE_AUDIO && (d->props & AV_CODEC_PROP_LOSSLESS) &&
                (d->props & AV_CODEC_PROP_INTRA_ONLY);
     }
@@ -174,7 +174,7 @@ bool ContainerLengthIsExact(AVCodecID codec) {
 }
 
 // Samples per frame of WMA versions 1 and 2 (0 for other codecs).
-int64_t WmaFrameLength(AVCodecID codec, int rate) {
+int64_t wmaFrameLength(AVCodecID codec, int rate) {
     if (codec != AV_CODEC_ID_WMAV1 && codec != AV_CODEC_ID_WMAV2)
         return 0;
     if (rate <= 16000)
@@ -188,7 +188,7 @@ int64_t WmaFrameLength(AVCodecID codec, int rate) {
 // holds -1, which FFmpeg reports as 4294967295. No listed format comes near
 // 20 Mbit/s, so anything above it is unknown and the file's average (its size
 // over its play time) is taken instead.
-bool PlausibleBitrate(int64_t bitsPerSecond) {
+bool plausibleBitrate(int64_t bitsPerSecond) {
     return bitsPerSecond > 0 && bitsPerSecond <= 20'000'000;
 }
 
@@ -202,7 +202,7 @@ constexpr int kWavProbePackets = 2;
 
 // Decoder slack at the end of a stream that is padded or cut silently;
 // anything shorter than this means the file is cut off.
-constexpr int64_t EndSlackFrames = 8192;
+constexpr int64_t kEndSlackFrames = 8192;
 
 // Frames a decoded frame may run past a read's request (MP3 1152, WMA 2048,
 // Vorbis 2048, WAV packets 4096 or fewer).
@@ -210,10 +210,10 @@ constexpr int64_t kOverrunFrames = 8192;
 
 } // namespace
 
-FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path), ff_(Ffmpeg()) {
+FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path), ff_(ffmpeg()) {
     // Damaged frames are handled here; FFmpeg's own chatter would only reach stderr.
-    static const bool quiet = (ff_.av_log_set_level(AV_LOG_FATAL), true);
-    (void)quiet;
+    static const bool kQuiet = (ff_.av_log_set_level(AV_LOG_FATAL), true);
+    (void)kQuiet;
     const QFileInfo info(path);
     if (info.exists() && info.isFile() && info.size() == 0)
         fail(QStringLiteral("the file is empty"));
@@ -225,9 +225,9 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path), ff_(Ffmpeg()) {
     if (!format_)
         fail(QStringLiteral("out of memory"));
     openDeadline_ = ff_.av_gettime_relative() + kOpenTimeLimitUs;
-    format_->interrupt_callback.callback = &OpenTimedOut;
+    format_->interrupt_callback.callback = &openTimedOut;
     format_->interrupt_callback.opaque = &openDeadline_;
-    const WavHead wav = ReadWavHead(path);
+    const WavHead wav = readWavHead(path);
     if (wav.isWav)
         format_->max_probe_packets = kWavProbePackets;
     AVDictionary* options = nullptr;
@@ -236,16 +236,16 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path), ff_(Ffmpeg()) {
     ff_.av_dict_free(&options);
     if (rc < 0) {
         format_ = nullptr; // freed by the failed open
-        fail(OpenFailure(rc));
+        fail(openFailure(rc));
     }
     try {
         if ((rc = ff_.avformat_find_stream_info(format_, nullptr)) < 0)
-            fail(OpenFailure(rc));
+            fail(openFailure(rc));
         // Later reads (a length scan, playback, a join) run on their own pace.
         // The file's I/O context keeps its own copy of the callback, with the
         // same deadline: that deadline is lifted, not only the callback.
         openDeadline_ = std::numeric_limits<int64_t>::max();
-        format_->interrupt_callback.callback = &NoteAnswer;
+        format_->interrupt_callback.callback = &noteAnswer;
         stream_ = ff_.av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
         for (unsigned i = 0; stream_ < 0 && i < format_->nb_streams; ++i)
             if (format_->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO &&
@@ -256,8 +256,8 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path), ff_(Ffmpeg()) {
         openCodec();
 
         const AVStream* st = format_->streams[stream_];
-        bitrate_ = int(PlausibleBitrate(codec_->bit_rate)    ? codec_->bit_rate
-                       : PlausibleBitrate(format_->bit_rate) ? format_->bit_rate
+        bitrate_ = int(plausibleBitrate(codec_->bit_rate)    ? codec_->bit_rate
+                       : plausibleBitrate(format_->bit_rate) ? format_->bit_rate
                                                              : 0);
         const bool estimated = format_->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
         if (std::strcmp(format_->iformat->name, "wav") == 0 && wav.cutOff)
@@ -269,12 +269,12 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path), ff_(Ffmpeg()) {
         if (codec_->codec_id == AV_CODEC_ID_MP3) {
             // The Xing/LAME header when there is one; otherwise the frame
             // headers are counted (exact to the frame, without decoding).
-            length_ = Mp3HeaderFrames(path);
+            length_ = mp3HeaderFrames(path);
             if (length_ < 0) {
-                length_ = ScanMp3Frames(format_, stream_, packet_, rate_);
+                length_ = scanMp3Frames(format_, stream_, packet_, rate_);
                 rewind(0);
             }
-        } else if (ContainerLengthIsExact(codec_->codec_id) && containerLength >= 0) {
+        } else if (containerLengthIsExact(codec_->codec_id) && containerLength >= 0) {
             length_ = containerLength;
             // Opus announces priming samples the decoder drops.
             if (codec_->codec_id == AV_CODEC_ID_OPUS && st->codecpar->initial_padding > 0)
@@ -287,7 +287,7 @@ FfmpegDecoder::FfmpegDecoder(const QString& path) : path_(path), ff_(Ffmpeg()) {
             // completes its first frame only with the second packet, so it
             // delivers one frame less than the play time.
             length_ =
-                std::max<int64_t>(0, containerLength - WmaFrameLength(codec_->codec_id, rate_));
+                std::max<int64_t>(0, containerLength - wmaFrameLength(codec_->codec_id, rate_));
         } else {
             length_ = countFrames();
             // A header that promised much more than the file holds: cut off.
@@ -317,7 +317,7 @@ void FfmpegDecoder::release() {
 }
 
 void FfmpegDecoder::fail(const QString& reason) const {
-    FailToRead(path_, reason);
+    failToRead(path_, reason);
 }
 
 void FfmpegDecoder::openCodec() {
@@ -353,7 +353,7 @@ void FfmpegDecoder::appendFrame(AVFrame* frame, std::vector<float>& into) {
             fail(QStringLiteral("its samples cannot be converted"));
     }
     const size_t at = into.size();
-    const int got = SwrAppend(swr_, const_cast<const uint8_t**>(frame->extended_data),
+    const int got = swrAppend(swr_, const_cast<const uint8_t**>(frame->extended_data),
                               frame->nb_samples, channels_, into);
     if (got < 0)
         fail(avError(got));
@@ -443,13 +443,13 @@ void FfmpegDecoder::rewind(int64_t targetFrame) {
     decodedEnd_ = targetFrame == 0 ? 0 : -1;
 }
 
-void FfmpegDecoder::Seek(int64_t frame) {
+void FfmpegDecoder::seek(int64_t frame) {
     frame = std::clamp<int64_t>(frame, 0, length_);
     // MP3 and WMA timestamps after a jump are estimates (tens of frames off),
     // so those streams are decoded from the start up to the target instead;
     // the frames before it are dropped as they come.
     const AVCodecID codec = codec_->codec_id;
-    if (codec == AV_CODEC_ID_MP3 || WmaFrameLength(codec, rate_) > 0) {
+    if (codec == AV_CODEC_ID_MP3 || wmaFrameLength(codec, rate_) > 0) {
         rewind(0);
         skipUntil_ = frame;
     } else {
@@ -458,7 +458,7 @@ void FfmpegDecoder::Seek(int64_t frame) {
     position_ = frame;
 }
 
-SampleArray FfmpegDecoder::Read(int frames, std::vector<float> storage) {
+SampleArray FfmpegDecoder::read(int frames, std::vector<float> storage) {
     SampleArray out;
     out.channels = channels_;
     out.sampleRate = rate_;
@@ -488,7 +488,8 @@ SampleArray FfmpegDecoder::Read(int frames, std::vector<float> storage) {
         out.samples.resize(needed);
     }
     const size_t available = out.samples.size();
-    if (available < needed && length_ - position_ - int64_t(available / channels_) > EndSlackFrames)
+    if (available < needed &&
+        length_ - position_ - int64_t(available / channels_) > kEndSlackFrames)
         fail(QStringLiteral("the file is cut off or damaged"));
     out.samples.resize(needed, 0.0f); // decoder slack at the very end
     position_ += want;

@@ -24,12 +24,12 @@ public:
     explicit FfmpegDecoder(const QString& path);
     ~FfmpegDecoder() override;
 
-    int64_t Length() const override { return length_; }
-    int SampleRate() const override { return rate_; }
-    int Channels() const override { return channels_; }
-    int Bitrate() const override { return bitrate_; }
-    void Seek(int64_t frame) override;
-    SampleArray Read(int frames, std::vector<float> storage) override;
+    int64_t length() const override { return length_; }
+    int sampleRate() const override { return rate_; }
+    int channels() const override { return channels_; }
+    int bitrate() const override { return bitrate_; }
+    void seek(int64_t frame) override;
+    SampleArray read(int frames, std::vector<float> storage) override;
 
 private:
     [[noreturn]] void fail(const QString& reason) const;

@@ -15,7 +15,7 @@ namespace {
 const QString kNotRegular =
     QStringLiteral("it is not a regular file (a folder, a named pipe or a device)");
 
-QString ReasonOfErrno(int error) {
+QString reasonOfErrno(int error) {
     switch (error) {
     case EACCES:
     case EPERM:
@@ -32,31 +32,31 @@ QString ReasonOfErrno(int error) {
 
 } // namespace
 
-void FailToRead(const QString& path, const QString& reason) {
+void failToRead(const QString& path, const QString& reason) {
     throw AppError(QStringLiteral("Cannot read %1: %2").arg(path, reason), reason);
 }
 
-void RequireReadableRegularFile(const QString& path) {
+void requireReadableRegularFile(const QString& path) {
     const QByteArray name = path.toLocal8Bit();
     // A device is never opened: opening some (a serial line, a tape) acts.
     struct stat info {};
     if (::stat(name.constData(), &info) != 0)
-        FailToRead(path, ReasonOfErrno(errno));
+        failToRead(path, reasonOfErrno(errno));
     if (!S_ISREG(info.st_mode))
-        FailToRead(path, kNotRegular);
+        failToRead(path, kNotRegular);
     // Non-blocking: a named pipe without a writer would otherwise hold the
     // open until one comes. The type is then taken from what was opened, so
     // a pipe put in the file's place after a first look is refused as well.
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        FailToRead(path, ReasonOfErrno(errno));
+        failToRead(path, reasonOfErrno(errno));
     const int rc = ::fstat(fd, &info);
     const int error = errno;
     ::close(fd);
     if (rc != 0)
-        FailToRead(path, ReasonOfErrno(error));
+        failToRead(path, reasonOfErrno(error));
     if (!S_ISREG(info.st_mode))
-        FailToRead(path, kNotRegular);
+        failToRead(path, kNotRegular);
 }
 
 } // namespace varnelo

@@ -9,9 +9,9 @@ namespace varnelo {
 // a device). Opening a named pipe or a device for reading can block for good
 // or never end, so the check itself never blocks on one. Throws AppError
 // "Cannot read <path>: <reason>" with the reason given apart.
-void RequireReadableRegularFile(const QString& path);
+void requireReadableRegularFile(const QString& path);
 
 // Throws AppError "Cannot read <path>: <reason>" with the reason given apart.
-[[noreturn]] void FailToRead(const QString& path, const QString& reason);
+[[noreturn]] void failToRead(const QString& path, const QString& reason);
 
 } // namespace varnelo

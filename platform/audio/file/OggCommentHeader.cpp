@@ -22,14 +22,14 @@ constexpr int64_t kSpareBytes = 1024;
 constexpr int64_t kPageHeaderBytes = 27; // before the lacing values
 
 // A field name of a comment header: printable ASCII without '='.
-bool ValidName(const QString& name) {
+bool validName(const QString& name) {
     return !name.isEmpty() && std::all_of(name.begin(), name.end(), [](QChar c) {
         return c.unicode() >= 0x20 && c.unicode() <= 0x7D && c != u'=';
     });
 }
 
 // The bytes of a page as they lie in the file.
-QByteArray Bytes(const ogg_page& page) {
+QByteArray bytes(const ogg_page& page) {
     QByteArray bytes(reinterpret_cast<const char*>(page.header), page.header_len);
     bytes.append(reinterpret_cast<const char*>(page.body), page.body_len);
     return bytes;
@@ -37,17 +37,17 @@ QByteArray Bytes(const ogg_page& page) {
 
 // Bytes on one page for a packet of `size` bytes alone on it: header,
 // lacing values (one per 255 bytes, and one more that ends the packet).
-int64_t OnePageBytes(int64_t size) {
+int64_t onePageBytes(int64_t size) {
     return kPageHeaderBytes + size / 255 + 1 + size;
 }
 
-[[noreturn]] void Fail(const QString& path, const QString& reason) {
+[[noreturn]] void fail(const QString& path, const QString& reason) {
     throw AppError(QStringLiteral("Cannot write the comments of %1: %2").arg(path, reason));
 }
 
 // Copies the pages of `in` from its position to its end into `out`, their
 // sequence numbers moved by `shift` and their checksums made anew.
-void CopyRenumbered(QFile& in, QFile& out, long shift, const QString& path) {
+void copyRenumbered(QFile& in, QFile& out, long shift, const QString& path) {
     ogg_sync_state sync;
     ogg_sync_init(&sync);
     struct Clear {
@@ -65,13 +65,13 @@ void CopyRenumbered(QFile& in, QFile& out, long shift, const QString& path) {
             ogg_page renumbered = page;
             renumbered.header = reinterpret_cast<unsigned char*>(header.data());
             ogg_page_checksum_set(&renumbered);
-            if (out.write(Bytes(renumbered)) != header.size() + page.body_len)
-                Fail(path, out.errorString());
+            if (out.write(bytes(renumbered)) != header.size() + page.body_len)
+                fail(path, out.errorString());
         }
         char* buffer = ogg_sync_buffer(&sync, kChunk);
         const qint64 got = in.read(buffer, kChunk);
         if (got < 0)
-            Fail(path, in.errorString());
+            fail(path, in.errorString());
         if (got == 0)
             return;
         ogg_sync_wrote(&sync, long(got));
@@ -80,12 +80,12 @@ void CopyRenumbered(QFile& in, QFile& out, long shift, const QString& path) {
 
 } // namespace
 
-QByteArray Packet(const FileComments& comments, int64_t size) {
+QByteArray packet(const FileComments& comments, int64_t size) {
     vorbis_comment header;
     vorbis_comment_init(&header);
     vorbis_comment_add_tag(&header, "ENCODER", "Varnelo");
     for (const FileComment& comment : comments) {
-        if (!ValidName(comment.name)) {
+        if (!validName(comment.name)) {
             vorbis_comment_clear(&header);
             throw AppError(
                 QStringLiteral("\"%1\" cannot name an OGG file's comment").arg(comment.name));
@@ -105,16 +105,16 @@ QByteArray Packet(const FileComments& comments, int64_t size) {
     return bytes;
 }
 
-int64_t ReservedSize(const FileComments& comments, int64_t firstPageBytes) {
-    const int64_t needed = Packet(comments).size();
+int64_t reservedSize(const FileComments& comments, int64_t firstPageBytes) {
+    const int64_t needed = packet(comments).size();
     // The largest packet whose page ends within the first block.
     int64_t fits = kBlockBytes - firstPageBytes - kPageHeaderBytes;
-    while (fits > 0 && firstPageBytes + OnePageBytes(fits) > kBlockBytes)
+    while (fits > 0 && firstPageBytes + onePageBytes(fits) > kBlockBytes)
         --fits;
     return needed <= fits ? fits : needed + kSpareBytes;
 }
 
-QByteArray Pages(int serial, const QByteArray& packet) {
+QByteArray pages(int serial, const QByteArray& packet) {
     ogg_stream_state stream;
     ogg_stream_init(&stream, serial);
     // The identification header's page comes first; a stand-in takes its
@@ -136,22 +136,22 @@ QByteArray Pages(int serial, const QByteArray& packet) {
     ogg_stream_packetin(&stream, &comment);
     QByteArray pages;
     while (ogg_stream_flush(&stream, &page))
-        pages += Bytes(page);
+        pages += bytes(page);
     ogg_stream_clear(&stream);
     return pages;
 }
 
-void ReplaceInCopy(const QString& path, int64_t from, int64_t to, const QByteArray& pages) {
+void replaceInCopy(const QString& path, int64_t from, int64_t to, const QByteArray& pages) {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
-        Fail(path, in.errorString());
+        fail(path, in.errorString());
     QTemporaryFile copy(QFileInfo(path).absolutePath() +
                         QStringLiteral("/.varnelo-comments-XXXXXX"));
     if (!copy.open())
-        Fail(path, copy.errorString());
+        fail(path, copy.errorString());
     const QByteArray head = in.read(from);
     if (head.size() != from || copy.write(head) != from || copy.write(pages) != pages.size())
-        Fail(path, copy.errorString());
+        fail(path, copy.errorString());
     // The pages that held the old comments, and those that hold the new.
     const auto pageCount = [](const QByteArray& bytes) {
         ogg_sync_state counter;
@@ -173,19 +173,19 @@ void ReplaceInCopy(const QString& path, int64_t from, int64_t to, const QByteArr
         constexpr qint64 kChunk = 1 << 20;
         for (QByteArray chunk; !(chunk = in.read(kChunk)).isEmpty();)
             if (copy.write(chunk) != chunk.size())
-                Fail(path, copy.errorString());
+                fail(path, copy.errorString());
         if (!in.atEnd())
-            Fail(path, in.errorString());
+            fail(path, in.errorString());
     } else {
-        CopyRenumbered(in, copy, shift, path);
+        copyRenumbered(in, copy, shift, path);
     }
     if (!copy.flush())
-        Fail(path, copy.errorString());
+        fail(path, copy.errorString());
     QFile::setPermissions(copy.fileName(), QFile::permissions(path));
     copy.close();
     if (std::rename(QFile::encodeName(copy.fileName()).constData(),
                     QFile::encodeName(path).constData()) != 0)
-        Fail(path, QStringLiteral("the rewritten file could not replace it"));
+        fail(path, QStringLiteral("the rewritten file could not replace it"));
     copy.setAutoRemove(false); // it is the file now
 }
 

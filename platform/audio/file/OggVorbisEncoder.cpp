@@ -11,7 +11,7 @@
 
 namespace varnelo {
 
-bool OggVorbisEncoder::Accepts(int rate, int channels, int minKbps, int nominalKbps, int maxKbps) {
+bool OggVorbisEncoder::accepts(int rate, int channels, int minKbps, int nominalKbps, int maxKbps) {
     vorbis_info info;
     vorbis_info_init(&info);
     const int rc = vorbis_encode_setup_managed(&info, channels, rate, long(maxKbps) * 1000,
@@ -64,8 +64,8 @@ void OggVorbisEncoder::writeHeaders(const FileComments& comments) {
         putPage(page);
 
     commentsFrom_ = bytesWritten_;
-    commentPacketSize_ = ogg_comments::ReservedSize(comments, commentsFrom_);
-    QByteArray packet = ogg_comments::Packet(comments, commentPacketSize_);
+    commentPacketSize_ = ogg_comments::reservedSize(comments, commentsFrom_);
+    QByteArray packet = ogg_comments::packet(comments, commentPacketSize_);
     ogg_packet commentHeader = libraryComments;
     commentHeader.packet = reinterpret_cast<unsigned char*>(packet.data());
     commentHeader.bytes = packet.size();
@@ -99,10 +99,10 @@ void OggVorbisEncoder::release() {
     vorbis_info_clear(&info_);
 }
 
-void OggVorbisEncoder::Write(const float* samples, int64_t frames) {
+void OggVorbisEncoder::write(const float* samples, int64_t frames) {
     // What ran before on this thread (painting, above all) may have left the
     // upper vector halves in use, which slows all of libvorbis down.
-    ClearUpperVectorState();
+    clearUpperVectorState();
     while (frames > 0) {
         // The analysis moves what it holds down by each block it gives out:
         // small pieces keep that short.
@@ -161,15 +161,15 @@ void OggVorbisEncoder::drain(bool flushAll) {
         flush();
 }
 
-void OggVorbisEncoder::SetComments(const FileComments& comments) {
+void OggVorbisEncoder::setComments(const FileComments& comments) {
     wanted_ = comments;
 }
 
-void OggVorbisEncoder::Finish() {
+void OggVorbisEncoder::finish() {
     if (finished_)
         return;
     finished_ = true;
-    ClearUpperVectorState();
+    clearUpperVectorState();
     vorbis_analysis_wrote(&dsp_, 0);
     drain(true);
     // Comments that did not change leave the file as it was written.
@@ -182,9 +182,9 @@ void OggVorbisEncoder::Finish() {
 // comments fit into the room kept for them (the same packet size gives the
 // same pages), else in a copy of the file.
 void OggVorbisEncoder::rewriteComments() {
-    const bool fits = ogg_comments::Packet(wanted_).size() <= commentPacketSize_;
-    const QByteArray packet = ogg_comments::Packet(wanted_, fits ? commentPacketSize_ : 0);
-    const QByteArray pages = ogg_comments::Pages(serial_, packet);
+    const bool fits = ogg_comments::packet(wanted_).size() <= commentPacketSize_;
+    const QByteArray packet = ogg_comments::packet(wanted_, fits ? commentPacketSize_ : 0);
+    const QByteArray pages = ogg_comments::pages(serial_, packet);
     if (pages.size() == commentsTo_ - commentsFrom_) {
         flush();
         if (std::fseek(file_, long(commentsFrom_), SEEK_SET) != 0)
@@ -193,7 +193,7 @@ void OggVorbisEncoder::rewriteComments() {
         flush();
     } else {
         close();
-        ogg_comments::ReplaceInCopy(path_, commentsFrom_, commentsTo_, pages);
+        ogg_comments::replaceInCopy(path_, commentsFrom_, commentsTo_, pages);
     }
     written_ = wanted_;
 }

@@ -19,7 +19,7 @@ struct VorbisSettings {
 // OGG Vorbis through libvorbisenc; every completed Ogg page is written and
 // flushed at once, and a page holds at most half a second of audio.
 // The comment header has a page of its own and keeps room to spare (see
-// ogg_comments::ReservedSize), so that comments changed while the file is
+// ogg_comments::reservedSize), so that comments changed while the file is
 // written are put into its place when the file is finished.
 class OggVorbisEncoder : public AudioEncoder {
 public:
@@ -28,11 +28,11 @@ public:
     ~OggVorbisEncoder() override;
 
     // The encoder's own answer for managed bitrate mode.
-    static bool Accepts(int rate, int channels, int minKbps, int nominalKbps, int maxKbps);
+    static bool accepts(int rate, int channels, int minKbps, int nominalKbps, int maxKbps);
 
-    void Write(const float* samples, int64_t frames) override;
-    void SetComments(const FileComments& comments) override;
-    void Finish() override;
+    void write(const float* samples, int64_t frames) override;
+    void setComments(const FileComments& comments) override;
+    void finish() override;
 
 private:
     void drain(bool flushAll);

@@ -9,26 +9,26 @@ namespace varnelo {
 
 RawPcmDecoder::RawPcmDecoder(const QString& path) : file_(path) {
     if (!file_.open(QIODevice::ReadOnly))
-        FailToRead(path, file_.errorString());
-    length_ = file_.size() / BytesPerFrame;
+        failToRead(path, file_.errorString());
+    length_ = file_.size() / kBytesPerFrame;
 }
 
-void RawPcmDecoder::Seek(int64_t frame) {
+void RawPcmDecoder::seek(int64_t frame) {
     position_ = std::clamp<int64_t>(frame, 0, length_);
-    file_.seek(position_ * BytesPerFrame);
+    file_.seek(position_ * kBytesPerFrame);
 }
 
-SampleArray RawPcmDecoder::Read(int frames, std::vector<float> storage) {
+SampleArray RawPcmDecoder::read(int frames, std::vector<float> storage) {
     SampleArray out;
-    out.channels = Channels();
-    out.sampleRate = SampleRate();
+    out.channels = channels();
+    out.sampleRate = sampleRate();
     const int64_t n = std::clamp<int64_t>(frames, 0, length_ - position_);
-    buffer_.resize(static_cast<size_t>(n * BytesPerFrame));
+    buffer_.resize(static_cast<size_t>(n * kBytesPerFrame));
     const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data()), qint64(buffer_.size()));
     if (got != qint64(buffer_.size()))
-        FailToRead(file_.fileName(), file_.errorString());
+        failToRead(file_.fileName(), file_.errorString());
     out.samples = std::move(storage);
-    out.samples.resize(static_cast<size_t>(n * Channels()));
+    out.samples.resize(static_cast<size_t>(n * channels()));
     for (size_t i = 0; i < out.samples.size(); ++i) {
         int16_t s;
         std::memcpy(&s, buffer_.data() + 2 * i, 2); // little-endian host

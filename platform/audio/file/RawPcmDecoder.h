@@ -12,15 +12,15 @@ class RawPcmDecoder : public AudioDecoder {
 public:
     explicit RawPcmDecoder(const QString& path);
 
-    int64_t Length() const override { return length_; }
-    int SampleRate() const override { return 44100; }
-    int Channels() const override { return 2; }
-    int Bitrate() const override { return 44100 * 2 * 16; }
-    void Seek(int64_t frame) override;
-    SampleArray Read(int frames, std::vector<float> storage) override;
+    int64_t length() const override { return length_; }
+    int sampleRate() const override { return 44100; }
+    int channels() const override { return 2; }
+    int bitrate() const override { return 44100 * 2 * 16; }
+    void seek(int64_t frame) override;
+    SampleArray read(int frames, std::vector<float> storage) override;
 
 private:
-    static constexpr int BytesPerFrame = 4;
+    static constexpr int kBytesPerFrame = 4;
     QFile file_;
     int64_t length_ = 0;
     int64_t position_ = 0;

@@ -7,11 +7,11 @@
 
 namespace varnelo {
 
-QString RawPcmEncoder::Refusal(int formatCode, int bits) {
-    if (formatCode == FormatFloat)
+QString RawPcmEncoder::refusal(int formatCode, int bits) {
+    if (formatCode == kFormatFloat)
         return bits == 32 ? QString()
                           : QStringLiteral("RAW float samples have 32 bits, not %1").arg(bits);
-    if (formatCode != 0 && formatCode != FormatPcm)
+    if (formatCode != 0 && formatCode != kFormatPcm)
         return QStringLiteral("RAW sample format %1 is unknown (0 or 1: PCM, 3: float)")
             .arg(formatCode);
     if (bits == 8 || bits == 16 || bits == 24 || bits == 32)
@@ -21,9 +21,9 @@ QString RawPcmEncoder::Refusal(int formatCode, int bits) {
 }
 
 RawPcmEncoder::RawPcmEncoder(const QString& path, int formatCode, int channels, int bits)
-    : AudioEncoder(path), float_(formatCode == FormatFloat), channels_(channels), bits_(bits) {}
+    : AudioEncoder(path), float_(formatCode == kFormatFloat), channels_(channels), bits_(bits) {}
 
-void RawPcmEncoder::Write(const float* samples, int64_t frames) {
+void RawPcmEncoder::write(const float* samples, int64_t frames) {
     const size_t count = size_t(frames) * size_t(channels_);
     const size_t width = size_t(bits_ / 8);
     buffer_.resize(count * width);
@@ -52,7 +52,7 @@ void RawPcmEncoder::Write(const float* samples, int64_t frames) {
     flush();
 }
 
-void RawPcmEncoder::Finish() {
+void RawPcmEncoder::finish() {
     flush();
     close();
 }

@@ -11,15 +11,15 @@ namespace varnelo {
 // 3 (IEEE float) is 32-bit float. Other codes and sizes are refused.
 class RawPcmEncoder : public AudioEncoder {
 public:
-    static constexpr int FormatPcm = 1;
-    static constexpr int FormatFloat = 3;
+    static constexpr int kFormatPcm = 1;
+    static constexpr int kFormatFloat = 3;
 
     RawPcmEncoder(const QString& path, int formatCode, int channels, int bits);
     // Empty when the combination can be written, else why not.
-    static QString Refusal(int formatCode, int bits);
+    static QString refusal(int formatCode, int bits);
 
-    void Write(const float* samples, int64_t frames) override;
-    void Finish() override;
+    void write(const float* samples, int64_t frames) override;
+    void finish() override;
 
 private:
     bool float_;

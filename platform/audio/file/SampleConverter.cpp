@@ -10,7 +10,7 @@ namespace varnelo {
 
 SampleConverter::SampleConverter(int inRate, int inChannels, int outRate, int outChannels)
     : inRate_(inRate), inChannels_(inChannels), outRate_(outRate), outChannels_(outChannels) {
-    const FfmpegFunctions& ff = Ffmpeg();
+    const FfmpegFunctions& ff = ffmpeg();
     AVChannelLayout in, out;
     ff.av_channel_layout_default(&in, inChannels);
     ff.av_channel_layout_default(&out, outChannels);
@@ -34,12 +34,12 @@ AppError SampleConverter::conversionError() const {
 
 SampleConverter::~SampleConverter() {
     // Only made once the libraries were loaded.
-    Ffmpeg().swr_free(&swr_);
+    ffmpeg().swr_free(&swr_);
 }
 
-void SampleConverter::Convert(const float* samples, int64_t frames, std::vector<float>& out) {
+void SampleConverter::convert(const float* samples, int64_t frames, std::vector<float>& out) {
     out.clear();
-    const FfmpegFunctions& ff = Ffmpeg();
+    const FfmpegFunctions& ff = ffmpeg();
     // The whole result and a piece's slack fit, so the array never moves
     // while it fills.
     const int bound = std::max(ff.swr_get_out_samples(swr_, int(frames)), 0) +
@@ -55,18 +55,18 @@ void SampleConverter::Convert(const float* samples, int64_t frames, std::vector<
 
 void SampleConverter::convertPiece(const float* samples, int frames, std::vector<float>& out) {
     const uint8_t* in = reinterpret_cast<const uint8_t*>(samples);
-    SwrAppend(swr_, samples ? &in : nullptr, frames, outChannels_, out);
+    swrAppend(swr_, samples ? &in : nullptr, frames, outChannels_, out);
 }
 
-void SampleConverter::Drain(std::vector<float>& out) {
+void SampleConverter::drain(std::vector<float>& out) {
     out.clear();
     convertPiece(nullptr, 0, out);
 }
 
-void SampleConverter::Restart() {
+void SampleConverter::restart() {
     // A second initialisation empties the resampler's buffers and rewinds
     // its phase; it keeps the filter bank, as the rates are the same.
-    if (Ffmpeg().swr_init(swr_) < 0)
+    if (ffmpeg().swr_init(swr_) < 0)
         throw conversionError();
 }
 

@@ -18,9 +18,9 @@ public:
     SampleConverter(const SampleConverter&) = delete;
     SampleConverter& operator=(const SampleConverter&) = delete;
 
-    void Convert(const float* samples, int64_t frames, std::vector<float>& out) override;
-    void Drain(std::vector<float>& out) override;
-    void Restart() override;
+    void convert(const float* samples, int64_t frames, std::vector<float>& out) override;
+    void drain(std::vector<float>& out) override;
+    void restart() override;
 
 private:
     static constexpr int64_t kPieceFrames = 4096;

@@ -6,9 +6,9 @@
 
 namespace varnelo {
 
-int SwrAppend(SwrContext* swr, const uint8_t** in, int frames, int outChannels,
+int swrAppend(SwrContext* swr, const uint8_t** in, int frames, int outChannels,
               std::vector<float>& out) {
-    const FfmpegFunctions& ff = Ffmpeg();
+    const FfmpegFunctions& ff = ffmpeg();
     const int capacity = std::max(ff.swr_get_out_samples(swr, frames), 0);
     const size_t at = out.size();
     out.resize(at + size_t(capacity) * size_t(outChannels));

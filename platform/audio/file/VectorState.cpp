@@ -7,45 +7,45 @@
 namespace varnelo {
 namespace {
 
-bool HasAvx() {
-    static const bool has = [] {
+bool hasAvx() {
+    static const bool kHas = [] {
         __builtin_cpu_init();
         return __builtin_cpu_supports("avx") != 0;
     }();
-    return has;
+    return kHas;
 }
 
 // XGETBV with ECX = 1 reports which state components are in use (bit 2: the
 // upper halves of the AVX registers).
-bool HasXgetbv1() {
-    static const bool has = [] {
+bool hasXgetbv1() {
+    static const bool kHas = [] {
         unsigned a = 0, b = 0, c = 0, d = 0;
-        return HasAvx() && __get_cpuid_count(0xd, 1, &a, &b, &c, &d) && (a & (1u << 2)) != 0;
+        return hasAvx() && __get_cpuid_count(0xd, 1, &a, &b, &c, &d) && (a & (1u << 2)) != 0;
     }();
-    return has;
+    return kHas;
 }
 
-__attribute__((target("avx"))) void ZeroUpper() {
+__attribute__((target("avx"))) void zeroUpper() {
     _mm256_zeroupper();
 }
 
-__attribute__((target("xsave"))) unsigned long long StateInUse() {
+__attribute__((target("xsave"))) unsigned long long stateInUse() {
     return _xgetbv(1);
 }
 
 } // namespace
 
-void ClearUpperVectorState() {
-    if (HasAvx())
-        ZeroUpper();
+void clearUpperVectorState() {
+    if (hasAvx())
+        zeroUpper();
 }
 
-bool CanReadUpperVectorState() {
-    return HasXgetbv1();
+bool canReadUpperVectorState() {
+    return hasXgetbv1();
 }
 
-bool UpperVectorStateInUse() {
-    return HasXgetbv1() && (StateInUse() & (1u << 2)) != 0;
+bool upperVectorStateInUse() {
+    return hasXgetbv1() && (stateInUse() & (1u << 2)) != 0;
 }
 
 } // namespace varnelo

@@ -9,12 +9,12 @@ namespace varnelo {
 // waits on those halves: after each repaint of the level display the encoder
 // took half as long again. Clears them where the processor has AVX; a
 // no-op elsewhere. Any thread.
-void ClearUpperVectorState();
+void clearUpperVectorState();
 
 // Whether the upper halves are in use now, as the processor reports it; false
 // where it cannot tell (no AVX, no XGETBV with ECX = 1). For tests.
-bool UpperVectorStateInUse();
-// Whether UpperVectorStateInUse can answer on this processor. For tests.
-bool CanReadUpperVectorState();
+bool upperVectorStateInUse();
+// Whether upperVectorStateInUse can answer on this processor. For tests.
+bool canReadUpperVectorState();
 
 } // namespace varnelo

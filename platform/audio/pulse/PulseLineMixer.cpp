@@ -8,67 +8,67 @@ namespace varnelo {
 
 PulseLineMixer::PulseLineMixer(std::shared_ptr<PulseLines> lines) : lines_(std::move(lines)) {}
 
-int PulseLineMixer::DeviceLastIndex() {
+int PulseLineMixer::deviceLastIndex() {
     return lines_->ensureServer() ? 0 : -1;
 }
 
-void PulseLineMixer::SelectDevice(int) {
+void PulseLineMixer::selectDevice(int) {
     if (lines_->ensureServer())
         lines_->refresh();
 }
 
-QString PulseLineMixer::DeviceName() {
-    return lines_->server() ? lines_->server()->ServerName() : QString();
+QString PulseLineMixer::deviceName() {
+    return lines_->server() ? lines_->server()->serverName() : QString();
 }
 
-int PulseLineMixer::DeviceLineCount() {
+int PulseLineMixer::deviceLineCount() {
     return int(lines_->lines().size());
 }
 
-void PulseLineMixer::SelectLine(int line) {
+void PulseLineMixer::selectLine(int line) {
     lines_->choose(line);
     lines_->announceChoice();
 }
 
-QString PulseLineMixer::LineName() {
+QString PulseLineMixer::lineName() {
     const PulseLines::Line* l = lines_->current();
     return l ? l->name : QString();
 }
 
-bool PulseLineMixer::LineSelected() {
+bool PulseLineMixer::lineSelected() {
     const PulseLines::Line* l = lines_->current();
     PulseServer* server = lines_->server().get();
-    if (!l || !server || server->DefaultSource() != l->source)
+    if (!l || !server || server->defaultSource() != l->source)
         return false;
     if (l->port.isEmpty())
         return true;
-    for (const auto& s : server->Sources())
+    for (const auto& s : server->sources())
         if (s.name == l->source)
             return s.activePort == l->port;
     return false;
 }
 
-void PulseLineMixer::SetLineSelected(bool selected) {
+void PulseLineMixer::setLineSelected(bool selected) {
     const PulseLines::Line* l = lines_->current();
     PulseServer* server = lines_->server().get();
     if (!selected || !l || !server)
         return;
     liveSource(*l); // a line that went away is reported by name
-    server->SetDefaultSource(l->source);
+    server->setDefaultSource(l->source);
     if (!l->port.isEmpty())
-        server->SetSourcePort(l->source, l->port);
+        server->setSourcePort(l->source, l->port);
     lines_->announceChoice();
 }
 
 PulseServer::Source PulseLineMixer::liveSource(const PulseLines::Line& line) {
-    for (auto& s : lines_->server()->Sources())
+    for (auto& s : lines_->server()->sources())
         if (s.name == line.source)
             return s;
     throw AppError(
         QStringLiteral("The recording line \"%1\" is no longer available.").arg(line.name));
 }
 
-int PulseLineMixer::LineVolume() {
+int PulseLineMixer::lineVolume() {
     const PulseLines::Line* l = lines_->current();
     if (!l || !lines_->server())
         return 0;
@@ -76,7 +76,7 @@ int PulseLineMixer::LineVolume() {
     return int(pa_cvolume_max(&s.volume));
 }
 
-void PulseLineMixer::SetLineVolume(int volume) {
+void PulseLineMixer::setLineVolume(int volume) {
     const PulseLines::Line* l = lines_->current();
     PulseServer* server = lines_->server().get();
     if (!l || !server)
@@ -91,7 +91,7 @@ void PulseLineMixer::SetLineVolume(int volume) {
         kept.balance = now;
     pa_cvolume v = kept.balance;
     pa_cvolume_scale(&v, pa_volume_t(std::clamp<int64_t>(volume, 0, PA_VOLUME_MAX)));
-    server->SetSourceVolume(l->source, v);
+    server->setSourceVolume(l->source, v);
     kept.lastSet = v;
 }
 

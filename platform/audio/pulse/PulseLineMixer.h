@@ -14,23 +14,23 @@ class PulseLineMixer : public ILineMixer {
 public:
     explicit PulseLineMixer(std::shared_ptr<PulseLines> lines);
 
-    int DeviceLastIndex() override;
-    void SelectDevice(int index) override;
-    QString DeviceName() override;
-    int DeviceLineCount() override;
-    void SelectLine(int line) override;
-    QString LineName() override;
-    bool LineSelected() override;
-    void SetLineSelected(bool selected) override;
-    int LineVolume() override;
-    void SetLineVolume(int volume) override;
+    int deviceLastIndex() override;
+    void selectDevice(int index) override;
+    QString deviceName() override;
+    int deviceLineCount() override;
+    void selectLine(int line) override;
+    QString lineName() override;
+    bool lineSelected() override;
+    void setLineSelected(bool selected) override;
+    int lineVolume() override;
+    void setLineVolume(int volume) override;
 
 private:
     // The source of a line as the server has it now; throws when it went away.
     PulseServer::Source liveSource(const PulseLines::Line& line);
 
     std::shared_ptr<PulseLines> lines_;
-    // By source: the balance SetLineVolume scales (the channels' volumes as
+    // By source: the balance setLineVolume scales (the channels' volumes as
     // found at its first call, or after another program changed them) and
     // what it set last. Scaling the kept balance rather than the last result
     // lets no rounding drift it and silence not lose it. They belong to the

@@ -2,7 +2,7 @@
 
 namespace varnelo {
 
-PulseLines::PulseLines() : server_(PulseServer::Connect()) {
+PulseLines::PulseLines() : server_(PulseServer::connect()) {
     if (server_)
         refresh();
 }
@@ -12,7 +12,7 @@ bool PulseLines::ensureServer() {
         return server_ != nullptr;
     // The server went away or was not running yet: one that runs now (a
     // restarted one, too) is connected to; its lines and volumes are new.
-    replaceServer(PulseServer::Connect());
+    replaceServer(PulseServer::connect());
     if (server_)
         refresh();
     return server_ != nullptr;
@@ -26,7 +26,7 @@ void PulseLines::replaceServer(std::shared_ptr<PulseServer> server) {
 }
 
 void PulseLines::refresh() {
-    refresh(server_->Sources());
+    refresh(server_->sources());
 }
 
 void PulseLines::refresh(const std::vector<PulseServer::Source>& sources) {

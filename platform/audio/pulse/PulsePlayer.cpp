@@ -7,7 +7,7 @@
 
 namespace varnelo {
 
-PulsePlayer::PulsePlayer(QObject* parent) : IPlayer(parent), server_(PulseServer::Connect()) {
+PulsePlayer::PulsePlayer(QObject* parent) : IPlayer(parent), server_(PulseServer::connect()) {
     timer_.setInterval(100);
     connect(&timer_, &QTimer::timeout, this, [this] {
         if (!playing_)
@@ -20,7 +20,7 @@ PulsePlayer::PulsePlayer(QObject* parent) : IPlayer(parent), server_(PulseServer
             written = writtenFrames_;
         }
         const int64_t heard = std::clamp<int64_t>(playedFrames() - startFrames_, 0, written);
-        catchErrors([&] { emit OnTimer(heard, 0, 0); });
+        catchErrors([&] { emit progressed(heard, 0, 0); });
     });
 }
 
@@ -28,7 +28,7 @@ PulsePlayer::~PulsePlayer() {
     closeStream();
 }
 
-void PulsePlayer::SetPlayFormat(int sampleRate, int channels) {
+void PulsePlayer::setPlayFormat(int sampleRate, int channels) {
     if (sampleRate != rate_ || channels != channels_)
         closeStream();
     rate_ = sampleRate > 0 ? sampleRate : 44100;
@@ -38,7 +38,7 @@ void PulsePlayer::SetPlayFormat(int sampleRate, int channels) {
 void PulsePlayer::openStream() {
     // A server that went away, or was not running yet, is connected to anew.
     if (!server_ || !server_->alive())
-        server_ = PulseServer::Connect();
+        server_ = PulseServer::connect();
     if (!server_)
         throw AppError(QStringLiteral("Cannot play: no sound server is running (start PulseAudio "
                                       "or PipeWire)."));
@@ -71,7 +71,7 @@ void PulsePlayer::openStream() {
         const QString reason = server_->lastError();
         stream_.reset();
         if (!answered)
-            throw AppError(PulseServer::NoAnswerText());
+            throw AppError(PulseServer::noAnswerText());
         throw AppError(
             QStringLiteral("Cannot play: the sound server refused the output (%1).").arg(reason));
     }
@@ -93,7 +93,7 @@ int64_t PulsePlayer::playedFrames() {
     return int64_t(usec) * rate_ / 1000000;
 }
 
-void PulsePlayer::StartPlay() {
+void PulsePlayer::startPlay() {
     if (playing_)
         return;
     if (!stream_)
@@ -113,7 +113,7 @@ void PulsePlayer::StartPlay() {
     timer_.start();
 }
 
-void PulsePlayer::StopPlay() {
+void PulsePlayer::stopPlay() {
     playing_ = false;
     timer_.stop();
     {
@@ -133,7 +133,7 @@ void PulsePlayer::StopPlay() {
     const PulseOperation flush(pa_stream_flush(stream_.get(), nullptr, nullptr));
 }
 
-void PulsePlayer::PlayArray(const SampleArray& array) {
+void PulsePlayer::playArray(const SampleArray& array) {
     {
         std::lock_guard guard(mutex_);
         queue_.push_back(array);
@@ -193,7 +193,7 @@ void PulsePlayer::drained(pa_stream*, int, void* self) {
     auto* player = static_cast<PulsePlayer*>(self);
     {
         std::lock_guard guard(player->mutex_);
-        // A drain that a StopPlay overtook reports nothing.
+        // A drain that a stopPlay overtook reports nothing.
         if (!player->draining_ || player->drainGeneration_ != player->generation_)
             return;
         player->draining_ = false;
@@ -235,17 +235,17 @@ void PulsePlayer::takeDelivered() {
     }
     if (!failure.isEmpty()) {
         closeStream();
-        catchErrors([&] { emit OnError(failure); });
+        catchErrors([&] { emit failed(failure); });
         return;
     }
     for (int i = 0; i < finished && playing_; ++i)
-        catchErrors([this] { emit OnEndArrayPlay(); });
+        catchErrors([this] { emit blockPlayed(); });
     if (wantData && playing_ && finished == 0)
-        catchErrors([this] { emit OnRequestOnLoadArray(); });
+        catchErrors([this] { emit blockWanted(); });
     if (ended && playing_) {
         playing_ = false;
         timer_.stop();
-        catchErrors([this] { emit OnEndPlay(); });
+        catchErrors([this] { emit playEnded(); });
     }
 }
 

@@ -20,11 +20,11 @@ public:
     explicit PulsePlayer(QObject* parent = nullptr);
     ~PulsePlayer() override;
 
-    void SetPlayFormat(int sampleRate, int channels) override;
-    void StartPlay() override;
-    void StopPlay() override;
-    void PlayArray(const SampleArray& array) override;
-    int64_t SamplesToMs(int64_t samples) override { return samples * 1000 / rate_; }
+    void setPlayFormat(int sampleRate, int channels) override;
+    void startPlay() override;
+    void stopPlay() override;
+    void playArray(const SampleArray& array) override;
+    int64_t samplesToMs(int64_t samples) override { return samples * 1000 / rate_; }
 
 private:
     void openStream();
@@ -47,7 +47,7 @@ private:
     int channels_ = 2;
     PulseStream stream_;
     bool playing_ = false;
-    int64_t startFrames_ = 0; // playedFrames() at the last StartPlay
+    int64_t startFrames_ = 0; // playedFrames() at the last startPlay
     QTimer timer_;
 
     std::mutex mutex_; // guards everything below
@@ -58,9 +58,9 @@ private:
     bool draining_ = false;
     bool ended_ = false;
     QString failure_;
-    int generation_ = 0; // bumped by StopPlay: reports of older data are dropped
+    int generation_ = 0; // bumped by stopPlay: reports of older data are dropped
     int drainGeneration_ = -1;
-    int64_t writtenFrames_ = 0; // handed to the server since the last StartPlay
+    int64_t writtenFrames_ = 0; // handed to the server since the last startPlay
 };
 
 } // namespace varnelo

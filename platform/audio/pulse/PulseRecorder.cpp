@@ -73,10 +73,10 @@ void PulseRecorder::tick() {
             reconnect();
     }
     if (capturing_)
-        emit OnTimer(sinceStart_, 0, 0);
+        emit progressed(sinceStart_, 0, 0);
 }
 
-void PulseRecorder::SetRecordFormat(int sampleRate, int channels) {
+void PulseRecorder::setRecordFormat(int sampleRate, int channels) {
     // A new format starts a new recording: nothing of the last one carries
     // over. The stream itself stays when it already fits.
     if (capturing_ && stream_) {
@@ -87,7 +87,7 @@ void PulseRecorder::SetRecordFormat(int sampleRate, int channels) {
     timer_.stop();
     rate_ = sampleRate > 0 ? sampleRate : 44100;
     channels_ = std::clamp(channels, 1, 2);
-    blocks_.Reset(rate_, channels_);
+    blocks_.reset(rate_, channels_);
     gap_.setRate(rate_);
     gap_.clear();
     silent_ = false;
@@ -99,7 +99,7 @@ void PulseRecorder::SetRecordFormat(int sampleRate, int channels) {
         captured_.clear();
     }
     // A stream that does not fit is never uncorked; a refusal is told by
-    // StartRecord, which tries once more.
+    // startRecord, which tries once more.
     if (!streamFits()) {
         try {
             connectStream();
@@ -150,7 +150,7 @@ void PulseRecorder::connectStream() {
     if (!ready) {
         const QString reason =
             answered ? QStringLiteral("Recording could not start: %1").arg(srv.lastError())
-                     : PulseServer::NoAnswerText();
+                     : PulseServer::noAnswerText();
         owned.reset();
         {
             std::lock_guard guard(mutex_);
@@ -168,7 +168,7 @@ void PulseRecorder::connectStream() {
     pa_stream_set_read_callback(stream, &PulseRecorder::streamRead, this);
 }
 
-void PulseRecorder::StartRecord() {
+void PulseRecorder::startRecord() {
     if (capturing_)
         return;
     if (silent_) {
@@ -181,7 +181,7 @@ void PulseRecorder::StartRecord() {
         timer_.start();
         if (!lossTold_) {
             lossTold_ = true;
-            emit OnSoundLost(loss_);
+            emit soundLost(loss_);
         }
         if (capturing_)
             reconnect();
@@ -206,7 +206,7 @@ void PulseRecorder::StartRecord() {
     timer_.start();
 }
 
-void PulseRecorder::StopRecord() {
+void PulseRecorder::stopRecord() {
     if (!capturing_)
         return;
     if (silent_)
@@ -228,7 +228,7 @@ void PulseRecorder::StopRecord() {
     handOnCaptured();
 }
 
-void PulseRecorder::FlushRecord() {
+void PulseRecorder::flushRecord() {
     if (capturing_ && silent_)
         handOnSilence(gap_.takeDue(gap_.now()));
     if (capturing_ && stream_ && lines_->server())
@@ -288,7 +288,7 @@ void PulseRecorder::handOnCaptured() {
         captured.swap(captured_);
     }
     sinceStart_ += int64_t(captured.size()) / channels_;
-    blocks_.Append(captured.data(), captured.size());
+    blocks_.append(captured.data(), captured.size());
     handOnAll();
 }
 
@@ -309,8 +309,8 @@ void PulseRecorder::dropStream() {
     failed_ = false;
 }
 
-SampleArray PulseRecorder::GetRecordArray() {
-    return blocks_.Take();
+SampleArray PulseRecorder::getRecordArray() {
+    return blocks_.take();
 }
 
 void PulseRecorder::streamRead(pa_stream* s, size_t, void* self) {
@@ -368,7 +368,7 @@ void PulseRecorder::takeDelivered() {
     if (silent_ && stream_ && capturing_ && !captured.empty())
         rejoin(int64_t(captured.size()) / channels_, arrived);
     sinceStart_ += int64_t(captured.size()) / channels_;
-    blocks_.Append(captured.data(), captured.size());
+    blocks_.append(captured.data(), captured.size());
     // Blocks wait while paused or stopped; a resume hands them on in order.
     catchErrors([this] { offerBlocks(false); });
     if (failed)
@@ -403,16 +403,16 @@ void PulseRecorder::loseSound() {
         return;
     catchErrors([this] { handOnAll(); });
     lossTold_ = true;
-    catchErrors([this] { emit OnSoundLost(loss_); });
+    catchErrors([this] { emit soundLost(loss_); });
 }
 
 void PulseRecorder::handOnAll() {
-    blocks_.EndPartialBlock();
+    blocks_.endPartialBlock();
     offerBlocks(true);
 }
 
 void PulseRecorder::offerBlocks(bool evenIfPaused) {
-    blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); },
+    blocks_.offerBlocks([this] { emit blockRecorded(blocksDelivered_++); },
                         [this, evenIfPaused] { return evenIfPaused || capturing_; });
 }
 
@@ -421,14 +421,14 @@ void PulseRecorder::handOnSilence(int64_t frames) {
         return;
     sinceStart_ += frames;
     const std::vector<float> silence(size_t(frames * channels_), 0.0f);
-    blocks_.Append(silence.data(), silence.size());
+    blocks_.append(silence.data(), silence.size());
     offerBlocks(false);
 }
 
 bool PulseRecorder::reconnect() {
     try {
         if (loss_ == SoundLoss::Server || !lines_->server() || !lines_->server()->alive()) {
-            std::shared_ptr<PulseServer> restarted = PulseServer::Connect();
+            std::shared_ptr<PulseServer> restarted = PulseServer::connect();
             if (!restarted)
                 return false;
             // A restarted server: its lines and volumes are new.
@@ -440,13 +440,13 @@ bool PulseRecorder::reconnect() {
         // line's number keeps naming it meanwhile.
         const QString wanted = QString::fromUtf8(lostSource_);
         if (!wanted.isEmpty()) {
-            const std::vector<PulseServer::Source> sources = server().Sources();
+            const std::vector<PulseServer::Source> sources = server().sources();
             bool present = false;
             for (const PulseServer::Source& source : sources)
                 present = present || source.name == wanted;
             const QString source = present                    ? wanted
                                    : loss_ == SoundLoss::Line ? QString()
-                                                              : server().DefaultSource();
+                                                              : server().defaultSource();
             if (source.isEmpty())
                 return false;
             lines_->refresh(sources);
@@ -488,7 +488,7 @@ void PulseRecorder::rejoin(int64_t frames, int64_t arrivedNs) {
         handOnAll();
     });
     if (told)
-        catchErrors([this] { emit OnSoundBack(); });
+        catchErrors([this] { emit soundBack(); });
 }
 
 } // namespace varnelo

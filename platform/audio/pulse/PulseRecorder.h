@@ -36,14 +36,14 @@ public:
                            SoundGap::Clock clock = {});
     ~PulseRecorder() override;
 
-    void SetRecordFormat(int sampleRate, int channels) override;
-    int64_t MsToSamples(int64_t ms) override { return ms * rate_ / 1000; }
-    int64_t SamplesToMs(int64_t samples) override { return samples * 1000 / rate_; }
-    void SetBlockSize(int samples) override { blocks_.SetBlockFrames(samples); }
-    void StartRecord() override;
-    void StopRecord() override;
-    void FlushRecord() override;
-    SampleArray GetRecordArray() override;
+    void setRecordFormat(int sampleRate, int channels) override;
+    int64_t msToSamples(int64_t ms) override { return ms * rate_ / 1000; }
+    int64_t samplesToMs(int64_t samples) override { return samples * 1000 / rate_; }
+    void setBlockSize(int samples) override { blocks_.setBlockFrames(samples); }
+    void startRecord() override;
+    void stopRecord() override;
+    void flushRecord() override;
+    SampleArray getRecordArray() override;
 
 private:
     // PulseLines::Capture
@@ -112,10 +112,10 @@ private:
     int streamChannels_ = 0;
     uint64_t readBytes_ = 0; // of stream_, counted on the server's thread under the loop lock
     bool capturing_ = false;
-    bool started_ = false; // the stream has run since the last SetRecordFormat
+    bool started_ = false; // the stream has run since the last setRecordFormat
     QTimer arm_;
     int64_t sinceStart_ = 0;
-    int nBlock_ = 0;
+    int blocksDelivered_ = 0;
     BlockQueue blocks_;
     QTimer timer_;
 
@@ -123,7 +123,7 @@ private:
     // on (gap_, from a resume on while paused), and the source to find again
     // ("" for the server's default source).
     bool silent_ = false;
-    bool lossTold_ = false; // OnSoundLost was emitted for this gap
+    bool lossTold_ = false; // onSoundLost was emitted for this gap
     SoundLoss loss_ = SoundLoss::Server;
     SoundGap gap_;
     QByteArray lostSource_;

@@ -33,7 +33,7 @@ void answered(pa_context*, int success, void* data) {
 
 } // namespace
 
-std::shared_ptr<PulseServer> PulseServer::Connect() {
+std::shared_ptr<PulseServer> PulseServer::connect() {
     std::shared_ptr<PulseServer> server(new PulseServer);
     server->loop_ = pa_threaded_mainloop_new();
     if (!server->loop_)
@@ -115,7 +115,7 @@ void PulseServer::wait(pa_operation* request) {
         waitFor([&op] { return pa_operation_get_state(op.get()) != PA_OPERATION_RUNNING; });
     if (!finished) {
         pa_operation_cancel(op.get()); // its answer must not reach the caller's gone data
-        throw AppError(NoAnswerText());
+        throw AppError(noAnswerText());
     }
 }
 
@@ -139,15 +139,15 @@ static ServerQuery queryServer(PulseServer& server) {
     return q;
 }
 
-QString PulseServer::ServerName() {
+QString PulseServer::serverName() {
     return queryServer(*this).name;
 }
 
-QString PulseServer::DefaultSource() {
+QString PulseServer::defaultSource() {
     return queryServer(*this).defaultSource;
 }
 
-std::vector<PulseServer::Source> PulseServer::Sources() {
+std::vector<PulseServer::Source> PulseServer::sources() {
     SourceQuery q{loop_, {}};
     PulseLock lock(loop_);
     wait(pa_context_get_source_info_list(
@@ -173,7 +173,7 @@ std::vector<PulseServer::Source> PulseServer::Sources() {
     return q.sources;
 }
 
-void PulseServer::SetDefaultSource(const QString& source) {
+void PulseServer::setDefaultSource(const QString& source) {
     SuccessQuery q{loop_};
     PulseLock lock(loop_);
     wait(pa_context_set_default_source(context_, source.toUtf8().constData(), answered, &q));
@@ -182,7 +182,7 @@ void PulseServer::SetDefaultSource(const QString& source) {
                            .arg(source, lastError()));
 }
 
-void PulseServer::SetSourcePort(const QString& source, const QString& port) {
+void PulseServer::setSourcePort(const QString& source, const QString& port) {
     SuccessQuery q{loop_};
     PulseLock lock(loop_);
     wait(pa_context_set_source_port_by_name(context_, source.toUtf8().constData(),
@@ -193,7 +193,7 @@ void PulseServer::SetSourcePort(const QString& source, const QString& port) {
                            .arg(source, port, lastError()));
 }
 
-void PulseServer::SetSourceVolume(const QString& source, const pa_cvolume& volume) {
+void PulseServer::setSourceVolume(const QString& source, const pa_cvolume& volume) {
     SuccessQuery q{loop_};
     PulseLock lock(loop_);
     wait(pa_context_set_source_volume_by_name(context_, source.toUtf8().constData(), &volume,

@@ -29,12 +29,12 @@ public:
 
     // nullptr when no server can be reached or it does not answer in time.
     // Any thread but a server's; takes the new loop's lock itself.
-    static std::shared_ptr<PulseServer> Connect();
+    static std::shared_ptr<PulseServer> connect();
 
     // How long any wait on the server lasts at most: a stopped server must
     // not freeze the program.
     static constexpr int kAnswerMs = 1500;
-    static QString NoAnswerText() { return QStringLiteral("The sound server does not answer."); }
+    static QString noAnswerText() { return QStringLiteral("The sound server does not answer."); }
     // Any thread but the server's, without the loop lock: it stops and joins
     // the server's thread.
     ~PulseServer();
@@ -42,12 +42,12 @@ public:
     // GUI thread (never the server's, which answers them); blocking round
     // trips to the server. Each takes the loop lock itself: call them without
     // it, as their waits would not release a lock taken twice.
-    QString ServerName();
-    std::vector<Source> Sources();
-    QString DefaultSource();
-    void SetDefaultSource(const QString& source);
-    void SetSourcePort(const QString& source, const QString& port);
-    void SetSourceVolume(const QString& source, const pa_cvolume& volume);
+    QString serverName();
+    std::vector<Source> sources();
+    QString defaultSource();
+    void setDefaultSource(const QString& source);
+    void setSourcePort(const QString& source, const QString& port);
+    void setSourceVolume(const QString& source, const pa_cvolume& volume);
 
     // Any thread; fixed once Connect returns. Using the context needs the
     // loop lock everywhere but on the server's thread.

@@ -9,11 +9,11 @@ namespace varnelo {
 SimulatedLineMixer::SimulatedLineMixer(std::shared_ptr<SimulatedSoundServer> server)
     : server_(std::move(server)) {}
 
-QString SimulatedLineMixer::DeviceName() {
-    return SimulatedSoundServer::DeviceName();
+QString SimulatedLineMixer::deviceName() {
+    return SimulatedSoundServer::deviceName();
 }
 
-int SimulatedLineMixer::DeviceLineCount() {
+int SimulatedLineMixer::deviceLineCount() {
     return int(server_->lines().size());
 }
 
@@ -21,28 +21,28 @@ bool SimulatedLineMixer::lineValid() const {
     return line_ >= 1 && line_ <= int(server_->lines().size());
 }
 
-void SimulatedLineMixer::SelectLine(int line) {
+void SimulatedLineMixer::selectLine(int line) {
     line_ = line;
 }
 
-QString SimulatedLineMixer::LineName() {
+QString SimulatedLineMixer::lineName() {
     return lineValid() ? server_->lines()[size_t(line_ - 1)].name : QString();
 }
 
-bool SimulatedLineMixer::LineSelected() {
+bool SimulatedLineMixer::lineSelected() {
     return lineValid() && server_->activeLine() == line_;
 }
 
-void SimulatedLineMixer::SetLineSelected(bool selected) {
+void SimulatedLineMixer::setLineSelected(bool selected) {
     if (selected && lineValid())
         server_->setActiveLine(line_);
 }
 
-int SimulatedLineMixer::LineVolume() {
+int SimulatedLineMixer::lineVolume() {
     return lineValid() ? server_->lines()[size_t(line_ - 1)].volume : 0;
 }
 
-void SimulatedLineMixer::SetLineVolume(int volume) {
+void SimulatedLineMixer::setLineVolume(int volume) {
     if (lineValid())
         server_->lines()[size_t(line_ - 1)].volume = std::max(volume, 0);
 }

@@ -14,16 +14,16 @@ class SimulatedLineMixer : public ILineMixer {
 public:
     explicit SimulatedLineMixer(std::shared_ptr<SimulatedSoundServer> server);
 
-    int DeviceLastIndex() override { return 0; }
-    void SelectDevice(int) override {}
-    QString DeviceName() override;
-    int DeviceLineCount() override;
-    void SelectLine(int line) override;
-    QString LineName() override;
-    bool LineSelected() override;
-    void SetLineSelected(bool selected) override;
-    int LineVolume() override;
-    void SetLineVolume(int volume) override;
+    int deviceLastIndex() override { return 0; }
+    void selectDevice(int) override {}
+    QString deviceName() override;
+    int deviceLineCount() override;
+    void selectLine(int line) override;
+    QString lineName() override;
+    bool lineSelected() override;
+    void setLineSelected(bool selected) override;
+    int lineVolume() override;
+    void setLineVolume(int volume) override;
 
 private:
     bool lineValid() const;

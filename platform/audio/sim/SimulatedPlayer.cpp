@@ -13,12 +13,12 @@ SimulatedPlayer::SimulatedPlayer(std::shared_ptr<SimulatedSoundServer> server, Q
             [this](qint64 now) { catchErrors([&] { onTick(now); }); });
 }
 
-void SimulatedPlayer::SetPlayFormat(int sampleRate, int channels) {
+void SimulatedPlayer::setPlayFormat(int sampleRate, int channels) {
     rate_ = sampleRate > 0 ? sampleRate : 44100;
     channels_ = std::max(channels, 1);
 }
 
-void SimulatedPlayer::StartPlay() {
+void SimulatedPlayer::startPlay() {
     if (playing_)
         return;
     playing_ = true;
@@ -29,13 +29,13 @@ void SimulatedPlayer::StartPlay() {
     nextTimerAt_ = rate_ / 10;
 }
 
-void SimulatedPlayer::StopPlay() {
+void SimulatedPlayer::stopPlay() {
     playing_ = false;
     queue_.clear(); // a seek is heard at once
     frontOffset_ = 0;
 }
 
-void SimulatedPlayer::PlayArray(const SampleArray& array) {
+void SimulatedPlayer::playArray(const SampleArray& array) {
     queue_.push_back(array);
 }
 
@@ -48,7 +48,7 @@ void SimulatedPlayer::onTick(qint64 now) {
         if (queue_.empty()) {
             // Nothing queued: the output starves (silence is not counted as heard).
             startedAt_ = now - sinceStart_ * 1000000 / rate_;
-            catchErrors([this] { emit OnRequestOnLoadArray(); });
+            catchErrors([this] { emit blockWanted(); });
             if (queue_.empty())
                 return;
             continue;
@@ -57,7 +57,7 @@ void SimulatedPlayer::onTick(qint64 now) {
         if (front.samples.empty()) {
             queue_.pop_front();
             ended_ = true;
-            catchErrors([this] { emit OnEndPlay(); });
+            catchErrors([this] { emit playEnded(); });
             return;
         }
         const int64_t left = int64_t(front.samples.size() - frontOffset_) / channels_;
@@ -71,11 +71,11 @@ void SimulatedPlayer::onTick(qint64 now) {
         if (frontOffset_ >= front.samples.size()) {
             queue_.pop_front();
             frontOffset_ = 0;
-            catchErrors([this] { emit OnEndArrayPlay(); });
+            catchErrors([this] { emit blockPlayed(); });
         }
         if (sinceStart_ >= nextTimerAt_ && playing_ && run == run_) {
             nextTimerAt_ += rate_ / 10;
-            catchErrors([this] { emit OnTimer(sinceStart_, 0, 0); });
+            catchErrors([this] { emit progressed(sinceStart_, 0, 0); });
         }
     }
 }

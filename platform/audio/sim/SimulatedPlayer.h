@@ -17,11 +17,11 @@ public:
     explicit SimulatedPlayer(std::shared_ptr<SimulatedSoundServer> server,
                              QObject* parent = nullptr);
 
-    void SetPlayFormat(int sampleRate, int channels) override;
-    void StartPlay() override;
-    void StopPlay() override;
-    void PlayArray(const SampleArray& array) override;
-    int64_t SamplesToMs(int64_t samples) override { return samples * 1000 / rate_; }
+    void setPlayFormat(int sampleRate, int channels) override;
+    void startPlay() override;
+    void stopPlay() override;
+    void playArray(const SampleArray& array) override;
+    int64_t samplesToMs(int64_t samples) override { return samples * 1000 / rate_; }
 
     // Everything heard since construction, interleaved. Kept only on a
     // manual clock (tests), so the program's memory does not grow while it plays.
@@ -38,7 +38,7 @@ private:
     bool ended_ = false;
     int run_ = 0;
     int64_t startedAt_ = 0;
-    int64_t sinceStart_ = 0; // frames heard since the last StartPlay
+    int64_t sinceStart_ = 0; // frames heard since the last startPlay
     int64_t nextTimerAt_ = 0;
     std::deque<SampleArray> queue_;
     size_t frontOffset_ = 0; // elements of the front array already heard

@@ -13,13 +13,13 @@ SimulatedRecorder::SimulatedRecorder(std::shared_ptr<SimulatedSoundServer> serve
     connect(server_.get(), &SimulatedSoundServer::ticked, this, &SimulatedRecorder::onTick);
 }
 
-void SimulatedRecorder::SetRecordFormat(int sampleRate, int channels) {
+void SimulatedRecorder::setRecordFormat(int sampleRate, int channels) {
     rate_ = sampleRate > 0 ? sampleRate : 44100;
     channels_ = std::clamp(channels, 1, 2);
-    blocks_.Reset(rate_, channels_);
+    blocks_.reset(rate_, channels_);
 }
 
-void SimulatedRecorder::StartRecord() {
+void SimulatedRecorder::startRecord() {
     if (capturing_)
         return;
     capturing_ = true;
@@ -29,26 +29,26 @@ void SimulatedRecorder::StartRecord() {
     nextTimerAt_ = rate_ / 10;
 }
 
-void SimulatedRecorder::StopRecord() {
+void SimulatedRecorder::stopRecord() {
     if (!capturing_)
         return;
     capturing_ = false;
-    FlushRecord();
+    flushRecord();
 }
 
 // Everything due up to the clock's last tick was rendered then: what waits in
 // the block being filled is all there is to hand on.
-void SimulatedRecorder::FlushRecord() {
-    blocks_.EndPartialBlock();
+void SimulatedRecorder::flushRecord() {
+    blocks_.endPartialBlock();
     offerBlocks();
 }
 
 void SimulatedRecorder::offerBlocks() {
-    blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); }, [] { return true; });
+    blocks_.offerBlocks([this] { emit blockRecorded(blocksDelivered_++); }, [] { return true; });
 }
 
-SampleArray SimulatedRecorder::GetRecordArray() {
-    return blocks_.Take();
+SampleArray SimulatedRecorder::getRecordArray() {
+    return blocks_.take();
 }
 
 void SimulatedRecorder::onTick(qint64 now) {
@@ -63,15 +63,15 @@ void SimulatedRecorder::tick(qint64 now) {
     // stands now.
     if (const bool lost = !server_->activeLinePresent(); lost != silent_) {
         // The change falls after every sample handed on so far.
-        catchErrors([this] { FlushRecord(); });
+        catchErrors([this] { flushRecord(); });
         if (!capturing_ || run != run_)
             return;
         silent_ = lost;
         catchErrors([&] {
             if (lost)
-                emit OnSoundLost(server_->away() ? SoundLoss::Server : SoundLoss::Line);
+                emit soundLost(server_->away() ? SoundLoss::Server : SoundLoss::Line);
             else
-                emit OnSoundBack();
+                emit soundBack();
         });
         if (!capturing_ || run != run_)
             return;
@@ -81,7 +81,7 @@ void SimulatedRecorder::tick(qint64 now) {
     // A handler may stop, or stop and start again; then this tick is over.
     while (produced < due && capturing_ && run == run_) {
         // Up to the end of the block being filled, or the next timer event.
-        const int64_t n = std::min({due - produced, blocks_.FramesToNextBlock(),
+        const int64_t n = std::min({due - produced, blocks_.framesToNextBlock(),
                                     std::max<int64_t>(nextTimerAt_ - sinceStart_, 1)});
         chunk_.resize(size_t(n * channels_));
         if (silent_)
@@ -91,15 +91,15 @@ void SimulatedRecorder::tick(qint64 now) {
         position_ += n;
         sinceStart_ += n;
         produced += n;
-        blocks_.Append(chunk_.data(), chunk_.size());
+        blocks_.append(chunk_.data(), chunk_.size());
         catchErrors([&] {
-            blocks_.OfferBlocks([this] { emit OnEndArrayRecord(nBlock_++); },
+            blocks_.offerBlocks([this] { emit blockRecorded(blocksDelivered_++); },
                                 [&] { return capturing_ && run == run_; });
         });
         // A handler that stopped the capture gets no timer event of the old run.
         if (capturing_ && run == run_ && sinceStart_ >= nextTimerAt_) {
             nextTimerAt_ += rate_ / 10;
-            catchErrors([this] { emit OnTimer(sinceStart_, 0, 0); });
+            catchErrors([this] { emit progressed(sinceStart_, 0, 0); });
         }
     }
 }

@@ -34,7 +34,7 @@ public:
 
     explicit SimulatedSoundServer(Clock clock = Clock::RealTime, QObject* parent = nullptr);
 
-    static QString DeviceName() { return QStringLiteral("Simulated Sound Card"); }
+    static QString deviceName() { return QStringLiteral("Simulated Sound Card"); }
     std::vector<Line>& lines() { return lines_; }
     int activeLine() const { return activeLine_; } // 1-based
     void setActiveLine(int line) { activeLine_ = line; }

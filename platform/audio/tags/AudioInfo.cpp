@@ -17,7 +17,7 @@ namespace varnelo {
 namespace {
 
 // Why `path` cannot be opened as wanted, or an empty text when it can.
-QString Unusable(const QString& path, bool forWriting) {
+QString unusable(const QString& path, bool forWriting) {
     const QFileInfo info(path);
     if (!info.exists())
         return QStringLiteral("the file does not exist");
@@ -38,7 +38,7 @@ QString Unusable(const QString& path, bool forWriting) {
 
 // Copies `source` into the open `target` (a new file beside it); false when
 // it was asked to stop first.
-bool CopyContent(const QString& source, QFile& target, const QString& shownName,
+bool copyContent(const QString& source, QFile& target, const QString& shownName,
                  const std::atomic<bool>& cancelled) {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
@@ -64,43 +64,43 @@ bool CopyContent(const QString& source, QFile& target, const QString& shownName,
 
 } // namespace
 
-AudioInfo::Tags AudioInfo::HeldTags() const {
+AudioInfo::Tags AudioInfo::heldTags() const {
     Tags tags;
     tags.title = title_;
     tags.artist = artist_;
     tags.album = album_;
     tags.comments = comments_;
-    tags.genre = GenreOrNone(genre_);
+    tags.genre = genreOrNone(genre_);
     tags.year = year_;
     tags.track = track_;
     return tags;
 }
 
-int AudioInfo::GenreIndexOf(const QString& text) {
-    static const QRegularExpression number(QStringLiteral(R"(^\(?\s*(\d{1,9})\s*\)?$)"));
+int AudioInfo::genreIndexOf(const QString& text) {
+    static const QRegularExpression kNumber(QStringLiteral(R"(^\(?\s*(\d{1,9})\s*\)?$)"));
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty())
         return -1;
-    if (const auto match = number.match(trimmed); match.hasMatch()) {
+    if (const auto match = kNumber.match(trimmed); match.hasMatch()) {
         const int index = match.captured(1).toInt();
-        return GenreOrNone(index);
+        return genreOrNone(index);
     }
     for (int i = 0; i < kGenreCount; ++i) {
-        if (taglib_access::GenreName(i).compare(trimmed, Qt::CaseInsensitive) == 0)
+        if (taglib_access::genreName(i).compare(trimmed, Qt::CaseInsensitive) == 0)
             return i;
     }
     return -1;
 }
 
-void AudioInfo::ReadFromFile(const QString& path) {
+void AudioInfo::readFromFile(const QString& path) {
     // A file that stops answering (a hung network drive) must not hold the
     // caller: the file is looked at and read on a thread of its own.
-    const auto [tags, stream] = RunBoundedFileWork(path, [path] {
-        if (const QString why = Unusable(path, false); !why.isEmpty())
+    const auto [tags, stream] = runBoundedFileWork(path, [path] {
+        if (const QString why = unusable(path, false); !why.isEmpty())
             throw AppError(QStringLiteral("Cannot read the tags of \"%1\": %2.").arg(path, why));
-        const auto format = taglib_access::FormatOf(path);
+        const auto format = taglib_access::formatOf(path);
         std::pair<Tags, Stream> read;
-        taglib_access::Read(path, format, path, read.first, read.second);
+        taglib_access::read(path, format, path, read.first, read.second);
         read.second.size = QFileInfo(path).size();
         return read;
     });
@@ -115,17 +115,17 @@ void AudioInfo::ReadFromFile(const QString& path) {
     stream_ = stream;
 }
 
-void AudioInfo::WriteToFile(const QString& path) {
+void AudioInfo::writeToFile(const QString& path) {
     const std::atomic<bool> goOn{false};
-    WriteToFileWork(path)(goOn);
+    writeToFileWork(path)(goOn);
 }
 
 // Any thread: it works on its own copies.
-FileWork AudioInfo::WriteToFileWork(const QString& path) const {
-    return [path, tags = HeldTags()](const std::atomic<bool>& cancelled) {
-        if (const QString why = Unusable(path, true); !why.isEmpty())
+FileWork AudioInfo::writeToFileWork(const QString& path) const {
+    return [path, tags = heldTags()](const std::atomic<bool>& cancelled) {
+        if (const QString why = unusable(path, true); !why.isEmpty())
             throw AppError(QStringLiteral("Cannot write the tags of \"%1\": %2.").arg(path, why));
-        const auto format = taglib_access::FormatOf(path);
+        const auto format = taglib_access::formatOf(path);
         // Work on the file a link points at, so the link stays a link.
         const QString target = QFileInfo(path).canonicalFilePath();
 
@@ -136,10 +136,10 @@ FileWork AudioInfo::WriteToFileWork(const QString& path) const {
         if (!copy.open())
             throw AppError(QStringLiteral("Cannot write the tags of \"%1\": %2.")
                                .arg(path, copy.errorString()));
-        if (!CopyContent(target, copy, path, cancelled))
+        if (!copyContent(target, copy, path, cancelled))
             return; // the copy is removed; the file stays as it was
         copy.close();
-        taglib_access::Write(copy.fileName(), format, path, tags);
+        taglib_access::write(copy.fileName(), format, path, tags);
 
         QFile::setPermissions(copy.fileName(), QFile::permissions(target));
         if (cancelled)
@@ -154,20 +154,20 @@ FileWork AudioInfo::WriteToFileWork(const QString& path) const {
     };
 }
 
-FileComments AudioInfo::OggComments() const {
-    return taglib_access::OggComments(HeldTags());
+FileComments AudioInfo::oggComments() const {
+    return taglib_access::oggComments(heldTags());
 }
 
-QString AudioInfo::GenreName(int index) {
-    return GenreOrNone(index) >= 0 ? taglib_access::GenreName(index) : QString();
+QString AudioInfo::genreName(int index) {
+    return genreOrNone(index) >= 0 ? taglib_access::genreName(index) : QString();
 }
 
 void AudioInfo::setInfoGenreIndex(int32_t value) {
-    genre_ = static_cast<int16_t>(GenreOrNone(value));
+    genre_ = static_cast<int16_t>(genreOrNone(value));
 }
 
 void AudioInfo::setInfoGenreS(const QString& value) {
-    genre_ = static_cast<int16_t>(GenreIndexOf(value));
+    genre_ = static_cast<int16_t>(genreIndexOf(value));
 }
 
 void AudioInfo::setInfoYear(int32_t value) {

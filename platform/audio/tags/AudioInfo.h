@@ -6,7 +6,7 @@ namespace varnelo {
 
 // Tags and stream information of MP3 (ID3v2 + ID3v1), OGG Vorbis, WMA (ASF),
 // WAV (RIFF INFO + ID3v2) and FLAC files through TagLib. GUI thread only; the
-// work of WriteToFileWork runs on any thread.
+// work of writeToFileWork runs on any thread.
 //
 // What the setters refuse (AppError, the held value stays as it was):
 // - a year outside 0..9999 (0 means no year; tags keep at most four digits),
@@ -14,18 +14,18 @@ namespace varnelo {
 // A genre index outside 0..147 and a genre text that is neither a genre name
 // nor such an index mean "no genre" and are not refused.
 //
-// WriteToFile writes into a copy beside the file and renames it over the
+// writeToFile writes into a copy beside the file and renames it over the
 // original, so a write that fails leaves the file as it was.
 class AudioInfo : public IAudioInfo {
 public:
     static constexpr int32_t kMaxYear = 9999;
     static constexpr int32_t kMaxTrack = 32767;
 
-    void ReadFromFile(const QString& path) override;
-    void WriteToFile(const QString& path) override;
-    FileWork WriteToFileWork(const QString& path) const override;
-    FileComments OggComments() const override;
-    QString GenreName(int index) override;
+    void readFromFile(const QString& path) override;
+    void writeToFile(const QString& path) override;
+    FileWork writeToFileWork(const QString& path) const override;
+    FileComments oggComments() const override;
+    QString genreName(int index) override;
 
     QString infoTitle() const override { return title_; }
     void setInfoTitle(const QString& value) override { title_ = value; }
@@ -54,9 +54,9 @@ public:
 
     // The genre index a text names: a genre name (any case) or a decimal
     // index 0..147; -1 for anything else, the empty text included.
-    static int GenreIndexOf(const QString& text);
+    static int genreIndexOf(const QString& text);
 
-    // What ReadFromFile takes from a file and WriteToFile puts into one.
+    // What readFromFile takes from a file and writeToFile puts into one.
     struct Tags {
         QString title, artist, album, comments;
         int genre = -1; // 0..147, -1 none
@@ -71,7 +71,7 @@ public:
     };
 
 private:
-    Tags HeldTags() const;
+    Tags heldTags() const;
 
     QString title_, artist_, album_, comments_;
     int16_t genre_ = -1;

@@ -17,7 +17,7 @@ struct Loaded {
     QString failure; // why the module could not be loaded; empty when it was
 };
 
-Loaded Load() {
+Loaded load() {
     Loaded loaded;
     std::error_code error;
     const std::filesystem::path executable = std::filesystem::read_symlink("/proc/self/exe", error);
@@ -29,8 +29,8 @@ Loaded Load() {
     const std::string module = (executable.parent_path() / kModuleFile).string();
     // Never closed: the functions are used until the program ends.
     void* handle = dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
-    const auto entry = handle ? reinterpret_cast<decltype(&varnelo_taglib_functions)>(
-                                    dlsym(handle, "varnelo_taglib_functions"))
+    const auto entry = handle ? reinterpret_cast<decltype(&varneloTaglibFunctions)>(
+                                    dlsym(handle, "varneloTaglibFunctions"))
                               : nullptr;
     if (!entry) {
         loaded.failure =
@@ -44,17 +44,17 @@ Loaded Load() {
 
 // TagLib's code is loaded when tags are first read or written, not at the
 // program's start. Throws AppError when it cannot be loaded. Any thread.
-const ModuleFunctions& Module() {
-    static const Loaded loaded = Load();
-    if (!loaded.functions)
-        throw AppError(QStringLiteral("Tags cannot be read or written: ") + loaded.failure,
-                       loaded.failure);
-    return *loaded.functions;
+const ModuleFunctions& module() {
+    static const Loaded kLoaded = load();
+    if (!kLoaded.functions)
+        throw AppError(QStringLiteral("Tags cannot be read or written: ") + kLoaded.failure,
+                       kLoaded.failure);
+    return *kLoaded.functions;
 }
 
 } // namespace
 
-Format FormatOf(const QString& path) {
+Format formatOf(const QString& path) {
     const QString ext = QFileInfo(path).suffix().toLower();
     if (ext == QLatin1String("mp3"))
         return Format::Mp3;
@@ -72,25 +72,25 @@ Format FormatOf(const QString& path) {
             .arg(path));
 }
 
-void Read(const QString& path, Format format, const QString& shownName, AudioInfo::Tags& tags,
+void read(const QString& path, Format format, const QString& shownName, AudioInfo::Tags& tags,
           AudioInfo::Stream& stream) {
     std::optional<QString> genre;
-    Module().read(path, format, shownName, tags, stream, genre);
+    module().read(path, format, shownName, tags, stream, genre);
     if (genre)
-        tags.genre = AudioInfo::GenreIndexOf(*genre);
+        tags.genre = AudioInfo::genreIndexOf(*genre);
 }
 
-void Write(const QString& path, Format format, const QString& shownName,
+void write(const QString& path, Format format, const QString& shownName,
            const AudioInfo::Tags& tags) {
-    Module().write(path, format, shownName, tags);
+    module().write(path, format, shownName, tags);
 }
 
-FileComments OggComments(const AudioInfo::Tags& tags) {
-    return Module().oggComments(tags);
+FileComments oggComments(const AudioInfo::Tags& tags) {
+    return module().oggComments(tags);
 }
 
-QString GenreName(int index) {
-    return Module().genreName(index);
+QString genreName(int index) {
+    return module().genreName(index);
 }
 
 } // namespace varnelo::taglib_access

@@ -13,22 +13,22 @@ namespace varnelo::taglib_access {
 enum class Format { Mp3, Ogg, Wma, Wav, Flac };
 
 // The format of `path` by its extension; throws AppError for any other.
-Format FormatOf(const QString& path);
+Format formatOf(const QString& path);
 
 // Reads the tags and stream information of `path` (read as `format`).
 // Throws AppError naming `shownName` when TagLib cannot read it.
-void Read(const QString& path, Format format, const QString& shownName, AudioInfo::Tags& tags,
+void read(const QString& path, Format format, const QString& shownName, AudioInfo::Tags& tags,
           AudioInfo::Stream& stream);
 
 // Writes `tags` into `path` (of `format`) in place. Throws AppError naming
 // `shownName` when TagLib cannot open or save it.
-void Write(const QString& path, Format format, const QString& shownName,
+void write(const QString& path, Format format, const QString& shownName,
            const AudioInfo::Tags& tags);
 
 // `tags` as the comments that Write puts into an OGG file.
-FileComments OggComments(const AudioInfo::Tags& tags);
+FileComments oggComments(const AudioInfo::Tags& tags);
 
 // TagLib's name of ID3v1 genre `index`.
-QString GenreName(int index);
+QString genreName(int index);
 
 } // namespace varnelo::taglib_access

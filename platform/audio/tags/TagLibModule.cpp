@@ -38,15 +38,15 @@ constexpr int64_t kTagWmaLossless = 0x0163;
 constexpr int64_t kTagVorbis = 0x674F;
 constexpr int64_t kTagFlac = 0xF1AC;
 
-TagLib::String ToTag(const QString& text) {
+TagLib::String toTag(const QString& text) {
     return TagLib::String(text.toUtf8().constData(), TagLib::String::UTF8);
 }
 
-QString FromTag(const TagLib::String& text) {
+QString fromTag(const TagLib::String& text) {
     return QString::fromUtf8(text.toCString(true));
 }
 
-std::unique_ptr<TagLib::File> Open(const QString& path, Format format, bool readProperties) {
+std::unique_ptr<TagLib::File> open(const QString& path, Format format, bool readProperties) {
     const QByteArray name = QFile::encodeName(path);
     const auto style = TagLib::AudioProperties::Average;
     switch (format) {
@@ -64,7 +64,7 @@ std::unique_ptr<TagLib::File> Open(const QString& path, Format format, bool read
     return nullptr;
 }
 
-QString FormatName(Format format) {
+QString formatName(Format format) {
     switch (format) {
     case Format::Mp3:
         return QStringLiteral("MP3");
@@ -80,21 +80,21 @@ QString FormatName(Format format) {
     return {};
 }
 
-[[noreturn]] void NotValid(const char* verb, const QString& shownName, Format format) {
+[[noreturn]] void notValid(const char* verb, const QString& shownName, Format format) {
     throw AppError(QStringLiteral("Cannot %1 the tags of \"%2\": it is not a valid %3 file.")
-                       .arg(QLatin1String(verb), shownName, FormatName(format)));
+                       .arg(QLatin1String(verb), shownName, formatName(format)));
 }
 
 // TagLib opens some foreign files (a text named .mp3) as valid but finds no
 // stream in them; a file is audio only when it has a rate and channels.
-bool HasSound(TagLib::File* file) {
+bool hasSound(TagLib::File* file) {
     if (!file || !file->isValid())
         return false;
     const TagLib::AudioProperties* props = file->audioProperties();
     return props && props->sampleRate() > 0 && props->channels() > 0;
 }
 
-int64_t FormatTagOf(TagLib::File& file, Format format) {
+int64_t formatTagOf(TagLib::File& file, Format format) {
     switch (format) {
     case Format::Mp3: {
         auto* props = static_cast<TagLib::MPEG::File&>(file).audioProperties();
@@ -123,7 +123,7 @@ int64_t FormatTagOf(TagLib::File& file, Format format) {
     return 0;
 }
 
-void ReadStream(TagLib::File& file, Format format, Stream& stream) {
+void readStream(TagLib::File& file, Format format, Stream& stream) {
     const TagLib::AudioProperties* props = file.audioProperties();
     stream.frequency = props->sampleRate();
     stream.bitrate = int64_t{props->bitrate()} * 1000;
@@ -131,7 +131,7 @@ void ReadStream(TagLib::File& file, Format format, Stream& stream) {
     stream.channels = props->channels();
     stream.samples = stream.duration * stream.frequency / 1000;
     stream.bitsPerSample = 0; // lossy streams have no sample size
-    stream.formatTag = FormatTagOf(file, format);
+    stream.formatTag = formatTagOf(file, format);
     if (format == Format::Wav) {
         auto* wav = static_cast<TagLib::RIFF::WAV::File&>(file).audioProperties();
         stream.samples = wav->sampleFrames();
@@ -146,96 +146,96 @@ void ReadStream(TagLib::File& file, Format format, Stream& stream) {
     }
 }
 
-void ReadTags(const TagLib::Tag& tag, Tags& tags, std::optional<QString>& genre) {
-    tags.title = FromTag(tag.title());
-    tags.artist = FromTag(tag.artist());
-    tags.album = FromTag(tag.album());
-    tags.comments = FromTag(tag.comment());
-    genre = FromTag(tag.genre());
+void readTags(const TagLib::Tag& tag, Tags& tags, std::optional<QString>& genre) {
+    tags.title = fromTag(tag.title());
+    tags.artist = fromTag(tag.artist());
+    tags.album = fromTag(tag.album());
+    tags.comments = fromTag(tag.comment());
+    genre = fromTag(tag.genre());
     tags.year = static_cast<int>(std::min<unsigned>(tag.year(), INT32_MAX));
     tags.track = static_cast<int>(std::min<unsigned>(tag.track(), AudioInfo::kMaxTrack));
 }
 
-void Apply(TagLib::Tag* tag, const Tags& tags) {
-    tag->setTitle(ToTag(tags.title));
-    tag->setArtist(ToTag(tags.artist));
-    tag->setAlbum(ToTag(tags.album));
-    tag->setComment(ToTag(tags.comments));
+void apply(TagLib::Tag* tag, const Tags& tags) {
+    tag->setTitle(toTag(tags.title));
+    tag->setArtist(toTag(tags.artist));
+    tag->setAlbum(toTag(tags.album));
+    tag->setComment(toTag(tags.comments));
     tag->setGenre(tags.genre >= 0 ? TagLib::ID3v1::genre(tags.genre) : TagLib::String());
     tag->setYear(static_cast<unsigned>(tags.year));
     tag->setTrack(static_cast<unsigned>(tags.track));
 }
 
-bool Save(TagLib::File& file, Format format, const Tags& tags) {
+bool save(TagLib::File& file, Format format, const Tags& tags) {
     switch (format) {
     case Format::Mp3: {
         // Both tags: ID3v2.3 for today's players, ID3v1 for old ones.
         auto& mp3 = static_cast<TagLib::MPEG::File&>(file);
-        Apply(mp3.ID3v2Tag(true), tags);
-        Apply(mp3.ID3v1Tag(true), tags);
+        apply(mp3.ID3v2Tag(true), tags);
+        apply(mp3.ID3v1Tag(true), tags);
         return mp3.save(TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2,
                         TagLib::File::StripNone, TagLib::ID3v2::v3);
     }
     case Format::Wav: {
         // The RIFF INFO list for Windows tools, ID3v2 for media players.
         auto& wav = static_cast<TagLib::RIFF::WAV::File&>(file);
-        Apply(wav.InfoTag(), tags);
-        Apply(wav.ID3v2Tag(), tags);
+        apply(wav.InfoTag(), tags);
+        apply(wav.ID3v2Tag(), tags);
         return wav.save(TagLib::RIFF::WAV::File::AllTags, TagLib::File::StripNone,
                         TagLib::ID3v2::v3);
     }
     case Format::Flac: {
         auto& flac = static_cast<TagLib::FLAC::File&>(file);
-        Apply(flac.xiphComment(true), tags);
+        apply(flac.xiphComment(true), tags);
         return flac.save();
     }
     case Format::Ogg:
     case Format::Wma:
-        Apply(file.tag(), tags);
+        apply(file.tag(), tags);
         return file.save();
     }
     return false;
 }
 
-void ReadFile(const QString& path, Format format, const QString& shownName, Tags& tags,
+void readFile(const QString& path, Format format, const QString& shownName, Tags& tags,
               Stream& stream, std::optional<QString>& genre) {
-    auto file = Open(path, format, true);
-    if (!HasSound(file.get()))
-        NotValid("read", shownName, format);
-    ReadStream(*file, format, stream);
+    auto file = open(path, format, true);
+    if (!hasSound(file.get()))
+        notValid("read", shownName, format);
+    readStream(*file, format, stream);
     if (const TagLib::Tag* tag = file->tag())
-        ReadTags(*tag, tags, genre);
+        readTags(*tag, tags, genre);
 }
 
-void WriteFile(const QString& path, Format format, const QString& shownName, const Tags& tags) {
-    auto file = Open(path, format, true);
-    if (!HasSound(file.get()))
-        NotValid("write", shownName, format);
-    if (file->readOnly() || !Save(*file, format, tags)) {
+void writeFile(const QString& path, Format format, const QString& shownName, const Tags& tags) {
+    auto file = open(path, format, true);
+    if (!hasSound(file.get()))
+        notValid("write", shownName, format);
+    if (file->readOnly() || !save(*file, format, tags)) {
         throw AppError(QStringLiteral("Cannot write the tags of \"%1\": saving the %2 tags failed.")
-                           .arg(shownName, FormatName(format)));
+                           .arg(shownName, formatName(format)));
     }
 }
 
-FileComments CommentsOf(const Tags& tags) {
+FileComments commentsOf(const Tags& tags) {
     TagLib::Ogg::XiphComment comment;
-    Apply(&comment, tags);
+    apply(&comment, tags);
     FileComments comments;
     for (const auto& [name, values] : comment.fieldListMap())
         for (const TagLib::String& value : values)
-            comments.push_back({FromTag(name), FromTag(value)});
+            comments.push_back({fromTag(name), fromTag(value)});
     return comments;
 }
 
-QString Genre(int index) {
-    return FromTag(TagLib::ID3v1::genre(index));
+QString genre(int index) {
+    return fromTag(TagLib::ID3v1::genre(index));
 }
 
 } // namespace
 } // namespace varnelo::taglib_access
 
-extern "C" const varnelo::taglib_access::ModuleFunctions* varnelo_taglib_functions() {
+extern "C" const varnelo::taglib_access::ModuleFunctions* varneloTaglibFunctions() {
     using namespace varnelo::taglib_access;
-    static const ModuleFunctions functions{ReadFile, WriteFile, CommentsOf, Genre};
-    return &functions;
+    static const ModuleFunctions kFunctions{readFile, writeFile, commentsOf, genre};
+    return &kFunctions;
 }

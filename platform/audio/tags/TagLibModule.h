@@ -24,4 +24,4 @@ inline constexpr char kModuleFile[] = "varnelo_taglib.so";
 } // namespace varnelo::taglib_access
 
 // The module's one entry point: its functions, valid as long as it is loaded.
-extern "C" const varnelo::taglib_access::ModuleFunctions* varnelo_taglib_functions();
+extern "C" const varnelo::taglib_access::ModuleFunctions* varneloTaglibFunctions();

@@ -4,19 +4,19 @@
 
 namespace varnelo {
 
-void BarMeter::SetBarCount(int bars) {
+void BarMeter::setBarCount(int bars) {
     bars_ = std::max(bars, 1);
     level_.assign(bars_, 0.0);
     tick_.assign(bars_, 0.0);
     holdLeft_.assign(bars_, 0.0);
 }
 
-void BarMeter::SetTickTiming(int holdMs, int releaseMs, int spots) {
+void BarMeter::setTickTiming(int holdMs, int releaseMs, int spots) {
     holdMs_ = std::max(holdMs, 0);
     tickFallPerMs_ = 1.0 / (std::max(spots, 1) * std::max(releaseMs, 1));
 }
 
-void BarMeter::Show(const float* levels) {
+void BarMeter::show(const float* levels) {
     for (int i = 0; i < bars_; ++i) {
         if (levels[i] > level_[i])
             level_[i] = levels[i]; // bars jump up, fall slowly
@@ -27,7 +27,7 @@ void BarMeter::Show(const float* levels) {
     }
 }
 
-void BarMeter::Advance(double ms) {
+void BarMeter::advance(double ms) {
     if (ms < 0)
         ms = 0;
     const double fall = ms / kBarFallMs;
@@ -43,14 +43,14 @@ void BarMeter::Advance(double ms) {
     }
 }
 
-bool BarMeter::AtRest() const {
+bool BarMeter::atRest() const {
     for (int i = 0; i < bars_; ++i)
         if (level_[i] > 0 || tick_[i] > 0)
             return false;
     return true;
 }
 
-void BarMeter::Clear() {
+void BarMeter::clear() {
     std::fill(level_.begin(), level_.end(), 0.0);
     std::fill(tick_.begin(), tick_.end(), 0.0);
     std::fill(holdLeft_.begin(), holdLeft_.end(), 0.0);

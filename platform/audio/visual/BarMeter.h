@@ -7,27 +7,27 @@ namespace varnelo {
 // The moving parts of the level display: bar heights and peak ticks (0..1 of
 // the full height). Bars jump up to the levels shown and fall at a steady
 // pace; ticks hold their peak a while and then fall. Fixed buffers; no
-// allocation after SetBarCount.
+// allocation after setBarCount.
 class BarMeter {
 public:
-    void SetBarCount(int bars);
-    int BarCount() const { return bars_; }
+    void setBarCount(int bars);
+    int barCount() const { return bars_; }
 
     // Timing: ticks hold `holdMs` at their peak, then fall one spot of
     // `spots` every `releaseMs`; bars fall the full height in kBarFallMs.
-    void SetTickTiming(int holdMs, int releaseMs, int spots);
+    void setTickTiming(int holdMs, int releaseMs, int spots);
 
-    // Shows one set of BarCount() levels.
-    void Show(const float* levels);
+    // Shows one set of barCount() levels.
+    void show(const float* levels);
 
     // Moves time on by `ms`: bars and ticks fall.
-    void Advance(double ms);
+    void advance(double ms);
 
-    bool AtRest() const;
-    void Clear();
+    bool atRest() const;
+    void clear();
 
-    double Bar(int i) const { return bars_ > i && i >= 0 ? level_[i] : 0.0; }
-    double Tick(int i) const { return bars_ > i && i >= 0 ? tick_[i] : 0.0; }
+    double bar(int i) const { return bars_ > i && i >= 0 ? level_[i] : 0.0; }
+    double tick(int i) const { return bars_ > i && i >= 0 ? tick_[i] : 0.0; }
 
     static constexpr double kBarFallMs = 350.0;
 

@@ -21,33 +21,33 @@ SpectrumAnalyzer::~SpectrumAnalyzer() {
     // An analyser that never analysed leaves FFmpeg unloaded.
     if (!tx_ && !in_ && !out_)
         return;
-    const FfmpegFunctions& ff = Ffmpeg();
+    const FfmpegFunctions& ff = ffmpeg();
     ff.av_tx_uninit(&tx_);
     ff.av_free(in_);
     ff.av_free(out_);
 }
 
-int SpectrumAnalyzer::WindowSize(int rate) {
+int SpectrumAnalyzer::windowSize(int rate) {
     int size = 256;
     while (size < 8192 && size * 20 < rate)
         size *= 2; // ≥ 1/20 s
     return size;
 }
 
-double SpectrumAnalyzer::BandEdge(int band, int bands, int rate) {
+double SpectrumAnalyzer::bandEdge(int band, int bands, int rate) {
     const double top = std::min(kHighestHz, rate * 0.5 * 0.95);
     const double low = std::min(kLowestHz, top / 4);
     return low * std::pow(top / low, static_cast<double>(band) / std::max(bands, 1));
 }
 
-void SpectrumAnalyzer::SetBandCount(int bands) {
+void SpectrumAnalyzer::setBandCount(int bands) {
     bands_ = std::max(bands, 1);
     levels_.assign(bands_, 0.0f);
     if (rate_ > 0)
-        PlaceBands();
+        placeBands();
 }
 
-void SpectrumAnalyzer::Reset() {
+void SpectrumAnalyzer::reset() {
     std::fill(ring_.begin(), ring_.end(), 0.0f);
     std::fill(levels_.begin(), levels_.end(), 0.0f);
     received_ = 0;
@@ -55,12 +55,12 @@ void SpectrumAnalyzer::Reset() {
     analysedHop_ = -1;
 }
 
-void SpectrumAnalyzer::Prepare(int rate) {
+void SpectrumAnalyzer::prepare(int rate) {
     rate_ = rate;
-    const int size = WindowSize(rate);
+    const int size = windowSize(rate);
     if (size != size_) {
         size_ = size;
-        const FfmpegFunctions& ff = Ffmpeg();
+        const FfmpegFunctions& ff = ffmpeg();
         ff.av_tx_uninit(&tx_);
         ff.av_free(in_);
         ff.av_free(out_);
@@ -91,27 +91,27 @@ void SpectrumAnalyzer::Prepare(int rate) {
         capacity *= 2;
     ring_.resize(capacity);
     levels_.resize(bands_);
-    Reset();
-    PlaceBands();
+    reset();
+    placeBands();
 }
 
-void SpectrumAnalyzer::PlaceBands() {
+void SpectrumAnalyzer::placeBands() {
     bandBins_.resize(bands_ + 1);
     const int lastBin = size_ / 2;
     int previous = 0;
     for (int b = 0; b <= bands_; ++b) {
-        int bin = static_cast<int>(std::lround(BandEdge(b, bands_, rate_) * size_ / rate_));
+        int bin = static_cast<int>(std::lround(bandEdge(b, bands_, rate_) * size_ / rate_));
         bin = std::clamp(std::max(bin, b == 0 ? 1 : previous + 1), 1, lastBin);
         bandBins_[b] = bin;
         previous = bin;
     }
 }
 
-void SpectrumAnalyzer::Append(const float* samples, int64_t frames, int channels, int rate) {
+void SpectrumAnalyzer::append(const float* samples, int64_t frames, int channels, int rate) {
     if (channels <= 0 || rate <= 0 || frames <= 0)
         return;
     if (rate != rate_)
-        Prepare(rate);
+        prepare(rate);
     // What lies before the newest ring-full could never be played.
     const auto capacity = static_cast<int64_t>(ring_.size());
     if (frames > capacity) {
@@ -143,10 +143,10 @@ void SpectrumAnalyzer::Append(const float* samples, int64_t frames, int channels
     received_ += frames;
 }
 
-const float* SpectrumAnalyzer::Play(double ms) {
+const float* SpectrumAnalyzer::play(double ms) {
     if (rate_ <= 0)
         return nullptr;
-    const auto end = static_cast<double>(WholeHopsEnd());
+    const auto end = static_cast<double>(wholeHopsEnd());
     const double moved = played_ + std::max(ms, 0.0) * rate_ / 1000.0;
     played_ = std::max(std::min(moved, end), end - kMaxLagMs * rate_ / 1000.0);
     if (played_ >= end)
@@ -155,13 +155,13 @@ const float* SpectrumAnalyzer::Play(double ms) {
     // one being played is analysed, once.
     const int64_t hop = static_cast<int64_t>(played_) / hop_;
     if (hop != analysedHop_) {
-        Analyse((hop + 1) * hop_);
+        analyse((hop + 1) * hop_);
         analysedHop_ = hop;
     }
     return levels_.data();
 }
 
-void SpectrumAnalyzer::Analyse(int64_t end) {
+void SpectrumAnalyzer::analyse(int64_t end) {
     if (!tx_)
         return;
     // The window [end - size_, end), oldest first; before the first sample

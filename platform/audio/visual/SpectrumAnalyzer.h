@@ -27,35 +27,35 @@ public:
     SpectrumAnalyzer(const SpectrumAnalyzer&) = delete;
     SpectrumAnalyzer& operator=(const SpectrumAnalyzer&) = delete;
 
-    void SetBandCount(int bands);
-    int BandCount() const { return bands_; }
+    void setBandCount(int bands);
+    int bandCount() const { return bands_; }
 
     // Appends `frames` sample positions of `channels` interleaved channels at
     // `rate` (a new rate starts afresh). Only the part that can still be
     // played is kept.
-    void Append(const float* samples, int64_t frames, int channels, int rate);
+    void append(const float* samples, int64_t frames, int channels, int rate);
 
     // Moves the play position on by `ms` (not past the newest whole hop, not
     // further behind it than kMaxLagMs). Returns the levels of the hop being
-    // played, BandCount() of them, or nullptr when everything is played out.
-    const float* Play(double ms);
+    // played, bandCount() of them, or nullptr when everything is played out.
+    const float* play(double ms);
     // Sound received and not yet played.
-    bool Pending() const { return played_ < double(WholeHopsEnd()); }
+    bool pending() const { return played_ < double(wholeHopsEnd()); }
 
     // Lower edge of band `band` (0..bands; `bands` gives the top edge) in Hz.
-    static double BandEdge(int band, int bands, int rate);
+    static double bandEdge(int band, int bands, int rate);
     // Window length used at `rate`: the smallest power of two of at least
     // 1/20 s (4096 at 44100 Hz, 93 ms); a hop is half of it.
-    static int WindowSize(int rate);
+    static int windowSize(int rate);
 
     // Forgets the sound; the next sound starts from silence.
-    void Reset();
+    void reset();
 
 private:
-    void Prepare(int rate);
-    void PlaceBands();
-    void Analyse(int64_t end); // the window ending at `end` -> levels_
-    int64_t WholeHopsEnd() const { return hop_ > 0 ? received_ / hop_ * hop_ : 0; }
+    void prepare(int rate);
+    void placeBands();
+    void analyse(int64_t end); // the window ending at `end` -> levels_
+    int64_t wholeHopsEnd() const { return hop_ > 0 ? received_ / hop_ * hop_ : 0; }
 
     int bands_ = 17;
     int rate_ = 0;

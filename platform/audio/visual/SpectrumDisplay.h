@@ -15,16 +15,16 @@
 namespace varnelo {
 
 // The level display: segmented spectrum bars of the sound handed to
-// ShowArray, with peak ticks. Bars light green at the bottom, yellow in the
+// showArray, with peak ticks. Bars light green at the bottom, yellow in the
 // middle and red at the top; unlit segments show in dimmed colours. It
 // animates on a ~30 fps timer that runs only while the widget is visible and
 // something moves. The sound is played out at the pace it was recorded: each
 // frame analyses the one window that ends where the frame is, and repaints
 // only the bars whose lit segments or tick changed. GUI thread only.
 //
-// MidPoint and HighPoint place the colour zones on a 0..255 scale counted
-// down from the top of a bar: segments above HighPoint are high-coloured,
-// those above MidPoint mid-coloured, the rest low-coloured.
+// midPoint and highPoint place the colour zones on a 0..255 scale counted
+// down from the top of a bar: segments above highPoint are high-coloured,
+// those above midPoint mid-coloured, the rest low-coloured.
 class SpectrumDisplay : public QWidget, public ISpectrumDisplay {
     Q_OBJECT
 public:
@@ -33,59 +33,59 @@ public:
     explicit SpectrumDisplay(QWidget* parent = nullptr);
     ~SpectrumDisplay() override;
 
-    void ShowArray(const SampleArray& array) override;
-    void SetLineCount(int bars) override;
-    void SetVisible(bool visible) override { setVisible(visible); }
-    bool IsVisible() const override { return !isHidden(); }
-    int LineCount() const { return meter_.BarCount(); }
+    void showArray(const SampleArray& array) override;
+    void setLineCount(int bars) override;
+    void setShown(bool shown) override { setVisible(shown); }
+    bool isShown() const override { return !isHidden(); }
+    int lineCount() const { return meter_.barCount(); }
 
     // Appearance.
-    QColor BackColor() const { return backColor_; }
-    void SetBackColor(const QColor& color);
-    QColor LineLowColor() const { return lit_[0]; }
-    void SetLineLowColor(const QColor& color);
-    QColor LineMidColor() const { return lit_[1]; }
-    void SetLineMidColor(const QColor& color);
-    QColor LineHighColor() const { return lit_[2]; }
-    void SetLineHighColor(const QColor& color);
-    QColor BackLineLowColor() const { return dim_[0]; }
-    void SetBackLineLowColor(const QColor& color);
-    QColor BackLineMidColor() const { return dim_[1]; }
-    void SetBackLineMidColor(const QColor& color);
-    QColor BackLineHighColor() const { return dim_[2]; }
-    void SetBackLineHighColor(const QColor& color);
-    int SpotHeight() const { return spotHeight_; }
-    void SetSpotHeight(int pixels);
-    int SpotInterval() const { return spotInterval_; }
-    void SetSpotInterval(int pixels);
-    int LineInterval() const { return lineInterval_; }
-    void SetLineInterval(int pixels);
-    int MidPoint() const { return midPoint_; }
-    void SetMidPoint(int point);
-    int HighPoint() const { return highPoint_; }
-    void SetHighPoint(int point);
-    int TickDelayTime() const { return tickDelayMs_; }
-    void SetTickDelayTime(int ms);
-    int TickReleaseTime() const { return tickReleaseMs_; }
-    void SetTickReleaseTime(int ms);
-    bool ShowTicks() const { return showTicks_; }
-    void SetShowTicks(bool show);
+    QColor backColor() const { return backColor_; }
+    void setBackColor(const QColor& color);
+    QColor lineLowColor() const { return lit_[0]; }
+    void setLineLowColor(const QColor& color);
+    QColor lineMidColor() const { return lit_[1]; }
+    void setLineMidColor(const QColor& color);
+    QColor lineHighColor() const { return lit_[2]; }
+    void setLineHighColor(const QColor& color);
+    QColor backLineLowColor() const { return dim_[0]; }
+    void setBackLineLowColor(const QColor& color);
+    QColor backLineMidColor() const { return dim_[1]; }
+    void setBackLineMidColor(const QColor& color);
+    QColor backLineHighColor() const { return dim_[2]; }
+    void setBackLineHighColor(const QColor& color);
+    int spotHeight() const { return spotHeight_; }
+    void setSpotHeight(int pixels);
+    int spotInterval() const { return spotInterval_; }
+    void setSpotInterval(int pixels);
+    int lineInterval() const { return lineInterval_; }
+    void setLineInterval(int pixels);
+    int midPoint() const { return midPoint_; }
+    void setMidPoint(int point);
+    int highPoint() const { return highPoint_; }
+    void setHighPoint(int point);
+    int tickDelayTime() const { return tickDelayMs_; }
+    void setTickDelayTime(int ms);
+    int tickReleaseTime() const { return tickReleaseMs_; }
+    void setTickReleaseTime(int ms);
+    bool showTicks() const { return showTicks_; }
+    void setShowTicks(bool show);
 
     // The animation step the timer runs: moves the display `ms` on and
     // repaints. Tests call it to drive time.
-    void AdvanceAnimation(int ms);
-    bool IsAnimating() const { return timer_.isActive(); }
+    void advanceAnimation(int ms);
+    bool isAnimating() const { return timer_.isActive(); }
 
     // Current state, for tests: heights 0..1 and lit segments of a bar.
-    double BarLevel(int bar) const { return meter_.Bar(bar); }
-    double TickLevel(int bar) const { return meter_.Tick(bar); }
-    int SpotCount() const;
+    double barLevel(int bar) const { return meter_.bar(bar); }
+    double tickLevel(int bar) const { return meter_.tick(bar); }
+    int spotCount() const;
     // Centre frequency (Hz) of a bar at a sample rate.
-    double BarFrequency(int bar, int rate) const;
+    double barFrequency(int bar, int rate) const;
 
 signals:
     // Every bar and tick has come to rest and the animation timer stopped.
-    void AnimationStopped();
+    void animationStopped();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -101,13 +101,13 @@ private:
         bool operator==(const DrawnBar&) const = default;
     };
 
-    void OnTimer();
-    void StartIfMoving();
-    void Restyle(); // redraws the lit and dim layers
-    int ZoneOf(int spot, int spots) const;
-    QRect BarRect(int bar) const; // empty when the bar has no width
-    DrawnBar Drawn(int bar) const;
-    void UpdateChangedBars();
+    void onTimer();
+    void startIfMoving();
+    void restyle(); // redraws the lit and dim layers
+    int zoneOf(int spot, int spots) const;
+    QRect barRect(int bar) const; // empty when the bar has no width
+    DrawnBar drawn(int bar) const;
+    void updateChangedBars();
 
     SpectrumAnalyzer analyzer_;
     BarMeter meter_;
