@@ -9,6 +9,7 @@
 #include "settings/SettingsFile.h"
 #include "settings/SettingsKeys.h"
 
+#include <QCloseEvent>
 #include <QDialog>
 #include <QScopeGuard>
 #include <utility>

@@ -21,7 +21,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "desktop"))
-from atspi_test import fail, read_line, start_services  # noqa: E402
+from atspi_test import Accessibility, fail, read_line, start_services  # noqa: E402
 
 TIMEOUT = 60.0
 
@@ -77,37 +77,16 @@ def main():
 
 
 def walk(program, outdir, env, workdir):
-    os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
-    import gi
-    gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi, GLib
-
-    def pump(seconds):
-        context = GLib.MainContext.default()
-        end = time.monotonic() + seconds
-        while time.monotonic() < end:
-            while context.pending():
-                context.iteration(False)
-            time.sleep(0.05)
+    access = Accessibility(env)
+    Atspi, pump = access.Atspi, access.pump
 
     def wait_for(what, found, timeout=TIMEOUT):
-        deadline = time.monotonic() + timeout
-        while True:
-            answer = found()
-            if answer:
-                return answer
-            if time.monotonic() > deadline:
-                fail("timed out waiting for " + what)
-            pump(0.1)
+        return access.wait_for(what, found, timeout)
 
     def shot(name):
         path = os.path.join(outdir, name + ".png")
         subprocess.run(["import", "-window", "root", path], env=env, check=True)
         print("screenshot: " + path)
-
-    wait_for("the accessibility bus", lambda: subprocess.run(
-        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-         "org.a11y.Bus.GetAddress"], env=env, capture_output=True).returncode == 0)
 
     now = datetime.datetime.now()
     begin = now + datetime.timedelta(seconds=50)
@@ -124,32 +103,8 @@ def walk(program, outdir, env, workdir):
     try:
         if read_line(app.stdout, "varnelo") != "ready":
             fail("the program did not come up")
-        Atspi.init()
-        desktop = Atspi.get_desktop(0)
-
-        def application():
-            for i in range(desktop.get_child_count()):
-                child = desktop.get_child_at_index(i)
-                if child is not None and (child.get_name() or "").lower().startswith("varnelo"):
-                    return child
-            return None
-
-        root = wait_for("varnelo on the accessibility bus", application)
-
-        def find(role, matches, node=None):
-            node = node or root
-            try:
-                if node.get_role() == role and matches(node.get_name() or ""):
-                    return node
-                for i in range(node.get_child_count()):
-                    child = node.get_child_at_index(i)
-                    if child is not None:
-                        hit = find(role, matches, child)
-                        if hit is not None:
-                            return hit
-            except GLib.Error:
-                pass
-            return None
+        access.find_program()
+        find = access.find
 
         def press(name):
             button = wait_for("the button " + name,

@@ -68,43 +68,51 @@ def main():
                 process.wait(10)
 
 
-def run(program, env):
-    os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
-    import gi
-    gi.require_version("Atspi", "2.0")
-    from gi.repository import Atspi, GLib
+class Accessibility:
+    """The AT-SPI view of the session in env: its event loop, the program's
+    tree and searches in it. Made once the session's services run."""
 
-    def wait_for(what, found):
-        """Runs the AT-SPI event loop until found() answers, within TIMEOUT."""
-        deadline = time.monotonic() + TIMEOUT
+    def __init__(self, env):
+        os.environ.update({k: env[k] for k in ("DISPLAY", "DBUS_SESSION_BUS_ADDRESS")})
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi, GLib
+        self.Atspi, self.GLib = Atspi, GLib
+        # The program talks to the accessibility bus the session bus names.
+        self.wait_for("the accessibility bus", lambda: subprocess.run(
+            ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+             "org.a11y.Bus.GetAddress"], env=env, capture_output=True).returncode == 0)
+        self.root = None
+
+    def pump(self, seconds):
+        """Runs the AT-SPI event loop for `seconds`."""
+        context = self.GLib.MainContext.default()
+        end = time.monotonic() + seconds
+        while True:
+            timer = self.GLib.timeout_source_new(max(1, int((end - time.monotonic()) * 1000)))
+            timer.set_callback(lambda *_: False)
+            timer.attach(context)
+            context.iteration(True)
+            while context.pending():
+                context.iteration(False)
+            if time.monotonic() >= end:
+                return
+
+    def wait_for(self, what, found, timeout=TIMEOUT):
+        """Runs the AT-SPI event loop until found() answers, within timeout."""
+        deadline = time.monotonic() + timeout
         while True:
             answer = found()
             if answer:
                 return answer
             if time.monotonic() > deadline:
                 fail("timed out waiting for " + what)
-            context = GLib.MainContext.default()
-            timer = GLib.timeout_source_new(100)
-            timer.set_callback(lambda *_: False)
-            timer.attach(context)
-            context.iteration(True)
-            while context.pending():
-                context.iteration(False)
+            self.pump(0.1)
 
-    # The program talks to the accessibility bus the session bus names.
-    wait_for("the accessibility bus", lambda: subprocess.run(
-        ["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
-         "org.a11y.Bus.GetAddress"], env=env, capture_output=True).returncode == 0)
-
-    app_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                   QT_ACCESSIBILITY="1", VARNELO_SOUND_SERVER="simulated",
-                   VARNELO_STARTUP_PROBE="print")
-    app = subprocess.Popen([program], env=app_env, stdout=subprocess.PIPE)
-    try:
-        if read_line(app.stdout, "varnelo") != "ready":
-            fail("the program did not come up")
-        Atspi.init()
-        desktop = Atspi.get_desktop(0)
+    def find_program(self):
+        """Waits until the program shows on the accessibility bus; its root."""
+        self.Atspi.init()
+        desktop = self.Atspi.get_desktop(0)
 
         def application():
             for i in range(desktop.get_child_count()):
@@ -113,24 +121,41 @@ def run(program, env):
                     return child
             return None
 
-        root = wait_for("varnelo on the accessibility bus", application)
+        self.root = self.wait_for("varnelo on the accessibility bus", application)
+        return self.root
 
-        def find(node, role, matches):
-            try:
-                if node.get_role() == role and matches(node.get_name() or ""):
-                    return node
-                for i in range(node.get_child_count()):
-                    child = node.get_child_at_index(i)
-                    if child is not None:
-                        hit = find(child, role, matches)
-                        if hit is not None:
-                            return hit
-            except GLib.Error:
-                pass
-            return None
+    def find(self, role, matches, node=None):
+        """The first node under `node` (the program's root) of `role` whose
+        name `matches`; None when there is none."""
+        node = node or self.root
+        try:
+            if node.get_role() == role and matches(node.get_name() or ""):
+                return node
+            for i in range(node.get_child_count()):
+                child = node.get_child_at_index(i)
+                if child is not None:
+                    hit = self.find(role, matches, child)
+                    if hit is not None:
+                        return hit
+        except self.GLib.Error:
+            pass
+        return None
+
+
+def run(program, env):
+    access = Accessibility(env)
+    Atspi, wait_for, find = access.Atspi, access.wait_for, access.find
+    app_env = dict(env, QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                   QT_ACCESSIBILITY="1", VARNELO_SOUND_SERVER="simulated",
+                   VARNELO_STARTUP_PROBE="print")
+    app = subprocess.Popen([program], env=app_env, stdout=subprocess.PIPE)
+    try:
+        if read_line(app.stdout, "varnelo") != "ready":
+            fail("the program did not come up")
+        root = access.find_program()
 
         record = wait_for("the record button", lambda: find(
-            root, Atspi.Role.PUSH_BUTTON, lambda name: name == "Record"))
+            Atspi.Role.PUSH_BUTTON, lambda name: name == "Record"))
         if record.get_n_actions() < 1:
             fail("the record button offers no action")
         # Debian 12's AT-SPI has no other call for an action's name yet.
@@ -156,20 +181,20 @@ def run(program, env):
 
         record.do_action(press)
         time_label = wait_for("the time label", lambda: find(
-            root, Atspi.Role.LABEL, lambda name: re.fullmatch(r"Time: \d\d:\d\d:\d\d", name)))
+            Atspi.Role.LABEL, lambda name: re.fullmatch(r"Time: \d\d:\d\d:\d\d", name)))
         print("time label: " + time_label.get_name())
         # The label's text follows the recording as it goes on.
         wait_for("the time label to count", lambda: re.fullmatch(
             r"Time: 00:00:0[1-9]", time_label.get_name() or ""))
         print("time label: " + time_label.get_name())
 
-        bar = find(root, Atspi.Role.SLIDER, lambda name: name == "Playback position")
+        bar = find(Atspi.Role.SLIDER, lambda name: name == "Playback position")
         if bar is None:
             fail("no play bar slider")
         if bar.get_maximum_value() != 980:
             fail("the play bar's scale is not 0..980")
 
-        stop = find(root, Atspi.Role.PUSH_BUTTON, lambda name: name == "Stop")
+        stop = find(Atspi.Role.PUSH_BUTTON, lambda name: name == "Stop")
         stop.do_action(0)
         # The finished recording goes into the join list.
         line = read_line(app.stdout, "varnelo")

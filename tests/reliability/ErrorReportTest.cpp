@@ -11,12 +11,6 @@
 namespace varnelo {
 namespace {
 
-class Emitter : public QObject {
-    Q_OBJECT
-signals:
-    void happened(int value);
-};
-
 // Installs a policy that keeps the messages; the one before comes back after.
 class PolicyCapture {
 public:
@@ -39,14 +33,17 @@ class GuardedSlot : public ::testing::TestWithParam<ThrowCase> {};
 TEST_P(GuardedSlot, HandsTheMessageOnAndTheEmitGoesOn) {
     const ThrowCase& c = GetParam();
     PolicyCapture capture;
-    Emitter emitter;
-    QList<int> after;
-    QObject::connect(&emitter, &Emitter::happened, &emitter, guarded([&](int) { c.fail(); }));
+    // A signal of Qt's own with an argument: a name change.
+    QObject emitter;
+    QStringList after;
+    QObject::connect(&emitter, &QObject::objectNameChanged, &emitter,
+                     guarded([&](const QString&) { c.fail(); }));
     // A second receiver of the same signal still gets it.
-    QObject::connect(&emitter, &Emitter::happened, &emitter, [&](int value) { after << value; });
-    emit emitter.happened(7);
-    emit emitter.happened(8);
-    EXPECT_EQ(after, (QList<int>{7, 8}));
+    QObject::connect(&emitter, &QObject::objectNameChanged, &emitter,
+                     [&](const QString& name) { after << name; });
+    emitter.setObjectName(QStringLiteral("seven"));
+    emitter.setObjectName(QStringLiteral("eight"));
+    EXPECT_EQ(after, (QStringList{"seven", "eight"}));
     EXPECT_EQ(capture.messages, (QStringList{c.message, c.message}));
 }
 
@@ -81,5 +78,3 @@ TEST(ReportError, APolicyThatThrowsIsContained) {
 
 } // namespace
 } // namespace varnelo
-
-#include "ErrorReportTest.moc"
