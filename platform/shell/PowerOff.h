@@ -28,7 +28,7 @@ public:
 };
 
 // Asks systemd-logind on the system D-Bus to power off
-// (org.freedesktop.login1.Manager.powerOff, not interactive: a request that
+// (org.freedesktop.login1.Manager.PowerOff, not interactive: a request that
 // would need the user's authentication is refused rather than asked).
 class LogindPowerOff : public IPowerOff {
 public:
