@@ -27,16 +27,16 @@ namespace {
 using namespace setting_keys;
 using namespace stored_tags;
 
-QVariant AsVariant(const QString& v) {
+QVariant asVariant(const QString& v) {
     return v;
 }
-QVariant AsVariant(int v) {
+QVariant asVariant(int v) {
     return v;
 }
-QVariant AsVariant(bool v) {
+QVariant asVariant(bool v) {
     return v;
 }
-QVariant AsVariant(const std::optional<int>& v) {
+QVariant asVariant(const std::optional<int>& v) {
     return v ? QVariant(*v) : QVariant();
 }
 
@@ -61,13 +61,13 @@ struct KeyCase {
 };
 
 template <typename T>
-KeyCase Case(const char* label, const SettingKey<T>& key, const char* section, const char* name,
-             QVariant def, const char* stored, QVariant storedValue,
-             const char* wrongType = "not a number") {
+KeyCase keyCase(const char* label, const SettingKey<T>& key, const char* section, const char* name,
+                QVariant def, const char* stored, QVariant storedValue,
+                const char* wrongType = "not a number") {
     return {label,
             section,
             name,
-            [&key](const SettingsFile& s) { return AsVariant(s.read(key)); },
+            [&key](const SettingsFile& s) { return asVariant(s.read(key)); },
             [&key, section, name] {
                 return QByteArray(key.section) == section && QByteArray(key.name) == name;
             },
@@ -80,48 +80,50 @@ KeyCase Case(const char* label, const SettingKey<T>& key, const char* section, c
 const QString kHomeDefault = QStringLiteral("<home>/Ro Dezirevu");
 
 const KeyCase kKeyCases[] = {
-    Case("LengthLimitOn", kLengthLimitOn, "file", "enlength", false, "1", true),
-    Case("LimitByTime", kLimitByTime, "file", "rbtime", false, "1", true),
-    Case("LimitByTimeEnabled", kLimitByTimeEnabled, "file", "rbtimee", false, "1", true),
-    Case("LimitSeconds", kLimitSeconds, "file", "timet", QString("120"), "75", QString("75"),
-         nullptr),
-    Case("LimitSecondsEnabled", kLimitSecondsEnabled, "file", "time", false, "1", true),
-    Case("LimitStops", kLimitStops, "file", "limit_s", false, "1", true),
-    Case("LimitStartsNewFile", kLimitStartsNewFile, "file", "limit_n", false, "1", true),
-    Case("OutputFormat", kOutputFormat, "output", "format", 0, "4", 4),
-    Case("OutputName", kOutputName, "output", "out_name", QString("ZEV"), "TAKE", QString("TAKE"),
-         nullptr),
-    Case("NameByTime", kNameByTime, "output", "rb_time", true, "0", false),
-    Case("NameCustom", kNameCustom, "output", "rb_cust", false, "1", true),
-    Case("OutputDir", kOutputDir, "output", "dir", kHomeDefault, "/srv/takes",
-         QString("/srv/takes"), nullptr),
-    Case("OutputPath", kOutputPath, "output", "path", kHomeDefault, "/srv/chosen",
-         QString("/srv/chosen"), nullptr),
-    Case("OggChannel", kOggChannel, "ogg", "channel", 1, "0", 0),
-    Case("OggFrequency", kOggFrequency, "ogg", "frequency", 8, "5", 5),
-    Case("OggBitrate", kOggBitrate, "ogg", "bitrate", 4, "2", 2),
-    Case("OggMaxBitrate", kOggMaxBitrate, "ogg", "max bitrate", 11, "13", 13),
-    Case("OggMinBitrate", kOggMinBitrate, "ogg", "min bitrate", 11, "3", 3),
-    Case("OggQualityOn", kOggQualityOn, "ogg", "enable quality", true, "0", false),
-    Case("OggQuality", kOggQuality, "ogg", "quality", 300, "450", 450),
-    Case("OggVbrOn", kOggVbrOn, "ogg", "enable vbr", false, "1", true),
-    Case("JoinBitrate", kJoinBitrate, "ogg", "bitrate", 11, "2", 2),
-    Case("JoinQualityOn", kJoinQualityOn, "ogg", "enable quality", false, "1", true),
-    Case("RawChannel", kRawChannel, "raw", "c", 1, "0", 0),
-    Case("RawBits", kRawBits, "raw", "b", 5, "4", 4),
-    Case("RawFrequency", kRawFrequency, "raw", "f", 8, "9", 9),
-    Case("RawFormat", kRawFormat, "raw", "format", 0, "1", 1),
-    Case("ShownDevice", kShownDevice, "rd", "rd", QVariant(), "0", 0),
-    Case("PowerOffAfterSchedule", kPowerOffAfterSchedule, "timeclose", "bclose", false, "1", true),
-    Case("TagTitle", kTitle, "info", "title", QString(""), "A Title", QString("A Title"), nullptr),
-    Case("TagArtist", kArtist, "info", "arist", QString(""), "Someone", QString("Someone"),
-         nullptr),
-    Case("TagAlbum", kAlbum, "info", "album", QString(""), "Disc", QString("Disc"), nullptr),
-    Case("TagGenre", kGenre, "info", "genre", QString(""), "17", QString("17"), nullptr),
-    Case("TagYear", kYear, "info", "year", QString("0"), "2006", QString("2006"), nullptr),
-    Case("TagTrack", kTrack, "info", "Track", QString("0"), "7", QString("7"), nullptr),
-    Case("TagComment", kComment, "info", "comment", QString(""), "\" spaced \"",
-         QString(" spaced "), nullptr),
+    keyCase("LengthLimitOn", kLengthLimitOn, "file", "enlength", false, "1", true),
+    keyCase("LimitByTime", kLimitByTime, "file", "rbtime", false, "1", true),
+    keyCase("LimitByTimeEnabled", kLimitByTimeEnabled, "file", "rbtimee", false, "1", true),
+    keyCase("LimitSeconds", kLimitSeconds, "file", "timet", QString("120"), "75", QString("75"),
+            nullptr),
+    keyCase("LimitSecondsEnabled", kLimitSecondsEnabled, "file", "time", false, "1", true),
+    keyCase("LimitStops", kLimitStops, "file", "limit_s", false, "1", true),
+    keyCase("LimitStartsNewFile", kLimitStartsNewFile, "file", "limit_n", false, "1", true),
+    keyCase("OutputFormat", kOutputFormat, "output", "format", 0, "4", 4),
+    keyCase("OutputName", kOutputName, "output", "out_name", QString("ZEV"), "TAKE",
+            QString("TAKE"), nullptr),
+    keyCase("NameByTime", kNameByTime, "output", "rb_time", true, "0", false),
+    keyCase("NameCustom", kNameCustom, "output", "rb_cust", false, "1", true),
+    keyCase("OutputDir", kOutputDir, "output", "dir", kHomeDefault, "/srv/takes",
+            QString("/srv/takes"), nullptr),
+    keyCase("OutputPath", kOutputPath, "output", "path", kHomeDefault, "/srv/chosen",
+            QString("/srv/chosen"), nullptr),
+    keyCase("OggChannel", kOggChannel, "ogg", "channel", 1, "0", 0),
+    keyCase("OggFrequency", kOggFrequency, "ogg", "frequency", 8, "5", 5),
+    keyCase("OggBitrate", kOggBitrate, "ogg", "bitrate", 4, "2", 2),
+    keyCase("OggMaxBitrate", kOggMaxBitrate, "ogg", "max bitrate", 11, "13", 13),
+    keyCase("OggMinBitrate", kOggMinBitrate, "ogg", "min bitrate", 11, "3", 3),
+    keyCase("OggQualityOn", kOggQualityOn, "ogg", "enable quality", true, "0", false),
+    keyCase("OggQuality", kOggQuality, "ogg", "quality", 300, "450", 450),
+    keyCase("OggVbrOn", kOggVbrOn, "ogg", "enable vbr", false, "1", true),
+    keyCase("JoinBitrate", kJoinBitrate, "ogg", "bitrate", 11, "2", 2),
+    keyCase("JoinQualityOn", kJoinQualityOn, "ogg", "enable quality", false, "1", true),
+    keyCase("RawChannel", kRawChannel, "raw", "c", 1, "0", 0),
+    keyCase("RawBits", kRawBits, "raw", "b", 5, "4", 4),
+    keyCase("RawFrequency", kRawFrequency, "raw", "f", 8, "9", 9),
+    keyCase("RawFormat", kRawFormat, "raw", "format", 0, "1", 1),
+    keyCase("ShownDevice", kShownDevice, "rd", "rd", QVariant(), "0", 0),
+    keyCase("PowerOffAfterSchedule", kPowerOffAfterSchedule, "timeclose", "bclose", false, "1",
+            true),
+    keyCase("TagTitle", kTitle, "info", "title", QString(""), "A Title", QString("A Title"),
+            nullptr),
+    keyCase("TagArtist", kArtist, "info", "arist", QString(""), "Someone", QString("Someone"),
+            nullptr),
+    keyCase("TagAlbum", kAlbum, "info", "album", QString(""), "Disc", QString("Disc"), nullptr),
+    keyCase("TagGenre", kGenre, "info", "genre", QString(""), "17", QString("17"), nullptr),
+    keyCase("TagYear", kYear, "info", "year", QString("0"), "2006", QString("2006"), nullptr),
+    keyCase("TagTrack", kTrack, "info", "Track", QString("0"), "7", QString("7"), nullptr),
+    keyCase("TagComment", kComment, "info", "comment", QString(""), "\" spaced \"",
+            QString(" spaced "), nullptr),
 };
 
 class SettingKeyTable : public ::testing::TestWithParam<KeyCase> {
