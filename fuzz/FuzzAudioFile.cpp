@@ -1,16 +1,15 @@
 // The file component's reading side: any bytes as a WAV, RAW, MP3 or OGG
 // file (the first byte picks the name's extension). A refused file throws
-// AppError; a file that opens delivers exactly Length() frames.
+// AppError; a file that opens delivers exactly length() frames.
 #include "FuzzScratchFile.h"
 #include "platform/audio/file/AudioReader.h"
-#include "platform/audio/file/AudioWriter.h"
 #include "platform/core/AppError.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 using varnelo::AppError;
-using varnelo::AudioFile;
+using varnelo::AudioReader;
 
 namespace {
 
