@@ -9,8 +9,10 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARNELO_FUZZ=O
     -DVARNELO_FUZZ_SECONDS="${VARNELO_FUZZ_SECONDS:-60}"
 cmake --build "$dir"
 # The targets' own names follow the program's convention (scripts/tidy.sh
-# checks the rest); their unity batches lend them their compile commands.
-clang-tidy-14 -p "$dir" --quiet --checks='-*,readability-identifier-naming' fuzz/*.cpp
+# checks the rest).
+mkdir -p "$dir/tidy"
+scripts/compile-db.py "$dir/compile_commands.json" "$dir/tidy/compile_commands.json"
+clang-tidy-14 -p "$dir/tidy" --quiet --checks='-*,readability-identifier-naming' fuzz/*.cpp
 # The targets run side by side: the time bound holds for the whole step.
 (cd "$dir" && LSAN_OPTIONS=suppressions=$PWD/../tests/support/lsan.supp \
     ctest --output-on-failure -L reliability -j3)

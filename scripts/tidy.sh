@@ -12,21 +12,7 @@ cd "$(dirname "$0")/.."
 dir=${1:-build-test}
 db=$dir/tidy
 mkdir -p "$db"
-python3 - "$dir/compile_commands.json" "$db/compile_commands.json" <<'PY'
-import json, re, sys
-entries = []
-for e in json.load(open(sys.argv[1])):
-    # GCC's precompiled headers are not clang's: each source is read with
-    # its own includes (which also shows one that leans on the shared set).
-    e['command'] = re.sub(r' -Winvalid-pch -include \S+cmake_pch\.hxx', '', e['command'])
-    unity = re.search(r'/Unity/unity_\d+_cxx\.cxx$', e['file'])
-    if not unity:
-        entries.append(e)
-        continue
-    for source in re.findall(r'#include "([^"]+)"', open(e['file']).read()):
-        entries.append(dict(e, file=source, command=e['command'].replace(e['file'], source)))
-json.dump(entries, open(sys.argv[2], 'w'), indent=1)
-PY
+scripts/compile-db.py "$dir/compile_commands.json" "$db/compile_commands.json"
 if [ "${VARNELO_TIDY_ALL:-0}" = 1 ]; then
     mapfile -t files < <(git ls-files '*.cpp')
 else
