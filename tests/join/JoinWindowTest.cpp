@@ -93,10 +93,16 @@ protected:
     void join(const QString& name, std::function<bool()> during) {
         QTimer act;
         act.setInterval(0);
-        QObject::connect(&act, &QTimer::timeout, [&] {
-            if (joinRuns() && during && during())
+        const auto tryAction = [&] {
+            if (act.isActive() && joinRuns() && during && during())
                 act.stop();
-        });
+        };
+        QObject::connect(&act, &QTimer::timeout, tryAction);
+        // A status the list shows is a moment to act as well, once the
+        // change is handled: a busy join may leave the timer no turn while
+        // an item converts.
+        QObject::connect(&list().model(), &QAbstractItemModel::dataChanged, &act,
+                         [&] { QMetaObject::invokeMethod(&act, tryAction, Qt::QueuedConnection); });
         act.start();
         QSignalSpy ended(list().joinEngine(), &JoinEngine::joinEnded);
         {
