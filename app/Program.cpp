@@ -3,14 +3,17 @@
 #include "app/CommandRouter.h"
 #include "app/FileIntake.h"
 #include "app/MainWindow.h"
+#include "app/SessionKeeper.h"
 #include "audio/AudioEngine.h"
 #include "joiner/JoinListWindow.h"
 #include "platform/audio/factory/AudioComponents.h"
 #include "platform/audio/visual/SpectrumDisplay.h"
 #include "platform/core/ErrorReport.h"
+#include "platform/shell/DbusDesktopSession.h"
 #include "platform/shell/PowerOff.h"
 #include "schedule/ComputerShutdown.h"
 #include "schedule/Schedule.h"
+#include "schedule/ScheduleAhead.h"
 #include "schedule/ScheduleDialog.h"
 #include "schedule/ScheduleTrigger.h"
 #include "settings/OutputFolderDialog.h"
@@ -20,6 +23,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 
 namespace varnelo {
 
@@ -87,6 +91,8 @@ Program::Program(SettingsFile& settings, AudioComponentSet audioComponents, cons
                              catchErrors([trigger] { trigger->start(); });
                      });
 
+    makeSession(settings);
+
     fileIntake = std::make_unique<FileIntake>(*engine, *listWindow);
     fileIntake->acceptDropsOn(mainWindow.get());
     fileIntake->acceptDropsOn(listWindow.get());
@@ -109,6 +115,8 @@ Program::~Program() {
     settingsDialog.reset();
     tagEditor.reset();
     sourceDialog.reset();
+    sessionKeeper.reset();
+    session.reset();
     trigger.reset();
     shutdown.reset();
     powerOff.reset();
@@ -117,6 +125,41 @@ Program::~Program() {
     commands.reset();
     listWindow.reset();
     mainWindow.reset();
+}
+
+void Program::makeSession(SettingsFile& settings) {
+    session = std::make_unique<DbusDesktopSession>(QGuiApplication::desktopFileName());
+    sessionKeeper =
+        std::make_unique<SessionKeeper>(*session, [this, &settings](const QDateTime& now) {
+            SessionWork work;
+            work.take = engine->takePhase();
+            work.takeFile = engine->takeFileName();
+            if (commands->joinRuns())
+                work.joinFiles = listWindow->count();
+            ScheduleModel acting = schedule->live();
+            acting.powerOffOn = storedPowerOffSwitch(settings);
+            work.scheduled = nextScheduledEvent(acting, now);
+            return work;
+        });
+    const auto update = [keeper = sessionKeeper.get()] { keeper->update(); };
+    QObject::connect(engine.get(), &AudioEngine::takePhaseChanged, sessionKeeper.get(), update);
+    if (JoinEngine* join = listWindow->joinEngine()) {
+        QObject::connect(join, &JoinEngine::joinStarted, sessionKeeper.get(), update);
+        QObject::connect(join, &JoinEngine::joinEnded, sessionKeeper.get(), update);
+    }
+    schedule->whenChanged(update);
+    // What was captured before a sleep is on the disk before it; the take
+    // goes on in its file on waking.
+    QObject::connect(session.get(), &IDesktopSession::sleepComing, engine.get(),
+                     [engine = engine.get()] { engine->prepareForSleep(); });
+    QObject::connect(session.get(), &IDesktopSession::wokeUp, engine.get(),
+                     [engine = engine.get()] { engine->wakeUp(); });
+    // A power-off or the session's end finishes the work as the main
+    // window's close does.
+    const auto finish = [commands = commands.get()] { commands->finishAtClose(); };
+    QObject::connect(session.get(), &IDesktopSession::shutdownComing, mainWindow.get(), finish);
+    QObject::connect(session.get(), &IDesktopSession::sessionEnding, mainWindow.get(), finish);
+    sessionKeeper->update();
 }
 
 QString Program::defaultSkinPath() {

@@ -13,6 +13,7 @@ class AudioEngine;
 class CommandRouter;
 class ComputerShutdown;
 class FileIntake;
+class IDesktopSession;
 class IPowerOff;
 class JoinListWindow;
 class MainWindow;
@@ -20,6 +21,7 @@ class OutputFolderDialog;
 class Schedule;
 class ScheduleDialog;
 class ScheduleTrigger;
+class SessionKeeper;
 class SettingsDialog;
 class SettingsFile;
 class SourceDialog;
@@ -28,14 +30,13 @@ class TagEditor;
 // Every object of the program, made here once and kept until the program
 // ends: the audio components, the main window and the join list window, the
 // commands, the audio engine, the live schedule with its trigger and the
-// automatic power-off, in this order. The recording source window, the tag
-// editor, the settings dialog with its output folder dialog and the schedule
-// dialog are made when first asked for (the recording source window showing
-// what the show sequence read from the line mixer, the settings dialog loaded
-// from the settings file as it is made). All windows are top-level and start
-// hidden; showing mainWindow runs its show sequence, after which the schedule
-// acts. While the program lives, every error an entry point from Qt catches
-// goes to the commands' error policy. GUI thread only.
+// automatic power-off, and the desktop session with its keeper, in this order. The recording source
+// window, the tag editor, the settings dialog with its output folder dialog and the schedule dialog
+// are made when first asked for (the recording source window showing what the show sequence read
+// from the line mixer, the settings dialog loaded from the settings file as it is made). All
+// windows are top-level and start hidden; showing mainWindow runs its show sequence, after which
+// the schedule acts. While the program lives, every error an entry point from Qt catches goes to
+// the commands' error policy. GUI thread only.
 class Program {
 public:
     Program(SettingsFile& settings, AudioComponentSet components, const QString& skinPath);
@@ -56,6 +57,10 @@ public:
     std::unique_ptr<IPowerOff> powerOff;
     std::unique_ptr<ComputerShutdown> shutdown;
     std::unique_ptr<ScheduleTrigger> trigger;
+    // The desktop session, kept told of the work: sleep and logout held off,
+    // a take finished or flushed when the session ends or the computer sleeps.
+    std::unique_ptr<IDesktopSession> session;
+    std::unique_ptr<SessionKeeper> sessionKeeper;
     OnFirstUse<SourceDialog> sourceDialog;
     OnFirstUse<TagEditor> tagEditor;
     OnFirstUse<SettingsDialog> settingsDialog;
@@ -66,6 +71,8 @@ public:
     std::unique_ptr<FileIntake> fileIntake;
 
 private:
+    void makeSession(SettingsFile& settings);
+
     std::function<void(const QString&)> previousErrorPolicy_;
 };
 

@@ -276,6 +276,7 @@ void AudioEngine::stopRecording(TakeListing listing) {
     if (!rollingOver_) {
         // The recorder hands on what it captured up to now before it stops.
         sampleBase_ = 0;
+        asleep_ = false;
         guarded(firstError, [this] { stopRecorder(); });
     }
     const bool listed = takePhase_ == TakePhase::Paused ||
@@ -479,6 +480,34 @@ void AudioEngine::onSoundBack() {
     gaps_.end(parts_.capturedFrames());
     waitingText_.clear();
     showFileInfo();
+}
+
+void AudioEngine::prepareForSleep() {
+    if (takePhase_ == TakePhase::Recording && !asleep_) {
+        // As a pause: every block captured up to now goes into the file.
+        stopRecorder();
+        sampleBase_ = parts_.capturedFrames();
+        sampleTotal_ = sampleBase_;
+        asleep_ = true;
+    }
+    if (fileTakesBlocks_ && writer_.isOpen())
+        writer_.syncToDisk();
+}
+
+void AudioEngine::wakeUp() {
+    if (!asleep_)
+        return;
+    asleep_ = false;
+    if (takePhase_ != TakePhase::Recording)
+        return;
+    gaps_.markUnrecorded(parts_.capturedFrames(), QStringLiteral("The computer was asleep"));
+    recorderRunning_ = true;
+    try {
+        recorder_.startRecordAfterSleep();
+    } catch (...) {
+        recorderRunning_ = false;
+        throw;
+    }
 }
 
 void AudioEngine::showFileInfo() {

@@ -79,6 +79,14 @@ public:
     // join must have been ended first.
     void finishAtClose();
 
+    // The computer is about to sleep: a recording take hands on every sample
+    // it captured and stops capturing until wakeUp(); the file, a paused
+    // take's too, is on the disk when this returns.
+    void prepareForSleep();
+    // The take goes on in the same file from the first sample after the wake;
+    // the slept span is marked there, and no silence is written for it.
+    void wakeUp();
+
     // What the program does with an error an event handler let escape: a
     // running join, recording and playback end first (their files finished,
     // each step whatever the one before it threw), so the sound server's
@@ -189,6 +197,8 @@ private:
     // Whether the components currently run: timer events that arrive after a
     // stop or pause (queued before it) are stale and ignored.
     bool recorderRunning_ = false;
+    // The take's capture stopped for the computer's sleep.
+    bool asleep_ = false;
     bool playerRunning_ = false;
 
     // The playback's file, read ahead; its length in sample positions.

@@ -25,6 +25,13 @@ void SoundGaps::end(int64_t position) {
         marks_.push_back({position, backName()});
 }
 
+void SoundGaps::markUnrecorded(int64_t position, const QString& name) {
+    if (inGap())
+        return;
+    marks_.push_back({position, name});
+    marks_.push_back({position, backName()});
+}
+
 std::vector<SoundGaps::Mark> SoundGaps::finishPart(int64_t partFrames) {
     std::vector<Mark> finished;
     std::vector<Mark> next;

@@ -27,6 +27,11 @@ public:
     // The gap that lasts ends at `position`.
     void end(int64_t position);
 
+    // A span the recording did not take in at all (the computer asleep):
+    // its mark and the sound's return, both at `position`. Nothing while a
+    // gap lasts.
+    void markUnrecorded(int64_t position, const QString& name);
+
     // The current part ends after `partFrames`: its marks, in order. Marks
     // beyond it move on to the next part; a next part that begins inside a
     // gap begins with that gap's mark.

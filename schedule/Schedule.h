@@ -3,6 +3,7 @@
 #include "schedule/ScheduleModel.h"
 
 #include <QDateTime>
+#include <functional>
 
 namespace varnelo {
 
@@ -30,8 +31,11 @@ public:
     // modes; a stored mode that is none of them leaves the mode as it was.
     bool modeRead() const { return modeRead_; }
 
+    // Runs after every change of the live copy (an edit, a reload, a store).
+    void whenChanged(std::function<void()> changed) { changed_ = std::move(changed); }
+
     // An edit in the dialog: acts from now on, nothing is stored.
-    void edit(const ScheduleModel& edited) { live_ = edited; }
+    void edit(const ScheduleModel& edited);
     // The dialog's show: the stored copy again, `now` standing in for a time
     // or date not stored (such a time is set).
     void reload(const QDateTime& now);
@@ -44,6 +48,12 @@ private:
     SettingsFile& settings_;
     ScheduleModel live_;
     bool modeRead_ = false;
+    std::function<void()> changed_;
+
+    void tellChanged() const {
+        if (changed_)
+            changed_();
+    }
 };
 
 } // namespace varnelo

@@ -155,6 +155,7 @@ public:
     bool isOpen() const override { return false; }
     void writeArray(const SampleArray&) override {}
     void addChapter(int64_t, const QString&) override {}
+    void syncToDisk() override {}
     void closeFile() override {}
 
     QStringList created;

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace varnelo::test {
@@ -46,6 +47,17 @@ std::string describe(const QMap<QString, QString>& tags) {
     for (auto it = tags.begin(); it != tags.end(); ++it)
         text += it.key().toStdString() + '=' + it.value().toStdString() + '\n';
     return text;
+}
+
+QStringList probedChapters(const QString& path) {
+    const QString listed = QString::fromUtf8(run(
+        QStringLiteral("ffprobe"), {"-v", "error", "-show_chapters", "-of", "compact=p=0", path}));
+    QStringList chapters;
+    const QRegularExpression line(R"(start=(\d+)\|.*\|tag:title=(.*)$)");
+    for (const QString& text : listed.split('\n'))
+        if (const auto m = line.match(text.trimmed()); m.hasMatch())
+            chapters << m.captured(1) + ' ' + m.captured(2);
+    return chapters;
 }
 
 QByteArray decodedSound(const QString& path) {

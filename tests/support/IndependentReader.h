@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 // What other programs see of a file, asked in their own processes: ffprobe
@@ -17,6 +18,9 @@ QMap<QString, QString> probedTags(const QString& path);
 
 // "key=value" lines, for failure messages.
 std::string describe(const QMap<QString, QString>& tags);
+
+// The file's chapters as ffprobe reads them: "start-ms title" each.
+QStringList probedChapters(const QString& path);
 
 // Every decoded sample (32-bit float, interleaved) as ffmpeg decodes the
 // file's audio; empty when ffmpeg fails.

@@ -1,6 +1,7 @@
 #include "OutageTake.h"
 
 #include "EngineFixture.h"
+#include "IndependentReader.h"
 #include "PrivateSoundServer.h"
 #include "PulseTestSupport.h"
 #include "SignalPlayer.h"
@@ -55,18 +56,6 @@ std::vector<float> decoded(const QString& path) {
     std::vector<float> samples(size_t(pcm.size()) / sizeof(float));
     std::memcpy(samples.data(), pcm.constData(), samples.size() * sizeof(float));
     return samples;
-}
-
-QStringList chapters(const QString& path) {
-    QProcess probe;
-    probe.start("ffprobe", {"-v", "error", "-show_chapters", "-of", "compact=p=0", path});
-    probe.waitForFinished(30000);
-    QStringList chapters;
-    const QRegularExpression line(R"(start=(\d+)\|.*\|tag:title=(.*)$)");
-    for (const QString& text : QString::fromUtf8(probe.readAllStandardOutput()).split('\n'))
-        if (const auto m = line.match(text.trimmed()); m.hasMatch())
-            chapters << m.captured(1) + ' ' + m.captured(2);
-    return chapters;
 }
 
 // A sweep's frame and the clock's time (ns) at which it was played.
@@ -159,7 +148,7 @@ OutageFigures runOutageTake(Outage outage) {
     figures.listed = host.listed == QStringList{engine.takeFileName()};
 
     const std::vector<float> file = decoded(engine.takeFileName());
-    figures.chapters = chapters(engine.takeFileName());
+    figures.chapters = test::probedChapters(engine.takeFileName());
     if (int64_t(file.size()) < int64_t{8} * kRate) {
         figures.failure = QStringLiteral("the file holds %1 frames").arg(file.size());
         return figures;

@@ -14,6 +14,9 @@ QProcessEnvironment ProgramHome::environment(const char* probe, const QString& p
     env.insert("XDG_RUNTIME_DIR", runtime.path());
     env.insert("XDG_CONFIG_HOME", config.path());
     env.insert("HOME", home.path());
+    // Never the real desktop's session manager or logind.
+    env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/varnelo-no-system-bus");
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/varnelo-no-session-bus");
     return env;
 }
 

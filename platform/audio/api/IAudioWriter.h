@@ -59,6 +59,9 @@ public:
     // into the file's comments (CHAPTERnnn=hh:mm:ss.mmm, CHAPTERnnnNAME=name)
     // as players read them. RAW files have no comments and take none.
     virtual void addChapter(int64_t position, const QString& name) = 0;
+    // Everything written so far reaches the disk before this returns (the
+    // computer may sleep and never wake). Nothing when no file is open.
+    virtual void syncToDisk() = 0;
     // Finishes the file: it is then complete and taggable.
     virtual void closeFile() = 0;
 };

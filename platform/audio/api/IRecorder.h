@@ -29,6 +29,10 @@ public:
     // Starts or resumes capture; currentSamples counts from 0 after every start.
     // Throws AppError saying why when the capture cannot start.
     virtual void startRecord() = 0;
+    // Starts capture again after the computer slept, as startRecord: a stream
+    // that may not have survived the sleep is connected anew, and a sound
+    // server or line not back yet is waited for as after a loss (soundLost).
+    virtual void startRecordAfterSleep() { startRecord(); }
     // Stops capture (also a pause). Before it returns, every sample captured
     // up to the call is handed on through onEndArrayRecord, the last block
     // shorter than the block size when the stop falls inside it.

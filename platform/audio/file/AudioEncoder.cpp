@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <unistd.h>
 
 namespace varnelo {
 
@@ -36,6 +37,15 @@ void AudioEncoder::put(const void* data, size_t size) {
 
 void AudioEncoder::flush() {
     if (file_ && std::fflush(file_) != 0) {
+        const QString reason = lastError();
+        close();
+        throw AppError(QStringLiteral("Cannot write %1: %2").arg(path_, reason));
+    }
+}
+
+void AudioEncoder::syncToDisk() {
+    flush();
+    if (file_ && ::fsync(::fileno(file_)) != 0) {
         const QString reason = lastError();
         close();
         throw AppError(QStringLiteral("Cannot write %1: %2").arg(path_, reason));

@@ -20,6 +20,8 @@ public:
     virtual void setComments(const FileComments& comments) { (void)comments; }
     // Completes the file and closes it.
     virtual void finish() = 0;
+    // What was written is on the disk before this returns.
+    void syncToDisk();
 
 protected:
     AudioEncoder(const QString& path);

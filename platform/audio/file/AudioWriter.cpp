@@ -19,6 +19,11 @@ AudioWriter::~AudioWriter() {
     }
 }
 
+void AudioWriter::syncToDisk() {
+    if (encoder_)
+        encoder_->syncToDisk();
+}
+
 void AudioWriter::closeFile() {
     if (!encoder_)
         return;

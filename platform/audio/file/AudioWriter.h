@@ -46,6 +46,7 @@ public:
     void writeArray(const SampleArray& array) override;
     void writeSamples(const float* samples, size_t count) override;
     void addChapter(int64_t position, const QString& name) override;
+    void syncToDisk() override;
     void closeFile() override;
 
 private:

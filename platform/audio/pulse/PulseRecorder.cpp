@@ -206,6 +206,26 @@ void PulseRecorder::startRecord() {
     timer_.start();
 }
 
+void PulseRecorder::startRecordAfterSleep() {
+    if (capturing_)
+        return;
+    // The stopped stream held nothing more: a new one loses nothing.
+    if (stream_ && !silent_) {
+        lostSource_ = streamSource_;
+        dropStream();
+    }
+    try {
+        startRecord();
+    } catch (const AppError&) {
+        // Not back yet: waited for, silent from now on, as after a loss.
+        if (stream_)
+            dropStream();
+        loss_ = lines_->server() && lines_->server()->alive() ? SoundLoss::Line : SoundLoss::Server;
+        silent_ = true;
+        startRecord();
+    }
+}
+
 void PulseRecorder::stopRecord() {
     if (!capturing_)
         return;

@@ -41,6 +41,7 @@ public:
     int64_t samplesToMs(int64_t samples) override { return samples * 1000 / rate_; }
     void setBlockSize(int samples) override { blocks_.setBlockFrames(samples); }
     void startRecord() override;
+    void startRecordAfterSleep() override;
     void stopRecord() override;
     void flushRecord() override;
     SampleArray getRecordArray() override;

@@ -1,0 +1,151 @@
+#pragma once
+
+// The desktop's services as the stand-in (session_standin.cpp) answers them:
+// GNOME's session manager, PowerManagement and logind, each writing every
+// call, release and announcement to standard output, one line each.
+#include <QDBusConnection>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QDBusUnixFileDescriptor>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QObject>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+void say(const QString& line);
+
+// Cookies by the caller's bus name: a caller that leaves the bus loses its
+// inhibitors, as the real services drop them.
+class CookieJar : public QObject {
+    Q_OBJECT
+public:
+    CookieJar(QDBusConnection bus, const char* service) : bus_(bus), service_(service) {
+        watcher_.setConnection(bus);
+        watcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this,
+                [this](const QString& name) {
+                    for (auto it = owners_.begin(); it != owners_.end();) {
+                        if (it.value() == name) {
+                            say(QStringLiteral("%1 gone cookie=%2").arg(service_).arg(it.key()));
+                            it = owners_.erase(it);
+                        } else {
+                            ++it;
+                        }
+                    }
+                });
+    }
+    uint add(const QString& owner) {
+        watcher_.addWatchedService(owner);
+        owners_.insert(++last_, owner);
+        return last_;
+    }
+    void remove(uint cookie, const char* how) {
+        if (owners_.remove(cookie))
+            say(QStringLiteral("%1 %2 cookie=%3").arg(service_, how).arg(cookie));
+        else
+            say(QStringLiteral("%1 %2 unknown cookie=%3").arg(service_, how).arg(cookie));
+    }
+
+private:
+    QDBusConnection bus_;
+    QString service_;
+    QDBusServiceWatcher watcher_;
+    QMap<uint, QString> owners_;
+    uint last_ = 0;
+};
+
+class GnomeSessionManager : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.SessionManager")
+public:
+    explicit GnomeSessionManager(QDBusConnection bus) : jar_(bus, "gnome") {}
+
+public slots:
+    // Named as the session manager's D-Bus methods are.
+    uint Inhibit(const QString& appId, uint toplevelXid, const QString& reason, // NOLINT(readability-identifier-naming)
+                 uint flags) {
+        // GNOME refuses an inhibitor without an application or a reason.
+        if (appId.isEmpty() || reason.isEmpty()) {
+            say(QStringLiteral("gnome refused app=%1 flags=%2 reason=%3")
+                    .arg(appId)
+                    .arg(flags)
+                    .arg(reason));
+            sendErrorReply(QStringLiteral("org.gnome.SessionManager.GeneralError"),
+                           QStringLiteral("Application ID or reason not specified"));
+            return 0;
+        }
+        const uint cookie = jar_.add(message().service());
+        say(QStringLiteral("gnome Inhibit app=%1 xid=%2 flags=%3 reason=%4 cookie=%5")
+                .arg(appId)
+                .arg(toplevelXid)
+                .arg(flags)
+                .arg(reason)
+                .arg(cookie));
+        return cookie;
+    }
+    void Uninhibit(uint cookie) { jar_.remove(cookie, "Uninhibit"); } // NOLINT(readability-identifier-naming)
+
+private:
+    CookieJar jar_;
+};
+
+class PowerManagement : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.PowerManagement.Inhibit")
+public:
+    explicit PowerManagement(QDBusConnection bus) : jar_(bus, "pm") {}
+
+public slots:
+    uint Inhibit(const QString& application, const QString& reason) { // NOLINT(readability-identifier-naming)
+        const uint cookie = jar_.add(message().service());
+        say(QStringLiteral("pm Inhibit app=%1 reason=%2 cookie=%3")
+                .arg(application, reason)
+                .arg(cookie));
+        return cookie;
+    }
+    void UnInhibit(uint cookie) { jar_.remove(cookie, "UnInhibit"); } // NOLINT(readability-identifier-naming)
+
+private:
+    CookieJar jar_;
+};
+
+// logind's manager: delay inhibitors handed out as the write end of a pipe,
+// released when every copy of it is closed; PrepareForSleep and
+// PrepareForShutdown sent on request, the sleep or power-off going on once
+// every delay inhibitor is released or after 5 s (logind's InhibitDelayMaxSec).
+class Logind : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.login1.Manager")
+public:
+    Logind();
+    // "sleep", "wake", "shutdown".
+    void announce(const QString& what);
+
+public slots:
+    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, // NOLINT(readability-identifier-naming)
+                                    const QString& why, const QString& mode);
+
+signals:
+    void PrepareForSleep(bool start);    // NOLINT(readability-identifier-naming)
+    void PrepareForShutdown(bool start); // NOLINT(readability-identifier-naming)
+
+private:
+    struct Held {
+        int id;
+        std::unique_ptr<QSocketNotifier> released;
+        int readEnd;
+    };
+    void release(int id);
+    void goOnIfFree();
+
+    std::vector<Held> held_;
+    int lastId_ = 0;
+    QString waiting_; // the announcement waiting for the delay inhibitors
+    QElapsedTimer since_;
+    QTimer maxDelay_;
+};
