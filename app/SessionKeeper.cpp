@@ -17,9 +17,8 @@ SessionHolds holdsFor(const SessionWork& work, const QDateTime& now) {
         // Paused, the take waits for the user, who is not there when the
         // desktop sleeps by itself.
     } else if (work.joinFiles > 0) {
-        holds.awake = work.joinFiles == 1
-                          ? QStringLiteral("Joining 1 file")
-                          : QStringLiteral("Joining %1 files").arg(work.joinFiles);
+        holds.awake = work.joinFiles == 1 ? QStringLiteral("Joining 1 file")
+                                          : QStringLiteral("Joining %1 files").arg(work.joinFiles);
     } else if (work.scheduled) {
         holds.awake = scheduledEventText(*work.scheduled, now);
     }

@@ -63,20 +63,19 @@ bool logindTold = false;
 
 DbusDesktopSession::DbusDesktopSession(const QString& appId, QObject* parent)
     : IDesktopSession(parent), appId_(appId.isEmpty() ? QStringLiteral("varnelo") : appId),
-      sessionBus_(sessionBusAddress().isEmpty()
-                      ? QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                                      connectionName("session"))
-                      : QDBusConnection::connectToBus(sessionBusAddress(),
-                                                      connectionName("session"))),
+      sessionBus_(
+          sessionBusAddress().isEmpty()
+              ? QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                              connectionName("session"))
+              : QDBusConnection::connectToBus(sessionBusAddress(), connectionName("session"))),
       systemBus_(QDBusConnection::connectToBus(systemBusAddress(), connectionName("system"))) {
-    const bool watched =
-        systemBus_.isConnected() &&
-        systemBus_.connect(kLogindService, kLogindPath, kLogindManager,
-                           QStringLiteral("PrepareForSleep"), this,
-                           SLOT(onPrepareForSleep(bool))) &&
-        systemBus_.connect(kLogindService, kLogindPath, kLogindManager,
-                           QStringLiteral("PrepareForShutdown"), this,
-                           SLOT(onPrepareForShutdown(bool)));
+    const bool watched = systemBus_.isConnected() &&
+                         systemBus_.connect(kLogindService, kLogindPath, kLogindManager,
+                                            QStringLiteral("PrepareForSleep"), this,
+                                            SLOT(onPrepareForSleep(bool))) &&
+                         systemBus_.connect(kLogindService, kLogindPath, kLogindManager,
+                                            QStringLiteral("PrepareForShutdown"), this,
+                                            SLOT(onPrepareForShutdown(bool)));
     if (!watched)
         logOnce(logindTold,
                 QStringLiteral("a sleep or power-off cannot be waited for: the system bus does "
@@ -109,7 +108,8 @@ void DbusDesktopSession::chooseSessionService() {
         return;
     chosen_ = true;
     const auto refused = [](const QString& reason) {
-        writeProgramLog(QStringLiteral("the desktop refused to hold off its sleep: %1").arg(reason));
+        writeProgramLog(
+            QStringLiteral("the desktop refused to hold off its sleep: %1").arg(reason));
     };
     QDBusConnectionInterface* bus = sessionBus_.isConnected() ? sessionBus_.interface() : nullptr;
     if (bus && bus->isServiceRegistered(kGnomeService)) {

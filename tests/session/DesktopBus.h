@@ -39,15 +39,16 @@ public:
         QFile file(config);
         if (!file.open(QIODevice::WriteOnly))
             return QStringLiteral("cannot write the bus's configuration");
-        file.write(QStringLiteral(
-                       "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
-                       "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                       "<busconfig><type>session</type><listen>unix:path=%1</listen>"
-                       "<auth>EXTERNAL</auth><policy context=\"default\">"
-                       "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/>"
-                       "<allow own=\"*\"/></policy></busconfig>\n")
-                       .arg(dir_.filePath("bus_socket"))
-                       .toUtf8());
+        file.write(
+            QStringLiteral(
+                "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
+                "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                "<busconfig><type>session</type><listen>unix:path=%1</listen>"
+                "<auth>EXTERNAL</auth><policy context=\"default\">"
+                "<allow send_destination=\"*\"/><allow receive_sender=\"*\"/>"
+                "<allow own=\"*\"/></policy></busconfig>\n")
+                .arg(dir_.filePath("bus_socket"))
+                .toUtf8());
         file.close();
         daemon_.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
         if (!daemon_.waitForStarted(10000))

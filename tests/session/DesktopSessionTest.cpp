@@ -39,7 +39,8 @@ protected:
     // The session manager's inhibitor with `flags` and `reason`: its cookie.
     QString expectGnome(uint flags, const QString& reason) {
         const QString line = bus_.waitFor("gnome Inhibit");
-        EXPECT_TRUE(line.contains(QStringLiteral(" flags=%1 reason=%2 cookie=").arg(flags).arg(reason)))
+        EXPECT_TRUE(
+            line.contains(QStringLiteral(" flags=%1 reason=%2 cookie=").arg(flags).arg(reason)))
             << line.toStdString() << " wanted flags " << flags << " for " << reason.toStdString();
         // The desktop finds the program by its entry: never an empty id.
         EXPECT_FALSE(line.contains("app= ")) << line.toStdString();
@@ -76,7 +77,8 @@ TEST_F(DesktopSession, ARecordingTakeHoldsOffSleepAndLogoutButNotWhilePaused) {
     // Nothing is asked that the work does not need: never the idle (8),
     // which would keep the screen from locking.
     for (const QString& line : bus_.lines())
-        EXPECT_FALSE(line.contains(" flags=8 ") || line.contains(" flags=12 ")) << line.toStdString();
+        EXPECT_FALSE(line.contains(" flags=8 ") || line.contains(" flags=12 "))
+            << line.toStdString();
     EXPECT_TRUE(bus_.fresh(300).isEmpty()) << bus_.fresh().join('\n').toStdString();
 }
 
@@ -84,10 +86,10 @@ TEST_F(DesktopSession, AScheduleWithAWindowAheadHoldsOffSleepUntilItIsSwitchedOf
     ScheduleModel edited = prog().schedule->live();
     edited.mode = ScheduleMode::EveryDay;
     const QTime begin = QTime::currentTime().addSecs(3 * 3600);
-    edited.windows[1] = {true, {QTime(begin.hour(), begin.minute()), true}, {begin.addSecs(600), true}};
+    edited.windows[1] = {
+        true, {QTime(begin.hour(), begin.minute()), true}, {begin.addSecs(600), true}};
     prog().schedule->edit(edited);
-    const QString cookie =
-        expectGnome(4, "Recording scheduled at " + begin.toString("HH:mm"));
+    const QString cookie = expectGnome(4, "Recording scheduled at " + begin.toString("HH:mm"));
     edited.mode = ScheduleMode::None;
     prog().schedule->edit(edited);
     EXPECT_FALSE(bus_.waitFor("gnome Uninhibit cookie=" + cookie).isEmpty());
@@ -146,15 +148,15 @@ TEST_P(SessionEnds, ATakeIsFinishedFirst) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SessionEnds,
-    ::testing::Values(
-        EndCase{"PowerOffAnnounced",
-                [](DesktopSession& rig) {
-                    static_cast<SessionEnds&>(rig).bus_.announce("shutdown");
-                    EXPECT_FALSE(
-                        static_cast<SessionEnds&>(rig).bus_.waitFor("shutdown went on after").isEmpty());
-                }},
-        EndCase{"TerminationSignal", [](DesktopSession&) { std::raise(SIGTERM); }},
-        EndCase{"HangUp", [](DesktopSession&) { std::raise(SIGHUP); }}),
+    ::testing::Values(EndCase{"PowerOffAnnounced",
+                              [](DesktopSession& rig) {
+                                  static_cast<SessionEnds&>(rig).bus_.announce("shutdown");
+                                  EXPECT_FALSE(static_cast<SessionEnds&>(rig)
+                                                   .bus_.waitFor("shutdown went on after")
+                                                   .isEmpty());
+                              }},
+                      EndCase{"TerminationSignal", [](DesktopSession&) { std::raise(SIGTERM); }},
+                      EndCase{"HangUp", [](DesktopSession&) { std::raise(SIGHUP); }}),
     [](const ::testing::TestParamInfo<EndCase>& instance) { return instance.param.label; });
 
 class PowerManagementDesktop : public DesktopSession {
@@ -168,7 +170,8 @@ TEST_F(PowerManagementDesktop, HoldsOffSleepWhileATakeRecords) {
     prog().commands->startRecording();
     ASSERT_TRUE(prog().engine->takeRuns());
     const QString line = bus_.waitFor("pm Inhibit");
-    EXPECT_TRUE(line.contains(" reason=Recording to " + takeName() + " cookie=")) << line.toStdString();
+    EXPECT_TRUE(line.contains(" reason=Recording to " + takeName() + " cookie="))
+        << line.toStdString();
     prog().commands->stopRecording();
     EXPECT_FALSE(bus_.waitFor("pm UnInhibit cookie=" + line.section("cookie=", 1)).isEmpty());
 }

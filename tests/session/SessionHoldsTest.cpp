@@ -35,10 +35,10 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Holds,
     ::testing::Values(
         HoldsCase{"Nothing", {}, {}},
-        HoldsCase{"RecordingTake",
-                  {TakePhase::Recording, "/home/u/Ro Dezirevu/2026-12-13 03-00-00.ogg", 0, {}},
-                  {"Recording to 2026-12-13 03-00-00.ogg", "Recording to 2026-12-13 03-00-00.ogg",
-                   true}},
+        HoldsCase{
+            "RecordingTake",
+            {TakePhase::Recording, "/home/u/Ro Dezirevu/2026-12-13 03-00-00.ogg", 0, {}},
+            {"Recording to 2026-12-13 03-00-00.ogg", "Recording to 2026-12-13 03-00-00.ogg", true}},
         // A paused take waits for its user: only a sleep that comes anyway
         // waits for its file.
         HoldsCase{"PausedTake", {TakePhase::Paused, "/tmp/a.ogg", 0, kThreeAm}, {"", "", true}},
@@ -51,9 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                   {TakePhase::Idle, "", 0, kThreeAm},
                   {"Recording scheduled at 03:00", "", false}},
         HoldsCase{"PowerOffAhead",
-                  {TakePhase::Idle,
-                   "",
-                   0,
+                  {TakePhase::Idle, "", 0,
                    ScheduledEvent{ScheduledEvent::Kind::PowerOff,
                                   QDateTime(QDate(2026, 12, 13), QTime(23, 0))}},
                   {"Power-off scheduled at 23:00", "", false}},

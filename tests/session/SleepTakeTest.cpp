@@ -52,7 +52,8 @@ protected:
         bus_.announce("sleep");
         const QString went = bus_.waitFor("sleep went on after");
         EXPECT_FALSE(went.isEmpty()) << bus_.lines().join('\n').toStdString();
-        EXPECT_FALSE(went.contains("ran out")) << "logind waited for nothing: " << went.toStdString();
+        EXPECT_FALSE(went.contains("ran out"))
+            << "logind waited for nothing: " << went.toStdString();
         QFile file(engine_.takeFileName());
         const QByteArray held = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         Run(asleepMs); // the line goes on playing; nothing records it
@@ -72,7 +73,8 @@ TEST_F(SleepTake, EverySampleBeforeTheSleepIsOnTheDiskAndTheTakeGoesOnAfterIt) {
     Run(1230);
     const QByteArray atSleep = sleep(5000);
     const std::vector<int64_t> before = decodeCounts(atSleep);
-    EXPECT_EQ(int64_t(before.size()), 1230 * kRate / 1000) << "captured before the sleep, not written";
+    EXPECT_EQ(int64_t(before.size()), 1230 * kRate / 1000)
+        << "captured before the sleep, not written";
     Run(870);
     engine_.stopRecording();
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

@@ -29,8 +29,8 @@ Logind::Logind() {
     });
 }
 
-QDBusUnixFileDescriptor Logind::Inhibit(const QString& what, const QString& who,
-                                        const QString& why, const QString& mode) {
+QDBusUnixFileDescriptor Logind::Inhibit(const QString& what, const QString& who, const QString& why,
+                                        const QString& mode) {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         sendErrorReply(QDBusError::Failed, QStringLiteral("no pipe"));
@@ -104,14 +104,16 @@ int main(int argc, char** argv) {
     bool ok = true;
     if (services.contains("gnome")) {
         gnome = std::make_unique<GnomeSessionManager>(bus);
-        ok = ok && bus.registerObject("/org/gnome/SessionManager", gnome.get(),
-                                      QDBusConnection::ExportAllSlots) &&
+        ok = ok &&
+             bus.registerObject("/org/gnome/SessionManager", gnome.get(),
+                                QDBusConnection::ExportAllSlots) &&
              bus.registerService("org.gnome.SessionManager");
     }
     if (services.contains("pm")) {
         powerManagement = std::make_unique<PowerManagement>(bus);
-        ok = ok && bus.registerObject("/org/freedesktop/PowerManagement/Inhibit",
-                                      powerManagement.get(), QDBusConnection::ExportAllSlots) &&
+        ok = ok &&
+             bus.registerObject("/org/freedesktop/PowerManagement/Inhibit", powerManagement.get(),
+                                QDBusConnection::ExportAllSlots) &&
              bus.registerService("org.freedesktop.PowerManagement");
     }
     if (services.contains("logind")) {
@@ -134,7 +136,8 @@ int main(int argc, char** argv) {
             input.setEnabled(false);
             return;
         }
-        for (const QString& command : QString::fromLatin1(line, int(n)).split('\n', Qt::SkipEmptyParts))
+        for (const QString& command :
+             QString::fromLatin1(line, int(n)).split('\n', Qt::SkipEmptyParts))
             if (logind)
                 logind->announce(command.trimmed());
     });

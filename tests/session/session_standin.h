@@ -67,7 +67,8 @@ public:
 
 public slots:
     // Named as the session manager's D-Bus methods are.
-    uint Inhibit(const QString& appId, uint toplevelXid, const QString& reason, // NOLINT(readability-identifier-naming)
+    uint Inhibit(const QString& appId, uint toplevelXid,
+                 const QString& reason, // NOLINT(readability-identifier-naming)
                  uint flags) {
         // GNOME refuses an inhibitor without an application or a reason.
         if (appId.isEmpty() || reason.isEmpty()) {
@@ -88,7 +89,9 @@ public slots:
                 .arg(cookie));
         return cookie;
     }
-    void Uninhibit(uint cookie) { jar_.remove(cookie, "Uninhibit"); } // NOLINT(readability-identifier-naming)
+    void Uninhibit(uint cookie) {
+        jar_.remove(cookie, "Uninhibit");
+    } // NOLINT(readability-identifier-naming)
 
 private:
     CookieJar jar_;
@@ -101,14 +104,17 @@ public:
     explicit PowerManagement(QDBusConnection bus) : jar_(bus, "pm") {}
 
 public slots:
-    uint Inhibit(const QString& application, const QString& reason) { // NOLINT(readability-identifier-naming)
+    uint Inhibit(const QString& application,
+                 const QString& reason) { // NOLINT(readability-identifier-naming)
         const uint cookie = jar_.add(message().service());
         say(QStringLiteral("pm Inhibit app=%1 reason=%2 cookie=%3")
                 .arg(application, reason)
                 .arg(cookie));
         return cookie;
     }
-    void UnInhibit(uint cookie) { jar_.remove(cookie, "UnInhibit"); } // NOLINT(readability-identifier-naming)
+    void UnInhibit(uint cookie) {
+        jar_.remove(cookie, "UnInhibit");
+    } // NOLINT(readability-identifier-naming)
 
 private:
     CookieJar jar_;
@@ -127,7 +133,8 @@ public:
     void announce(const QString& what);
 
 public slots:
-    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, // NOLINT(readability-identifier-naming)
+    QDBusUnixFileDescriptor Inhibit(const QString& what,
+                                    const QString& who, // NOLINT(readability-identifier-naming)
                                     const QString& why, const QString& mode);
 
 signals:
