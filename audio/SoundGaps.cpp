@@ -11,8 +11,13 @@ bool SoundGaps::inGap() const {
 }
 
 void SoundGaps::begin(int64_t position, const QString& name) {
-    if (!inGap())
-        marks_.push_back({position, name});
+    if (inGap())
+        return;
+    // Sound that was back for no sample at all was not back: the new gap
+    // follows the one before without a return between them.
+    if (!marks_.empty() && marks_.back().position == position)
+        marks_.pop_back();
+    marks_.push_back({position, name});
 }
 
 void SoundGaps::end(int64_t position) {

@@ -22,7 +22,8 @@ public:
 
     // A new recording: no marks, no gap.
     void reset();
-    // A gap begins at `position`; nothing when one lasts already.
+    // A gap begins at `position`; nothing when one lasts already. A return
+    // of the sound at the same position is dropped.
     void begin(int64_t position, const QString& name);
     // The gap that lasts ends at `position`.
     void end(int64_t position);

@@ -93,7 +93,8 @@ TEST_F(SessionProgram, AKilledProgramHoldsNothing) {
     program_.kill();
     ASSERT_TRUE(program_.waitForFinished(10000));
     // Every inhibitor went with the program's bus connections.
-    EXPECT_FALSE(bus_.waitFor("logind released").isEmpty()) << bus_.lines().join('\n').toStdString();
+    EXPECT_FALSE(bus_.waitFor("logind released").isEmpty())
+        << bus_.lines().join('\n').toStdString();
     QTRY_COMPARE_WITH_TIMEOUT(bus_.lines().filter(" gone cookie=").size(), 3, 10000);
 }
 
