@@ -7,6 +7,7 @@
 // manager or logind.
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -69,7 +70,7 @@ public:
             lines().first() != "ready")
             return QStringLiteral("session_standin: ") + lines().join(' ') +
                    QString::fromUtf8(standin.readAllStandardError());
-        seen_ = 1;
+        taken_.insert(0);
         return {};
     }
 
@@ -78,26 +79,34 @@ public:
         received_ += QString::fromUtf8(standin.readAllStandardOutput());
         return received_.split('\n', Qt::SkipEmptyParts);
     }
-    // The lines written since the last call (after "ready").
+    // The lines not taken yet by waitFor or fresh, which takes them.
     QStringList fresh(int waitMs = 0) {
         if (waitMs > 0)
             QTest::qWait(waitMs);
         const QStringList all = lines();
-        const QStringList news = all.mid(seen_);
-        seen_ = int(all.size());
+        QStringList news;
+        for (int i = 0; i < all.size(); ++i) {
+            if (!taken_.contains(i)) {
+                news << all[i];
+                taken_.insert(i);
+            }
+        }
         return news;
     }
-    // Waits for a line that starts with `prefix` among the fresh ones; the
-    // lines up to it are consumed. Empty when none came in time.
-    QString waitFor(const QString& prefix, int timeoutMs = 10000) {
+    // Waits for a line not taken yet that starts with `prefix` (and holds
+    // `containing`), and takes it: the services answer the program's
+    // connections in any order. Empty when none came in time.
+    QString waitFor(const QString& prefix, int timeoutMs = 10000,
+                    const QString& containing = QString()) {
         QString found;
         [[maybe_unused]] const bool came = QTest::qWaitFor(
             [&] {
                 const QStringList all = lines();
-                for (int i = seen_; i < all.size(); ++i) {
-                    if (all[i].startsWith(prefix)) {
+                for (int i = 0; i < all.size(); ++i) {
+                    if (!taken_.contains(i) && all[i].startsWith(prefix) &&
+                        all[i].contains(containing)) {
                         found = all[i];
-                        seen_ = i + 1;
+                        taken_.insert(i);
                         return true;
                     }
                 }
@@ -119,7 +128,7 @@ private:
     QTemporaryDir dir_;
     QProcess daemon_;
     QString received_;
-    int seen_ = 0;
+    QSet<int> taken_;
     QByteArray previousSession_;
     QByteArray previousSystem_;
 };

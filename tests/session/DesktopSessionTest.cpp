@@ -38,7 +38,7 @@ protected:
     QString takeName() { return QFileInfo(prog().engine->takeFileName()).fileName(); }
     // The session manager's inhibitor with `flags` and `reason`: its cookie.
     QString expectGnome(uint flags, const QString& reason) {
-        const QString line = bus_.waitFor("gnome Inhibit");
+        const QString line = bus_.waitFor("gnome Inhibit", 10000, " reason=" + reason + " ");
         EXPECT_TRUE(
             line.contains(QStringLiteral(" flags=%1 reason=%2 cookie=").arg(flags).arg(reason)))
             << line.toStdString() << " wanted flags " << flags << " for " << reason.toStdString();
@@ -67,19 +67,26 @@ TEST_F(DesktopSession, ARecordingTakeHoldsOffSleepAndLogoutButNotWhilePaused) {
     EXPECT_FALSE(bus_.waitFor("gnome Uninhibit cookie=" + sleepCookie).isEmpty());
     EXPECT_FALSE(bus_.waitFor("gnome Uninhibit cookie=" + logoutCookie, 2000).isEmpty());
     prog().commands->pauseResumeRecording();
-    expectGnome(4, reason);
-    expectGnome(1, reason);
+    const QStringList held{expectGnome(4, reason), expectGnome(1, reason)};
 
+    // The stop lets go of everything, in whatever order the answers come.
     prog().commands->stopRecording();
-    EXPECT_FALSE(bus_.waitFor("gnome Uninhibit").isEmpty());
-    EXPECT_FALSE(bus_.waitFor("gnome Uninhibit").isEmpty());
-    EXPECT_FALSE(bus_.waitFor("logind released").isEmpty());
+    const auto released = [&] {
+        const QStringList lines = bus_.lines();
+        return lines.contains("gnome Uninhibit cookie=" + held[0]) &&
+               lines.contains("gnome Uninhibit cookie=" + held[1]) &&
+               !lines.filter("logind released").isEmpty();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(released(), 5000);
     // Nothing is asked that the work does not need: never the idle (8),
     // which would keep the screen from locking.
     for (const QString& line : bus_.lines())
         EXPECT_FALSE(line.contains(" flags=8 ") || line.contains(" flags=12 "))
             << line.toStdString();
-    EXPECT_TRUE(bus_.fresh(300).isEmpty()) << bus_.fresh().join('\n').toStdString();
+    // Asked once for each hold, no more.
+    QTest::qWait(300);
+    EXPECT_EQ(bus_.lines().filter("Inhibit ").size(), 5)
+        << bus_.lines().join(QChar(10)).toStdString();
 }
 
 TEST_F(DesktopSession, AScheduleWithAWindowAheadHoldsOffSleepUntilItIsSwitchedOff) {

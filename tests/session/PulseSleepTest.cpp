@@ -21,6 +21,7 @@ namespace varnelo::testing {
 namespace {
 
 TEST(PulseSleep, AStreamTheSleepBrokeIsConnectedAgainAndTheTakeGoesOn) {
+    qunsetenv("VARNELO_SOUND_SERVER"); // the real sound server's components
     DesktopBus bus;
     const QString failure = bus.start(QStringLiteral("logind"));
     ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
@@ -74,7 +75,8 @@ TEST(PulseSleep, AStreamTheSleepBrokeIsConnectedAgainAndTheTakeGoesOn) {
                               QStringLiteral("File Info: Stereo 300Q 44100HZ"), 15000);
     QTest::qWait(1000);
     engine.stopRecording();
-    EXPECT_TRUE(standIns.boxes.texts.isEmpty()) << standIns.boxes.texts.join(QChar(10)).toStdString();
+    EXPECT_TRUE(standIns.boxes.texts.isEmpty())
+        << standIns.boxes.texts.join(QChar(10)).toStdString();
 
     const QStringList chapters = test::probedChapters(engine.takeFileName());
     ASSERT_EQ(chapters.size(), 3) << chapters.join("; ").toStdString();
