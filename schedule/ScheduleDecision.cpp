@@ -214,7 +214,8 @@ void startMemory(ScheduleMemory& memory, const ClockReading& now) {
     memory.lastWallMs = now.wall.toMSecsSinceEpoch();
     memory.lastMonotonicMs = now.monotonicMs;
     memory.lastOffset = now.wall.offsetFromUtc();
-    memory.lastEvaluated = localSecondOf(now.wall) - 1;
+    memory.lastLocal = floorDiv(memory.lastWallMs, 1000) + memory.lastOffset;
+    memory.lastEvaluated = memory.lastLocal - 1;
     memory.moves.clear();
     memory.repeatedUntil = std::numeric_limits<qint64>::min();
     memory.done.clear();
@@ -225,8 +226,9 @@ void readClocks(ScheduleMemory& memory, const ClockReading& now) {
     const qint64 wallMs = now.wall.toMSecsSinceEpoch();
     const qint64 skew =
         (wallMs - memory.lastWallMs) - (now.monotonicMs - memory.lastMonotonicMs);
+    // Each look at the local time costs a look at the time zone.
     const int offset = now.wall.offsetFromUtc();
-    const qint64 local = localSecondOf(now.wall);
+    const qint64 local = floorDiv(wallMs, 1000) + offset;
     if (std::llabs(skew) > kClockJumpMs) {
         memory.moves.push_back({Move::Kind::Jump, local});
     } else if (offset != memory.lastOffset) {
@@ -248,6 +250,26 @@ void readClocks(ScheduleMemory& memory, const ClockReading& now) {
     memory.lastWallMs = wallMs;
     memory.lastMonotonicMs = now.monotonicMs;
     memory.lastOffset = offset;
+    memory.lastLocal = local;
+}
+
+bool tookSameSecond(ScheduleMemory& memory, qint64 wallMs, qint64 monotonicMs) {
+    const qint64 skew = (wallMs - memory.lastWallMs) - (monotonicMs - memory.lastMonotonicMs);
+    if (!memory.moves.empty() || std::llabs(skew) > kClockJumpMs ||
+        floorDiv(wallMs, 1000) != floorDiv(memory.lastWallMs, 1000) ||
+        memory.lastEvaluated < memory.lastLocal)
+        return false;
+    memory.lastWallMs = wallMs;
+    memory.lastMonotonicMs = monotonicMs;
+    return true;
+}
+
+bool hasScheduleStep(ScheduleMemory& memory) {
+    auto& moves = memory.moves;
+    while (!moves.empty() && moves.front().kind == ScheduleMemory::Move::Kind::Run &&
+           moves.front().to <= memory.lastEvaluated)
+        moves.pop_front();
+    return !moves.empty();
 }
 
 std::optional<ScheduleStep> nextScheduleStep(const ScheduleModel& schedule,

@@ -85,6 +85,7 @@ struct ScheduleMemory {
     qint64 lastWallMs = 0; // the last reading
     qint64 lastMonotonicMs = 0;
     int lastOffset = 0;       // the wall clock's offset from UTC then, seconds
+    qint64 lastLocal = 0;     // its local second
     qint64 lastEvaluated = 0; // local second
     std::deque<Move> moves;
     // After the clock went back: the latest local second evaluated before.
@@ -106,6 +107,12 @@ void startMemory(ScheduleMemory& memory, const ClockReading& now);
 // second it happened.
 void readClocks(ScheduleMemory& memory, const ClockReading& now);
 
+// Whether a reading of the clocks in milliseconds can be taken as it stands,
+// without its local time (which costs a look at the time zone): it falls in
+// the second of the last reading, already evaluated, and is no jump. Then
+// it is taken.
+bool tookSameSecond(ScheduleMemory& memory, qint64 wallMs, qint64 monotonicMs);
+
 // One step through the queued stretches: the actions of the next second in
 // which the schedule asks for something, or of a jump. None when everything
 // up to the last reading was gone through.
@@ -120,6 +127,10 @@ void readClocks(ScheduleMemory& memory, const ClockReading& now);
 // its own window's end does); a begin whose window ends after the second
 // landed on begins its window at once, for the rest of it. A window wholly
 // passed begins nothing. A jump back begins nothing and ends nothing.
+// Whether a step is left to go: drops the runs that reach no second not yet
+// evaluated (most readings fall in the second already evaluated).
+bool hasScheduleStep(ScheduleMemory& memory);
+
 struct ScheduleStep {
     std::vector<ScheduleAction> actions;
     // A jump gone over: the last second evaluated before it and the second

@@ -79,7 +79,13 @@ void ScheduleTrigger::armHeartbeat() {
 void ScheduleTrigger::check() {
     if (!started_)
         return;
-    const ClockReading now = clocksNow();
+    // The monotonic clock first: a wall clock read a moment later never
+    // looks set back.
+    const qint64 monotonicMs = monotonic_();
+    const qint64 wallMs = clock_();
+    if (!newClocks_ && tookSameSecond(memory_, wallMs, monotonicMs))
+        return;
+    const ClockReading now{QDateTime::fromMSecsSinceEpoch(wallMs), monotonicMs};
     if (newClocks_) {
         newClocks_ = false;
         startMemory(memory_, now);
@@ -91,7 +97,10 @@ void ScheduleTrigger::check() {
     // The memory is read anew for each step: a nested loop inside an action
     // may have gone through steps meanwhile. The schedule is read for each
     // step: an action may have let the user edit it.
-    while (const std::optional<ScheduleStep> step = nextScheduleStep(schedule_.acting(), memory_)) {
+    while (hasScheduleStep(memory_)) {
+        const std::optional<ScheduleStep> step = nextScheduleStep(schedule_.acting(), memory_);
+        if (!step)
+            break;
         if (step->jump)
             writeProgramLog(QStringLiteral("the clock went %1 from %2 to %3; the schedule goes on "
                                            "from there")

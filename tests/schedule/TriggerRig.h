@@ -15,6 +15,7 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,27 @@ public:
 
 private:
     ActionLog& log_;
+};
+
+// The local time is that of a zone with summer time, while it lives.
+class ZoneGuard {
+public:
+    explicit ZoneGuard(const char* zone)
+        : previous_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneGuard() {
+        if (had_)
+            qputenv("TZ", previous_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray previous_;
+    bool had_;
 };
 
 class TriggerRig : public ::testing::Test {
