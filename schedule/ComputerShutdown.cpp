@@ -31,7 +31,7 @@ bool ComputerShutdown::shutDownComputer(const QTime& at) {
                 return;
             writeProgramLog(QStringLiteral("automatic power-off refused: %1").arg(failure));
             if (!alive.expired())
-                    host_.showPowerOffNotice(
+                host_.showPowerOffNotice(
                     QStringLiteral("The automatic power-off at %1 was refused by the system: %2")
                         .arg(timeText(at), failure));
         });

@@ -224,8 +224,7 @@ void startMemory(ScheduleMemory& memory, const ClockReading& now) {
 void readClocks(ScheduleMemory& memory, const ClockReading& now) {
     using Move = ScheduleMemory::Move;
     const qint64 wallMs = now.wall.toMSecsSinceEpoch();
-    const qint64 skew =
-        (wallMs - memory.lastWallMs) - (now.monotonicMs - memory.lastMonotonicMs);
+    const qint64 skew = (wallMs - memory.lastWallMs) - (now.monotonicMs - memory.lastMonotonicMs);
     // Each look at the local time costs a look at the time zone.
     const int offset = now.wall.offsetFromUtc();
     const qint64 local = floorDiv(wallMs, 1000) + offset;

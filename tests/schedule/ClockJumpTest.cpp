@@ -11,8 +11,8 @@
 namespace varnelo::testing {
 namespace {
 
-const QDate kDay(2026, 3, 10);    // winter time
-const QDate kSpring(2026, 3, 29); // 02:00 +01:00 becomes 03:00 +02:00
+const QDate kDay(2026, 3, 10);     // winter time
+const QDate kSpring(2026, 3, 29);  // 02:00 +01:00 becomes 03:00 +02:00
 const QDate kAutumn(2026, 10, 25); // 03:00 +02:00 becomes 02:00 +01:00
 
 QTime hms(int h, int m, int s = 0) {
@@ -27,9 +27,9 @@ struct Moment {
     Moment(const QDate& d, const QTime& t, int hours) : date(d), time(t), offsetHours(hours) {}
 
     qint64 ms() const {
-        return offsetHours
-                   ? QDateTime(date, time, Qt::OffsetFromUTC, *offsetHours * 3600).toMSecsSinceEpoch()
-                   : QDateTime(date, time).toMSecsSinceEpoch();
+        return offsetHours ? QDateTime(date, time, Qt::OffsetFromUTC, *offsetHours * 3600)
+                                 .toMSecsSinceEpoch()
+                           : QDateTime(date, time).toMSecsSinceEpoch();
     }
 
     QDate date;
@@ -143,13 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, ClockJumpTest,
     ::testing::Values(
         // The take whose end was passed ends in the second the clock lands on.
-        JumpCase{"ForwardPastAnEnd",
-                 {{hms(8, 0), hms(9, 0)}},
-                 std::nullopt,
-                 {kDay, hms(7, 59, 58)},
-                 {runTo({kDay, hms(8, 30)}), jumpTo({kDay, hms(10, 0)}),
-                  runTo({kDay, hms(10, 0, 5)})},
-                 on(kDay, {"08:00:00 start", "10:00:00 stop"})},
+        JumpCase{
+            "ForwardPastAnEnd",
+            {{hms(8, 0), hms(9, 0)}},
+            std::nullopt,
+            {kDay, hms(7, 59, 58)},
+            {runTo({kDay, hms(8, 30)}), jumpTo({kDay, hms(10, 0)}), runTo({kDay, hms(10, 0, 5)})},
+            on(kDay, {"08:00:00 start", "10:00:00 stop"})},
         // The window begins at once for the rest of it, and ends at its end.
         JumpCase{"ForwardIntoAWindow",
                  {{hms(8, 0), hms(9, 0)}},
@@ -173,22 +173,22 @@ INSTANTIATE_TEST_SUITE_P(
                  on(kDay.addDays(1), {"07:00:00 " + passedNotice("23:00"), "08:00:00 start"})},
         // Set back to before the begin of the window that runs: it does not
         // begin again, its take goes on to its end.
-        JumpCase{"BackBeforeABegunWindowsBegin",
-                 {{hms(8, 0), hms(10, 0)}},
-                 std::nullopt,
-                 {kDay, hms(7, 59, 58)},
-                 {runTo({kDay, hms(9, 0)}), jumpTo({kDay, hms(7, 0)}),
-                  runTo({kDay, hms(10, 0, 5)})},
-                 on(kDay, {"08:00:00 start", "10:00:00 stop"})},
+        JumpCase{
+            "BackBeforeABegunWindowsBegin",
+            {{hms(8, 0), hms(10, 0)}},
+            std::nullopt,
+            {kDay, hms(7, 59, 58)},
+            {runTo({kDay, hms(9, 0)}), jumpTo({kDay, hms(7, 0)}), runTo({kDay, hms(10, 0, 5)})},
+            on(kDay, {"08:00:00 start", "10:00:00 stop"})},
         // Window 1 ended before the jump; its end comes again while window 2
         // records and leaves window 2's take alone.
-        JumpCase{"BackWithAnotherWindowsEndInTheRepeatedSpan",
-                 {{hms(6, 0), hms(7, 30)}, {hms(8, 0), hms(10, 0)}},
-                 std::nullopt,
-                 {kDay, hms(5, 59, 58)},
-                 {runTo({kDay, hms(9, 0)}), jumpTo({kDay, hms(7, 0)}),
-                  runTo({kDay, hms(10, 0, 5)})},
-                 on(kDay, {"06:00:00 start", "07:30:00 stop", "08:00:00 start", "10:00:00 stop"})},
+        JumpCase{
+            "BackWithAnotherWindowsEndInTheRepeatedSpan",
+            {{hms(6, 0), hms(7, 30)}, {hms(8, 0), hms(10, 0)}},
+            std::nullopt,
+            {kDay, hms(5, 59, 58)},
+            {runTo({kDay, hms(9, 0)}), jumpTo({kDay, hms(7, 0)}), runTo({kDay, hms(10, 0, 5)})},
+            on(kDay, {"06:00:00 start", "07:30:00 stop", "08:00:00 start", "10:00:00 stop"})},
         // A begin edited to a later time is another begin: it may act.
         JumpCase{"BackThenABeginEditedLater",
                  {{hms(8, 0), hms(8, 30)}},
@@ -220,8 +220,8 @@ INSTANTIATE_TEST_SUITE_P(
                  hms(8, 0, 20),
                  {kDay, hms(7, 59, 50)},
                  {stallTo({kDay, hms(8, 0, 30)})},
-                 on(kDay, {"08:00:30 start", "08:00:30 stop", "08:00:30 finish",
-                           "08:00:30 power off"})}),
+                 on(kDay,
+                    {"08:00:30 start", "08:00:30 stop", "08:00:30 finish", "08:00:30 power off"})}),
     [](const auto& instance) { return std::string(instance.param.name); });
 
 } // namespace

@@ -110,8 +110,12 @@ protected:
             },
             20000);
     }
-    QString outDir() const { return home_.home.filePath("out"); }
-    QStringList outFiles() const { return QDir(outDir()).entryList(QDir::Files, QDir::Name); }
+    QString outDir() const {
+        return home_.home.filePath("out");
+    }
+    QStringList outFiles() const {
+        return QDir(outDir()).entryList(QDir::Files, QDir::Name);
+    }
 
     ProgramHome home_;
     QString library_;
@@ -135,7 +139,8 @@ TEST_F(FakedClockProgram, AJumpIntoAStoredWindowBeginsItsTakeAndAJumpPastItsEndE
     start();
     program_.setReadChannel(QProcess::StandardOutput);
     ASSERT_TRUE(QTest::qWaitFor([&] { return program_.canReadLine(); }, 20000));
-    ASSERT_EQ(program_.readLine().trimmed(), "ready") << program_.readAllStandardError().toStdString();
+    ASSERT_EQ(program_.readLine().trimmed(), "ready")
+        << program_.readAllStandardError().toStdString();
     EXPECT_TRUE(outFiles().isEmpty()) << "nothing runs at 09:00";
 
     // Woken at 11:30: the window began at 11:00 and runs to 12:00.

@@ -77,9 +77,9 @@ TEST_F(PowerOffNoticeTest, ARefusalIsShownWithoutBlockingAndAJumpedOneJoinsIt) {
         EXPECT_EQ(notices.windowModality(), Qt::NonModal);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         ASSERT_EQ(notices.notices().size(), 1);
-        EXPECT_TRUE(notices.text().contains(
-            "The automatic power-off at 22:00 was refused by the system: "
-            "org.freedesktop.DBus.Error.AccessDenied: Power-off refused"))
+        EXPECT_TRUE(
+            notices.text().contains("The automatic power-off at 22:00 was refused by the system: "
+                                    "org.freedesktop.DBus.Error.AccessDenied: Power-off refused"))
             << notices.text().toStdString();
         // Stamped with the local date and time it came.
         EXPECT_TRUE(notices.notices().first().startsWith(

@@ -353,12 +353,11 @@ TEST(ScheduleClockReading, RunsAndJumps) {
 // Three windows every day and the power-off, over a year asleep: the
 // events of the span are computed, not its seconds gone through.
 TEST(ScheduleClockReading, AYearAsleepIsOneStep) {
-    const ScheduleModel schedule =
-        model(kEveryDay,
-              {{setAt(hms(8, 0)), setAt(hms(9, 0))},
-               {setAt(hms(12, 0)), setAt(hms(13, 0))},
-               {setAt(hms(20, 0)), setAt(hms(21, 0))}},
-              setAt(hms(23, 0)));
+    const ScheduleModel schedule = model(kEveryDay,
+                                         {{setAt(hms(8, 0)), setAt(hms(9, 0))},
+                                          {setAt(hms(12, 0)), setAt(hms(13, 0))},
+                                          {setAt(hms(20, 0)), setAt(hms(21, 0))}},
+                                         setAt(hms(23, 0)));
     const QDateTime from = local(kDay, hms(10, 0));
     ScheduleMemory memory = memoryAt(from);
     readClocks(memory, {from.addDays(365).addSecs(3 * 3600), 1000}); // 13:00 a year on
@@ -371,7 +370,8 @@ TEST(ScheduleClockReading, AYearAsleepIsOneStep) {
     }
     // Window 2 began at 12:00 and ends in the second landed on: it begins
     // nothing, its end ends any take.
-    EXPECT_EQ(got, QStringList({"2027-03-09 23:00:00 power off passed", "2027-03-10 13:00:00 end 2"}));
+    EXPECT_EQ(got,
+              QStringList({"2027-03-09 23:00:00 power off passed", "2027-03-10 13:00:00 end 2"}));
     EXPECT_EQ(steps, 2) << "the jump, then the second landed on";
 }
 } // namespace

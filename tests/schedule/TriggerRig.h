@@ -22,7 +22,7 @@
 namespace varnelo::testing {
 
 struct ActionLog {
-    qint64 nowMs = 0;   // the wall clock
+    qint64 nowMs = 0;    // the wall clock
     qint64 jumpedMs = 0; // how far the wall clock was moved without the monotonic one
     qint64 monotonicMs() const { return nowMs - jumpedMs; }
     QStringList entries;
