@@ -8,6 +8,7 @@
 #include "platform/shell/DesktopShell.h"
 #include "platform/shell/InfoBox.h"
 #include "platform/shell/PowerOff.h"
+#include "schedule/PowerOffNotices.h"
 #include "schedule/ScheduleDialog.h"
 #include "settings/SettingsDialog.h"
 #include "settings/SourceDialog.h"
@@ -195,6 +196,16 @@ void CommandRouter::finishForPowerOff(std::function<void()> then) {
     finish("the join", [this] { finishJoin(); });
     finish("the recording", [this] { engine_->finishAtClose(); });
     then();
+}
+
+void CommandRouter::showPowerOffNotice(const QString& text) {
+    // Not the information box: that one waits for its OK, and the user may
+    // be away for hours.
+    if (!notices_) {
+        notices_ = new PowerOffNotices(&mainWindow_);
+        notices_->setWindowTitle(mainWindow_.windowTitle());
+    }
+    notices_->add(text);
 }
 
 } // namespace varnelo

@@ -16,6 +16,7 @@ class IAudioInfo;
 class JoinEngine;
 class JoinListWindow;
 class MainWindow;
+class PowerOffNotices;
 class ScheduleDialog;
 class SettingsDialog;
 class SettingsFile;
@@ -32,8 +33,9 @@ struct CommandDialogs {
 
 // Carries out what the skin's commands, the schedule and the audio engine ask
 // of the program: on the engine, the join list window and the dialogs. Holds
-// no state of its own; what the commands see is the engine's phases, the
-// join's and the list window's. GUI thread only.
+// no state of its own besides the power-off notices' window; what the
+// commands see is the engine's phases, the join's and the list window's. GUI
+// thread only.
 class CommandRouter : public SkinCommandTargets, public IScheduleHost, public IEngineHost {
 public:
     CommandRouter(MainWindow& mainWindow, JoinListWindow& listWindow, SettingsFile& settings,
@@ -92,6 +94,7 @@ public:
     PlaybackPhase playbackPhase() const override;
     void stopRecording(TakeListing listing) override;
     void finishForPowerOff(std::function<void()> then) override;
+    void showPowerOffNotice(const QString& text) override;
 
 private:
     // The list window's join engine, once wired.
@@ -103,6 +106,7 @@ private:
     IAudioInfo& audioInfo_;
     CommandDialogs dialogs_;
     AudioEngine* engine_ = nullptr;
+    PowerOffNotices* notices_ = nullptr; // made with the first notice, a child of the main window
 };
 
 } // namespace varnelo

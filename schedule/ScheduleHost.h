@@ -2,6 +2,7 @@
 
 #include "audio/EnginePhases.h"
 
+#include <QString>
 #include <functional>
 
 namespace varnelo {
@@ -23,6 +24,11 @@ public:
     // playback, then runs `then`. An error on the way is the host's to
     // report; `then` runs anyway.
     virtual void finishForPowerOff(std::function<void()> then) = 0;
+    // Tells the user of an automatic power-off that was not carried out
+    // (refused, failed, or jumped over by the clock): `text` names its time
+    // and the reason. Never waits for the user: the schedule goes on, and
+    // the notices wait for the user's return.
+    virtual void showPowerOffNotice(const QString& text) = 0;
 };
 
 } // namespace varnelo

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "schedule/ScheduleDecision.h"
+
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -9,7 +12,6 @@ namespace varnelo {
 class ComputerShutdown;
 class IScheduleHost;
 class Schedule;
-struct ScheduleAction;
 
 // The schedule trigger: evaluates the schedule (Schedule::acting()) second by
 // second on the local clock (ScheduleDecision.h), and begins and ends
@@ -18,24 +20,31 @@ struct ScheduleAction;
 // check() runs on every message the program handles and on a heartbeat at
 // the start of every wall-clock second. Each second is evaluated exactly
 // once, however many messages arrive in it; after a stall of the GUI thread
-// every second since the last one evaluated is evaluated in order (at most
-// the last kMaxReplaySeconds). In local time, a time inside the hour skipped
-// when the clocks go forward never matches and one inside the repeated hour
-// matches twice. A running join lets nothing begin or end. A take the
-// schedule ends or replaces is not listed unless it was paused. GUI thread
-// only.
+// every second since the last one evaluated is evaluated in order. A monotonic
+// clock tells a stall from a jump of the wall clock (sleep, a clock set by
+// hand or by time synchronisation) and daylight saving moves the local clock:
+// over a jump forward a take whose end was passed ends, a window whose begin
+// was passed begins for the rest of it, and a power-off passed is not carried
+// out but reported; after a jump back no window begins again on the same day
+// and a take is ended only by its own window's end. A running join lets
+// nothing begin or end. A take the schedule ends or replaces is not listed
+// unless it was paused. GUI thread only.
 class ScheduleTrigger : public QObject {
     Q_OBJECT
 public:
-    // Milliseconds since the epoch.
+    // Milliseconds: since the epoch for the wall clock, since any start for
+    // the monotonic one.
     using Clock = std::function<qint64()>;
 
     ScheduleTrigger(Schedule& schedule, IScheduleHost& host, ComputerShutdown& shutdown,
                     QObject* parent = nullptr);
     ~ScheduleTrigger() override;
 
-    // Tests drive the trigger on a clock of their own.
-    void setClock(Clock clock) { clock_ = std::move(clock); }
+    // Tests drive the trigger on clocks of their own. Without a monotonic
+    // clock the wall clock stands in for it: its moves are stalls, never
+    // jumps (daylight saving still moves the local time). Once started, the
+    // next check goes on from the new clocks' current second.
+    void setClock(Clock wall, Clock monotonic = {});
 
     // From now on, evaluates the seconds as they come; the heartbeat runs.
     void start();
@@ -51,16 +60,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    ClockReading clocksNow() const;
     void act(const ScheduleAction& action);
     void armHeartbeat();
 
     Schedule& schedule_;
     IScheduleHost& host_;
     ComputerShutdown& shutdown_;
+    QElapsedTimer sinceMade_;
     Clock clock_;
+    Clock monotonic_;
     QTimer heartbeat_;
     bool started_ = false;
-    qint64 lastEvaluated_ = 0; // seconds since the epoch
+    bool newClocks_ = false;
+    ScheduleMemory memory_;
 };
 
 } // namespace varnelo

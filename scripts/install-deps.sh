@@ -14,6 +14,7 @@ packages=(
     dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
     libfuse3-dev fuse3
     weston xwayland qt6-wayland
+    faketime
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -204,6 +204,7 @@ public:
     void stopRecording(TakeListing) override {}
     void stopPlayback() override {}
     void finishForPowerOff(std::function<void()>) override {}
+    void showPowerOffNotice(const QString&) override {}
 };
 
 class NoPowerOff : public IPowerOff {

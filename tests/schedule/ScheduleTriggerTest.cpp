@@ -230,14 +230,16 @@ TEST_F(TriggerRig, AStallReplaysEveryMissedSecondInOrder) {
     EXPECT_EQ(log_.entries, QStringList()) << "nothing acts twice, nothing runs at 09:00";
 }
 
-TEST_F(TriggerRig, AStallOverAMinuteReplaysItsLastMinute) {
+// However long the GUI thread was held: the monotonic clock ran alike, so
+// nothing is skipped (a sleeping computer is a jump: ClockJumpTest).
+TEST_F(TriggerRig, AStallOverAMinuteReplaysEveryMissedSecond) {
     setMode(ScheduleMode::EveryDay);
     setWindow(0, hms(8, 0), hms(8, 0, 30));
     setWindow(1, hms(8, 2), hms(8, 3));
     startAt(at(kDay, hms(7, 59)));
-    log_.nowMs = at(kDay, hms(8, 2, 30)); // 8:00 and 8:00:30 lie more than a minute back
+    log_.nowMs = at(kDay, hms(8, 2, 30));
     trigger_.check();
-    EXPECT_EQ(log_.entries, on(kDay, {"08:02:30 start"}));
+    EXPECT_EQ(log_.entries, on(kDay, {"08:02:30 start", "08:02:30 stop", "08:02:30 start"}));
 }
 
 TEST_F(TriggerRig, ActsWhileAModalBoxRunsItsOwnLoop) {
@@ -271,28 +273,9 @@ TEST_F(TriggerRig, ActsWhileAModalBoxRunsItsOwnLoop) {
     EXPECT_EQ(log_.entries, on(kDay, {"08:00:00 start", "08:00:02 stop"}));
 }
 
-// The local time is that of a zone with summer time, for one test.
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char* zone)
-        : previous_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~ZoneGuard() {
-        if (had_)
-            qputenv("TZ", previous_);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    QByteArray previous_;
-    bool had_;
-};
-
-TEST_F(TriggerRig, DaylightSavingSkippedHourNeverMatchesRepeatedHourTwice) {
+// The skipped hour is jumped over: a window wholly inside it begins nothing,
+// the power-off in it is reported; the repeated hour acts once.
+TEST_F(TriggerRig, DaylightSavingSkippedHourIsJumpedRepeatedHourActsOnce) {
     ZoneGuard berlin("Europe/Berlin");
     setMode(ScheduleMode::EveryDay);
     setWindow(0, hms(2, 30), hms(2, 45));
@@ -304,7 +287,9 @@ TEST_F(TriggerRig, DaylightSavingSkippedHourNeverMatchesRepeatedHourTwice) {
     ASSERT_EQ(QDateTime::fromMSecsSinceEpoch(at(spring, hms(4, 0))).offsetFromUtc(), 7200)
         << "the zone did not take effect";
     runUntil(at(spring, hms(6, 0)), 2);
-    EXPECT_EQ(log_.entries, QStringList());
+    EXPECT_EQ(log_.entries, on(spring, {"03:00:00 notice: The automatic power-off at 02:40 was "
+                                        "not carried out: the computer's clock jumped past it "
+                                        "(the computer was asleep or its clock was set)."}));
     // Autumn: 03:00 summer time goes back to 02:00 winter time.
     const QDate autumn(2026, 10, 25);
     log_.entries.clear();
@@ -312,8 +297,7 @@ TEST_F(TriggerRig, DaylightSavingSkippedHourNeverMatchesRepeatedHourTwice) {
     trigger_.start();
     runUntil(at(autumn, hms(0, 0)) + qint64{6} * 3600 * 1000, 2);
     EXPECT_EQ(log_.entries, on(autumn, {"02:30:00 start", "02:40:00 finish", "02:40:00 power off",
-                                        "02:45:00 stop", "02:30:00 start", "02:40:00 finish",
-                                        "02:40:00 power off", "02:45:00 stop"}));
+                                        "02:45:00 stop"}));
 }
 
 } // namespace

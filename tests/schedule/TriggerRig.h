@@ -1,8 +1,9 @@
 #pragma once
 
-// The trigger on an injected clock and the live schedule, with a host that
+// The trigger on injected clocks and the live schedule, with a host that
 // keeps a take's and a playback's phase as the engine does and writes every
-// action into a log stamped with the clock's local time.
+// action into a log stamped with the clock's local time. The monotonic clock
+// follows the wall clock except where a test jumps the wall clock.
 
 #include "platform/shell/PowerOff.h"
 #include "schedule/ComputerShutdown.h"
@@ -14,13 +15,16 @@
 #include <QDateTime>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <ctime>
 #include <functional>
 #include <gtest/gtest.h>
 
 namespace varnelo::testing {
 
 struct ActionLog {
-    qint64 nowMs = 0;
+    qint64 nowMs = 0;    // the wall clock
+    qint64 jumpedMs = 0; // how far the wall clock was moved without the monotonic one
+    qint64 monotonicMs() const { return nowMs - jumpedMs; }
     QStringList entries;
     void add(const QString& action) {
         entries << QDateTime::fromMSecsSinceEpoch(nowMs).toString("yyyy-MM-dd HH:mm:ss ") + action;
@@ -62,6 +66,7 @@ public:
         log_.add("finish");
         then();
     }
+    void showPowerOffNotice(const QString& text) override { log_.add("notice: " + text); }
 
     bool join = false;
     TakePhase take = TakePhase::Idle;
@@ -83,11 +88,32 @@ private:
     ActionLog& log_;
 };
 
+// The local time is that of a zone with summer time, while it lives.
+class ZoneGuard {
+public:
+    explicit ZoneGuard(const char* zone)
+        : previous_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ")) {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneGuard() {
+        if (had_)
+            qputenv("TZ", previous_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray previous_;
+    bool had_;
+};
+
 class TriggerRig : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir_.isValid());
-        trigger_.setClock([this] { return log_.nowMs; });
+        trigger_.setClock([this] { return log_.nowMs; }, [this] { return log_.monotonicMs(); });
     }
 
     static qint64 at(const QDate& day, const QTime& time) {
@@ -107,6 +133,13 @@ protected:
                 trigger_.check();
             }
         }
+    }
+    // The wall clock is set to `ms` (the computer slept, or its clock was
+    // set); the next message comes at once.
+    void jumpTo(qint64 ms) {
+        log_.jumpedMs += ms - log_.nowMs;
+        log_.nowMs = ms;
+        trigger_.check();
     }
     // An edit of the live schedule, as the dialog makes it.
     void edit(const std::function<void(ScheduleModel&)>& change) {

@@ -13,6 +13,7 @@
 #include "schedule/ScheduleTrigger.h"
 
 #include <QDateTime>
+#include <QStringList>
 
 namespace varnelo::testing {
 
@@ -35,6 +36,8 @@ public:
         engine_.finishAtClose();
         then();
     }
+    void showPowerOffNotice(const QString& text) override { notices << text; }
+    QStringList notices;
 
 private:
     AudioEngine& engine_;
