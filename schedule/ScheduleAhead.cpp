@@ -2,12 +2,6 @@
 
 namespace varnelo {
 
-namespace {
-bool usable(const ScheduleTime& time) {
-    return time.isSet && time.time.isValid();
-}
-} // namespace
-
 std::optional<ScheduledEvent> nextScheduledEvent(const ScheduleModel& schedule,
                                                  const QDateTime& now) {
     std::optional<ScheduledEvent> next;
@@ -23,10 +17,10 @@ std::optional<ScheduledEvent> nextScheduledEvent(const ScheduleModel& schedule,
         consider(kind, now.date(), time);
         consider(kind, now.date().addDays(1), time);
     };
-    if (schedule.powerOffOn && usable(schedule.powerOffTime))
+    if (schedule.powerOffOn && schedule.powerOffTime.usable())
         daily(ScheduledEvent::Kind::PowerOff, schedule.powerOffTime.time);
     for (const RecordingWindow& window : schedule.windows) {
-        if (!window.on || !usable(window.begin))
+        if (!window.on || !window.begin.usable())
             continue;
         if (schedule.mode == ScheduleMode::EveryDay)
             daily(ScheduledEvent::Kind::Recording, window.begin.time);

@@ -53,15 +53,11 @@ struct ScheduledTime {
     }
 };
 
-bool usable(const ScheduleTime& time) {
-    return time.isSet && time.time.isValid();
-}
-
 // Every time the schedule acts at, in the order of the actions within one
 // second.
 std::vector<ScheduledTime> scheduledTimes(const ScheduleModel& schedule) {
     std::vector<ScheduledTime> times;
-    if (schedule.powerOffOn && usable(schedule.powerOffTime))
+    if (schedule.powerOffOn && schedule.powerOffTime.usable())
         times.push_back(
             {Kind::PowerOff, -1, 0, secondOfDay(schedule.powerOffTime.time), std::nullopt});
     const ScheduleMode mode = schedule.mode;
@@ -72,10 +68,10 @@ std::vector<ScheduledTime> scheduledTimes(const ScheduleModel& schedule) {
         const RecordingWindow& window = schedule.windows[n];
         if (!window.on)
             continue;
-        if (usable(window.begin))
+        if (window.begin.usable())
             times.push_back({Kind::BeginWindow, n, 1 + 2 * n, secondOfDay(window.begin.time),
                              special ? std::optional<QDate>(schedule.specialDay) : std::nullopt});
-        if (usable(window.end)) {
+        if (window.end.usable()) {
             // On the special day, a window that ends before it begins ends
             // on the next day.
             const bool nextDay = secondOfDay(window.end.time) < secondOfDay(window.begin.time);

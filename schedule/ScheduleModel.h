@@ -19,6 +19,9 @@ struct ScheduleTime {
     QTime time;
     bool isSet = true;
 
+    // Set and valid: the schedule acts at it.
+    bool usable() const { return isSet && time.isValid(); }
+
     friend bool operator==(const ScheduleTime&, const ScheduleTime&) = default;
 };
 
