@@ -63,25 +63,42 @@ bool logindTold = false;
 
 DbusDesktopSession::DbusDesktopSession(const QString& appId, QObject* parent)
     : IDesktopSession(parent), appId_(appId.isEmpty() ? QStringLiteral("varnelo") : appId),
-      sessionBus_(
-          sessionBusAddress().isEmpty()
-              ? QDBusConnection::connectToBus(QDBusConnection::SessionBus,
-                                              connectionName("session"))
-              : QDBusConnection::connectToBus(sessionBusAddress(), connectionName("session"))),
-      systemBus_(QDBusConnection::connectToBus(systemBusAddress(), connectionName("system"))) {
-    const bool watched = systemBus_.isConnected() &&
-                         systemBus_.connect(kLogindService, kLogindPath, kLogindManager,
-                                            QStringLiteral("PrepareForSleep"), this,
-                                            SLOT(onPrepareForSleep(bool))) &&
-                         systemBus_.connect(kLogindService, kLogindPath, kLogindManager,
-                                            QStringLiteral("PrepareForShutdown"), this,
-                                            SLOT(onPrepareForShutdown(bool)));
-    if (!watched)
-        logOnce(logindTold,
-                QStringLiteral("a sleep or power-off cannot be waited for: the system bus does "
-                               "not answer (%1)")
-                    .arg(systemBus_.lastError().message()));
+      sessionBus_(QString()), systemBus_(QString()) {
     watchTermination();
+}
+
+// The buses are connected when first needed: a program that records nothing
+// never waits for them at its start.
+QDBusConnection& DbusDesktopSession::sessionBus() {
+    if (!sessionOpened_) {
+        sessionOpened_ = true;
+        const QString address = sessionBusAddress();
+        sessionBus_ = address.isEmpty() ? QDBusConnection::connectToBus(
+                                              QDBusConnection::SessionBus, connectionName("session"))
+                                        : QDBusConnection::connectToBus(address,
+                                                                        connectionName("session"));
+    }
+    return sessionBus_;
+}
+
+QDBusConnection& DbusDesktopSession::systemBus() {
+    if (!systemOpened_) {
+        systemOpened_ = true;
+        systemBus_ = QDBusConnection::connectToBus(systemBusAddress(), connectionName("system"));
+        const bool watched = systemBus_.isConnected() &&
+                             systemBus_.connect(kLogindService, kLogindPath, kLogindManager,
+                                                QStringLiteral("PrepareForSleep"), this,
+                                                SLOT(onPrepareForSleep(bool))) &&
+                             systemBus_.connect(kLogindService, kLogindPath, kLogindManager,
+                                                QStringLiteral("PrepareForShutdown"), this,
+                                                SLOT(onPrepareForShutdown(bool)));
+        if (!watched)
+            logOnce(logindTold,
+                    QStringLiteral("a sleep or power-off cannot be waited for: the system bus "
+                                   "does not answer (%1)")
+                        .arg(systemBus_.lastError().message()));
+    }
+    return systemBus_;
 }
 
 DbusDesktopSession::~DbusDesktopSession() {
@@ -95,12 +112,12 @@ DbusDesktopSession::~DbusDesktopSession() {
     sleepHold_.reset();
     logoutHold_.reset();
     delay_.reset();
-    const QString sessionName = sessionBus_.name();
-    const QString systemName = systemBus_.name();
-    sessionBus_ = QDBusConnection(QString());
-    systemBus_ = QDBusConnection(QString());
-    QDBusConnection::disconnectFromBus(sessionName);
-    QDBusConnection::disconnectFromBus(systemName);
+    for (QDBusConnection* bus : {&sessionBus_, &systemBus_}) {
+        const QString name = bus->name();
+        *bus = QDBusConnection(QString());
+        if (!name.isEmpty())
+            QDBusConnection::disconnectFromBus(name);
+    }
 }
 
 void DbusDesktopSession::chooseSessionService() {
@@ -111,7 +128,7 @@ void DbusDesktopSession::chooseSessionService() {
         writeProgramLog(
             QStringLiteral("the desktop refused to hold off its sleep: %1").arg(reason));
     };
-    QDBusConnectionInterface* bus = sessionBus_.isConnected() ? sessionBus_.interface() : nullptr;
+    QDBusConnectionInterface* bus = sessionBus().isConnected() ? sessionBus_.interface() : nullptr;
     if (bus && bus->isServiceRegistered(kGnomeService)) {
         const auto gnomeInhibition = [this, refused](uint flags) {
             return std::make_unique<BusInhibition>(
@@ -192,7 +209,7 @@ void DbusDesktopSession::settleDelay() {
         delay_.reset(); // the descriptor closed: logind goes on
         return;
     }
-    if (delay_ || !systemBus_.isConnected())
+    if (delay_ || !systemBus().isConnected())
         return;
     delayAsking_ = true;
     QDBusMessage call = QDBusMessage::createMethodCall(kLogindService, kLogindPath, kLogindManager,

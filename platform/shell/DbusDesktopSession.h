@@ -45,6 +45,8 @@ private slots:
     void onPrepareForShutdown(bool start);
 
 private:
+    QDBusConnection& sessionBus();
+    QDBusConnection& systemBus();
     // The inhibitions on the session bus, made once the first is wanted.
     void chooseSessionService();
     void settleDelay();
@@ -54,6 +56,8 @@ private:
     QString appId_;
     QDBusConnection sessionBus_;
     QDBusConnection systemBus_;
+    bool sessionOpened_ = false;
+    bool systemOpened_ = false;
     bool chosen_ = false;
     std::unique_ptr<BusInhibition> sleepHold_;
     std::unique_ptr<BusInhibition> logoutHold_;
