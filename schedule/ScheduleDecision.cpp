@@ -106,7 +106,8 @@ void forgetOld(ScheduleMemory& memory) {
 }
 
 // The actions of a second of a run, as the memory lets them act.
-std::vector<ScheduleAction> filtered(std::vector<ScheduleAction> actions, ScheduleMemory& memory) {
+std::vector<ScheduleAction> filtered(const std::vector<ScheduleAction>& actions,
+                                     ScheduleMemory& memory) {
     std::vector<ScheduleAction> kept;
     for (const ScheduleAction& action : actions) {
         switch (action.kind) {

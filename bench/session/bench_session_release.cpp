@@ -88,7 +88,11 @@ int main(int argc, char** argv) {
     std::vector<Figures> figures{{"take stopped", {}}, {"join ended", {}}, {"schedule off", {}}};
     for (int round = 0; round < rounds; ++round) {
         figures[0].ms.push_back(timeRelease(
-            bus, [&] { program.commands->startRecording(); QTest::qWait(300); },
+            bus,
+            [&] {
+                program.commands->startRecording();
+                QTest::qWait(300);
+            },
             [&](QElapsedTimer& since) {
                 since.start();
                 program.commands->stopRecording();
@@ -98,8 +102,9 @@ int main(int argc, char** argv) {
         figures[1].ms.push_back(timeRelease(
             bus,
             [&] {
-                const SaveDialogAnswer answer(program.listWindow->saveDialog(),
-                                              dir.filePath(QStringLiteral("joined%1.ogg").arg(round)));
+                const SaveDialogAnswer answer(
+                    program.listWindow->saveDialog(),
+                    dir.filePath(QStringLiteral("joined%1.ogg").arg(round)));
                 program.listWindow->joinFiles();
             },
             [&](QElapsedTimer& since) {

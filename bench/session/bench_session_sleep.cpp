@@ -74,8 +74,8 @@ int main(int argc, char** argv) {
     settings.writeString("output", "dir", dir.filePath("out"));
     settings.writeInteger("output", "format", 4);
     settings.writeBool("output", "rb_cust", true); // "ZEV.raw"
-    settings.writeInteger("raw", "f", 1);           // 8000 Hz
-    settings.writeInteger("raw", "c", 1);           // stereo
+    settings.writeInteger("raw", "f", 1);          // 8000 Hz
+    settings.writeInteger("raw", "c", 1);          // stereo
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
     server->lines() = {{QStringLiteral("Counting"), 0.0, 65536,
                         [](int64_t first, int64_t frames, int, int channels, float* samples) {
@@ -127,8 +127,7 @@ int main(int argc, char** argv) {
         << "file: " << frames << " frames of " << captured << " captured, " << wrong
         << " not the source's\n";
     engine.stopRecording();
-    const bool met =
-        releasedMs >= 0 && releasedMs < kGoalMs && frames == captured && wrong == 0;
+    const bool met = releasedMs >= 0 && releasedMs < kGoalMs && frames == captured && wrong == 0;
     out << (met ? "goal met\n" : "goal NOT met\n");
     return met ? 0 : 2;
 }

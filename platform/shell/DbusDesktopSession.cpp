@@ -73,10 +73,10 @@ QDBusConnection& DbusDesktopSession::sessionBus() {
     if (!sessionOpened_) {
         sessionOpened_ = true;
         const QString address = sessionBusAddress();
-        sessionBus_ = address.isEmpty() ? QDBusConnection::connectToBus(
-                                              QDBusConnection::SessionBus, connectionName("session"))
-                                        : QDBusConnection::connectToBus(address,
-                                                                        connectionName("session"));
+        sessionBus_ = address.isEmpty()
+                          ? QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                          connectionName("session"))
+                          : QDBusConnection::connectToBus(address, connectionName("session"));
     }
     return sessionBus_;
 }
@@ -274,8 +274,8 @@ void DbusDesktopSession::watchTermination() {
     action.sa_flags = SA_RESTART;
     for (int i = 0; i < 3; ++i)
         ::sigaction(kTerminationSignals[i], &action, &previousActions[i]);
-    static const bool exitWatched = std::atexit(&DbusDesktopSession::atProcessExit) == 0;
-    (void)exitWatched;
+    static const bool kExitWatched = std::atexit(&DbusDesktopSession::atProcessExit) == 0;
+    (void)kExitWatched;
 }
 
 // An exit while the session lives: the display connection broke (the

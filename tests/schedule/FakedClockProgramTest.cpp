@@ -155,7 +155,7 @@ TEST_F(FakedClockProgram, AJumpIntoAStoredWindowBeginsItsTakeAndAJumpPastItsEndE
             if (files.size() != 1)
                 return false;
             take = QDir(outDir()).filePath(files.first());
-            return QFileInfo(take).size() > 24 * 1024; // some seconds of sound
+            return QFileInfo(take).size() > qint64{24} * 1024; // some seconds of sound
         },
         30000))
         << log_.toStdString();

@@ -233,7 +233,7 @@ INSTANTIATE_TEST_SUITE_P(
                      local(kDay, hms(9, 0)),
                      local(kDay, hms(8, 0)),
                      {"2026-03-10 08:00:00 begin 2"},
-                     -3600 * 1000},
+                     qint64{-3600} * 1000},
         // Set back by less than a jump: the seconds seen are not seen again.
         DecisionCase{"ClockSlewedBackASecond",
                      model(kEveryDay, {{setAt(hms(8, 0)), setAt(hms(9, 0))}}),
@@ -254,14 +254,14 @@ INSTANTIATE_TEST_SUITE_P(
                      local(kDay, hms(8, 30)),
                      local(kDay, hms(10, 0)),
                      {"2026-03-10 09:00:00 end 1"},
-                     5400 * 1000},
+                     qint64{5400} * 1000},
         // A window that ends in the second the clock lands on begins nothing.
         DecisionCase{"AsleepUntilAWindowsEnd",
                      model(kEveryDay, {{setAt(hms(8, 0)), setAt(hms(9, 0))}}),
                      local(kDay, hms(7, 30)),
                      local(kDay, hms(9, 0)),
                      {"2026-03-10 09:00:00 end 1"},
-                     5400 * 1000},
+                     qint64{5400} * 1000},
         // 02:00 to 02:59:59 do not exist that night: over them the local
         // clock jumps.
         DecisionCase{"SkippedHourNeverMatches",
@@ -360,7 +360,7 @@ TEST(ScheduleClockReading, AYearAsleepIsOneStep) {
                                          setAt(hms(23, 0)));
     const QDateTime from = local(kDay, hms(10, 0));
     ScheduleMemory memory = memoryAt(from);
-    readClocks(memory, {from.addDays(365).addSecs(3 * 3600), 1000}); // 13:00 a year on
+    readClocks(memory, {from.addDays(365).addSecs(qint64{3} * 3600), 1000}); // 13:00 a year on
     QStringList got;
     int steps = 0;
     while (const auto step = nextScheduleStep(schedule, memory)) {

@@ -24,7 +24,7 @@ void say(const QString& line);
 class CookieJar : public QObject {
     Q_OBJECT
 public:
-    CookieJar(QDBusConnection bus, const char* service) : bus_(bus), service_(service) {
+    CookieJar(const QDBusConnection& bus, const char* service) : service_(service) {
         watcher_.setConnection(bus);
         watcher_.setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
         connect(&watcher_, &QDBusServiceWatcher::serviceUnregistered, this,
@@ -52,7 +52,6 @@ public:
     }
 
 private:
-    QDBusConnection bus_;
     QString service_;
     QDBusServiceWatcher watcher_;
     QMap<uint, QString> owners_;
@@ -63,13 +62,12 @@ class GnomeSessionManager : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.gnome.SessionManager")
 public:
-    explicit GnomeSessionManager(QDBusConnection bus) : jar_(bus, "gnome") {}
+    explicit GnomeSessionManager(const QDBusConnection& bus) : jar_(bus, "gnome") {}
 
 public slots:
     // Named as the session manager's D-Bus methods are.
-    uint Inhibit(const QString& appId, uint toplevelXid,
-                 const QString& reason, // NOLINT(readability-identifier-naming)
-                 uint flags) {
+    // NOLINTNEXTLINE(readability-identifier-naming): the D-Bus method's name
+    uint Inhibit(const QString& appId, uint toplevelXid, const QString& reason, uint flags) {
         // GNOME refuses an inhibitor without an application or a reason.
         if (appId.isEmpty() || reason.isEmpty()) {
             say(QStringLiteral("gnome refused app=%1 flags=%2 reason=%3")
@@ -89,9 +87,8 @@ public slots:
                 .arg(cookie));
         return cookie;
     }
-    void Uninhibit(uint cookie) {
-        jar_.remove(cookie, "Uninhibit");
-    } // NOLINT(readability-identifier-naming)
+    // NOLINTNEXTLINE(readability-identifier-naming): the D-Bus method's name
+    void Uninhibit(uint cookie) { jar_.remove(cookie, "Uninhibit"); }
 
 private:
     CookieJar jar_;
@@ -101,20 +98,19 @@ class PowerManagement : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.PowerManagement.Inhibit")
 public:
-    explicit PowerManagement(QDBusConnection bus) : jar_(bus, "pm") {}
+    explicit PowerManagement(const QDBusConnection& bus) : jar_(bus, "pm") {}
 
 public slots:
-    uint Inhibit(const QString& application,
-                 const QString& reason) { // NOLINT(readability-identifier-naming)
+    // NOLINTNEXTLINE(readability-identifier-naming): the D-Bus method's name
+    uint Inhibit(const QString& application, const QString& reason) {
         const uint cookie = jar_.add(message().service());
         say(QStringLiteral("pm Inhibit app=%1 reason=%2 cookie=%3")
                 .arg(application, reason)
                 .arg(cookie));
         return cookie;
     }
-    void UnInhibit(uint cookie) {
-        jar_.remove(cookie, "UnInhibit");
-    } // NOLINT(readability-identifier-naming)
+    // NOLINTNEXTLINE(readability-identifier-naming): the D-Bus method's name
+    void UnInhibit(uint cookie) { jar_.remove(cookie, "UnInhibit"); }
 
 private:
     CookieJar jar_;
@@ -133,13 +129,15 @@ public:
     void announce(const QString& what);
 
 public slots:
-    QDBusUnixFileDescriptor Inhibit(const QString& what,
-                                    const QString& who, // NOLINT(readability-identifier-naming)
-                                    const QString& why, const QString& mode);
+    // NOLINTNEXTLINE(readability-identifier-naming): the D-Bus method's name
+    QDBusUnixFileDescriptor Inhibit(const QString& what, const QString& who, const QString& why,
+                                    const QString& mode);
 
 signals:
-    void PrepareForSleep(bool start);    // NOLINT(readability-identifier-naming)
-    void PrepareForShutdown(bool start); // NOLINT(readability-identifier-naming)
+    // NOLINTNEXTLINE(readability-identifier-naming): the D-Bus signal's name
+    void PrepareForSleep(bool start);
+    // NOLINTNEXTLINE(readability-identifier-naming): the D-Bus signal's name
+    void PrepareForShutdown(bool start);
 
 private:
     struct Held {
