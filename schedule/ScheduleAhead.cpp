@@ -31,7 +31,9 @@ std::optional<ScheduledEvent> nextScheduledEvent(const ScheduleModel& schedule,
 }
 
 QString scheduledEventText(const ScheduledEvent& event, const QDateTime& now) {
-    QString when = event.at.toString(QStringLiteral("HH:mm"));
+    // Seconds only where the time has them: a window set to the second.
+    QString when = event.at.toString(event.at.time().second() == 0 ? QStringLiteral("HH:mm")
+                                                                   : QStringLiteral("HH:mm:ss"));
     if (event.at > now.addDays(1))
         when += event.at.toString(QStringLiteral(" 'on' yyyy-MM-dd"));
     return event.kind == ScheduledEvent::Kind::PowerOff

@@ -19,8 +19,8 @@ std::optional<ScheduledEvent> nextScheduledEvent(const ScheduleModel& schedule,
                                                  const QDateTime& now);
 
 // How the desktop is told why it stays awake: "Recording scheduled at 03:00",
-// "Power-off scheduled at 23:00"; the date too when the event is more than a
-// day ahead.
+// "Power-off scheduled at 23:00" (with the seconds when they are not 0); the
+// date too when the event is more than a day ahead.
 QString scheduledEventText(const ScheduledEvent& event, const QDateTime& now);
 
 } // namespace varnelo
