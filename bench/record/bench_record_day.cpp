@@ -11,6 +11,7 @@
 // keeps them here) are exactly the gaps. Prints the resident memory every
 // hour. Exit status 0 when every part is exact, every gap marked and the
 // memory flat, 2 otherwise.
+#include "CountingLine.h"
 #include "QuietEngineHost.h"
 #include "TestSignals.h"
 #include "audio/AudioEngine.h"
@@ -178,11 +179,7 @@ int main(int argc, char** argv) {
     check.gaps = dayGaps(takeFrames);
     check.out = &out;
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
-    server->lines() = {{QStringLiteral("Counting"), 0.0, 65536,
-                        [](int64_t first, int64_t frames, int, int channels, float* samples) {
-                            renderCounting(first, frames, channels, samples);
-                        }}};
-    server->setActiveLine(1);
+    playCountingLine(*server);
     SimulatedRecorder recorder(server);
     SimulatedPlayer player(server);
     CheckedWriter writer(check);

@@ -11,6 +11,7 @@
 // each the source's frame at its position. Exit status 0 when the goal holds.
 //   bench_session_sleep [hours]
 #include "../../tests/session/DesktopBus.h"
+#include "CountingLine.h"
 #include "QuietEngineHost.h"
 #include "TestSignals.h"
 #include "audio/AudioEngine.h"
@@ -77,11 +78,7 @@ int main(int argc, char** argv) {
     settings.writeInteger("raw", "f", 1);          // 8000 Hz
     settings.writeInteger("raw", "c", 1);          // stereo
     auto server = std::make_shared<SimulatedSoundServer>(SimulatedSoundServer::Clock::Manual);
-    server->lines() = {{QStringLiteral("Counting"), 0.0, 65536,
-                        [](int64_t first, int64_t frames, int, int channels, float* samples) {
-                            renderCounting(first, frames, channels, samples);
-                        }}};
-    server->setActiveLine(1);
+    playCountingLine(*server);
     SimulatedRecorder recorder(server);
     SimulatedPlayer player(server);
     AudioWriter writer;

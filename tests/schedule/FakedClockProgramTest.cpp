@@ -40,17 +40,6 @@ QString fakeTimeLibrary() {
     return {};
 }
 
-// Whether the last Ogg page of the file ends its stream: the file was
-// finished, not cut off.
-bool oggStreamEnded(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    const qsizetype last = bytes.lastIndexOf("OggS");
-    return last >= 0 && last + 5 < bytes.size() && (bytes[last + 5] & 0x04) != 0;
-}
-
 // Channels and sample rate of the file's audio, as ffprobe reads them.
 std::pair<int, int> streamFormat(const QString& path) {
     QProcess probe;
@@ -159,12 +148,12 @@ TEST_F(FakedClockProgram, AJumpIntoAStoredWindowBeginsItsTakeAndAJumpPastItsEndE
         },
         30000))
         << log_.toStdString();
-    EXPECT_FALSE(oggStreamEnded(take)) << "still recording";
+    EXPECT_FALSE(test::oggStreamEnded(take)) << "still recording";
 
     // Woken again past its end: the take ends, the program runs on.
     setClock("2026-05-04 12:30:00");
     ASSERT_TRUE(logShows("to 2026-05-04 12:")) << log_.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return oggStreamEnded(take); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return test::oggStreamEnded(take); }, 20000))
         << "the take was not finished";
     EXPECT_EQ(program_.state(), QProcess::Running);
     const qint64 recordedMs = sinceBegin.elapsed();

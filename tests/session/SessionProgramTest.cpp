@@ -15,16 +15,6 @@
 namespace varnelo::testing {
 namespace {
 
-// Whether the Ogg file's last page ends its stream: a finished file.
-bool endsItsStream(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.readAll();
-    const qsizetype last = bytes.lastIndexOf("OggS");
-    return last >= 0 && last + 5 < bytes.size() && (bytes[last + 5] & 0x04) != 0;
-}
-
 class SessionProgram : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -105,7 +95,7 @@ TEST_F(SessionProgram, ATerminationSignalFinishesTheTake) {
     program_.terminate(); // SIGTERM
     ASSERT_TRUE(program_.waitForFinished(20000));
     EXPECT_EQ(program_.exitStatus(), QProcess::NormalExit);
-    EXPECT_TRUE(endsItsStream(path)) << "the take's file was not finished";
+    EXPECT_TRUE(test::oggStreamEnded(path)) << "the take's file was not finished";
     EXPECT_GE(test::decodedSound(path).size() / int(2 * sizeof(float)), 44100);
 }
 
@@ -119,7 +109,7 @@ TEST_F(SessionProgram, TheXServerGoingAwayFinishesTheTake) {
     record(1000);
     xvfb_.kill(); // the session's display server ends
     ASSERT_TRUE(program_.waitForFinished(20000));
-    EXPECT_TRUE(endsItsStream(path)) << "the take's file was not finished";
+    EXPECT_TRUE(test::oggStreamEnded(path)) << "the take's file was not finished";
     EXPECT_GE(test::decodedSound(path).size() / int(2 * sizeof(float)), 44100);
 }
 

@@ -4,6 +4,7 @@
 // sleep. Before logind may go on, every sample captured is in the file on
 // the disk; on waking the take goes on in the same file, with no silence for
 // the slept span, which its comments mark.
+#include "CountingLine.h"
 #include "DesktopBus.h"
 #include "IndependentReader.h"
 #include "SimEngineRig.h"
@@ -24,11 +25,7 @@ protected:
         ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
         ASSERT_EQ(qgetenv("DBUS_SYSTEM_BUS_ADDRESS"), bus_.address.toUtf8());
         SimEngineRig::SetUp();
-        server_->lines() = {{QStringLiteral("Counting"), 0.0, 65536,
-                             [](int64_t first, int64_t frames, int, int channels, float* out) {
-                                 renderCounting(first, frames, channels, out);
-                             }}};
-        server_->setActiveLine(1);
+        playCountingLine(*server_);
         session_ = std::make_unique<DbusDesktopSession>(QStringLiteral("varnelo"));
         // As the program wires it.
         QObject::connect(session_.get(), &IDesktopSession::sleepComing, &engine_,

@@ -49,6 +49,15 @@ std::string describe(const QMap<QString, QString>& tags) {
     return text;
 }
 
+bool oggStreamEnded(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    const qsizetype last = bytes.lastIndexOf("OggS");
+    return last >= 0 && last + 5 < bytes.size() && (bytes[last + 5] & 0x04) != 0;
+}
+
 QStringList probedChapters(const QString& path) {
     const QString listed = QString::fromUtf8(run(
         QStringLiteral("ffprobe"), {"-v", "error", "-show_chapters", "-of", "compact=p=0", path}));

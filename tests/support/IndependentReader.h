@@ -19,6 +19,11 @@ QMap<QString, QString> probedTags(const QString& path);
 // "key=value" lines, for failure messages.
 std::string describe(const QMap<QString, QString>& tags);
 
+// Whether the last Ogg page of the file ends its stream (its header's
+// end-of-stream flag, read from the bytes): the file was finished, not cut
+// off.
+bool oggStreamEnded(const QString& path);
+
 // The file's chapters as ffprobe reads them: "start-ms title" each.
 QStringList probedChapters(const QString& path);
 

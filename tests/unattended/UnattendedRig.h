@@ -4,6 +4,7 @@
 // signal, on a hand-driven clock; the schedule's trigger, the power-off and
 // the window's close reach the engine as in the program.
 
+#include "CountingLine.h"
 #include "SimEngineRig.h"
 #include "TestSignals.h"
 #include "platform/shell/PowerOff.h"
@@ -56,11 +57,7 @@ class UnattendedRig : public SimEngineRig {
 public:
     void SetUp() override {
         SimEngineRig::SetUp();
-        server_->lines() = {{QStringLiteral("Counting"), 0.0, 65536,
-                             [](int64_t first, int64_t frames, int, int channels, float* out) {
-                                 renderCounting(first, frames, channels, out);
-                             }}};
-        server_->setActiveLine(1);
+        playCountingLine(*server_);
         trigger.setClock([this] { return clockMs; });
         clockMs = scheduleDayAt(QTime(7, 0, 0));
         trigger.start();
