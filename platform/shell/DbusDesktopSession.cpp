@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QSocketNotifier>
@@ -150,6 +151,7 @@ void DbusDesktopSession::chooseSessionService() {
         };
         sleepHold_ = gnomeInhibition(kInhibitSuspend);
         logoutHold_ = gnomeInhibition(kInhibitLogout);
+        registerWithSessionManager();
     } else if (bus && bus->isServiceRegistered(kPowerManagementService)) {
         const QString path = QStringLiteral("/org/freedesktop/PowerManagement/Inhibit");
         const QString interface = QStringLiteral("org.freedesktop.PowerManagement.Inhibit");
@@ -176,6 +178,53 @@ void DbusDesktopSession::chooseSessionService() {
                              ? QString()
                              : QStringLiteral(" (%1)").arg(sessionBus_.lastError().message())));
     }
+}
+
+void DbusDesktopSession::registerWithSessionManager() {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(kGnomeService, QStringLiteral("/org/gnome/SessionManager"),
+                                       kGnomeService, QStringLiteral("RegisterClient"));
+    call << appId_ << qEnvironmentVariable("DESKTOP_AUTOSTART_ID");
+    auto* watcher = new QDBusPendingCallWatcher(sessionBus_.asyncCall(call));
+    connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+            [this, alive = alive_](QDBusPendingCallWatcher* answered) {
+                answered->deleteLater();
+                const QDBusPendingReply<QDBusObjectPath> reply = *answered;
+                if (!*alive || reply.isError())
+                    return; // the signals and the display's end still tell
+                clientPath_ = reply.value().path();
+                const QString client = QStringLiteral("org.gnome.SessionManager.ClientPrivate");
+                sessionBus_.connect(kGnomeService, clientPath_, client,
+                                    QStringLiteral("QueryEndSession"), this,
+                                    SLOT(onQueryEndSession(uint)));
+                sessionBus_.connect(kGnomeService, clientPath_, client,
+                                    QStringLiteral("EndSession"), this, SLOT(onEndSession(uint)));
+                sessionBus_.connect(kGnomeService, clientPath_, client, QStringLiteral("Stop"),
+                                    this, SLOT(onStop()));
+            });
+}
+
+void DbusDesktopSession::answerSessionManager() {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kGnomeService, clientPath_, QStringLiteral("org.gnome.SessionManager.ClientPrivate"),
+        QStringLiteral("EndSessionResponse"));
+    call << true << QString();
+    sessionBus_.asyncCall(call);
+}
+
+// The logout inhibitor lists the program in the end-session dialog; the
+// answer here lets the user decide there.
+void DbusDesktopSession::onQueryEndSession(uint) {
+    answerSessionManager();
+}
+
+void DbusDesktopSession::onEndSession(uint) {
+    catchErrors([this] { emit sessionEnding(); });
+    answerSessionManager();
+}
+
+void DbusDesktopSession::onStop() {
+    QCoreApplication::quit();
 }
 
 void DbusDesktopSession::holdOffSleep(const QString& reason) {
@@ -283,6 +332,8 @@ void DbusDesktopSession::watchTermination() {
 void DbusDesktopSession::atProcessExit() {
     if (DbusDesktopSession* session = endingSession) {
         endingSession = nullptr;
+        // No box can show any more: an error goes to the log.
+        installErrorPolicy([](const QString& message) { writeProgramLog(message); });
         catchErrors([session] { emit session->sessionEnding(); });
     }
 }

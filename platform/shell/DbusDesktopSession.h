@@ -22,9 +22,10 @@ namespace varnelo {
 //   logind's delay inhibitor ("sleep:shutdown"), whose PrepareForSleep and
 //   PrepareForShutdown announce it.
 // Every inhibitor dies with the program's bus connections. The session's
-// end is SIGTERM, SIGHUP or SIGINT (the program then quits, its windows
-// closed as by the user), or the program's exit with work running (the
-// display connection gone). Where nothing answers, the program works without
+// end is GNOME's session manager's EndSession (the program is its client
+// once it holds something there), SIGTERM, SIGHUP or SIGINT (the program
+// then quits, its windows closed as by the user), or the program's exit
+// with work running (the X connection gone). Where nothing answers, the program works without
 // and says once in its log why. GUI thread only.
 class DbusDesktopSession final : public IDesktopSession {
     Q_OBJECT
@@ -43,6 +44,10 @@ public:
 private slots:
     void onPrepareForSleep(bool start);
     void onPrepareForShutdown(bool start);
+    // GNOME's session manager to its registered clients.
+    void onQueryEndSession(uint flags);
+    void onEndSession(uint flags);
+    void onStop();
 
 private:
     QDBusConnection& sessionBus();
@@ -50,6 +55,11 @@ private:
     // The inhibitions on the session bus, made once the first is wanted.
     void chooseSessionService();
     void settleDelay();
+    // Registers the program as a client of GNOME's session manager, which
+    // then tells it of the session's end (EndSession) and waits for its
+    // answer.
+    void registerWithSessionManager();
+    void answerSessionManager();
     void watchTermination();
     static void atProcessExit();
 
@@ -61,6 +71,7 @@ private:
     bool chosen_ = false;
     std::unique_ptr<BusInhibition> sleepHold_;
     std::unique_ptr<BusInhibition> logoutHold_;
+    QString clientPath_; // the program's client object at the session manager
 
     bool delayWanted_ = false;
     bool delayAsking_ = false;

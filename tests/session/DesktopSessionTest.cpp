@@ -162,6 +162,18 @@ INSTANTIATE_TEST_SUITE_P(
                                                    .bus_.waitFor("shutdown went on after")
                                                    .isEmpty());
                               }},
+                      // GNOME's logout: its session manager tells its clients the session ends.
+                      EndCase{"SessionManagersEnd",
+                              [](DesktopSession& rig) {
+                                  testing::DesktopBus& bus = static_cast<SessionEnds&>(rig).bus_;
+                                  ASSERT_FALSE(bus.waitFor("gnome RegisterClient app=").isEmpty());
+                                  bus.announce("endsession");
+                                  // Answered once for the query, once the take is finished.
+                                  EXPECT_FALSE(
+                                      bus.waitFor("gnome EndSessionResponse is_ok=true").isEmpty());
+                                  EXPECT_FALSE(
+                                      bus.waitFor("gnome EndSessionResponse is_ok=true").isEmpty());
+                              }},
                       EndCase{"TerminationSignal", [](DesktopSession&) { std::raise(SIGTERM); }},
                       EndCase{"HangUp", [](DesktopSession&) { std::raise(SIGHUP); }}),
     [](const ::testing::TestParamInfo<EndCase>& instance) { return instance.param.label; });

@@ -3,7 +3,8 @@
 // (org.freedesktop.PowerManagement) and logind (org.freedesktop.login1),
 // those named on the command line. Every call, release and announcement is
 // written to standard output, one line each; "ready" once the names are
-// owned. Lines on standard input announce: "sleep", "wake", "shutdown".
+// owned. Lines on standard input announce: "sleep", "wake", "shutdown"
+// (logind), "endsession" (the session manager to its registered clients).
 //   session_standin <bus address> gnome,pm,logind
 #include "session_standin.h"
 
@@ -137,9 +138,14 @@ int main(int argc, char** argv) {
             return;
         }
         for (const QString& command :
-             QString::fromLatin1(line, int(n)).split('\n', Qt::SkipEmptyParts))
-            if (logind)
+             QString::fromLatin1(line, int(n)).split('\n', Qt::SkipEmptyParts)) {
+            if (command.trimmed() == QLatin1String("endsession")) {
+                if (gnome)
+                    gnome->endSession();
+            } else if (logind) {
                 logind->announce(command.trimmed());
+            }
+        }
     });
     say(QStringLiteral("ready"));
     return app.exec();

@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusServiceWatcher>
 #include <QDBusUnixFileDescriptor>
 #include <QElapsedTimer>
@@ -58,13 +59,56 @@ private:
     uint last_ = 0;
 };
 
+// A client registered with the session manager: told of the session's end,
+// it answers with EndSessionResponse.
+class SessionClient : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.gnome.SessionManager.ClientPrivate")
+public:
+    // The logout's two steps, as gnome-session sends them.
+    void endSession() {
+        emit QueryEndSession(0);
+        emit EndSession(0);
+    }
+
+public slots:
+    // NOLINTNEXTLINE(readability-identifier-naming): the D-Bus method's name
+    void EndSessionResponse(bool isOk, const QString& reason) {
+        say(QStringLiteral("gnome EndSessionResponse is_ok=%1 reason=%2")
+                .arg(isOk ? "true" : "false", reason));
+    }
+
+signals:
+    // NOLINTNEXTLINE(readability-identifier-naming): the D-Bus signal's name
+    void QueryEndSession(uint flags);
+    // NOLINTNEXTLINE(readability-identifier-naming): the D-Bus signal's name
+    void EndSession(uint flags);
+};
+
 class GnomeSessionManager : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.gnome.SessionManager")
 public:
-    explicit GnomeSessionManager(const QDBusConnection& bus) : jar_(bus, "gnome") {}
+    explicit GnomeSessionManager(const QDBusConnection& bus) : bus_(bus), jar_(bus, "gnome") {}
+    // "endsession": every registered client is told.
+    void endSession() {
+        for (const auto& client : clients_)
+            client->endSession();
+        say(QStringLiteral("gnome told %1 client(s) the session ends").arg(clients_.size()));
+    }
 
 public slots:
+    // NOLINTNEXTLINE(readability-identifier-naming): the D-Bus method's name
+    QDBusObjectPath RegisterClient(const QString& appId, const QString& startupId) {
+        const QString path =
+            QStringLiteral("/org/gnome/SessionManager/Client%1").arg(clients_.size() + 1);
+        clients_.push_back(std::make_unique<SessionClient>());
+        bus_.registerObject(path, clients_.back().get(),
+                            QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
+        say(QStringLiteral("gnome RegisterClient app=%1 startup=%2 path=%3")
+                .arg(appId, startupId, path));
+        return QDBusObjectPath(path);
+    }
     // Named as the session manager's D-Bus methods are.
     // NOLINTNEXTLINE(readability-identifier-naming): the D-Bus method's name
     uint Inhibit(const QString& appId, uint toplevelXid, const QString& reason, uint flags) {
@@ -91,7 +135,9 @@ public slots:
     void Uninhibit(uint cookie) { jar_.remove(cookie, "Uninhibit"); }
 
 private:
+    QDBusConnection bus_;
     CookieJar jar_;
+    std::vector<std::unique_ptr<SessionClient>> clients_;
 };
 
 class PowerManagement : public QObject, protected QDBusContext {
