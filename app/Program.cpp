@@ -91,7 +91,7 @@ Program::Program(SettingsFile& settings, AudioComponentSet audioComponents, cons
                              catchErrors([trigger] { trigger->start(); });
                      });
 
-    makeSession(settings);
+    makeSession();
 
     fileIntake = std::make_unique<FileIntake>(*engine, *listWindow);
     fileIntake->acceptDropsOn(mainWindow.get());
@@ -127,20 +127,17 @@ Program::~Program() {
     mainWindow.reset();
 }
 
-void Program::makeSession(SettingsFile& settings) {
+void Program::makeSession() {
     session = std::make_unique<DbusDesktopSession>(QGuiApplication::desktopFileName());
-    sessionKeeper =
-        std::make_unique<SessionKeeper>(*session, [this, &settings](const QDateTime& now) {
-            SessionWork work;
-            work.take = engine->takePhase();
-            work.takeFile = engine->takeFileName();
-            if (commands->joinRuns())
-                work.joinFiles = listWindow->count();
-            ScheduleModel acting = schedule->live();
-            acting.powerOffOn = storedPowerOffSwitch(settings);
-            work.scheduled = nextScheduledEvent(acting, now);
-            return work;
-        });
+    sessionKeeper = std::make_unique<SessionKeeper>(*session, [this](const QDateTime& now) {
+        SessionWork work;
+        work.take = engine->takePhase();
+        work.takeFile = engine->takeFileName();
+        if (commands->joinRuns())
+            work.joinFiles = listWindow->count();
+        work.scheduled = nextScheduledEvent(schedule->acting(), now);
+        return work;
+    });
     const auto update = [keeper = sessionKeeper.get()] { keeper->update(); };
     QObject::connect(engine.get(), &AudioEngine::takePhaseChanged, sessionKeeper.get(), update);
     if (JoinEngine* join = listWindow->joinEngine()) {

@@ -71,7 +71,7 @@ public:
     std::unique_ptr<FileIntake> fileIntake;
 
 private:
-    void makeSession(SettingsFile& settings);
+    void makeSession();
 
     std::function<void(const QString&)> previousErrorPolicy_;
 };

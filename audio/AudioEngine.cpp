@@ -104,10 +104,13 @@ AudioEngine::AudioEngine(SettingsFile& settings, IRecorder& recorder, IAudioWrit
 
 AudioEngine::~AudioEngine() = default;
 
-void AudioEngine::startRecorder() {
+void AudioEngine::startRecorder(RecorderStart how) {
     recorderRunning_ = true;
     try {
-        recorder_.startRecord();
+        if (how == RecorderStart::AfterSleep)
+            recorder_.startRecordAfterSleep();
+        else
+            recorder_.startRecord();
     } catch (...) {
         recorderRunning_ = false; // refused: nothing runs
         throw;
@@ -117,6 +120,13 @@ void AudioEngine::startRecorder() {
 void AudioEngine::stopRecorder() {
     recorderRunning_ = false;
     recorder_.stopRecord();
+}
+
+void AudioEngine::holdCapture() {
+    // Counted once the recorder handed on every sample up to the hold.
+    stopRecorder();
+    sampleBase_ = parts_.capturedFrames();
+    sampleTotal_ = sampleBase_;
 }
 
 void AudioEngine::startPlayer() {
@@ -359,10 +369,7 @@ void AudioEngine::resetDisplay() {
 
 void AudioEngine::pauseResumeRecording() {
     if (takePhase_ == TakePhase::Recording) {
-        // Counted once the recorder handed on every sample up to the pause.
-        stopRecorder();
-        sampleBase_ = parts_.capturedFrames();
-        sampleTotal_ = sampleBase_;
+        holdCapture();
         setTakePhase(TakePhase::Paused);
     } else if (takePhase_ == TakePhase::Paused) {
         startRecorder();
@@ -485,9 +492,7 @@ void AudioEngine::onSoundBack() {
 void AudioEngine::prepareForSleep() {
     if (takePhase_ == TakePhase::Recording && !asleep_) {
         // As a pause: every block captured up to now goes into the file.
-        stopRecorder();
-        sampleBase_ = parts_.capturedFrames();
-        sampleTotal_ = sampleBase_;
+        holdCapture();
         asleep_ = true;
     }
     if (fileTakesBlocks_ && writer_.isOpen())
@@ -501,13 +506,7 @@ void AudioEngine::wakeUp() {
     if (takePhase_ != TakePhase::Recording)
         return;
     gaps_.markUnrecorded(parts_.capturedFrames(), QStringLiteral("The computer was asleep"));
-    recorderRunning_ = true;
-    try {
-        recorder_.startRecordAfterSleep();
-    } catch (...) {
-        recorderRunning_ = false;
-        throw;
-    }
+    startRecorder(RecorderStart::AfterSleep);
 }
 
 void AudioEngine::showFileInfo() {

@@ -150,10 +150,14 @@ private:
     void playBlock(const SampleArray& block);
     // Ends a playback whose file has not answered for the answer limit.
     void checkPlaybackAnswers();
-    void startRecorder();
+    // Starts the recorder; after a sleep through startRecordAfterSleep.
+    enum class RecorderStart { Normal, AfterSleep };
+    void startRecorder(RecorderStart how = RecorderStart::Normal);
     // Starts a new capture; throws, with nothing left running, when refused.
     void startCapture(int sampleRate, int channels);
     void stopRecorder();
+    // Stops capture as a pause does: the shown time stays where it stopped.
+    void holdCapture();
     void startPlayer();
     void resumePlayer();
     void stopPlayer();

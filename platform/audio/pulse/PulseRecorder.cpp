@@ -220,7 +220,7 @@ void PulseRecorder::startRecordAfterSleep() {
         // Not back yet: waited for, silent from now on, as after a loss.
         if (stream_)
             dropStream();
-        loss_ = lines_->server() && lines_->server()->alive() ? SoundLoss::Line : SoundLoss::Server;
+        loss_ = whatIsAway();
         silent_ = true;
         startRecord();
     }
@@ -405,7 +405,7 @@ void PulseRecorder::streamFailed() {
 
 void PulseRecorder::loseSound() {
     lostSource_ = streamSource_;
-    loss_ = lines_->server() && lines_->server()->alive() ? SoundLoss::Line : SoundLoss::Server;
+    loss_ = whatIsAway();
     int64_t arrived = 0;
     {
         std::lock_guard guard(mutex_);
@@ -424,6 +424,11 @@ void PulseRecorder::loseSound() {
     catchErrors([this] { handOnAll(); });
     lossTold_ = true;
     catchErrors([this] { emit soundLost(loss_); });
+}
+
+// A server still alive has lost the line; else the server is away.
+IRecorder::SoundLoss PulseRecorder::whatIsAway() const {
+    return lines_->server() && lines_->server()->alive() ? SoundLoss::Line : SoundLoss::Server;
 }
 
 void PulseRecorder::handOnAll() {

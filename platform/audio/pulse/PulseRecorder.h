@@ -89,6 +89,7 @@ private:
     // The stream failed while capturing or paused: silence from the last
     // sample that arrived on, until the line is back.
     void loseSound();
+    SoundLoss whatIsAway() const;
     // Hands on `frames` of silence, so the take keeps the clock's time.
     void handOnSilence(int64_t frames);
     // Connects again to the lost line (the same source by its name; after a
